@@ -1,0 +1,37 @@
+// Small routines and types shared by every subsystem: the program's one
+// exception type, the heap resizing used by the field's arrays, the root of the
+// field classes and the 32-bit min/max helpers. Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The program's general exception type: every error the engine or a reader
+// raises carries a fixed, user-readable message and is shown by the top-level
+// handler of the window or printed by the command-line runner.
+class TQuorvanError : public std::runtime_error {
+public:
+    explicit TQuorvanError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Grows, shrinks, allocates or releases the heap block P refers to.
+// NewSize 0 releases (P becomes null); OldSize 0 allocates NewSize bytes with
+// undefined contents; otherwise the smaller of both sizes is kept. A failed
+// allocation throws std::bad_alloc and leaves P and its block unchanged.
+void ResizeMem(void*& P, int32_t OldSize, int32_t NewSize);
+
+// Root of the field classes. It carries no data; fields are owned through it
+// only by their own users, so the destructor is virtual.
+class TRWObject {
+public:
+    virtual ~TRWObject() = default;
+
+protected:
+    TRWObject() = default;
+    TRWObject(const TRWObject&) = default;
+    TRWObject& operator=(const TRWObject&) = default;
+};
+
+inline int32_t MinLong(int32_t A, int32_t B) { return A < B ? A : B; }
+inline int32_t MaxLong(int32_t A, int32_t B) { return A > B ? A : B; }

@@ -1,0 +1,82 @@
+// The sparse Life field: an unbounded board of signed 32-bit cell coordinates,
+// stored as 128 x 128-cell bit-plane blocks grouped into sorted block rows
+// (lines), and the generation step that advances a whole field up to eight
+// generations per pass. Used by the view, the pattern readers, the window and
+// the command-line runner. Standard library only.
+//
+// Threading: one thread at a time. All fields share one work plane and one
+// set of row bounds for the generation step, so at most one CalcGenerations
+// may run at any moment in the whole program, whichever fields it works on.
+#pragma once
+
+#include "Common.h"
+
+#include <cstdint>
+
+// Cells per block side and bytes per block row.
+constexpr int32_t BlockSize = 128;
+constexpr int32_t BlockRowBytes = 16;
+// Most lines per field and most blocks per line.
+constexpr int16_t MassLimit = 8090;
+
+// One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
+// byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
+struct TLifeBlock {
+    int32_t Key;        // block column index
+    int32_t Population; // number of set bits in Bits
+    uint8_t Bits[BlockSize * BlockRowBytes];
+};
+
+// One block row: its blocks sorted by strictly increasing Key.
+struct TLifeLine {
+    int32_t Key; // block row index
+    int16_t BlockCount;
+    int16_t BlockCapacity;
+    TLifeBlock** MassBlocks; // BlockCapacity slots, 0 .. BlockCount - 1 in use
+};
+
+// The smallest rectangle holding every live cell, both corners included.
+struct TLifeRect {
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+};
+
+class TInfiniteLifeField : public TRWObject {
+public:
+    TInfiniteLifeField();
+    ~TInfiniteLifeField() override;
+    TInfiniteLifeField(const TInfiniteLifeField&) = delete;
+    TInfiniteLifeField& operator=(const TInfiniteLifeField&) = delete;
+
+    // Value 0 (dead) or 1 (live). Creates the cell's line and block also for 0.
+    void SetCell(int32_t X, int32_t Y, uint8_t Value);
+    // Removes every block and line; the line array keeps its capacity.
+    void ClearField();
+    // Live cells of the whole field, or -1 when the total exceeds INT32_MAX.
+    int32_t CountFishes() const;
+    // Fills Buf[0 .. (NCells + 7) / 8 - 1] with row Y from column X on, cell
+    // (X, Y) in bit 7 of Buf[0]. NCells at most 2040.
+    void ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const;
+    // Replaces this field's content with Source advanced Count generations
+    // (0 .. 8). Source must be another field.
+    void CalcGenerations(const TInfiniteLifeField& Source, int16_t Count);
+    // The bounding box of the live cells; false (Box untouched) when none live.
+    bool GetBoundingBox(TLifeRect& Box) const;
+
+    // Read-only view of the storage, for drawing, writers and tests.
+    int16_t LineCount() const { return FLineCount; }
+    int16_t LineCapacity() const { return FLineCapacity; }
+    const TLifeLine& Line(int16_t Index) const { return *MassLines[Index]; }
+
+    static int32_t BlockKeyOf(int32_t C);
+    // Number of fields that exist; the shared work buffers exist while it is above 0.
+    static int32_t InstanceCount();
+    static bool WorkBuffersAllocated();
+
+private:
+    int16_t FLineCount;
+    int16_t FLineCapacity;
+    TLifeLine** MassLines;
+};

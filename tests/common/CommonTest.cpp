@@ -1,0 +1,39 @@
+#include "Common.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(ResizeMem, AllocatesGrowsKeepsContentsAndReleases)
+{
+    void* block = nullptr;
+    ResizeMem(block, 0, 4);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "abcd", 4);
+
+    ResizeMem(block, 4, 8);
+    EXPECT_EQ(std::memcmp(block, "abcd", 4), 0);
+
+    ResizeMem(block, 8, 2);
+    EXPECT_EQ(std::memcmp(block, "ab", 2), 0);
+
+    ResizeMem(block, 2, 0);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(ResizeMem, SameSizeKeepsTheBlock)
+{
+    void* block = nullptr;
+    ResizeMem(block, 0, 16);
+    void* before = block;
+    ResizeMem(block, 16, 16);
+    EXPECT_EQ(block, before);
+    ResizeMem(block, 16, 0);
+}
+
+TEST(ResizeMem, ReleasingAnEmptyReferenceIsHarmless)
+{
+    void* block = nullptr;
+    ResizeMem(block, 0, 0);
+    EXPECT_EQ(block, nullptr);
+}
