@@ -1,5 +1,6 @@
 #include "Editbtn.h"
 
+#include "KeyChar.h"
 #include "SpinBtn.h"
 
 #include <QAction>
@@ -336,9 +337,9 @@ void TButtonEdit::keyPressEvent(QKeyEvent* Event) {
         }
     }
     std::unique_ptr<QKeyEvent> replaced;
-    const QString typed = Event->text();
-    if (!typed.isEmpty()) {
-        char16_t character = typed.at(0).unicode();
+    const char16_t typed = KeyCharacter(*Event);
+    if (typed != 0) {
+        char16_t character = typed;
         if (OnKeyPress)
             OnKeyPress(this, character);
         if (character == 0) {
@@ -350,7 +351,7 @@ void TButtonEdit::keyPressEvent(QKeyEvent* Event) {
             Event->setAccepted(character != u'\r' && character != u'\n' && character != u'\t');
             return;
         }
-        if (character != typed.at(0).unicode())
+        if (character != typed)
             replaced = std::make_unique<QKeyEvent>(Event->type(), Event->key(), Event->modifiers(),
                                                    QString(QChar(character)), Event->isAutoRepeat(),
                                                    Event->count());

@@ -49,6 +49,7 @@ private slots:
     void CharacterFilter_data();
     void CharacterFilter();
     void KeyPressHandlerSeesCharactersFirst();
+    void ClipboardKeysPassADigitFilterAsControlCodes();
     void PasteKeepsTextBeforeTheFirstLineBreak_data();
     void PasteKeepsTextBeforeTheFirstLineBreak();
     void ContextMenuRoutesClipboardThroughTheFilter();
@@ -285,6 +286,32 @@ void TEditbtnTest::KeyPressHandlerSeesCharactersFirst() {
     FEdit->setFocus();
     QTest::keyClicks(FEdit, "axa1");
     QCOMPARE(FEdit->text(), QString("bb1"));
+}
+
+// A handler that lets only digits and control characters through, as the
+// toolbar's stop-generation edit does, must not stop the clipboard keys.
+void TEditbtnTest::ClipboardKeysPassADigitFilterAsControlCodes() {
+    FEdit->OnKeyPress = [this](QObject*, char16_t& key) {
+        FCharacters.push_back(key);
+        if (key >= 32 && (key < u'0' || key > u'9'))
+            key = 0;
+    };
+    FEdit->setFocus();
+    QApplication::clipboard()->setText("42");
+    QTest::keyClick(FEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(FEdit->text(), QString("42"));
+    QCOMPARE(FCharacters, std::vector<char16_t>{22});
+
+    FCharacters.clear();
+    QTest::keyClick(FEdit, Qt::Key_A, Qt::ControlModifier); // select all
+    QTest::keyClick(FEdit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(FEdit->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QString("42"));
+    QCOMPARE(FCharacters, (std::vector<char16_t>{1, 24}));
+
+    FCharacters.clear();
+    QTest::keyClick(FEdit, Qt::Key_B, Qt::AltModifier); // a command key, no character
+    QVERIFY(FCharacters.empty());
 }
 
 void TEditbtnTest::PasteKeepsTextBeforeTheFirstLineBreak_data() {
