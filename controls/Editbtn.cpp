@@ -65,7 +65,6 @@ bool IsDeletingKey(const QKeyEvent& Event) {
 } // namespace
 
 TButtonEdit::TButtonEdit(QWidget* Parent) : QLineEdit(Parent) {
-    setText(QString());
     // The text rectangle starts at TopIndent, so the text is laid out from the top.
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(this, &QLineEdit::textChanged, this, &TButtonEdit::TextChanged);

@@ -38,7 +38,7 @@ TAboutBoxDlg::TAboutBoxDlg(QWidget* Parent) : QDialog(Parent) {
     // Five lines inside the frame, 16 pixels apart.
     Label1 = NewLabel(ProgramName(), 12);
     Label2 = NewLabel(QStringLiteral("Version ") + ProgramVersion(), 28);
-    Label3 = NewLabel(QStringLiteral("Conway's Game of Life"), 44);
+    Label3 = NewLabel(QStringLiteral("A Game of Life simulator"), 44);
     Label4 = NewLabel(QStringLiteral("on a board without edges"), 60);
     Label5 = NewLabel(QStringLiteral("Made by the Quorvan project"), 76);
 
