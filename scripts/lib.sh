@@ -21,8 +21,10 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs: compiler, CMake, the test and benchmark libraries and Qt.
-BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev)
+# What every build needs: compiler, CMake, the test and benchmark libraries, Qt,
+# and a sans-serif font with Arial's widths, for which the dialogs are laid out.
+BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+    fonts-liberation2)
 
 # Configures and builds one build directory: build_tree DIR [cmake options...]
 build_tree() {

@@ -1,5 +1,17 @@
 #include "VParamDg.h"
 
+#include "DlgUtil.h"
+#include "KeyChar.h"
+#include "MsgBox.h"
+#include "RadioGrp.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
 TViewOptions* ViewOptions = nullptr;
 TMainData* MainData = nullptr;
 
@@ -23,4 +35,175 @@ TMainData::~TMainData()
 {
     delete ViewOptions;
     ViewOptions = nullptr;
+}
+
+namespace {
+
+constexpr int32_t MaxStopGeneration = std::numeric_limits<int32_t>::max();
+
+// The value of digit Character in Base (10 or 16), or -1.
+int DigitValue(char Character, int Base) {
+    if (Character >= '0' && Character <= '9')
+        return Character - '0';
+    if (Base == 16 && Character >= 'a' && Character <= 'f')
+        return Character - 'a' + 10;
+    if (Base == 16 && Character >= 'A' && Character <= 'F')
+        return Character - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+int32_t TViewOptions::StrToStopGeneration(const std::string& Text) {
+    size_t position = Text.find_first_not_of(' ');
+    if (position == std::string::npos)
+        return -1;
+    bool negative = false;
+    if (Text[position] == '+' || Text[position] == '-') {
+        negative = Text[position] == '-';
+        ++position;
+    }
+    int base = 10;
+    if (position < Text.size() && Text[position] == '$') {
+        base = 16;
+        ++position;
+    }
+    if (position == Text.size())
+        return -1;
+    // Accumulated in 64 bits; anything beyond 32 bits has failed already.
+    uint64_t value = 0;
+    for (; position < Text.size(); ++position) {
+        const int digit = DigitValue(Text[position], base);
+        if (digit < 0)
+            return -1;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        if (value > std::numeric_limits<uint32_t>::max())
+            return -1;
+    }
+    // Above 2147483647 a decimal value does not fit and a 32-bit hexadecimal one
+    // has its top bit set, which makes it negative; negative values are refused.
+    if (value > static_cast<uint64_t>(MaxStopGeneration) || (negative && value != 0))
+        return -1;
+    return static_cast<int32_t>(value);
+}
+
+std::string StopGenerationText(int32_t Value) {
+    return std::to_string(Value);
+}
+
+void SetStopGenerationFromText(TViewOptions& Options, const std::string& Text) {
+    if (Text.empty()) {
+        Options.StopGeneration = 0;
+        return;
+    }
+    const int32_t value = TViewOptions::StrToStopGeneration(Text);
+    Options.StopGeneration = value >= 0 ? value : MaxStopGeneration;
+}
+
+std::optional<std::string> StopGenerationUp(TViewOptions& Options) {
+    if (Options.StopGeneration >= MaxStopGeneration)
+        return std::nullopt;
+    ++Options.StopGeneration;
+    return StopGenerationText(Options.StopGeneration);
+}
+
+std::optional<std::string> StopGenerationDown(TViewOptions& Options) {
+    if (Options.StopGeneration <= 0)
+        return std::nullopt;
+    --Options.StopGeneration;
+    return StopGenerationText(Options.StopGeneration);
+}
+
+bool IsStopGenerationKey(char16_t Key) {
+    return Key < 32 || (Key >= u'0' && Key <= u'9');
+}
+
+TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QStringLiteral("Options"));
+    setFont(BoldDialogFont());
+    setFixedSize(297, 215);
+
+    RadioGroupShow = new TRadioGroup(
+        QStringLiteral("&Show"),
+        {QStringLiteral("Every generation"), QStringLiteral("Every 2nd generation"),
+         QStringLiteral("Every 3rd generation"), QStringLiteral("Every 4th generation"),
+         QStringLiteral("Every 5th generation"), QStringLiteral("Every 6th generation"),
+         QStringLiteral("Every 7th generation")},
+        this);
+    RadioGroupShow->setGeometry(8, 8, 153, 161);
+    RadioGroupDelay = new TRadioGroup(QStringLiteral("&Delay"),
+                                      {QStringLiteral("None"), QStringLiteral("0.2 sec"),
+                                       QStringLiteral("0.5 sec"), QStringLiteral("1 sec")},
+                                      this);
+    RadioGroupDelay->setGeometry(168, 8, 121, 105);
+
+    PanelStopGeneration = new QGroupBox(QStringLiteral("S&top at generation"), this);
+    PanelStopGeneration->setGeometry(168, 120, 121, 49);
+    EditStopGeneration = new QLineEdit(QStringLiteral("0"), PanelStopGeneration);
+    EditStopGeneration->setGeometry(8, 21, 105, 20);
+    EditStopGeneration->installEventFilter(this);
+
+    OKBtn = NewOkButton(this);
+    OKBtn->setGeometry(64, 180, 77, 27);
+    OKBtn->setDefault(true);
+    CancelBtn = NewCancelButton(this);
+    CancelBtn->setGeometry(156, 180, 77, 27);
+    OKBtn->setFocus();
+}
+
+void TViewParamsDlg::FormCloseQuery(QObject*, bool& CanClose) {
+    CanClose = true;
+    if (FModalResult != Accepted)
+        return;
+    if (TViewOptions::StrToStopGeneration(EditStopGeneration->text().toStdString()) >= 0)
+        return;
+    ShowMessageBox(QStringLiteral("Stop at generation value must be a number between 0 and %1")
+                       .arg(MaxStopGeneration),
+                   QStringLiteral("Error"), mbIconStop);
+    EditStopGeneration->setFocus();
+    CanClose = false;
+}
+
+void TViewParamsDlg::EditStopGenerationKeyPress(QObject*, char16_t& Key) {
+    if (!IsStopGenerationKey(Key))
+        Key = 0;
+}
+
+// Every way of closing passes here, so the close query sees each of them.
+void TViewParamsDlg::done(int Result) {
+    FModalResult = Result;
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (canClose)
+        QDialog::done(Result);
+}
+
+// The stop-generation edit's characters go through its key filter first.
+bool TViewParamsDlg::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == EditStopGeneration && Event->type() == QEvent::KeyPress) {
+        char16_t key = KeyCharacter(*static_cast<QKeyEvent*>(Event));
+        if (key != 0) {
+            EditStopGenerationKeyPress(Watched, key);
+            if (key == 0)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent) {
+    TViewParamsDlg dialog(Parent); // destroyed on every way out, also by an exception
+    dialog.RadioGroupShow->SetItemIndex(Options.ShowEvery - 1);
+    dialog.RadioGroupDelay->SetItemIndex(Options.DelayIndex);
+    dialog.EditStopGeneration->setText(
+        QString::fromStdString(StopGenerationText(Options.StopGeneration)));
+    CentreOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Options.ShowEvery = dialog.RadioGroupShow->ItemIndex() + 1;
+    Options.DelayIndex = static_cast<int16_t>(dialog.RadioGroupDelay->ItemIndex());
+    Options.DelayTime = TViewOptions::DelayOfIndex(Options.DelayIndex);
+    // The close query let OK through only with a valid number.
+    Options.StopGeneration =
+        TViewOptions::StrToStopGeneration(dialog.EditStopGeneration->text().toStdString());
 }

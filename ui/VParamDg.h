@@ -3,8 +3,16 @@
 // dialog that edits them. Read by the run control and the toolbar.
 #pragma once
 
+#include <QDialog>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class TRadioGroup;
 
 class TViewOptions {
 public:
@@ -31,3 +39,46 @@ public:
 
 extern TViewOptions* ViewOptions;
 extern TMainData* MainData;
+
+// What the toolbar's stop-generation edit does with the options; the main
+// window's handlers call these and show the text they return.
+
+// The decimal text of a stop generation, with no blanks.
+std::string StopGenerationText(int32_t Value);
+// The edit's text changed: an empty text means 0, a text that is no number from
+// 0 to 2147483647 (pasted, or too large) means 2147483647.
+void SetStopGenerationFromText(TViewOptions& Options, const std::string& Text);
+// The up and down buttons: one more or one less, within 0 .. 2147483647. The
+// result is the new text, or nothing when the value stays.
+std::optional<std::string> StopGenerationUp(TViewOptions& Options);
+std::optional<std::string> StopGenerationDown(TViewOptions& Options);
+// Both stop-generation edits let only digits and control characters be typed.
+bool IsStopGenerationKey(char16_t Key);
+
+// The modal Options dialog; it lives only while ExecuteOptionsDialog runs.
+class TViewParamsDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TViewParamsDlg(QWidget* Parent = nullptr);
+
+    // Keeps the dialog open while OK is pressed with an invalid stop generation.
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void EditStopGenerationKeyPress(QObject* Sender, char16_t& Key);
+
+    TRadioGroup* RadioGroupShow;
+    TRadioGroup* RadioGroupDelay;
+    QGroupBox* PanelStopGeneration;
+    QLineEdit* EditStopGeneration;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+protected:
+    void done(int Result) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    int FModalResult = Rejected;
+};
+
+// Shows Options in the dialog and takes the values back when it ends with OK.
+void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent = nullptr);

@@ -1,0 +1,44 @@
+#include "DlgUtil.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+QFont PlainDialogFont() {
+    // The design sizes of the dialogs fit a face with Arial's widths; the
+    // scripts install Liberation Sans, the others stand in where it is missing.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    // Set explicitly, or a child would take the weight of its bold dialog.
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont BoldDialogFont() {
+    QFont font = PlainDialogFont();
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* NewOkButton(QDialog* Dialog) {
+    auto* button = new QPushButton(Dialog->style()->standardIcon(QStyle::SP_DialogOkButton),
+                                   QStringLiteral("OK"), Dialog);
+    QObject::connect(button, &QPushButton::clicked, Dialog, &QDialog::accept);
+    return button;
+}
+
+QPushButton* NewCancelButton(QDialog* Dialog) {
+    auto* button = new QPushButton(Dialog->style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("Cancel"), Dialog);
+    QObject::connect(button, &QPushButton::clicked, Dialog, &QDialog::reject);
+    return button;
+}
+
+void CentreOnScreen(QWidget& Dialog) {
+    const QRect screen = Dialog.screen()->availableGeometry();
+    Dialog.move(screen.center() - Dialog.rect().center());
+}

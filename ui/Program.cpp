@@ -1,0 +1,20 @@
+#include "Program.h"
+
+// The icon lives in this library's resources, which a static library must
+// register itself; Q_INIT_RESOURCE has to be called outside any namespace.
+static void InitProgramResources() {
+    Q_INIT_RESOURCE(program);
+}
+
+QString ProgramName() {
+    return QStringLiteral("Quorvan");
+}
+
+QString ProgramVersion() {
+    return QStringLiteral(QUORVAN_VERSION);
+}
+
+QIcon ProgramIcon() {
+    InitProgramResources(); // registering again is harmless
+    return QIcon(QStringLiteral(":/icons/quorvan.png"));
+}
