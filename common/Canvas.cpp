@@ -1,7 +1,6 @@
 #include "Canvas.h"
 
-void DrawLabel(int16_t X, int16_t Y, bool Horizontal, const std::string& Text, TCanvas& Canvas)
-{
+void DrawLabel(int16_t X, int16_t Y, bool Horizontal, const std::string& Text, TCanvas& Canvas) {
     if (Horizontal) {
         Canvas.TextOut(X, Y, Text);
         return;

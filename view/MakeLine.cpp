@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-void MakeLine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, std::vector<TLinePoint>& List)
-{
+void MakeLine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, std::vector<TLinePoint>& List) {
     const int64_t dx = static_cast<int64_t>(X1) - X0;
     const int64_t dy = static_cast<int64_t>(Y1) - Y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);

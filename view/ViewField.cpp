@@ -6,8 +6,7 @@
 namespace {
 
 // Cell coordinates wrap around like the field's own arithmetic.
-int32_t WrapAdd(int32_t A, int32_t B)
-{
+int32_t WrapAdd(int32_t A, int32_t B) {
     return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
 }
 
@@ -33,8 +32,7 @@ const uint8_t FishPatterns[64] = {
 
 // Hot path: one shift and OR per source bit, one store per output byte.
 void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8_t FishPattern,
-               uint8_t Zoom, int16_t Count)
-{
+               uint8_t Zoom, int16_t Count) {
     const uint32_t mask = (1u << Zoom) - 1u;
     const uint32_t patterns[2] = {EmptyPattern & mask, FishPattern & mask};
     uint32_t gathered = 0;
@@ -51,8 +49,7 @@ void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8
 }
 
 void ReadWideRowSpan(const TInfiniteLifeField& Field, uint8_t* Buf, int32_t X, int32_t Y,
-                     int32_t NCells)
-{
+                     int32_t NCells) {
     while (NCells > RowSpanLimit) {
         // The last byte of this piece is only partly exact; the next piece rewrites it.
         Field.ReadRowSpan(Buf, X, Y, static_cast<int16_t>(RowSpanLimit));
@@ -63,24 +60,22 @@ void ReadWideRowSpan(const TInfiniteLifeField& Field, uint8_t* Buf, int32_t X, i
     Field.ReadRowSpan(Buf, X, Y, static_cast<int16_t>(NCells));
 }
 
-void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom)
-{
+void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom) {
     const int32_t width = FSurface != nullptr ? FSurface->SurfaceWidth() : 0;
     const int32_t height = FSurface != nullptr ? FSurface->SurfaceHeight() : 0;
     FCellsAcross = static_cast<int16_t>((width - RulerWidth) / Zoom);
     FCellsDown = static_cast<int16_t>((height - RulerWidth) / Zoom);
     FAreaWidth = static_cast<int16_t>(width - RulerWidth);
     FAreaHeight = static_cast<int16_t>(height - RulerWidth);
-    FOriginPixelX = static_cast<int16_t>(static_cast<uint32_t>(Zoom) *
-                                         static_cast<uint32_t>(FCellsAcross / 2));
-    FOriginPixelY = static_cast<int16_t>(static_cast<uint32_t>(Zoom) *
-                                         static_cast<uint32_t>(FCellsDown / 2));
+    FOriginPixelX =
+        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsAcross / 2));
+    FOriginPixelY =
+        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsDown / 2));
     FLeftCell = WrapAdd(OriginX, -(FCellsAcross / 2));
     FTopCell = WrapAdd(OriginY, -(FCellsDown / 2));
 }
 
-void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY)
-{
+void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY) {
     const int32_t bandRight = FAreaWidth + RulerWidth;
     const int32_t bandBottom = FAreaHeight + RulerWidth;
     Canvas.FillRect(FAreaWidth, 0, bandRight, bandBottom);
@@ -88,13 +83,13 @@ void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_
 
     Canvas.MoveTo(FOriginPixelX, FAreaHeight);
     Canvas.LineTo(FOriginPixelX, bandBottom);
-    DrawLabel(static_cast<int16_t>(FOriginPixelX + 2), static_cast<int16_t>(FAreaHeight + 2),
-              true, std::to_string(OriginX), Canvas);
+    DrawLabel(static_cast<int16_t>(FOriginPixelX + 2), static_cast<int16_t>(FAreaHeight + 2), true,
+              std::to_string(OriginX), Canvas);
 
     Canvas.MoveTo(FAreaWidth, FOriginPixelY);
     Canvas.LineTo(bandRight, FOriginPixelY);
-    DrawLabel(static_cast<int16_t>(FAreaWidth + 2), static_cast<int16_t>(FOriginPixelY + 2),
-              false, std::to_string(OriginY), Canvas);
+    DrawLabel(static_cast<int16_t>(FAreaWidth + 2), static_cast<int16_t>(FOriginPixelY + 2), false,
+              std::to_string(OriginY), Canvas);
 }
 
 namespace {
@@ -108,13 +103,10 @@ struct TRowBuffers {
 
     TRowBuffers(int32_t CellsAcross, int32_t Zoom)
         : SourceCells(CellsAcross + 16), Source(static_cast<size_t>(SourceCells + 7) / 8),
-          Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1)
-    {
-    }
+          Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
 
     // Pixel row k of the cell row in Source.
-    const uint8_t* PixelRow(int32_t Zoom, int32_t Row)
-    {
+    const uint8_t* PixelRow(int32_t Zoom, int32_t Row) {
         if (Zoom == 1)
             return Source.data();
         const int32_t entry = (Zoom - 1) * 8 + Row;
@@ -127,8 +119,7 @@ struct TRowBuffers {
 } // namespace
 
 void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t OriginY,
-                                      int32_t Zoom)
-{
+                                      int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     DrawRulers(Canvas, OriginX, OriginY);
     if (FAreaWidth <= 0 || FAreaHeight <= 0)
@@ -147,8 +138,7 @@ void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t 
 }
 
 void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y,
-                                     int32_t Zoom)
-{
+                                     int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     // 64-bit, so that a row far below the view cannot wrap back into it.
     const int64_t top = (static_cast<int64_t>(Y) - FTopCell) * Zoom;
@@ -164,8 +154,7 @@ void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t O
     }
 }
 
-bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const
-{
+bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const {
     // 64-bit, so that a view near the ends of the coordinate range compares right.
     const int64_t column = static_cast<int64_t>(X) - FLeftCell;
     const int64_t row = static_cast<int64_t>(Y) - FTopCell;
@@ -174,8 +163,7 @@ bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const
 
 bool TViewInfiniteLifeField::CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
                                          int32_t PixelY, int32_t OriginX, int32_t OriginY,
-                                         int32_t Zoom)
-{
+                                         int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     CellX = WrapAdd(FLeftCell, PixelX / Zoom);
     CellY = WrapAdd(FTopCell, PixelY / Zoom);
@@ -183,8 +171,7 @@ bool TViewInfiniteLifeField::CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t
 }
 
 bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY,
-                                        int32_t Zoom)
-{
+                                        int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     return IsWholeCell(X, Y);
 }

@@ -13,19 +13,19 @@ constexpr int16_t MinZoom = 1;
 constexpr int16_t MaxZoom = 8;
 
 // The origin coordinate of a scroll position: (Position - 15000) * 10.
-inline int32_t OriginOfScrollPosition(int32_t Position)
-{
+inline int32_t OriginOfScrollPosition(int32_t Position) {
     const int16_t offset = static_cast<int16_t>(Position - ScrollMiddle);
     return static_cast<int32_t>(offset) * CellsPerScrollPosition;
 }
 
-inline int16_t ClampZoom(int16_t Zoom)
-{
+inline int16_t ClampZoom(int16_t Zoom) {
     return Zoom > MaxZoom ? MaxZoom : (Zoom < MinZoom ? MinZoom : Zoom);
 }
 
 // Scroll positions of one page step: 80 cells at zoom 1 down to 10 from zoom 5.
-inline int32_t PageStepOfZoom(int16_t Zoom) { return 8 / Zoom; }
+inline int32_t PageStepOfZoom(int16_t Zoom) {
+    return 8 / Zoom;
+}
 
 struct TPlace {
     int32_t Left;
