@@ -23,6 +23,8 @@ public:
     // Calls the handler once the queue is empty, even if it was done.
     void Wake();
     bool Waiting() const { return FTimer.isActive(); }
+    // Milliseconds until the next call while Waiting.
+    int32_t WaitInterval() const { return FTimer.interval(); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

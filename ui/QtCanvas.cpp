@@ -8,7 +8,7 @@
 #include <vector>
 
 void TQtCanvas::FillRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-    if (Right <= Left || Bottom <= Top)
+    if (Right <= Left || Bottom <= Top || FImage.isNull())
         return;
     QPainter painter(&FImage);
     painter.fillRect(QRect(Left, Top, Right - Left, Bottom - Top), FBrushColor);
@@ -32,6 +32,8 @@ void TQtCanvas::LineTo(int32_t X, int32_t Y) {
 }
 
 void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
+    if (FImage.isNull())
+        return;
     QPainter painter(&FImage);
     painter.setFont(FFont);
     painter.setPen(FTextColor);
