@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstring>
 #include <vector>
 
 void TQtCanvas::FillRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
@@ -46,14 +47,32 @@ int32_t TQtCanvas::TextHeight(const std::string&) {
     return QFontMetrics(FFont).height();
 }
 
-// Hot path: one row of the field per call, written straight into the scan line.
+// Hot path: one row of the field per call, written straight into the scan
+// line eight pixels at a time from a table of every byte's pixels.
 void TQtCanvas::CopyMonoRowInverted(const uint8_t* Bits, int32_t Width, int32_t X, int32_t Y) {
     if (Y < 0 || Y >= FImage.height() || FImage.format() != QImage::Format_RGB32)
         return;
-    const QRgb colours[2] = {~FTextColor.rgb() | 0xff000000u, ~FBrushColor.rgb() | 0xff000000u};
+    const QRgb background = ~FTextColor.rgb() | 0xff000000u;
+    const QRgb fish = ~FBrushColor.rgb() | 0xff000000u;
+    if (background != FTableBackground || fish != FTableFish)
+        BuildByteTable(background, fish);
     QRgb* line = reinterpret_cast<QRgb*>(FImage.scanLine(Y));
     const int32_t first = X < 0 ? -X : 0;
     const int32_t last = std::min(Width, FImage.width() - X);
-    for (int32_t index = first; index < last; ++index)
-        line[X + index] = colours[(Bits[index >> 3] >> (7 - (index & 7))) & 1];
+    int32_t index = first;
+    for (; index < last && (index & 7) != 0; ++index)
+        line[X + index] = (Bits[index >> 3] >> (7 - (index & 7))) & 1 ? fish : background;
+    for (; index + 8 <= last; index += 8)
+        std::memcpy(line + X + index, FByteTable[Bits[index >> 3]].data(), 8 * sizeof(QRgb));
+    for (; index < last; ++index)
+        line[X + index] = (Bits[index >> 3] >> (7 - (index & 7))) & 1 ? fish : background;
+}
+
+void TQtCanvas::BuildByteTable(QRgb Background, QRgb Fish) {
+    FByteTable.resize(256);
+    for (int32_t value = 0; value < 256; ++value)
+        for (int32_t bit = 0; bit < 8; ++bit)
+            FByteTable[value][bit] = (value >> (7 - bit)) & 1 ? Fish : Background;
+    FTableBackground = Background;
+    FTableFish = Fish;
 }

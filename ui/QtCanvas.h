@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QImage>
 
+#include <array>
+#include <vector>
+
 class TQtCanvas : public TCanvas {
 public:
     explicit TQtCanvas(QImage& Image) : FImage(Image) {}
@@ -24,10 +27,16 @@ public:
     void CopyMonoRowInverted(const uint8_t* Bits, int32_t Width, int32_t X, int32_t Y) override;
 
 private:
+    void BuildByteTable(QRgb Background, QRgb Fish);
+
     QImage& FImage;
     QColor FBrushColor = Qt::lightGray;
     QColor FTextColor = Qt::black;
     QFont FFont;
     int32_t FPenX = 0;
     int32_t FPenY = 0;
+    // The eight pixels of every byte value in the current two colours.
+    std::vector<std::array<QRgb, 8>> FByteTable;
+    QRgb FTableBackground = 0;
+    QRgb FTableFish = 0;
 };

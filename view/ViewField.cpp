@@ -1,5 +1,7 @@
 #include "ViewField.h"
 
+#include "RowReader.h"
+
 #include <string>
 #include <vector>
 
@@ -9,11 +11,6 @@ namespace {
 int32_t WrapAdd(int32_t A, int32_t B) {
     return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
 }
-
-// Most cells one ReadRowSpan call may read.
-constexpr int32_t RowSpanLimit = 2040;
-// Cells kept of each full piece of a wide row: a byte multiple, all exact.
-constexpr int32_t RowSpanPiece = RowSpanLimit - 8;
 
 } // namespace
 
@@ -46,18 +43,6 @@ void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8
             *Dest++ = static_cast<uint8_t>(gathered >> bitCount);
         }
     }
-}
-
-void ReadWideRowSpan(const TInfiniteLifeField& Field, uint8_t* Buf, int32_t X, int32_t Y,
-                     int32_t NCells) {
-    while (NCells > RowSpanLimit) {
-        // The last byte of this piece is only partly exact; the next piece rewrites it.
-        Field.ReadRowSpan(Buf, X, Y, static_cast<int16_t>(RowSpanLimit));
-        Buf += RowSpanPiece / 8;
-        X = WrapAdd(X, RowSpanPiece);
-        NCells -= RowSpanPiece;
-    }
-    Field.ReadRowSpan(Buf, X, Y, static_cast<int16_t>(NCells));
 }
 
 void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom) {
@@ -98,19 +83,22 @@ namespace {
 // window width draws correctly.
 struct TRowBuffers {
     int32_t SourceCells;
-    std::vector<uint8_t> Source;
+    TRowReader Reader;
+    const uint8_t* Source = nullptr;
     std::vector<uint8_t> Widened;
 
-    TRowBuffers(int32_t CellsAcross, int32_t Zoom)
-        : SourceCells(CellsAcross + 16), Source(static_cast<size_t>(SourceCells + 7) / 8),
+    TRowBuffers(const TInfiniteLifeField& Field, int32_t CellsAcross, int32_t Zoom)
+        : SourceCells(CellsAcross + 16), Reader(Field, SourceCells),
           Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
 
-    // Pixel row k of the cell row in Source.
+    void ReadRow(int32_t X, int32_t Y) { Source = Reader.Read(X, Y); }
+
+    // Pixel row k of the cell row last read.
     const uint8_t* PixelRow(int32_t Zoom, int32_t Row) {
         if (Zoom == 1)
-            return Source.data();
+            return Source;
         const int32_t entry = (Zoom - 1) * 8 + Row;
-        ExpandRow(Source.data(), Widened.data(), EmptyPatterns[entry], FishPatterns[entry],
+        ExpandRow(Source, Widened.data(), EmptyPatterns[entry], FishPatterns[entry],
                   static_cast<uint8_t>(Zoom), static_cast<int16_t>(SourceCells));
         return Widened.data();
     }
@@ -125,11 +113,10 @@ void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t 
     if (FAreaWidth <= 0 || FAreaHeight <= 0)
         return;
 
-    TRowBuffers buffers(FCellsAcross, Zoom);
+    TRowBuffers buffers(*this, FCellsAcross, Zoom);
     int32_t pixelRow = 0;
     for (int32_t cellRow = 0; cellRow <= FCellsDown; ++cellRow) {
-        ReadWideRowSpan(*this, buffers.Source.data(), FLeftCell, WrapAdd(FTopCell, cellRow),
-                        buffers.SourceCells);
+        buffers.ReadRow(FLeftCell, WrapAdd(FTopCell, cellRow));
         for (int32_t row = 0; row < Zoom; ++row, ++pixelRow) {
             if (pixelRow < FAreaHeight)
                 Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0, pixelRow);
@@ -145,8 +132,8 @@ void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t O
     if (top < 0 || top >= FAreaHeight || FAreaWidth <= 0)
         return;
 
-    TRowBuffers buffers(FCellsAcross, Zoom);
-    ReadWideRowSpan(*this, buffers.Source.data(), FLeftCell, Y, buffers.SourceCells);
+    TRowBuffers buffers(*this, FCellsAcross, Zoom);
+    buffers.ReadRow(FLeftCell, Y);
     for (int32_t row = 0; row < Zoom; ++row) {
         if (top + row < FAreaHeight)
             Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,

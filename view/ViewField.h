@@ -64,9 +64,3 @@ extern const uint8_t FishPatterns[64];
 // (Count * Zoom) / 8 bytes; an incomplete last byte is not written.
 void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8_t FishPattern,
                uint8_t Zoom, int16_t Count);
-
-// Like ReadRowSpan, but for any NCells >= 0: wide rows are read in pieces so
-// that the whole span is exact up to its last 7 cells. Buf needs
-// (NCells + 7) / 8 bytes.
-void ReadWideRowSpan(const TInfiniteLifeField& Field, uint8_t* Buf, int32_t X, int32_t Y,
-                     int32_t NCells);
