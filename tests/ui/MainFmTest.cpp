@@ -540,6 +540,24 @@ private slots:
                  Form->palette().color(QPalette::WindowText).rgb());
     }
 
+    void menuShortcutsWorkFromAnywhereInTheWindow() {
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form->ScrollBarH->setFocus();
+        QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Plus); // the main keyboard's plus is no shortcut
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{1});
+        Form->ScrollBarV->setValue(15003);
+        QTest::keyClick(Form.get(), Qt::Key_Backspace);
+        QCOMPARE(Form->FOriginY, 0);
+        QTest::keyClick(Form.get(), Qt::Key_Space);
+        QCOMPARE(ViewOptions->StopGeneration, 1);
+        QVERIFY(Form->FRunning != 0);
+    }
+
     // ---- Mouse editing ----
 
     void dragDrawsTheSameLineInEitherDirection_data() {
