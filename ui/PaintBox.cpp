@@ -4,6 +4,17 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
+
+namespace {
+
+// The pixel under the pointer; with fractional positions (scaled screens) the
+// pixel that contains the point, also left of or above the box.
+QPoint PixelOf(const QMouseEvent* Event) {
+    return QPoint(qFloor(Event->position().x()), qFloor(Event->position().y()));
+}
+
+} // namespace
 
 TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
     // Moves without a held button also update the cursor cell.
@@ -28,19 +39,19 @@ void TPaintBox::resizeEvent(QResizeEvent*) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
-    const QPoint at = Event->position().toPoint();
+    const QPoint at = PixelOf(Event);
     if (OnMouseDown)
         RunGuarded([&] { OnMouseDown(Event->button(), at.x(), at.y()); });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
-    const QPoint at = Event->position().toPoint();
+    const QPoint at = PixelOf(Event);
     if (OnMouseMove)
         RunGuarded([&] { OnMouseMove(at.x(), at.y()); });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
-    const QPoint at = Event->position().toPoint();
+    const QPoint at = PixelOf(Event);
     if (OnMouseUp)
         RunGuarded([&] { OnMouseUp(Event->button(), at.x(), at.y()); });
 }
