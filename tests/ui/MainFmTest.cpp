@@ -1,0 +1,685 @@
+// Drives the real main window: run control with a clock of the test's own,
+// the status texts, the viewport controls and mouse editing through real
+// mouse events on the window.
+#include "MainFm.h"
+#include "Application.h"
+#include "ErrorBox.h"
+#include "IdleLoop.h"
+#include "PaintBox.h"
+#include "TickCount.h"
+#include "VParamDg.h"
+#include "life_kernel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+uint32_t Ticks = 0;
+uint32_t FakeTicks() {
+    return Ticks;
+}
+
+using TCellSet = std::set<std::pair<int32_t, int32_t>>;
+
+// The live cells of Field inside [-Radius, Radius]^2.
+TCellSet LiveCells(const TInfiniteLifeField& Field, int32_t Radius = 64) {
+    TCellSet cells;
+    uint8_t row[64] = {};
+    for (int32_t y = -Radius; y <= Radius; ++y) {
+        Field.ReadRowSpan(row, -Radius, y, static_cast<int16_t>(2 * Radius + 9));
+        for (int32_t x = 0; x <= 2 * Radius; ++x)
+            if ((row[x / 8] >> (7 - x % 8)) & 1)
+                cells.insert({x - Radius, y});
+    }
+    return cells;
+}
+
+void PutGlider(TInfiniteLifeField& Field) {
+    for (const auto& [x, y] : TCellSet{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
+        Field.SetCell(x, y, 1);
+}
+
+// The glider advanced Generations generations, computed by the engine directly.
+TCellSet GliderAfter(int16_t Generations) {
+    TInfiniteLifeField start;
+    TInfiniteLifeField next;
+    PutGlider(start);
+    next.CalcGenerations(start, Generations);
+    return LiveCells(next);
+}
+
+} // namespace
+
+class TMainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> Form;
+    std::vector<std::string> Errors;
+
+    bool IdleOnce() {
+        bool done = false;
+        Form->AppIdle(nullptr, done);
+        return done;
+    }
+    bool StoppedLook() const {
+        return Form->ViewRun->isEnabled() && !Form->ViewStop->isEnabled() &&
+               !Form->ButtonRun->isChecked() && Form->ButtonStop->isChecked();
+    }
+    bool RunningLook() const {
+        return !Form->ViewRun->isEnabled() && Form->ViewStop->isEnabled() &&
+               Form->ButtonRun->isChecked() && !Form->ButtonStop->isChecked();
+    }
+    // Window coordinates of the middle of a cell of the current view.
+    QPoint CellPoint(int32_t X, int32_t Y) {
+        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const int32_t zoom = Form->FZoom;
+        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
+                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
+        return Form->PaintBoxField->mapTo(Form.get(), pixel);
+    }
+    QPoint PixelPoint(int32_t X, int32_t Y) {
+        return Form->PaintBoxField->mapTo(Form.get(), QPoint(X, Y));
+    }
+    QWindow* Window() { return Form->windowHandle(); }
+
+private slots:
+    void init() {
+        SetTickSource(FakeTicks);
+        Ticks = 1000;
+        Errors.clear();
+        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
+        Form = std::make_unique<TMainForm>();
+        Form->resize(598, 333);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void cleanup() {
+        Form.reset();
+        SetErrorBoxHook(nullptr);
+        SetTickSource(nullptr);
+        BuildKernelTables();
+    }
+
+    // ---- Start-up and reset ----
+
+    void startUpState() {
+        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FStopRequest, uint8_t{0});
+        QVERIFY(StoppedLook());
+        QVERIFY(Form->ViewZoomIn->isEnabled());
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1x"));
+        QCOMPARE(Form->ScrollBarH->value(), 15000);
+        QCOMPARE(Form->ScrollBarH->minimum(), 5000);
+        QCOMPARE(Form->ScrollBarV->maximum(), 25000);
+        QVERIFY(IdleOnce()); // no idle work before Run or Step
+        QVERIFY(Form->minimumSize() == QSize(300, 300));
+        Form->resize(100, 100);
+        QVERIFY(Form->width() >= 300 && Form->height() >= 300);
+    }
+
+    void statusTexts_data() {
+        QTest::addColumn<int32_t>("cursorX");
+        QTest::addColumn<int32_t>("cursorY");
+        QTest::addColumn<int32_t>("generation");
+        QTest::addColumn<int32_t>("calcTime");
+        QTest::addColumn<QString>("coord");
+        QTest::addColumn<QString>("generationText");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("start") << 0 << 0 << 0 << 0 << "      0 :       0"
+                               << " Generation:      0"
+                               << " Calc Time:  0:00:00.0"
+                               << " Gen/sec: 0.0";
+        QTest::newRow("just under a minute") << -12 << 5 << 5 << 59999 << "    -12 :       5"
+                                             << " Generation:      5"
+                                             << " Calc Time:  0:00:59.9"
+                                             << " Gen/sec:      0.0";
+        QTest::newRow("hours") << 12345678 << -1234567 << 1 << 3723456 << "12345678 : -1234567"
+                               << " Generation:      1"
+                               << " Calc Time:  1:02:03.4"
+                               << " Gen/sec:      0.0";
+        QTest::newRow("hundred hours") << 0 << 0 << 0 << 360000000 << "      0 :       0"
+                                       << " Generation:      0"
+                                       << " Calc Time: 100:00:00.0"
+                                       << " Gen/sec:      0.0";
+        QTest::newRow("last second of an hour") << 0 << 0 << 0 << 3599999 << "      0 :       0"
+                                                << " Generation:      0"
+                                                << " Calc Time:  0:59:59.9"
+                                                << " Gen/sec:      0.0";
+        QTest::newRow("full hour") << 0 << 0 << 0 << 3600000 << "      0 :       0"
+                                   << " Generation:      0"
+                                   << " Calc Time:  1:00:00.0"
+                                   << " Gen/sec:      0.0";
+        QTest::newRow("five in two seconds") << 0 << 0 << 5 << 2000 << "      0 :       0"
+                                             << " Generation:      5"
+                                             << " Calc Time:  0:00:02.0"
+                                             << " Gen/sec:      2.5";
+        QTest::newRow("one in 11 ms") << 0 << 0 << 1 << 11 << "      0 :       0"
+                                      << " Generation:      1"
+                                      << " Calc Time:  0:00:00.0"
+                                      << " Gen/sec:    100.0";
+        QTest::newRow("10 ms is too short to rate") << 0 << 0 << 900 << 10 << "      0 :       0"
+                                                    << " Generation:    900"
+                                                    << " Calc Time:  0:00:00.0"
+                                                    << " Gen/sec: 0.0";
+        QTest::newRow("300 per second") << 0 << 0 << 3000000 << 10000000 << "      0 :       0"
+                                        << " Generation: 3000000"
+                                        << " Calc Time:  2:46:40.0"
+                                        << " Gen/sec:    300.0";
+    }
+
+    void statusTexts() {
+        QFETCH(int32_t, cursorX);
+        QFETCH(int32_t, cursorY);
+        QFETCH(int32_t, generation);
+        QFETCH(int32_t, calcTime);
+        Form->FCursorX = cursorX;
+        Form->FCursorY = cursorY;
+        Form->FGeneration = generation;
+        Form->FCalcTime = calcTime;
+        Form->PaintBoxInfoPaint(nullptr);
+        QTEST(Form->PanelInfoCoord->text(), "coord");
+        QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       0"));
+        QTEST(Form->PanelInfoGeneration->text(), "generationText");
+        QTEST(Form->PanelInfoTime->text(), "time");
+        QTEST(Form->PanelInfoSpeed->text(), "speed");
+    }
+
+    void statusShowsFishesAndTheRunInProgress() {
+        PutGlider(*Form->FField);
+        Form->FCalcTime = 1000;
+        Form->StartRun(); // the run starts at 1000 ms on the stopwatch clock
+        Ticks += 1500;
+        Form->PaintBoxInfoPaint(nullptr);
+        QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       5"));
+        QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:02.5"));
+        Form->WithRunPaused([this] {
+            Form->PaintBoxInfoPaint(nullptr);
+            QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:01.0"));
+        });
+    }
+
+    // ---- Run control ----
+
+    void stopGenerationCutsTheBatch() {
+        PutGlider(*Form->FField);
+        Form->FGeneration = 10;
+        ViewOptions->ShowEvery = 3;
+        ViewOptions->StopGeneration = 12;
+        Form->StartRun();
+        QVERIFY(RunningLook());
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FGeneration, 12);
+        QCOMPARE(LiveCells(*Form->FField), GliderAfter(2));
+        QVERIFY(!IdleOnce()); // the stop: drawn with the stopped look
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(StoppedLook());
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:     12"));
+        QVERIFY(IdleOnce());
+
+        // Run again: the stop generation equals the generation, so it runs on.
+        Form->StartRun();
+        for (int call = 0; call < 20; ++call)
+            QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FGeneration, 12 + 10 * 3);
+        QVERIFY(Form->FRunning != 0);
+    }
+
+    void everySeventhWithStopAtOne() {
+        PutGlider(*Form->FField);
+        ViewOptions->ShowEvery = 7;
+        ViewOptions->StopGeneration = 1;
+        Form->ViewRun->trigger();
+        int calls = 0;
+        while (!IdleOnce())
+            ++calls;
+        QCOMPARE(calls, 2);
+        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(LiveCells(*Form->FField), GliderAfter(1));
+    }
+
+    void stepComputesOneGenerationWithTheStoppedLook() {
+        PutGlider(*Form->FField);
+        Form->FGeneration = 41;
+        ViewOptions->ShowEvery = 5;
+        Form->ViewStep->trigger();
+        QCOMPARE(ViewOptions->StopGeneration, 42);
+        QVERIFY(StoppedLook());
+        while (!IdleOnce())
+            QVERIFY(StoppedLook());
+        QCOMPARE(Form->FGeneration, 42);
+        QCOMPARE(LiveCells(*Form->FField), GliderAfter(1));
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:     42"));
+        Form->ButtonStep->click();
+        QCOMPARE(ViewOptions->StopGeneration, 43);
+    }
+
+    void stepDuringARunEndsItOneGenerationLater() {
+        ViewOptions->ShowEvery = 3;
+        Form->StartRun();
+        QVERIFY(!IdleOnce()); // 3
+        QVERIFY(!IdleOnce()); // displayed
+        QVERIFY(!IdleOnce()); // 6
+        Form->StepRun();
+        QCOMPARE(ViewOptions->StopGeneration, 7);
+        QVERIFY(RunningLook());
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, 7);
+        QVERIFY(StoppedLook());
+    }
+
+    void runWhileRunningAndStopWhileStoppedChangeOnlyTheLook() {
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        Ticks += 300;
+        Form->StartRun();
+        QCOMPARE(Form->FRunStart, 0); // the run keeps its timing
+        QCOMPARE(Form->FGeneration, 1);
+        Form->StopRun();
+        QVERIFY(!IdleOnce());
+        QVERIFY(IdleOnce());
+        Form->StopRun();
+        QVERIFY(StoppedLook());
+        QVERIFY(IdleOnce());
+        QCOMPARE(Form->FStopRequest, uint8_t{0});
+        QCOMPARE(Form->FGeneration, 1);
+    }
+
+    void noStopGenerationNeverStops() {
+        ViewOptions->StopGeneration = 0;
+        Form->StartRun();
+        for (int call = 0; call < 40; ++call)
+            QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FGeneration, 20);
+    }
+
+    void delayHoldsTheDisplayAndStopShowsTheBatchAtOnce() {
+        ViewOptions->DelayIndex = 3;
+        ViewOptions->DelayTime = 1000;
+        QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
+        Form->StartRun();
+        QVERIFY(!IdleOnce()); // computes generation 1
+        QCOMPARE(Form->FGeneration, 1);
+        Ticks += 999;
+        QVERIFY(!IdleOnce());
+        QCOMPARE(repaints.count(), 0);
+        QCOMPARE(Form->IdleWaitTime(), 1);
+        Ticks += 1;
+        QVERIFY(!IdleOnce()); // one second after Run: the first display
+        QCOMPARE(repaints.count(), 1);
+        QVERIFY(!IdleOnce()); // generation 2, waiting again
+        Ticks += 400;
+        QCOMPARE(Form->IdleWaitTime(), 600);
+        Form->StopRun();
+        QVERIFY(!IdleOnce());
+        QCOMPARE(repaints.count(), 2); // the waiting batch is shown at the stop
+        QCOMPARE(Form->FGeneration, 2);
+        QCOMPARE(Form->FCalcTime, 1400);
+        QCOMPARE(Form->IdleWaitTime(), 0);
+    }
+
+    void runsAddUpAndClearResetsEverything() {
+        PutGlider(*Form->FField);
+        Form->StartRun();
+        for (int call = 0; call < 6; ++call)
+            QVERIFY(!IdleOnce());
+        Ticks += 2000;
+        Form->StopRun();
+        QVERIFY(!IdleOnce());
+        Ticks += 10000; // stopped time does not count
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        Ticks += 3000;
+        Form->ButtonStop->click();
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FCalcTime, 5000);
+        QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:05.0"));
+
+        // Clear during a run.
+        Form->SetZoom(3);
+        ViewOptions->ShowEvery = 2;
+        Form->ScrollBarH->setValue(15100);
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        Form->FDrawing = 1;
+        Ticks += 700;
+        Form->FileNew->trigger();
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->FCalcTime, 0);
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->ScrollBarH->value(), 15000);
+        QCOMPARE(ViewOptions->StopGeneration, 0);
+        QCOMPARE(Form->FDrawing, uint8_t{0});
+        QCOMPARE(Form->FField->CountFishes(), 0);
+        QVERIFY(StoppedLook());
+        QCOMPARE(Form->FZoom, int16_t{3});
+        QCOMPARE(ViewOptions->ShowEvery, 2);
+        QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:00.0"));
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      0"));
+        QCOMPARE(Form->PanelInfoSpeed->text(), QString(" Gen/sec: 0.0"));
+        QVERIFY(IdleOnce());
+    }
+
+    void modalDialogPausesTheRun() {
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        Form->WithRunPaused([this] {
+            Ticks += 5000;
+            QVERIFY(IdleOnce());
+            QVERIFY(IdleOnce());
+            QCOMPARE(Form->FGeneration, 1);
+        });
+        QVERIFY(!IdleOnce());
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FGeneration, 2);
+        Form->StopRun();
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FCalcTime, 5000); // the dialog's time is running time
+    }
+
+    void failedBatchEndsTheRunAndIsReported() {
+        PutGlider(*Form->FField);
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        QVERIFY(!IdleOnce());
+        const TCellSet shown = GliderAfter(1);
+        ReleaseKernelTables(); // the generation step now refuses to run
+        bool done = true;
+        std::string message;
+        try {
+            Form->AppIdle(nullptr, done);
+        } catch (const TQuorvanError& error) {
+            message = error.what();
+        }
+        QVERIFY(!message.empty());
+        QVERIFY(!done);
+        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(LiveCells(*Form->FField), shown);
+        QVERIFY(StoppedLook());
+        BuildKernelTables();
+        QVERIFY(!IdleOnce()); // the stop, no further batch
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FGeneration, 1);
+    }
+
+    void idleLoopRunsTheProgramAndRestsWhenStopped() {
+        SetTickSource(nullptr);
+        Form->ResetRunState();
+        TIdleLoop idle([this](bool& done) { Form->AppIdle(nullptr, done); },
+                       [this] { return Form->IdleWaitTime(); });
+        QTRY_VERIFY(!idle.Waiting());
+        QTest::mouseClick(Form->ButtonRun, Qt::LeftButton); // the input wakes the loop
+        QTRY_VERIFY(Form->FGeneration >= 5);
+        QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
+        QTRY_VERIFY(Form->FRunning == 0);
+        QTRY_VERIFY(!idle.Waiting());
+        const int32_t generation = Form->FGeneration;
+        QTest::qWait(50);
+        QCOMPARE(Form->FGeneration, generation);
+
+        // A delay lets the loop sleep instead of polling.
+        ViewOptions->DelayTime = 1000;
+        QTest::mouseClick(Form->ButtonRun, Qt::LeftButton);
+        QTRY_VERIFY(Form->FComputeNext == 0);
+        QTRY_VERIFY(idle.WaitInterval() > 500);
+        QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
+        QTRY_VERIFY(Form->FRunning == 0);
+        QCOMPARE(Form->FGeneration, generation + 1);
+        QVERIFY(Errors.empty());
+    }
+
+    // ---- Viewport ----
+
+    void scrollStepsFollowTheZoom() {
+        const int32_t pageCells[] = {80, 40, 20, 20, 10, 10, 10, 10};
+        for (int16_t zoom = 1; zoom <= 8; ++zoom) {
+            Form->ComboBoxZoom->activated(zoom - 1);
+            QCOMPARE(Form->FZoom, zoom);
+            Form->ViewCenter->trigger();
+            Form->ScrollBarH->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            QCOMPARE(Form->FOriginX, 10);
+            Form->ScrollBarV->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCOMPARE(Form->FOriginY, pageCells[zoom - 1]);
+            QCOMPARE(Form->FOriginX, 10);
+        }
+        Form->ScrollBarH->setValue(0);
+        QCOMPARE(Form->FOriginX, -100000);
+        Form->ScrollBarH->setValue(30000);
+        QCOMPARE(Form->FOriginX, 100000);
+    }
+
+    void zoomCommandsKeepTheControlsInStep() {
+        Form->ScrollBarH->setValue(15007);
+        QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
+        for (int step = 0; step < 7; ++step)
+            Form->ViewZoomIn->trigger();
+        QCOMPARE(Form->FZoom, int16_t{8});
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("8x"));
+        QVERIFY(!Form->ViewZoomIn->isEnabled());
+        QVERIFY(Form->ViewZoomOut->isEnabled());
+        QCOMPARE(Form->ScrollBarH->pageStep(), 1);
+        QCOMPARE(Form->FOriginX, 70);
+        QCOMPARE(repaints.count(), 7);
+        Form->SetZoom(9);
+        QCOMPARE(Form->FZoom, int16_t{8});
+        Form->ComboBoxZoom->activated(7); // the item already shown
+        QCOMPARE(repaints.count(), 8);    // only the clamped request repainted
+        Form->ViewZoomOut->trigger();
+        QCOMPARE(Form->FZoom, int16_t{7});
+        QVERIFY(Form->ViewZoomIn->isEnabled());
+        Form->SetZoom(0);
+        QCOMPARE(Form->FZoom, int16_t{1});
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        QCOMPARE(Form->ScrollBarV->pageStep(), 8);
+    }
+
+    void centerRepaintsOnceWhenAlreadyCentred() {
+        QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
+        Form->ViewCenter->trigger();
+        QCOMPARE(repaints.count(), 1);
+        Form->ScrollBarH->setValue(15001);
+        Form->ScrollBarV->setValue(14000);
+        repaints.clear();
+        Form->ViewCenter->trigger();
+        QCOMPARE(repaints.count(), 3);
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->ScrollBarV->value(), 15000);
+    }
+
+    void resizeLaysOutTheEditPanel() {
+        Form->PanelEdit->resize(600, 300);
+        QCOMPARE(Form->PaintField->geometry(), QRect(2, 2, 579, 279));
+        QCOMPARE(Form->ScrollBarH->geometry(), QRect(2, 281, 559, 17));
+        QCOMPARE(Form->ScrollBarV->geometry(), QRect(581, 2, 17, 259));
+        QCOMPARE(Form->BevelScrolls->pos(), QPoint(561, 261));
+        QTRY_COMPARE(Form->PaintBoxField->size(), QSize(579, 279));
+        // The bars run exactly along the field area of the paint box.
+        QCOMPARE(Form->ScrollBarH->width(), Form->PaintBoxField->width() - 20);
+        QCOMPARE(Form->ScrollBarV->height(), Form->PaintBoxField->height() - 20);
+    }
+
+    void drawnImageShowsFishesAndRulers() {
+        Form->SetZoom(8);
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
+        QCOMPARE(Form->FField->CountFishes(), 1);
+        const QImage& image = Form->PaintBoxField->Image();
+        const TViewInfiniteLifeField& field = *Form->FField;
+        const QRgb band = Form->PaintField->palette().color(QPalette::Window).rgb();
+        const QRgb fish = ~band | 0xff000000u;
+        const QRgb background = ~Form->palette().color(QPalette::WindowText).rgb() | 0xff000000u;
+        const char* shape[] = {"..XXXX..", ".XXXXXX.", ".XXXXXX.", ".XXXXXX.",
+                               ".XXXXXX.", "..XXXX..", "........", "........"};
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                const QRgb pixel =
+                    image.pixel(field.FOriginPixelX + column, field.FOriginPixelY + row);
+                QCOMPARE(pixel, shape[row][column] == 'X' ? fish : background);
+            }
+        }
+        QCOMPARE(image.pixel(field.FAreaWidth + 15, 3), band);
+        QCOMPARE(image.pixel(3, field.FAreaHeight + 17), band);
+        QCOMPARE(image.pixel(field.FOriginPixelX, field.FAreaHeight + 1),
+                 Form->palette().color(QPalette::WindowText).rgb());
+    }
+
+    void menuShortcutsWorkFromAnywhereInTheWindow() {
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form->ScrollBarH->setFocus();
+        QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Plus); // the main keyboard's plus is no shortcut
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{1});
+        Form->ScrollBarV->setValue(15003);
+        QTest::keyClick(Form.get(), Qt::Key_Backspace);
+        QCOMPARE(Form->FOriginY, 0);
+        QTest::keyClick(Form.get(), Qt::Key_Space);
+        QCOMPARE(ViewOptions->StopGeneration, 1);
+        QVERIFY(Form->FRunning != 0);
+    }
+
+    // ---- Mouse editing ----
+
+    void dragDrawsTheSameLineInEitherDirection_data() {
+        QTest::addColumn<int32_t>("x0");
+        QTest::addColumn<int32_t>("y0");
+        QTest::addColumn<int32_t>("x1");
+        QTest::addColumn<int32_t>("y1");
+        QTest::addColumn<QString>("cells");
+        const QString wide = "0,0 1,0 2,1 3,1 4,2 5,2";
+        QTest::newRow("5,2 forwards") << 0 << 0 << 5 << 2 << wide;
+        QTest::newRow("5,2 backwards") << 5 << 2 << 0 << 0 << wide;
+        QTest::newRow("2,1 forwards") << 0 << 0 << 2 << 1 << "0,0 1,0 2,1";
+        QTest::newRow("2,1 backwards") << 2 << 1 << 0 << 0 << "0,0 1,0 2,1";
+        QTest::newRow("1,2 forwards") << 0 << 0 << 1 << 2 << "0,0 0,1 1,2";
+        QTest::newRow("1,2 backwards") << 1 << 2 << 0 << 0 << "0,0 0,1 1,2";
+        QTest::newRow("diagonal") << 0 << 0 << 3 << 3 << "0,0 1,1 2,2 3,3";
+    }
+
+    void dragDrawsTheSameLineInEitherDirection() {
+        QFETCH(int32_t, x0);
+        QFETCH(int32_t, y0);
+        QFETCH(int32_t, x1);
+        QFETCH(int32_t, y1);
+        QFETCH(QString, cells);
+        Form->SetZoom(4);
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(x0, y0));
+        QTest::mouseMove(Window(), CellPoint(x1, y1));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(x1, y1));
+        TCellSet expected;
+        for (const QString& cell : cells.split(' ')) {
+            const QStringList xy = cell.split(',');
+            expected.insert({xy[0].toInt(), xy[1].toInt()});
+        }
+        QCOMPARE(LiveCells(*Form->FField), expected);
+        QCOMPARE(Form->FDrawing, uint8_t{0});
+        QCOMPARE(Form->FCursorX, x1);
+        // The status follows at the next move: a move updates it before it edits.
+        QTest::mouseMove(Window(), CellPoint(x1, y1 + 1));
+        QCOMPARE(Form->PanelInfoFishs->text(),
+                 QString(" Fishes: %1").arg(static_cast<int>(expected.size()), 7));
+    }
+
+    void dragLeavingTheViewEditsOnlyCellsInside() {
+        Form->SetZoom(4);
+        Form->FField->CalcViewGeometry(0, 0, 4);
+        const int32_t left = Form->FField->FLeftCell;
+        const int32_t top = Form->FField->FTopCell;
+        // From inside, leftwards out of the window (captured), then back in.
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left + 2, top + 1));
+        QTest::mouseMove(Window(), PixelPoint(-41, 4 * 1 + 2)); // ten columns left of the view
+        QCOMPARE(Form->FCursorX, left - 10);
+        QTest::mouseMove(Window(), PixelPoint(-41, 4 * 5 + 2));
+        QTest::mouseMove(Window(), CellPoint(left + 1, top + 5));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(left + 1, top + 5));
+        const TCellSet expected = {{left + 2, top + 1},
+                                   {left + 1, top + 1},
+                                   {left, top + 1},
+                                   {left, top + 5},
+                                   {left + 1, top + 5}};
+        QCOMPARE(LiveCells(*Form->FField, 200), expected);
+
+        // Pixels 1 to 3 left of the area map to the first column; 4 to the one before.
+        Form->FField->ClearField();
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left, top + 8));
+        QTest::mouseMove(Window(), PixelPoint(-3, 4 * 9 + 1));
+        QTest::mouseMove(Window(), PixelPoint(-4, 4 * 10 + 1));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, PixelPoint(-4, 4 * 10 + 1));
+        QCOMPARE(LiveCells(*Form->FField, 200), (TCellSet{{left, top + 8}, {left, top + 9}}));
+        QVERIFY(Errors.empty());
+    }
+
+    void clicksOutsideTheEditableCellsOnlyMoveTheCursor() {
+        Form->SetZoom(2);
+        Form->FField->CalcViewGeometry(0, 0, 2);
+        const TViewInfiniteLifeField& field = *Form->FField;
+        const bool partialColumn = field.FAreaWidth % 2 != 0;
+        QList<QPoint> points = {PixelPoint(field.FAreaWidth + 5, 10),  // right ruler
+                                PixelPoint(10, field.FAreaHeight + 5), // bottom ruler
+                                CellPoint(0, 0)};                      // middle button
+        if (partialColumn)
+            points.append(PixelPoint(field.FAreaWidth - 1, 10));
+        for (const QPoint& point : points) {
+            const Qt::MouseButton button =
+                point == CellPoint(0, 0) ? Qt::MiddleButton : Qt::LeftButton;
+            QTest::mouseClick(Window(), button, {}, point);
+            QCOMPARE(Form->FDrawing, uint8_t{0});
+            QCOMPARE(Form->FField->CountFishes(), 0);
+        }
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, PixelPoint(field.FAreaWidth + 5, 10));
+        Form->FField->CalcViewGeometry(0, 0, 2);
+        QCOMPARE(Form->FCursorX, Form->FField->FLeftCell + (field.FAreaWidth + 5) / 2);
+        QCOMPARE(Form->FCursorY, Form->FField->FTopCell + 5);
+        QCOMPARE(Form->FField->LineCount(), int16_t{0}); // no cell was even touched
+    }
+
+    void bothButtonsDrawAndReleasingLeftErases() {
+        Form->SetZoom(4);
+        QTest::mousePress(Window(), Qt::RightButton, {}, CellPoint(0, 0));
+        QCOMPARE(Form->FErasing, uint8_t{1});
+        QCOMPARE(Form->FField->CountFishes(), 0);
+        QCOMPARE(Form->FField->LineCount(), int16_t{1}); // erasing still touched the cell
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
+        QTest::mouseMove(Window(), CellPoint(3, 0));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(3, 0));
+        QTest::mouseMove(Window(), CellPoint(1, 0));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QTest::mouseRelease(Window(), Qt::RightButton, {}, CellPoint(1, 0));
+        QTest::mouseMove(Window(), CellPoint(3, 3));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QCOMPARE(Form->FCursorX, 3);
+        QCOMPARE(Form->PanelInfoCoord->text(), QString("      3 :       3"));
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    BuildKernelTables();
+    TMainFormTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ReleaseKernelTables();
+    return result;
+}
+
+#include "MainFmTest.moc"

@@ -1,0 +1,151 @@
+// The main window: its state record (the two fields, the stopwatch, the
+// counters and run flags, the view origin and zoom), the run control driven
+// by the idle event, the status panel, the viewport controls, mouse editing,
+// start-up and shut-down. Handlers only turn a Qt event into one call.
+#pragma once
+
+#include "Timer1000.h"
+#include "ViewField.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+class TPaintBox;
+class TQtCanvas;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // State record.
+    uint8_t FDrawing = 0;
+    uint8_t FErasing = 0;
+    std::unique_ptr<TTimer1000> FTimer;
+    std::unique_ptr<TViewInfiniteLifeField> FField;
+    std::unique_ptr<TViewInfiniteLifeField> FNextField;
+    int32_t FGeneration = 0;
+    int32_t FCalcTime = 0;
+    int32_t FRunStart = 0;
+    int32_t FLastShow = 0;
+    uint8_t FComputeNext = 0;
+    uint8_t FRunning = 0;
+    uint8_t FStopRequest = 0;
+    int32_t FOriginX = 0;
+    int32_t FOriginY = 0;
+    int32_t FCursorX = 0;
+    int32_t FCursorY = 0;
+    int16_t FZoom = 1;
+
+    // Run control.
+    void AppIdle(QObject* Sender, bool& Done);
+    void StartRun();
+    void StopRun();
+    void StepRun();
+    // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
+    int32_t IdleWaitTime() const;
+    // Runs a modal dialog with the run paused; the run goes on afterwards.
+    void WithRunPaused(const std::function<void()>& Dialog);
+
+    // Start-up, reset and commands.
+    void ResetRunState();
+    void NewField();
+    void FileExitClick();
+
+    // Drawing and status.
+    void RepaintAll();
+    void PaintBoxFieldPaint();
+    void PaintBoxInfoPaint(QObject* Sender);
+
+    // Viewport.
+    void SetZoom(int16_t NewZoom);
+    void ResetScrollBars();
+    void SetScrollSteps();
+    void UpdateOrigin();
+    void ViewCenterClick();
+    void FormResize();
+
+    // Mouse editing on the field view.
+    void PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y);
+    void PaintBoxFieldMouseMove(int32_t X, int32_t Y);
+    void PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t X, int32_t Y);
+
+    // Components.
+    QFrame* ToolBar = nullptr;
+    QToolButton* ButtonNew = nullptr;
+    QToolButton* ButtonRun = nullptr;
+    QToolButton* ButtonStop = nullptr;
+    QToolButton* ButtonStep = nullptr;
+    QComboBox* ComboBoxZoom = nullptr;
+    QFrame* PanelEdit = nullptr;
+    QScrollBar* ScrollBarH = nullptr;
+    QScrollBar* ScrollBarV = nullptr;
+    QFrame* BevelScrolls = nullptr;
+    QFrame* PaintField = nullptr;
+    TPaintBox* PaintBoxField = nullptr;
+    QFrame* PanelInfo = nullptr;
+    QLabel* PanelInfoCoord = nullptr;
+    QLabel* PanelInfoFishs = nullptr;
+    QLabel* PanelInfoGeneration = nullptr;
+    QLabel* PanelInfoTime = nullptr;
+    QLabel* PanelInfoSpeed = nullptr;
+    QMenu* MenuFile = nullptr;
+    QAction* FileNew = nullptr;
+    QAction* FileExit = nullptr;
+    QMenu* MenuView = nullptr;
+    QAction* ViewRun = nullptr;
+    QAction* ViewStop = nullptr;
+    QAction* ViewStep = nullptr;
+    QAction* ViewZoomIn = nullptr;
+    QAction* ViewZoomOut = nullptr;
+    QAction* ViewCenter = nullptr;
+
+signals:
+    // The field view and the status panel were redrawn (RepaintAll).
+    void Repainted();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void CreateToolBar();
+    void CreateEditPanel();
+    void CreateInfoPanel();
+    void CreateMenus();
+    void ConnectCommands();
+    void SetRunLook(bool Running);
+    void SetStopGeneration(int32_t Value);
+    void SetScrollPosition(QScrollBar* Bar, int32_t Position);
+    void ComputeBatch();
+    TQtCanvas FieldCanvas();
+
+    void FileNewClick() { NewField(); }
+    void ButtonNewClick() { NewField(); }
+    void ViewRunClick() { StartRun(); }
+    void ButtonRunClick() { StartRun(); }
+    void ViewStopClick() { StopRun(); }
+    void ButtonStopClick() { StopRun(); }
+    void ViewStepClick() { StepRun(); }
+    void ButtonStepClick() { StepRun(); }
+    void ViewZoomInClick() { SetZoom(static_cast<int16_t>(FZoom + 1)); }
+    void ViewZoomOutClick() { SetZoom(static_cast<int16_t>(FZoom - 1)); }
+    void ComboBoxZoomChange(int Index) { SetZoom(static_cast<int16_t>(Index + 1)); }
+    void ScrollBarHChange();
+    void ScrollBarVChange();
+};

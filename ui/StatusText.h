@@ -1,0 +1,16 @@
+// The five texts of the status bar (cursor cell, fishes, generation,
+// calculation time, speed), formatted from plain numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+enum TStatusPanel { spCoord, spFishes, spGeneration, spTime, spSpeed, spCount };
+
+// CalcTime: milliseconds of running time, the run in progress included.
+std::array<std::string, spCount> StatusTexts(int32_t CursorX, int32_t CursorY, int32_t Fishes,
+                                             int32_t Generation, int32_t CalcTime);
+
+std::string CalcTimeText(int32_t CalcTime);
+std::string SpeedText(int32_t Generation, int32_t CalcTime);

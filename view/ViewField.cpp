@@ -1,0 +1,164 @@
+#include "ViewField.h"
+
+#include "RowReader.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Cell coordinates wrap around like the field's own arithmetic.
+int32_t WrapAdd(int32_t A, int32_t B) {
+    return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
+}
+
+} // namespace
+
+const uint8_t EmptyPatterns[64] = {};
+
+const uint8_t FishPatterns[64] = {
+    0x01, 0,    0,    0,    0,    0,    0,    0,    // zoom 1
+    0x03, 0x03, 0,    0,    0,    0,    0,    0,    // zoom 2
+    0x06, 0x06, 0x00, 0,    0,    0,    0,    0,    // zoom 3
+    0x07, 0x07, 0x07, 0x00, 0,    0,    0,    0,    // zoom 4
+    0x0C, 0x1E, 0x3E, 0x0C, 0x00, 0,    0,    0,    // zoom 5
+    0x1C, 0x3E, 0x3E, 0x3E, 0x1C, 0x00, 0,    0,    // zoom 6
+    0x3C, 0x7E, 0x7E, 0x7E, 0x7E, 0x3C, 0x00, 0,    // zoom 7
+    0x3C, 0x7E, 0x7E, 0x7E, 0x7E, 0x3C, 0x00, 0x00, // zoom 8
+};
+
+// Hot path: one shift and OR per source bit, one store per output byte.
+void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8_t FishPattern,
+               uint8_t Zoom, int16_t Count) {
+    const uint32_t mask = (1u << Zoom) - 1u;
+    const uint32_t patterns[2] = {EmptyPattern & mask, FishPattern & mask};
+    uint32_t gathered = 0;
+    uint32_t bitCount = 0;
+    for (int32_t index = 0; index < Count; ++index) {
+        const uint32_t bit = (Source[index >> 3] >> (7 - (index & 7))) & 1u;
+        gathered = (gathered << Zoom) | patterns[bit];
+        bitCount += Zoom;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            *Dest++ = static_cast<uint8_t>(gathered >> bitCount);
+        }
+    }
+}
+
+void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom) {
+    const int32_t width = FSurface != nullptr ? FSurface->SurfaceWidth() : 0;
+    const int32_t height = FSurface != nullptr ? FSurface->SurfaceHeight() : 0;
+    FCellsAcross = static_cast<int16_t>((width - RulerWidth) / Zoom);
+    FCellsDown = static_cast<int16_t>((height - RulerWidth) / Zoom);
+    FAreaWidth = static_cast<int16_t>(width - RulerWidth);
+    FAreaHeight = static_cast<int16_t>(height - RulerWidth);
+    FOriginPixelX =
+        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsAcross / 2));
+    FOriginPixelY =
+        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsDown / 2));
+    FLeftCell = WrapAdd(OriginX, -(FCellsAcross / 2));
+    FTopCell = WrapAdd(OriginY, -(FCellsDown / 2));
+}
+
+void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY) {
+    const int32_t bandRight = FAreaWidth + RulerWidth;
+    const int32_t bandBottom = FAreaHeight + RulerWidth;
+    Canvas.FillRect(FAreaWidth, 0, bandRight, bandBottom);
+    Canvas.FillRect(0, FAreaHeight, bandRight, bandBottom);
+
+    Canvas.MoveTo(FOriginPixelX, FAreaHeight);
+    Canvas.LineTo(FOriginPixelX, bandBottom);
+    DrawLabel(static_cast<int16_t>(FOriginPixelX + 2), static_cast<int16_t>(FAreaHeight + 2), true,
+              std::to_string(OriginX), Canvas);
+
+    Canvas.MoveTo(FAreaWidth, FOriginPixelY);
+    Canvas.LineTo(bandRight, FOriginPixelY);
+    DrawLabel(static_cast<int16_t>(FAreaWidth + 2), static_cast<int16_t>(FOriginPixelY + 2), false,
+              std::to_string(OriginY), Canvas);
+}
+
+namespace {
+
+// The buffers of one drawing call, sized from the field area so that any
+// window width draws correctly.
+struct TRowBuffers {
+    int32_t SourceCells;
+    TRowReader Reader;
+    const uint8_t* Source = nullptr;
+    std::vector<uint8_t> Widened;
+
+    TRowBuffers(const TInfiniteLifeField& Field, int32_t CellsAcross, int32_t Zoom)
+        : SourceCells(CellsAcross + 16), Reader(Field, SourceCells),
+          Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
+
+    void ReadRow(int32_t X, int32_t Y) { Source = Reader.Read(X, Y); }
+
+    // Pixel row k of the cell row last read.
+    const uint8_t* PixelRow(int32_t Zoom, int32_t Row) {
+        if (Zoom == 1)
+            return Source;
+        const int32_t entry = (Zoom - 1) * 8 + Row;
+        ExpandRow(Source, Widened.data(), EmptyPatterns[entry], FishPatterns[entry],
+                  static_cast<uint8_t>(Zoom), static_cast<int16_t>(SourceCells));
+        return Widened.data();
+    }
+};
+
+} // namespace
+
+void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t OriginY,
+                                      int32_t Zoom) {
+    CalcViewGeometry(OriginX, OriginY, Zoom);
+    DrawRulers(Canvas, OriginX, OriginY);
+    if (FAreaWidth <= 0 || FAreaHeight <= 0)
+        return;
+
+    TRowBuffers buffers(*this, FCellsAcross, Zoom);
+    int32_t pixelRow = 0;
+    for (int32_t cellRow = 0; cellRow <= FCellsDown; ++cellRow) {
+        buffers.ReadRow(FLeftCell, WrapAdd(FTopCell, cellRow));
+        for (int32_t row = 0; row < Zoom; ++row, ++pixelRow) {
+            if (pixelRow < FAreaHeight)
+                Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0, pixelRow);
+        }
+    }
+}
+
+void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y,
+                                     int32_t Zoom) {
+    CalcViewGeometry(OriginX, OriginY, Zoom);
+    // 64-bit, so that a row far below the view cannot wrap back into it.
+    const int64_t top = (static_cast<int64_t>(Y) - FTopCell) * Zoom;
+    if (top < 0 || top >= FAreaHeight || FAreaWidth <= 0)
+        return;
+
+    TRowBuffers buffers(*this, FCellsAcross, Zoom);
+    buffers.ReadRow(FLeftCell, Y);
+    for (int32_t row = 0; row < Zoom; ++row) {
+        if (top + row < FAreaHeight)
+            Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,
+                                       static_cast<int32_t>(top + row));
+    }
+}
+
+bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const {
+    // 64-bit, so that a view near the ends of the coordinate range compares right.
+    const int64_t column = static_cast<int64_t>(X) - FLeftCell;
+    const int64_t row = static_cast<int64_t>(Y) - FTopCell;
+    return column >= 0 && column < FCellsAcross && row >= 0 && row < FCellsDown;
+}
+
+bool TViewInfiniteLifeField::CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
+                                         int32_t PixelY, int32_t OriginX, int32_t OriginY,
+                                         int32_t Zoom) {
+    CalcViewGeometry(OriginX, OriginY, Zoom);
+    CellX = WrapAdd(FLeftCell, PixelX / Zoom);
+    CellY = WrapAdd(FTopCell, PixelY / Zoom);
+    return IsWholeCell(CellX, CellY);
+}
+
+bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY,
+                                        int32_t Zoom) {
+    CalcViewGeometry(OriginX, OriginY, Zoom);
+    return IsWholeCell(X, Y);
+}

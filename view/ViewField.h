@@ -1,0 +1,66 @@
+// The field as the main window shows it: TViewInfiniteLifeField adds to the
+// sparse field the geometry of the view (which cells fall on which pixels),
+// the drawing of the view and its rulers through a TCanvas, and the hit tests
+// that mouse editing uses. It knows no widget: the surface size is asked of a
+// TViewSurface that the window provides.
+#pragma once
+
+#include "Canvas.h"
+#include "InfField.h"
+
+#include <cstdint>
+
+// Width of the ruler bands along the right and the bottom edge of the view.
+constexpr int32_t RulerWidth = 20;
+
+// The size in pixels of the surface the view is drawn on, read afresh by every
+// geometry computation so that a resized window needs no notification.
+class TViewSurface {
+public:
+    virtual ~TViewSurface() = default;
+    virtual int32_t SurfaceWidth() const = 0;
+    virtual int32_t SurfaceHeight() const = 0;
+};
+
+class TViewInfiniteLifeField : public TInfiniteLifeField {
+public:
+    // Without a surface the view is 0 x 0 pixels and nothing is drawn.
+    void SetSurface(const TViewSurface* Surface) { FSurface = Surface; }
+
+    void CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    void DrawView(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    // Redraws the pixel rows of cell row Y inside the field area; rulers untouched.
+    void DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y, int32_t Zoom);
+
+    // Cell under pixel (PixelX, PixelY), stored always; true when it is one of
+    // the whole (editable) cells of the view.
+    bool CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
+                     int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    bool CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY, int32_t Zoom);
+
+    // The view geometry of the last computation.
+    int16_t FCellsAcross = 0;
+    int16_t FCellsDown = 0;
+    int32_t FLeftCell = 0;
+    int32_t FTopCell = 0;
+    int16_t FAreaWidth = 0;
+    int16_t FAreaHeight = 0;
+    int16_t FOriginPixelX = 0;
+    int16_t FOriginPixelY = 0;
+
+private:
+    bool IsWholeCell(int32_t X, int32_t Y) const;
+    void DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY);
+    const TViewSurface* FSurface = nullptr;
+};
+
+// Pixel patterns of an empty cell and of a fish: entry (Zoom - 1) * 8 + k is
+// pixel row k at that zoom, its low Zoom bits the pixels, leftmost highest.
+extern const uint8_t EmptyPatterns[64];
+extern const uint8_t FishPatterns[64];
+
+// Widens Count source bits (most significant first) into Zoom pixels each,
+// taken from FishPattern for a 1 and EmptyPattern for a 0. Writes exactly
+// (Count * Zoom) / 8 bytes; an incomplete last byte is not written.
+void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8_t FishPattern,
+               uint8_t Zoom, int16_t Count);
