@@ -218,7 +218,8 @@ std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation)
     TLineWrapper lines;
     int64_t row = box.Top;
     int64_t column = box.Left;
-    for (const TCellRun& run : LiveCellsOf(Field).Runs()) {
+    const TPatternCells cells = LiveCellsOf(Field);
+    for (const TCellRun& run : cells.Runs()) {
         if (run.Y > row) {
             lines.Add(RunToken(run.Y - row, '$'));
             row = run.Y;
