@@ -15,6 +15,11 @@ namespace {
 constexpr QRgb ColourMask = 0x00FFFFFF;
 constexpr QRgb White = 0x00FFFFFF;
 
+QRgb DecodedWhite(const TBmpHeader& Header)
+{
+    return qRgb(Header.FullRed, Header.FullGreen, Header.FullBlue) & ColourMask;
+}
+
 QImage DecodeBmp(std::string_view Data)
 {
     QByteArray bytes = QByteArray::fromRawData(Data.data(), static_cast<qsizetype>(Data.size()));
@@ -58,12 +63,14 @@ void AddIndexedRows(TPatternCells& Cells, const QImage& Image)
     }
 }
 
-void AddColourRows(TPatternCells& Cells, const QImage& Image)
+// Pictures of 16 bits or with bit fields are judged by the white their
+// channels decode to; see TBmpHeader.
+void AddColourRows(TPatternCells& Cells, const QImage& Image, QRgb FullWhite)
 {
     for (int32_t row = 0; row < Image.height(); ++row) {
         const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(row));
         AddLiveRuns(Cells, row, Image.width(),
-                    [&](int32_t column) { return (line[column] & ColourMask) != White; });
+                    [&](int32_t column) { return (line[column] & ColourMask) != FullWhite; });
     }
 }
 
@@ -90,7 +97,7 @@ TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height
     default:
         if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
             image = image.convertToFormat(QImage::Format_ARGB32);
-        AddColourRows(cells, image);
+        AddColourRows(cells, image, DecodedWhite(header));
         break;
     }
     Width = image.width();

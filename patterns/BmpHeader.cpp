@@ -44,6 +44,45 @@ bool KnownVariant(uint16_t BitCount, uint32_t Compression)
     }
 }
 
+// What a channel under Mask decodes to at full intensity; 0 for a mask that
+// is empty or not one block of bits.
+uint8_t FullValue(uint32_t Mask)
+{
+    if (Mask == 0)
+        return 0;
+    while ((Mask & 1) == 0)
+        Mask >>= 1;
+    int bits = 0;
+    for (; (Mask & 1) != 0; Mask >>= 1)
+        ++bits;
+    if (Mask != 0)
+        return 0;
+    return bits >= 8 ? 255 : static_cast<uint8_t>(((1u << bits) - 1) << (8 - bits));
+}
+
+// Sets the full channel values: from the masks after the 40-byte header (or
+// inside a longer one) for bit fields, 5 bits each for plain 16-bit pictures.
+void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOffset,
+                    TBmpHeader& Header)
+{
+    Header.FullRed = Header.FullGreen = Header.FullBlue = 255;
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (Header.Compression == bcBitFields) {
+        constexpr size_t MasksEnd = FileHeaderBytes + InfoHeaderBytes + 12;
+        if (Data.size() < MasksEnd || (InfoBytes == InfoHeaderBytes && PixelOffset < MasksEnd))
+            Invalid("the file ends inside its colour masks");
+        for (size_t channel = 0; channel < 3; ++channel)
+            masks[channel] = ReadLittle(Data, FileHeaderBytes + InfoHeaderBytes + 4 * channel, 4);
+    } else if (Header.BitCount != 16) {
+        return;
+    }
+    Header.FullRed = FullValue(masks[0]);
+    Header.FullGreen = FullValue(masks[1]);
+    Header.FullBlue = FullValue(masks[2]);
+    if (Header.FullRed == 0 || Header.FullGreen == 0 || Header.FullBlue == 0)
+        Invalid("its colour masks are not one block of bits each");
+}
+
 // Width, height (as stored: negative means top-down), bit count, compression.
 void ReadInfo(std::string_view Data, uint32_t InfoBytes, int64_t& Width, int64_t& Height,
               TBmpHeader& Header)
@@ -100,6 +139,7 @@ TBmpHeader CheckBmpHeader(std::string_view Data)
                     std::to_string(pixelBytes) + " bytes, but the file holds only " +
                     std::to_string(Data.size() - pixelOffset) + " after its headers");
     }
+    ReadFullValues(Data, infoBytes, pixelOffset, header);
     header.Width = static_cast<int32_t>(width);
     header.Height = static_cast<int32_t>(height);
     return header;
