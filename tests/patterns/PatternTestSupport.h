@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,18 @@ inline TCellSet Shifted(const TCellSet& Cells, int64_t DX, int64_t DY)
     for (const auto& [x, y] : Cells)
         shifted.emplace(x + DX, y + DY);
     return shifted;
+}
+
+// The cells moved so that their bounding box starts at (0, 0).
+inline TCellSet Normalised(const TCellSet& Cells)
+{
+    int64_t left = INT64_MAX;
+    int64_t top = INT64_MAX;
+    for (const auto& [x, y] : Cells) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    return Shifted(Cells, -left, -top);
 }
 
 // A temporary folder per test, removed afterwards.
