@@ -47,8 +47,9 @@ TEST(SavePatternFile, WritesEachFormatAndReadsItBack)
         LoadPatternFile(readBack, folder.Path(name));
         // Only RLE keeps the position; the others keep the shape.
         EXPECT_EQ(Normalised(LiveCells(readBack)), Normalised(cells)) << name;
-        if (PatternFormatOf(name) == pfRle)
+        if (PatternFormatOf(name) == pfRle) {
             EXPECT_EQ(LiveCells(readBack), cells) << name;
+        }
     }
     EXPECT_EQ(ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#R 0 -2\n", 0), 0u);
 }
