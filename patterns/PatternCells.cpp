@@ -11,15 +11,13 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 // The most cells one block row of the field can hold side by side.
 constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
-int32_t WrapAdd(int32_t Base, int32_t Offset)
-{
+int32_t WrapAdd(int32_t Base, int32_t Offset) {
     return static_cast<int32_t>(static_cast<uint32_t>(Base) + static_cast<uint32_t>(Offset));
 }
 
 // The runs moved to field coordinates, split where they would wrap past
 // 2147483647, sorted by row.
-std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y)
-{
+std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y) {
     std::vector<TCellRun> runs;
     runs.reserve(Cells.Runs().size());
     for (const TCellRun& run : Cells.Runs()) {
@@ -43,8 +41,7 @@ std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t
 using TRunIter = std::vector<TCellRun>::const_iterator;
 
 // The end of the block row (band) that starts at First.
-TRunIter BandEnd(TRunIter First, TRunIter End)
-{
+TRunIter BandEnd(TRunIter First, TRunIter End) {
     const int32_t key = TInfiniteLifeField::BlockKeyOf(First->Y);
     return std::find_if(First, End, [key](const TCellRun& run) {
         return TInfiniteLifeField::BlockKeyOf(run.Y) != key;
@@ -52,8 +49,7 @@ TRunIter BandEnd(TRunIter First, TRunIter End)
 }
 
 // How many distinct blocks the runs of one band touch.
-int64_t BlocksInBand(TRunIter First, TRunIter Last)
-{
+int64_t BlocksInBand(TRunIter First, TRunIter Last) {
     std::vector<std::pair<int32_t, int32_t>> spans;
     for (TRunIter run = First; run != Last; ++run)
         spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
@@ -70,8 +66,7 @@ int64_t BlocksInBand(TRunIter First, TRunIter Last)
     return count;
 }
 
-void CheckFits(const std::vector<TCellRun>& Runs)
-{
+void CheckFits(const std::vector<TCellRun>& Runs) {
     int64_t bands = 0;
     int64_t live = 0;
     for (TRunIter first = Runs.begin(); first != Runs.end();) {
@@ -104,8 +99,7 @@ struct TPiece {
 
 // Writes one band, its blocks from the right to the left: the block being
 // filled is then always the first of its line.
-void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last)
-{
+void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
     std::vector<TPiece> pieces;
     for (TRunIter run = First; run != Last; ++run) {
         int32_t x = run->X;
@@ -129,8 +123,7 @@ void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last)
 
 } // namespace
 
-void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value)
-{
+void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) {
     if (Length <= 0)
         return;
     if (Length > MaxRowCells)
@@ -139,14 +132,13 @@ void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value)
                             std::to_string(MaxRowCells) + " fit side by side");
     if (X < Int32Min || X + Length - 1 > Int32Max || Y < Int32Min || Y > Int32Max)
         throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
-    FRuns.push_back({static_cast<int32_t>(X), static_cast<int32_t>(Y),
-                     static_cast<int32_t>(Length), Value});
+    FRuns.push_back(
+        {static_cast<int32_t>(X), static_cast<int32_t>(Y), static_cast<int32_t>(Length), Value});
     if (Value != 0)
         FLiveCount += Length;
 }
 
-bool TPatternCells::LiveBox(TPatternBox& Box) const
-{
+bool TPatternCells::LiveBox(TPatternBox& Box) const {
     bool found = false;
     TPatternBox box{};
     for (const TCellRun& run : FRuns) {
@@ -168,8 +160,7 @@ bool TPatternCells::LiveBox(TPatternBox& Box) const
     return found;
 }
 
-void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y)
-{
+void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
     const std::vector<TCellRun> runs = ToFieldRuns(Cells, X, Y);
     CheckFits(runs);
     // Bands from the bottom up, so that the band being filled is the first line.
@@ -184,8 +175,7 @@ void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X
     }
 }
 
-void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y)
-{
+void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {
     TPatternBox box{};
     if (!Cells.LiveBox(box)) {
         X = 0;
@@ -199,8 +189,7 @@ void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y)
     Y = static_cast<int32_t>(-(box.Top + height / 2));
 }
 
-TPatternCells LiveCellsOf(const TInfiniteLifeField& Field)
-{
+TPatternCells LiveCellsOf(const TInfiniteLifeField& Field) {
     TPatternCells cells;
     for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
         const TLifeLine& line = Field.Line(lineIndex);
