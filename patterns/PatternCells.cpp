@@ -48,12 +48,21 @@ TRunIter BandEnd(TRunIter First, TRunIter End) {
     });
 }
 
-// How many distinct blocks the runs of one band touch.
-int64_t BlocksInBand(TRunIter First, TRunIter Last) {
+// How many blocks the runs of one band need: exact when that is more than a
+// line holds; otherwise possibly just the band's width in blocks, since most
+// bands are narrower than a line and need no counting.
+int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    for (TRunIter run = First; run != Last; ++run)
+    int64_t leftmost = std::numeric_limits<int64_t>::max();
+    int64_t rightmost = std::numeric_limits<int64_t>::min();
+    for (TRunIter run = First; run != Last; ++run) {
         spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
                            TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
+        leftmost = std::min<int64_t>(leftmost, spans.back().first);
+        rightmost = std::max<int64_t>(rightmost, spans.back().second);
+    }
+    if (rightmost - leftmost + 1 <= MassLimit)
+        return rightmost - leftmost + 1;
     std::sort(spans.begin(), spans.end());
     int64_t count = 0;
     int64_t coveredTo = Int32Min - 1;
@@ -71,7 +80,7 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
     int64_t live = 0;
     for (TRunIter first = Runs.begin(); first != Runs.end();) {
         const TRunIter last = BandEnd(first, Runs.end());
-        const int64_t blocks = BlocksInBand(first, last);
+        const int64_t blocks = BlocksNeeded(first, last);
         if (blocks > MassLimit)
             throw TQuorvanError("the pattern is too wide for the field: its rows from y = " +
                                 std::to_string(first->Y) + " need " + std::to_string(blocks) +
@@ -114,8 +123,11 @@ void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
                 x += length;
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
+    // Only live pieces ever share a cell (a cell listed twice in a Life file;
+    // a pattern spans less than the 32-bit board, so nothing wraps onto
+    // itself), so their order within a block does not matter.
+    std::sort(pieces.begin(), pieces.end(),
+              [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
     for (const TPiece& piece : pieces)
         for (int32_t offset = 0; offset < piece.Run.Length; ++offset)
             Field.SetCell(piece.Run.X + offset, piece.Run.Y, piece.Run.Value);
