@@ -18,12 +18,14 @@ struct TProgramRun {
 
 class CliProgram : public testing::Test {
 protected:
-    // Arguments are joined as they are: the tests pass no spaces or quotes.
+    // Arguments are joined as they are: the tests pass no spaces or quotes;
+    // the program's own path is quoted, as a build folder may hold spaces.
     TProgramRun Run(const std::string& Arguments) {
         const std::string out = FFolder.Path("stdout");
         const std::string err = FFolder.Path("stderr");
-        const std::string command =
-            std::string(QUORVAN_CLI) + " " + Arguments + " >" + out + " 2>" + err + " </dev/null";
+        std::string command = "'";
+        command += QUORVAN_CLI;
+        command += "' " + Arguments + " >" + out + " 2>" + err + " </dev/null";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status)) << command;
         return {WEXITSTATUS(status), ReadBack(out), ReadBack(err)};

@@ -1,7 +1,7 @@
 #include "CliRun.h"
 
 #include "../patterns/TempFolder.h"
-#include "PatternFile.h"
+#include "InfField.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,18 @@ TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason) {
     const std::string rule = FFolder.Write("highlife.rle", "x = 1, y = 1, rule = B36/S23\no!");
     EXPECT_EQ(Run({rule}), ceFileError);
     EXPECT_NE(FErr.str().find("Quorvan runs only Conway's Life"), std::string::npos);
+}
+
+TEST_F(CliRun, PatternBeyondTheFieldLimitIsExitOneWithTheReason) {
+    std::string tall = "x = 1, y = 1\n";
+    for (int band = 0; band <= MassLimit; ++band)
+        tall += "o128$\n";
+    const std::string path = FFolder.Write("tall.rle", tall + "!\n");
+    EXPECT_EQ(Run({"-g", "10", path}), ceFileError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + path +
+                              "\": the pattern is too tall for the field: it needs 8091 block "
+                              "rows of 128 cells, at most 8090 fit\n");
+    EXPECT_EQ(FOut.str(), "");
 }
 
 TEST_F(CliRun, UnwritableOutputIsExitOne) {
