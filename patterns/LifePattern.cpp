@@ -38,8 +38,7 @@ void ReadRuleLine(std::string_view Line) {
 }
 
 TQuorvanError BadLine(size_t Index, std::string_view Line, const char* Expected) {
-    return TQuorvanError(LinePrefix(Index) + "\"" + std::string(Line.substr(0, 40)) + "\" is not " +
-                         Expected);
+    return TQuorvanError(LinePrefix(Index) + QuoteText(Line) + " is not " + Expected);
 }
 
 void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cells) {

@@ -1,6 +1,7 @@
 #include "LifeRule.h"
 
 #include "Common.h"
+#include "PatternText.h"
 
 #include <bitset>
 #include <cctype>
@@ -76,6 +77,6 @@ bool IsConwayRule(std::string_view Rule) {
 
 void RequireConwayRule(std::string_view Rule) {
     if (!IsConwayRule(Rule))
-        throw TQuorvanError("the pattern is made for the rule \"" + std::string(Rule) +
-                            "\"; Quorvan runs only Conway's Life (B3/S23)");
+        throw TQuorvanError("the pattern is made for the rule " + QuoteText(Rule) +
+                            "; Quorvan runs only Conway's Life (B3/S23)");
 }

@@ -39,6 +39,16 @@ std::string LinePrefix(size_t Index) {
     return "line " + std::to_string(Index + 1) + ": ";
 }
 
+std::string QuoteText(std::string_view Text) {
+    constexpr size_t MaxQuoted = 40;
+    std::string quoted = "\"";
+    for (const char character : Text.substr(0, MaxQuoted)) {
+        const auto byte = static_cast<unsigned char>(character);
+        quoted += byte >= 32 && byte < 127 ? character : '?';
+    }
+    return quoted + (Text.size() > MaxQuoted ? "...\"" : "\"");
+}
+
 std::string DescribeChar(char Character) {
     const auto byte = static_cast<unsigned char>(Character);
     if (byte > 32 && byte < 127)

@@ -21,5 +21,9 @@ std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int6
 // "line 3: " for error messages; Index counts from 0.
 std::string LinePrefix(size_t Index);
 
+// Text of a file quoted for an error message: at most 40 characters, other
+// bytes than printable ASCII shown as '?', "..." when cut.
+std::string QuoteText(std::string_view Text);
+
 // 'x' for a printable character, "byte 0x1A" for anything else.
 std::string DescribeChar(char Character);

@@ -34,8 +34,8 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
                        ? std::nullopt
                        : ParseWholeNumber(numbers.substr(gap), Int32Min, Int32Max);
     if (!x || !y)
-        throw TQuorvanError(LinePrefix(Index) + "the position line \"" + std::string(Line) +
-                            "\" is not of the form #R x y");
+        throw TQuorvanError(LinePrefix(Index) + "the position line " + QuoteText(Line) +
+                            " is not of the form #R x y");
     Pattern.HasPosition = true;
     Pattern.X = static_cast<int32_t>(*x);
     Pattern.Y = static_cast<int32_t>(*y);
@@ -53,8 +53,8 @@ void ReadHeader(std::string_view Line, size_t Index) {
     bool seenX = false;
     bool seenY = false;
     const auto badHeader = [&] {
-        return TQuorvanError(LinePrefix(Index) + "the header \"" + std::string(Line) +
-                             "\" is not of the form x = W, y = H, rule = B3/S23");
+        return TQuorvanError(LinePrefix(Index) + "the header " + QuoteText(Line) +
+                             " is not of the form x = W, y = H, rule = B3/S23");
     };
     std::string_view rest = Line;
     while (!rest.empty()) {

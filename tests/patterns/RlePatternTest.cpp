@@ -92,6 +92,15 @@ TEST(RleReader, ReportsMalformedInputWithItsLine) {
               std::string::npos);
 }
 
+TEST(RleReader, QuotesBadLinesShortAndPrintable) {
+    const std::string header = "x = " + std::string(5000, '9') + "\x01, y = 3\no!";
+    EXPECT_NE(LoadError(header).find(
+                  "line 1: the header \"x = 999999999999999999999999999999999999...\""),
+              std::string::npos);
+    EXPECT_NE(LoadError("x = 1, y = 1, rule = B3/S\x7f\n").find("rule \"B3/S?\";"),
+              std::string::npos);
+}
+
 TEST(RleReader, RefusesRunsBeyondTheField) {
     EXPECT_NE(LoadError("x = 1, y = 1\n99999999999o!").find("a run count is too large"),
               std::string::npos);
