@@ -11,10 +11,6 @@ namespace {
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 
-bool StartsWith(std::string_view Text, std::string_view Prefix) {
-    return Text.substr(0, Prefix.size()) == Prefix;
-}
-
 // "x y" with both numbers within 32 bits.
 bool ReadPair(std::string_view Text, int64_t& X, int64_t& Y) {
     Text = Trim(Text);

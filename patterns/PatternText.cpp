@@ -23,6 +23,10 @@ std::string_view Trim(std::string_view Text) {
     return Text.substr(first, last - first + 1);
 }
 
+bool StartsWith(std::string_view Text, std::string_view Prefix) {
+    return Text.substr(0, Prefix.size()) == Prefix;
+}
+
 std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max) {
     Text = Trim(Text);
     if (Text.size() > 1 && Text[0] == '+' && Text[1] != '-')

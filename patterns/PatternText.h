@@ -14,6 +14,8 @@ std::vector<std::string_view> SplitLines(std::string_view Data);
 
 std::string_view Trim(std::string_view Text);
 
+bool StartsWith(std::string_view Text, std::string_view Prefix);
+
 // A whole decimal number with an optional sign filling all of Text (after
 // trimming), within Min .. Max; nothing otherwise.
 std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max);

@@ -14,10 +14,6 @@ constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr size_t MaxLineLength = 70;
 
-bool StartsWith(std::string_view Text, std::string_view Prefix) {
-    return Text.substr(0, Prefix.size()) == Prefix;
-}
-
 // "#R x y" and "#P x y" give the top-left corner, "#r rule" the rule; the
 // other "#" lines (#C, #N, #O ...) are comments.
 void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
