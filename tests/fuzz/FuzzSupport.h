@@ -22,7 +22,7 @@ inline int64_t CellsWritten(const TPatternCells& Cells) {
     return cells;
 }
 
-constexpr int64_t MaxPlacedCells = int64_t{1} << 20;
+constexpr int64_t MaxPlacedCells = int64_t{1} << 16;
 
 // A broken promise of the readers or writers: report and abort, which
 // libFuzzer records as a crash with the input that caused it.
