@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -92,6 +93,32 @@ QFrame* NewBevel(QWidget* Parent, const char* Name) {
     bevel->setFixedHeight(2);
     return bevel;
 }
+
+// Sees every key press of the program before its receiver. A key that is an
+// enabled shortcut of the main window, pressed in it, runs its menu item here,
+// before the focused control sees it. Keys that the platform's shortcut map
+// took never arrive; those that do are keys a focused line edit claims first
+// (Space, Backspace) and keypad keys that the X11 key mapping cannot match
+// with a keypad shortcut.
+class TShortcutKeys : public QObject {
+public:
+    explicit TShortcutKeys(TMainForm& Form) : QObject(&Form), FForm(Form) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(Watched);
+        if (widget == nullptr || widget->window() != &FForm)
+            return false;
+        return FForm.TakeShortcutKey(*static_cast<QKeyEvent*>(Event));
+    }
+
+private:
+    TMainForm& FForm;
+};
 
 void SetCaption(QLabel* Panel, const std::string& Text) {
     const QString caption = QString::fromStdString(Text);
@@ -336,22 +363,30 @@ void TMainForm::ConnectToolBarOptions() {
     };
 }
 
-// A focused line edit or list claims keys such as Space and Backspace before
-// the shortcuts see them; the window's enabled shortcuts come first here.
-// The lists and scroll bars also pass their keys through the Enter focus map.
+// The lists and scroll bars pass their keys through the Enter focus map; every
+// key pressed in the window passes the shortcut keys first.
 void TMainForm::TakeShortcutsFirst() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              ComboBoxZoom, ComboBoxShow, ComboBoxDelay, ButtonEditStop, ScrollBarH, ScrollBarV})
         control->installEventFilter(this);
+    new TShortcutKeys(*this);
 }
 
-bool TMainForm::IsEnabledShortcut(const QKeyEvent& Event) const {
+QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
     const QKeySequence pressed(Event.keyCombination());
-    for (const QAction* action : {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter}) {
+    for (QAction* action : {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter}) {
         if (action->isEnabled() && action->shortcut() == pressed)
-            return true;
+            return action;
     }
-    return false;
+    return nullptr;
+}
+
+bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {
+    QAction* action = EnabledShortcut(Event);
+    if (action == nullptr)
+        return false;
+    action->trigger();
+    return true;
 }
 
 // Everything that ResetRunState reads exists before it runs: a moved scroll bar
@@ -390,12 +425,6 @@ void TMainForm::showEvent(QShowEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == PanelEdit && Event->type() == QEvent::Resize)
         RunGuarded([this] { FormResize(); });
-    if (Event->type() == QEvent::ShortcutOverride &&
-        IsEnabledShortcut(*static_cast<QKeyEvent*>(Event))) {
-        // Left unaccepted, the key goes to the shortcut instead of the control.
-        Event->ignore();
-        return true;
-    }
     if (Event->type() == QEvent::KeyPress && Watched != ButtonEditStop)
         return FocusMapKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
     return QMainWindow::eventFilter(Watched, Event);

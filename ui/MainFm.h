@@ -83,6 +83,8 @@ public:
     void HelpAboutClick();
     // Shows the options in the toolbar's lists and stop-generation edit.
     void ShowOptionsInToolBar();
+    // Runs the menu item whose enabled shortcut Event is; false when there is none.
+    bool TakeShortcutKey(const QKeyEvent& Event);
 
     // Drawing and status.
     void RepaintAll();
@@ -167,7 +169,7 @@ private:
     void ConnectCommands();
     void ConnectToolBarOptions();
     void TakeShortcutsFirst();
-    bool IsEnabledShortcut(const QKeyEvent& Event) const;
+    QAction* EnabledShortcut(const QKeyEvent& Event) const;
     bool FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event);
     void EnterMovesFocus(char16_t& Key, QWidget* Next);
     void SetRunLook(bool Running);
