@@ -407,11 +407,17 @@ private slots:
         QVERIFY(Form->FRunning != 0);
 
         // Cancel after changing every control leaves options and toolbar as they were.
+        Form->ScrollBarV->setValue(15002);
         OnModal([](QDialog& dialog) {
             auto& options = static_cast<TViewParamsDlg&>(dialog);
             QTest::mouseClick(options.RadioGroupShow->Item(6), Qt::LeftButton);
             QTest::mouseClick(options.RadioGroupDelay->Item(0), Qt::LeftButton);
-            options.EditStopGeneration->setText("7");
+            // The window's shortcuts do not act in the dialog: Backspace deletes.
+            options.EditStopGeneration->setFocus();
+            options.EditStopGeneration->setText("78");
+            options.EditStopGeneration->end(false);
+            QTest::keyClick(options.EditStopGeneration, Qt::Key_Backspace);
+            QCOMPARE(options.EditStopGeneration->text(), QString("7"));
             QTest::mouseClick(options.CancelBtn, Qt::LeftButton);
         });
         Form->ViewParams->trigger();
@@ -420,6 +426,7 @@ private slots:
         QCOMPARE(ViewOptions->StopGeneration, 250);
         QCOMPARE(Form->ComboBoxShow->currentText(), QString("Every 4th gen."));
         QCOMPARE(Form->ButtonEditStop->text(), QString("250"));
+        QCOMPARE(Form->FOriginY, 20); // the view was not centred
     }
 
     // ---- Shortcuts before the focused control ----
