@@ -477,6 +477,13 @@ private slots:
         QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(Form->FZoom, int16_t{2});
         QVERIFY(spy.Keys.isEmpty());
+
+        // A key press that the platform's shortcut map let through, as the X11
+        // key mapping does with keypad keys, is still taken.
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+        QApplication::sendEvent(Form->ButtonEditStop, &plus);
+        QCOMPARE(Form->FZoom, int16_t{3});
+        QVERIFY(spy.Keys.isEmpty());
     }
 
     // ---- Enter focus map ----
