@@ -62,6 +62,8 @@ public:
     // Runs the dialog; true and FileName() set when a name was chosen.
     bool Execute(QWidget* Parent);
     const QString& FileName() const { return FFileName; }
+    // The name the dialog offers next, as if it had been chosen.
+    void SetFileName(const QString& FileName) { FFileName = FileName; }
     const QString& Filter() const { return FFilter; }
 
 private:

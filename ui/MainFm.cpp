@@ -532,6 +532,8 @@ void TMainForm::OpenPatternFile() {
 }
 
 void TMainForm::OpenPatternFileNamed(const QString& FileName) {
+    // A name from the command line or a drop is offered by the next Open.
+    OpenDialogField.SetFileName(FileName);
     // A folder is no pattern file either; its reader would find nothing to read.
     if (!QFileInfo(FileName).isFile()) {
         ShowMessageBox("File " + FileName + " does not exist", "Open Dialog", mbOk);

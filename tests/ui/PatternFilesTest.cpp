@@ -276,6 +276,11 @@ private slots:
         QApplication::sendEvent(Form.get(), &drop);
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
         VerifyReset();
+        {
+            TPresetFileChooser chooser;
+            Form->FileOpenBitmap->trigger(); // offers the dropped name next
+            QCOMPARE(chooser.Requests.at(0).Previous, first);
+        }
 
         // Text that is no file is refused at the door.
         QMimeData text;
