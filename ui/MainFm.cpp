@@ -283,7 +283,7 @@ void TMainForm::CreateInfoPanel() {
     auto* row = new QHBoxLayout(PanelInfo);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    const QFont font("Sans Serif", 8);
+    const QFont font = PlainDialogFont();
     struct TPanelDesign {
         QLabel** Panel;
         const char* Caption;
