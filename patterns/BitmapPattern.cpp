@@ -19,6 +19,20 @@ QRgb DecodedWhite(const TBmpHeader& Header) {
     return qRgb(Header.FullRed, Header.FullGreen, Header.FullBlue) & ColourMask;
 }
 
+// Qt refuses to decode a picture above its allocation limit, with a vague
+// message; say what is wrong instead. Qt holds 1-bit pictures at 1 bit per
+// pixel, palette pictures at 8 and all others at 32.
+void RequireDecodable(const TBmpHeader& Header) {
+    const int64_t bitsPerPixel = Header.BitCount == 1 ? 1 : (Header.BitCount <= 8 ? 8 : 32);
+    const int64_t bytes = (Header.Width * bitsPerPixel + 31) / 32 * 4 * Header.Height;
+    const int64_t limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes > 0 && bytes > (limitMegabytes << 20))
+        throw TQuorvanError("the picture of " + std::to_string(Header.Width) + " x " +
+                            std::to_string(Header.Height) + " pixels is too large to decode: it " +
+                            "would take " + std::to_string(bytes >> 20) + " MB, more than the " +
+                            std::to_string(limitMegabytes) + " MB the bitmap decoder allows");
+}
+
 QImage DecodeBmp(std::string_view Data) {
     QByteArray bytes = QByteArray::fromRawData(Data.data(), static_cast<qsizetype>(Data.size()));
     QBuffer buffer(&bytes);
@@ -77,6 +91,7 @@ int32_t WrapSub(int32_t Base, int32_t Amount) {
 
 TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height) {
     const TBmpHeader header = CheckBmpHeader(Data);
+    RequireDecodable(header);
     QImage image = DecodeBmp(Data);
     if (image.width() != header.Width || image.height() != header.Height)
         throw TQuorvanError("Bitmap image is not valid: it decodes to a different size");

@@ -12,6 +12,10 @@ struct TFileCloser {
 };
 using TFile = std::unique_ptr<std::FILE, TFileCloser>;
 
+// Far more than any pattern the field can hold as text; it stops a device
+// or pipe without end (/dev/zero) from filling the memory.
+constexpr size_t MaxFileBytes = size_t{256} << 20;
+
 std::string SystemReason() {
     return std::strerror(errno);
 }
@@ -29,6 +33,8 @@ std::string ReadWholeFile(const std::string& FileName) {
         content.append(buffer, count);
         if (count < sizeof buffer)
             break;
+        if (content.size() > MaxFileBytes)
+            throw TQuorvanError("the file is larger than 256 MB, more than a pattern file can be");
     }
     // A folder opens on some systems but fails on the first read.
     if (std::ferror(file.get()))

@@ -7,7 +7,8 @@
 
 #include <string>
 
-// The file's bytes; TQuorvanError with the system's reason when it cannot be read.
+// The file's bytes; TQuorvanError with the system's reason when it cannot be
+// read, or when it holds more than 256 MB.
 std::string ReadWholeFile(const std::string& FileName);
 // Replaces the file's content; TQuorvanError when it cannot be written.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);

@@ -262,7 +262,9 @@ TEST(BitmapReader, RefusesFilesThatAreNoBitmap) {
 TEST(BitmapReader, CompressedPictureTooLargeToDecodeIsAnError) {
     // 30000 x 30000 pixels described by one end-of-bitmap code.
     const std::string huge = BuildBmp({30000, 30000, 8, 1, false, WhiteBlack, {}, Bytes({0, 1})});
-    EXPECT_NE(LoadError(huge).find("Bitmap image is not valid"), std::string::npos);
+    EXPECT_NE(LoadError(huge).find("the picture of 30000 x 30000 pixels is too large to decode: "
+                                   "it would take 858 MB, more than the"),
+              std::string::npos);
 }
 
 } // namespace

@@ -75,6 +75,17 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     }
 }
 
+TEST(LoadPatternFile, EndlessInputIsCutOff) {
+    TInfiniteLifeField field;
+    try {
+        LoadPatternFile(field, "/dev/zero");
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot read pattern file \"/dev/zero\": the file is "
+                                             "larger than 256 MB, more than a pattern file can be");
+    }
+}
+
 TEST(LoadPatternFile, FolderIsAnError) {
     TTempFolder folder;
     TInfiniteLifeField field;
