@@ -246,6 +246,8 @@ void TMainForm::CreateOptionLists() {
     ButtonEditStop->setFont(BoldDialogFont());
     ButtonEditStop->setText("0");
     ButtonEditStop->setGeometry(468, 8, 97, 21);
+    // A file dragged over the edit is for the window to open, not text to insert.
+    ButtonEditStop->setAcceptDrops(false);
 }
 
 void TMainForm::CreateEditPanel() {
