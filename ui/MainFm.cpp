@@ -1,9 +1,18 @@
 #include "MainFm.h"
 
+#include "AboutDg.h"
+#include "DlgUtil.h"
+#include "Editbtn.h"
 #include "ErrorBox.h"
+#include "KeyChar.h"
 #include "MakeLine.h"
+#include "MsgBox.h"
 #include "PaintBox.h"
+#include "PatternFile.h"
+#include "Program.h"
 #include "QtCanvas.h"
+#include "RulesDg.h"
+#include "SpeedBtn.h"
 #include "StatusText.h"
 #include "VParamDg.h"
 #include "Viewport.h"
@@ -11,13 +20,17 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,56 +56,69 @@ template <typename TAction> auto Guarded(TAction Action) {
     return [Action] { RunGuarded(Action); };
 }
 
-enum TGlyph { gtClear, gtRun, gtStop, gtStep };
+// The open dialog's first entry is the one of the text and bitmap readers.
+const char* const OpenFilter = "Life Compatible (*.txt *.bmp);;RLE (*.rle);;Plaintext (*.cells);;"
+                               "Life 1.05/1.06 (*.lif *.life);;All files (*)";
+const char* const SaveFilter = "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt)";
 
-// Simple pictures for the speed buttons.
-QIcon GlyphIcon(TGlyph Glyph) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    switch (Glyph) {
-    case gtClear:
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(3.5, 1.5, 9, 13));
-        break;
-    case gtRun: {
-        QPainterPath path;
-        path.moveTo(4, 2);
-        path.lineTo(13, 8);
-        path.lineTo(4, 14);
-        path.closeSubpath();
-        painter.fillPath(path, QColor(0, 128, 0));
-        break;
-    }
-    case gtStop:
-        painter.fillRect(QRect(3, 3, 10, 10), QColor(176, 0, 0));
-        break;
-    case gtStep: {
-        QPainterPath path;
-        path.moveTo(3, 2);
-        path.lineTo(10, 8);
-        path.lineTo(3, 14);
-        path.closeSubpath();
-        painter.fillPath(path, QColor(0, 0, 160));
-        painter.fillRect(QRect(11, 2, 3, 12), QColor(0, 0, 160));
-        break;
-    }
-    }
-    return QIcon(pixmap);
+constexpr int32_t ToolBarHeight = 37;
+
+// A toolbar list or edit: 21 high, or as high as the style needs up to 25,
+// centred in the toolbar.
+void PlaceInToolBar(QWidget* Control, int32_t Left, int32_t Width) {
+    const int32_t height = std::clamp(Control->sizeHint().height(), 21, 25);
+    Control->setGeometry(Left, (ToolBarHeight - height) / 2, Width, height);
 }
 
-QToolButton* SpeedButton(QWidget* Parent, TGlyph Glyph, const QString& Hint, int32_t Left,
-                         int32_t Width) {
-    auto* button = new QToolButton(Parent);
-    button->setIcon(GlyphIcon(Glyph));
-    button->setToolTip(Hint);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(Left, 6, Width, 25);
-    return button;
+// A drop-down list that can only be chosen from, in the toolbar's bold font.
+QComboBox* NewToolBarList(QWidget* Parent, const char* Name, const QString& Hint,
+                          const QStringList& Items, int32_t Left, int32_t Width) {
+    auto* list = new QComboBox(Parent);
+    list->setObjectName(Name);
+    list->setEditable(false);
+    list->setToolTip(Hint);
+    list->setFont(BoldDialogFont());
+    list->addItems(Items);
+    list->setCurrentIndex(0);
+    PlaceInToolBar(list, Left, Width);
+    return list;
 }
+
+// A line at the toolbar's top or bottom edge, two pixels high.
+QFrame* NewBevel(QWidget* Parent, const char* Name) {
+    auto* bevel = new QFrame(Parent);
+    bevel->setObjectName(Name);
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    bevel->setLineWidth(1);
+    bevel->setFixedHeight(2);
+    return bevel;
+}
+
+// Sees every key press of the program before its receiver. A key that is an
+// enabled shortcut of the main window, pressed in it, runs its menu item here,
+// before the focused control sees it. Keys that the platform's shortcut map
+// took never arrive; those that do are keys a focused line edit claims first
+// (Space, Backspace) and keypad keys that the X11 key mapping cannot match
+// with a keypad shortcut.
+class TShortcutKeys : public QObject {
+public:
+    explicit TShortcutKeys(TMainForm& Form) : QObject(&Form), FForm(Form) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(Watched);
+        if (widget == nullptr || widget->window() != &FForm)
+            return false;
+        return FForm.TakeShortcutKey(*static_cast<QKeyEvent*>(Event));
+    }
+
+private:
+    TMainForm& FForm;
+};
 
 void SetCaption(QLabel* Panel, const std::string& Text) {
     const QString caption = QString::fromStdString(Text);
@@ -102,8 +128,12 @@ void SetCaption(QLabel* Panel, const std::string& Text) {
 
 } // namespace
 
-TMainForm::TMainForm() {
+TMainForm::TMainForm()
+    : OpenDialogField(fkOpen, QString::fromLatin1(OpenFilter)),
+      SaveDialogField(fkSave, QString::fromLatin1(SaveFilter)) {
     setWindowTitle("Quorvan");
+    setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
     resize(598, 333);
     setMinimumSize(300, 300);
     CreateMenus();
@@ -119,6 +149,7 @@ TMainForm::TMainForm() {
     column->addWidget(PanelEdit, 1);
     column->addWidget(PanelInfo);
     ConnectCommands();
+    TakeShortcutsFirst();
     FormCreate();
 }
 
@@ -129,6 +160,8 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateMenus() {
     MenuFile = menuBar()->addMenu("&File");
     FileNew = MenuFile->addAction("&Clear");
+    FileOpenBitmap = MenuFile->addAction("&Open...");
+    FileSaveAs = MenuFile->addAction("Save &As...");
     MenuFile->addSeparator();
     FileExit = MenuFile->addAction("E&xit");
     FileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -149,17 +182,38 @@ void TMainForm::CreateMenus() {
     MenuView->addSeparator();
     ViewCenter = MenuView->addAction("&Center");
     ViewCenter->setShortcut(QKeySequence(Qt::Key_Backspace));
+    MenuView->addSeparator();
+    ViewParams = MenuView->addAction("&Options...");
+
+    Help1 = menuBar()->addMenu("&Help");
+    Rules1 = Help1->addAction("&Rules...");
+    Help1->addSeparator();
+    HelpAbout = Help1->addAction("&About...");
 }
 
 void TMainForm::CreateToolBar() {
     ToolBar = new QFrame(this);
     ToolBar->setObjectName("ToolBar");
-    ToolBar->setFixedHeight(37);
-    ToolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ButtonNew = SpeedButton(ToolBar, gtClear, "Clear", 7, 25);
-    ButtonRun = SpeedButton(ToolBar, gtRun, "Run", 64, 25);
-    ButtonStop = SpeedButton(ToolBar, gtStop, "Stop", 88, 25);
-    ButtonStep = SpeedButton(ToolBar, gtStep, "Step", 120, 25);
+    ToolBar->setFixedHeight(ToolBarHeight);
+    Bevel1 = NewBevel(ToolBar, "Bevel1");
+    Bevel2 = NewBevel(ToolBar, "Bevel2");
+    auto* edges = new QVBoxLayout(ToolBar);
+    edges->setContentsMargins(0, 0, 0, 0);
+    edges->setSpacing(0);
+    edges->addWidget(Bevel1);
+    edges->addStretch(1);
+    edges->addWidget(Bevel2);
+
+    ButtonNew = NewSpeedButton(ToolBar, "Clear", "Clear", 7, 25);
+    ButtonOpen = NewSpeedButton(ToolBar, "Open", "Open", 31, 26);
+    ButtonRun = NewSpeedButton(ToolBar, "Run", "Run", 64, 25);
+    ButtonStop = NewSpeedButton(ToolBar, "Stop", "Stop", 88, 25);
+    ButtonStep = NewSpeedButton(ToolBar, "Step", "Step", 120, 25);
+    ButtonNew->setObjectName("ButtonNew");
+    ButtonOpen->setObjectName("ButtonOpen");
+    ButtonRun->setObjectName("ButtonRun");
+    ButtonStop->setObjectName("ButtonStop");
+    ButtonStep->setObjectName("ButtonStep");
     auto* runGroup = new QButtonGroup(ToolBar);
     runGroup->setExclusive(true);
     for (QToolButton* button : {ButtonRun, ButtonStop}) {
@@ -167,16 +221,33 @@ void TMainForm::CreateToolBar() {
         runGroup->addButton(button);
     }
     ButtonStop->setChecked(true);
+    CreateOptionLists();
+}
 
-    ComboBoxZoom = new QComboBox(ToolBar);
-    ComboBoxZoom->setToolTip("Zoom");
+void TMainForm::CreateOptionLists() {
+    QStringList zooms;
     for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom)
-        ComboBoxZoom->addItem(QString("%1x").arg(zoom));
-    QFont bold("Sans Serif", 8, QFont::Bold);
-    ComboBoxZoom->setFont(bold);
-    ComboBoxZoom->setGeometry(156, 8, 49, 21);
-    ComboBoxZoom->adjustSize();
-    ComboBoxZoom->move(156, (37 - ComboBoxZoom->height()) / 2);
+        zooms << QString("%1x").arg(zoom);
+    ComboBoxZoom = NewToolBarList(ToolBar, "ComboBoxZoom", "Zoom", zooms, 156, 49);
+    ComboBoxShow =
+        NewToolBarList(ToolBar, "ComboBoxShow", "Show",
+                       {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
+                        "Every 5th gen.", "Every 6th gen.", "Every 7th gen."},
+                       212, 137);
+    ComboBoxDelay = NewToolBarList(ToolBar, "ComboBoxDelay", "Delay",
+                                   {"None", "0.2 second", "0.5 second", "1 second"}, 356, 105);
+
+    ButtonEditStop = new TButtonEdit(ToolBar);
+    ButtonEditStop->setObjectName("ButtonEditStop");
+    ButtonEditStop->setToolTip("Stop at generation");
+    ButtonEditStop->SetEditButtonType(etSpin);
+    ButtonEditStop->SetTopIndent(2);
+    ButtonEditStop->SetLeftIndent(1);
+    ButtonEditStop->setFont(BoldDialogFont());
+    ButtonEditStop->setText("0");
+    ButtonEditStop->setGeometry(468, 8, 97, 21);
+    // A file dragged over the edit is for the window to open, not text to insert.
+    ButtonEditStop->setAcceptDrops(false);
 }
 
 void TMainForm::CreateEditPanel() {
@@ -214,7 +285,7 @@ void TMainForm::CreateInfoPanel() {
     auto* row = new QHBoxLayout(PanelInfo);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    const QFont font("Sans Serif", 8);
+    const QFont font = PlainDialogFont();
     struct TPanelDesign {
         QLabel** Panel;
         const char* Caption;
@@ -247,6 +318,8 @@ void TMainForm::CreateInfoPanel() {
 
 void TMainForm::ConnectCommands() {
     connect(FileNew, &QAction::triggered, this, Guarded([this] { FileNewClick(); }));
+    connect(FileOpenBitmap, &QAction::triggered, this, Guarded([this] { FileOpenBitmapClick(); }));
+    connect(FileSaveAs, &QAction::triggered, this, Guarded([this] { FileSaveAsClick(); }));
     connect(FileExit, &QAction::triggered, this, Guarded([this] { FileExitClick(); }));
     connect(ViewRun, &QAction::triggered, this, Guarded([this] { ViewRunClick(); }));
     connect(ViewStop, &QAction::triggered, this, Guarded([this] { ViewStopClick(); }));
@@ -254,7 +327,11 @@ void TMainForm::ConnectCommands() {
     connect(ViewZoomIn, &QAction::triggered, this, Guarded([this] { ViewZoomInClick(); }));
     connect(ViewZoomOut, &QAction::triggered, this, Guarded([this] { ViewZoomOutClick(); }));
     connect(ViewCenter, &QAction::triggered, this, Guarded([this] { ViewCenterClick(); }));
+    connect(ViewParams, &QAction::triggered, this, Guarded([this] { ViewParamsClick(); }));
+    connect(Rules1, &QAction::triggered, this, Guarded([this] { Rules1Click(); }));
+    connect(HelpAbout, &QAction::triggered, this, Guarded([this] { HelpAboutClick(); }));
     connect(ButtonNew, &QToolButton::clicked, this, Guarded([this] { ButtonNewClick(); }));
+    connect(ButtonOpen, &QToolButton::clicked, this, Guarded([this] { ButtonOpenClick(); }));
     connect(ButtonRun, &QToolButton::clicked, this, Guarded([this] { ButtonRunClick(); }));
     connect(ButtonStop, &QToolButton::clicked, this, Guarded([this] { ButtonStopClick(); }));
     connect(ButtonStep, &QToolButton::clicked, this, Guarded([this] { ButtonStepClick(); }));
@@ -262,6 +339,7 @@ void TMainForm::ConnectCommands() {
             [this](int index) { RunGuarded([&] { ComboBoxZoomChange(index); }); });
     connect(ScrollBarH, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarHChange(); }));
     connect(ScrollBarV, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarVChange(); }));
+    ConnectToolBarOptions();
     PaintBoxField->OnPaint = [this] { PaintBoxFieldPaint(); };
     PaintBoxField->OnMouseDown = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseDown(button, x, y);
@@ -270,6 +348,47 @@ void TMainForm::ConnectCommands() {
     PaintBoxField->OnMouseUp = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseUp(button, x, y);
     };
+}
+
+// Only the user's choice in a list runs its change handler (activated); the
+// program selects items without it.
+void TMainForm::ConnectToolBarOptions() {
+    connect(ComboBoxShow, &QComboBox::activated, this,
+            [this](int index) { RunGuarded([&] { ComboBoxShowChange(index); }); });
+    connect(ComboBoxDelay, &QComboBox::activated, this,
+            [this](int index) { RunGuarded([&] { ComboBoxDelayChange(index); }); });
+    ButtonEditStop->OnChange = [this](QObject* sender) { ButtonEditStopChange(sender); };
+    ButtonEditStop->OnUpClick = [this](QObject* sender) { ButtonEditStopUpClick(sender); };
+    ButtonEditStop->OnDownClick = [this](QObject* sender) { ButtonEditStopDownClick(sender); };
+    ButtonEditStop->OnKeyPress = [this](QObject* sender, char16_t& key) {
+        ButtonEditStopKeyPress(sender, key);
+    };
+}
+
+// The lists and scroll bars pass their keys through the Enter focus map; every
+// key pressed in the window passes the shortcut keys first.
+void TMainForm::TakeShortcutsFirst() {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ComboBoxZoom, ComboBoxShow, ComboBoxDelay, ButtonEditStop, ScrollBarH, ScrollBarV})
+        control->installEventFilter(this);
+    new TShortcutKeys(*this);
+}
+
+QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
+    const QKeySequence pressed(Event.keyCombination());
+    for (QAction* action : {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter}) {
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return action;
+    }
+    return nullptr;
+}
+
+bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {
+    QAction* action = EnabledShortcut(Event);
+    if (action == nullptr)
+        return false;
+    action->trigger();
+    return true;
 }
 
 // Everything that ResetRunState reads exists before it runs: a moved scroll bar
@@ -308,7 +427,70 @@ void TMainForm::showEvent(QShowEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == PanelEdit && Event->type() == QEvent::Resize)
         RunGuarded([this] { FormResize(); });
+    if (Event->type() == QEvent::KeyPress && Watched != ButtonEditStop)
+        return FocusMapKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
     return QMainWindow::eventFilter(Watched, Event);
+}
+
+// The key-press handlers of the lists and scroll bars; true when the key was swallowed.
+bool TMainForm::FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event) {
+    char16_t key = KeyCharacter(Event);
+    if (key == 0)
+        return false;
+    if (Watched == ComboBoxZoom)
+        ComboBoxZoomKeyPress(Watched, key);
+    else if (Watched == ComboBoxShow)
+        ComboBoxShowKeyPress(Watched, key);
+    else if (Watched == ComboBoxDelay)
+        ComboBoxDelayKeyPress(Watched, key);
+    else if (Watched == ScrollBarH)
+        ScrollBarHKeyPress(Watched, key);
+    else if (Watched == ScrollBarV)
+        ScrollBarVKeyPress(Watched, key);
+    return key == 0;
+}
+
+void TMainForm::EnterMovesFocus(char16_t& Key, QWidget* Next) {
+    if (Key != u'\r')
+        return;
+    Key = 0;
+    Next->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::ComboBoxZoomKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ComboBoxShowKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ComboBoxDelayKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ScrollBarHKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ScrollBarVKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarH);
+}
+
+// Files dropped on the window: the first one is opened.
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    Event->acceptProposedAction();
+    const QString fileName = urls.constFirst().toLocalFile();
+    RunGuarded([&] { OpenPatternFileNamed(fileName); });
 }
 
 // ---- Start-up, reset and commands ----
@@ -336,9 +518,98 @@ void TMainForm::FileExitClick() {
     close();
 }
 
-// The one place that shows a stop generation set by the program.
+// The one place that shows a stop generation set by the program; the edit's
+// change handler reads the same value back from the text.
 void TMainForm::SetStopGeneration(int32_t Value) {
     ViewOptions->StopGeneration = Value;
+    ButtonEditStop->setText(QString::fromStdString(StopGenerationText(Value)));
+}
+
+// ---- Pattern files ----
+
+void TMainForm::OpenPatternFile() {
+    if (!OpenDialogField.Execute(this))
+        return;
+    OpenPatternFileNamed(OpenDialogField.FileName());
+}
+
+void TMainForm::OpenPatternFileNamed(const QString& FileName) {
+    // A name from the command line or a drop is offered by the next Open.
+    OpenDialogField.SetFileName(FileName);
+    // A folder is no pattern file either; its reader would find nothing to read.
+    if (!QFileInfo(FileName).isFile()) {
+        ShowMessageBox("File " + FileName + " does not exist", "Open Dialog", mbOk);
+        return;
+    }
+    ResetRunState();
+    try {
+        LoadPatternFile(*FField, FileName.toStdString());
+    } catch (...) {
+        // The field was cleared or partly read: show what it holds now.
+        RepaintAll();
+        throw;
+    }
+    RepaintAll();
+}
+
+void TMainForm::SavePatternFileAs() {
+    if (!SaveDialogField.Execute(this))
+        return;
+    SavePatternFile(*FField, SaveDialogField.FileName().toStdString(), FGeneration);
+}
+
+// ---- Options, Rules and About ----
+
+void TMainForm::ViewParamsClick() {
+    WithRunPaused([this] {
+        ExecuteOptionsDialog(*ViewOptions, this);
+        // Also after Cancel: the toolbar always shows the options as they are.
+        ShowOptionsInToolBar();
+    });
+}
+
+void TMainForm::Rules1Click() {
+    WithRunPaused([this] { ExecuteRulesDialog(this); });
+}
+
+void TMainForm::HelpAboutClick() {
+    WithRunPaused([this] { ExecuteAboutDialog(this); });
+}
+
+void TMainForm::ShowOptionsInToolBar() {
+    ComboBoxShow->setCurrentIndex(ViewOptions->ShowEvery - 1);
+    ComboBoxDelay->setCurrentIndex(ViewOptions->DelayIndex);
+    ButtonEditStop->setText(
+        QString::fromStdString(StopGenerationText(ViewOptions->StopGeneration)));
+}
+
+void TMainForm::ComboBoxShowChange(int Index) {
+    ViewOptions->ShowEvery = Index + 1;
+}
+
+void TMainForm::ComboBoxDelayChange(int Index) {
+    ViewOptions->DelayIndex = static_cast<int16_t>(Index);
+    ViewOptions->DelayTime = TViewOptions::DelayOfIndex(ViewOptions->DelayIndex);
+}
+
+void TMainForm::ButtonEditStopChange(QObject*) {
+    SetStopGenerationFromText(*ViewOptions, ButtonEditStop->text().toStdString());
+}
+
+void TMainForm::ButtonEditStopUpClick(QObject*) {
+    if (const auto text = StopGenerationUp(*ViewOptions))
+        ButtonEditStop->setText(QString::fromStdString(*text));
+}
+
+void TMainForm::ButtonEditStopDownClick(QObject*) {
+    if (const auto text = StopGenerationDown(*ViewOptions))
+        ButtonEditStop->setText(QString::fromStdString(*text));
+}
+
+void TMainForm::ButtonEditStopKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+    if (!IsStopGenerationKey(Key))
+        Key = 0;
 }
 
 // ---- Run control ----

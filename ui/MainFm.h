@@ -1,9 +1,11 @@
 // The main window: its state record (the two fields, the stopwatch, the
 // counters and run flags, the view origin and zoom), the run control driven
 // by the idle event, the status panel, the viewport controls, mouse editing,
-// start-up and shut-down. Handlers only turn a Qt event into one call.
+// start-up and shut-down, the toolbar, menus and command map, and opening and
+// saving pattern files. Handlers only turn a Qt event into one call.
 #pragma once
 
+#include "FileDlg.h"
 #include "Timer1000.h"
 #include "ViewField.h"
 
@@ -21,6 +23,7 @@ class QLabel;
 class QMenu;
 class QScrollBar;
 class QToolButton;
+class TButtonEdit;
 class TPaintBox;
 class TQtCanvas;
 
@@ -65,6 +68,24 @@ public:
     void NewField();
     void FileExitClick();
 
+    // Pattern files. OpenPatternFile asks for a name and opens it as
+    // OpenPatternFileNamed does: a missing file is reported and changes
+    // nothing; otherwise the run state is reset and the reader of the name's
+    // extension fills the field (an error leaves it cleared or partly read).
+    void OpenPatternFile();
+    void OpenPatternFileNamed(const QString& FileName);
+    // Asks for a name and writes the field in the format of its extension.
+    void SavePatternFileAs();
+
+    // Options, Rules and About, each with the run paused.
+    void ViewParamsClick();
+    void Rules1Click();
+    void HelpAboutClick();
+    // Shows the options in the toolbar's lists and stop-generation edit.
+    void ShowOptionsInToolBar();
+    // Runs the menu item whose enabled shortcut Event is; false when there is none.
+    bool TakeShortcutKey(const QKeyEvent& Event);
+
     // Drawing and status.
     void RepaintAll();
     void PaintBoxFieldPaint();
@@ -85,11 +106,17 @@ public:
 
     // Components.
     QFrame* ToolBar = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QFrame* Bevel2 = nullptr;
     QToolButton* ButtonNew = nullptr;
+    QToolButton* ButtonOpen = nullptr;
     QToolButton* ButtonRun = nullptr;
     QToolButton* ButtonStop = nullptr;
     QToolButton* ButtonStep = nullptr;
     QComboBox* ComboBoxZoom = nullptr;
+    QComboBox* ComboBoxShow = nullptr;
+    QComboBox* ComboBoxDelay = nullptr;
+    TButtonEdit* ButtonEditStop = nullptr;
     QFrame* PanelEdit = nullptr;
     QScrollBar* ScrollBarH = nullptr;
     QScrollBar* ScrollBarV = nullptr;
@@ -104,6 +131,8 @@ public:
     QLabel* PanelInfoSpeed = nullptr;
     QMenu* MenuFile = nullptr;
     QAction* FileNew = nullptr;
+    QAction* FileOpenBitmap = nullptr;
+    QAction* FileSaveAs = nullptr;
     QAction* FileExit = nullptr;
     QMenu* MenuView = nullptr;
     QAction* ViewRun = nullptr;
@@ -112,6 +141,12 @@ public:
     QAction* ViewZoomIn = nullptr;
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
+    QAction* ViewParams = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Rules1 = nullptr;
+    QAction* HelpAbout = nullptr;
+    TFileDialog OpenDialogField;
+    TFileDialog SaveDialogField;
 
 signals:
     // The field view and the status panel were redrawn (RepaintAll).
@@ -120,6 +155,8 @@ signals:
 protected:
     void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void FormCreate();
@@ -128,7 +165,13 @@ private:
     void CreateEditPanel();
     void CreateInfoPanel();
     void CreateMenus();
+    void CreateOptionLists();
     void ConnectCommands();
+    void ConnectToolBarOptions();
+    void TakeShortcutsFirst();
+    QAction* EnabledShortcut(const QKeyEvent& Event) const;
+    bool FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event);
+    void EnterMovesFocus(char16_t& Key, QWidget* Next);
     void SetRunLook(bool Running);
     void SetStopGeneration(int32_t Value);
     void SetScrollPosition(QScrollBar* Bar, int32_t Position);
@@ -137,6 +180,9 @@ private:
 
     void FileNewClick() { NewField(); }
     void ButtonNewClick() { NewField(); }
+    void FileOpenBitmapClick() { OpenPatternFile(); }
+    void ButtonOpenClick() { OpenPatternFile(); }
+    void FileSaveAsClick() { SavePatternFileAs(); }
     void ViewRunClick() { StartRun(); }
     void ButtonRunClick() { StartRun(); }
     void ViewStopClick() { StopRun(); }
@@ -148,4 +194,16 @@ private:
     void ComboBoxZoomChange(int Index) { SetZoom(static_cast<int16_t>(Index + 1)); }
     void ScrollBarHChange();
     void ScrollBarVChange();
+    void ComboBoxShowChange(int Index);
+    void ComboBoxDelayChange(int Index);
+    void ButtonEditStopChange(QObject* Sender);
+    void ButtonEditStopUpClick(QObject* Sender);
+    void ButtonEditStopDownClick(QObject* Sender);
+    void ButtonEditStopKeyPress(QObject* Sender, char16_t& Key);
+    // Enter in a toolbar list or a scroll bar: swallowed, and the focus moves on.
+    void ComboBoxZoomKeyPress(QObject* Sender, char16_t& Key);
+    void ComboBoxShowKeyPress(QObject* Sender, char16_t& Key);
+    void ComboBoxDelayKeyPress(QObject* Sender, char16_t& Key);
+    void ScrollBarHKeyPress(QObject* Sender, char16_t& Key);
+    void ScrollBarVKeyPress(QObject* Sender, char16_t& Key);
 };

@@ -1,0 +1,604 @@
+// Drives the main window's command map with real key and mouse events: every
+// menu item, toolbar control and shortcut reaches its command, the shortcuts
+// come before the focused control, the Enter key moves the focus between the
+// toolbar and the scroll bars, and the toolbar and the Options dialog steer
+// the options together.
+#include "AboutDg.h"
+#include "Application.h"
+#include "Editbtn.h"
+#include "ErrorBox.h"
+#include "FileDlg.h"
+#include "MainFm.h"
+#include "RadioGrp.h"
+#include "RulesDg.h"
+#include "SpinBtn.h"
+#include "TickCount.h"
+#include "VParamDg.h"
+#include "WindowTestSupport.h"
+#include "life_kernel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace WindowTest;
+
+namespace {
+
+// Records the key presses that reach a control.
+class TKeySpy : public QObject {
+public:
+    explicit TKeySpy(QObject* Target) { Target->installEventFilter(this); }
+    QList<int> Keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::KeyPress)
+            Keys.append(static_cast<QKeyEvent*>(Event)->key());
+        return false;
+    }
+};
+
+const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+
+} // namespace
+
+class TCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> Form;
+    std::vector<std::string> Errors;
+
+    bool IdleOnce() {
+        bool done = false;
+        Form->AppIdle(nullptr, done);
+        return done;
+    }
+    void ClickHalf(QToolButton* Half) {
+        QTest::mouseClick(Half, Qt::LeftButton, {}, Half->rect().center());
+    }
+    // Chooses Item of List as a user does: opens the list and clicks the item.
+    void ChooseFromList(QComboBox* List, int Item) {
+        QTest::mouseClick(List, Qt::LeftButton);
+        QAbstractItemView* view = List->view();
+        QTRY_VERIFY(view->isVisible());
+        // The popup ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex index = view->model()->index(Item, 0);
+        view->scrollTo(index);
+        const QRect itemRect = view->visualRect(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemRect.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+    void FocusStopEditAtEnd(const QString& Text) {
+        Form->ButtonEditStop->setFocus();
+        Form->ButtonEditStop->setText(Text);
+        Form->ButtonEditStop->deselect();
+        Form->ButtonEditStop->end(false);
+    }
+
+private slots:
+    void init() {
+        SetTickSource(FakeTicks);
+        Ticks = 1000;
+        Errors.clear();
+        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void cleanup() {
+        Form.reset();
+        SetErrorBoxHook(nullptr);
+        SetTickSource(nullptr);
+        QVERIFY(Errors.empty());
+    }
+
+    // ---- Layout ----
+
+    void menusHoldTheirItemsShortcutsAndStartStates() {
+        struct TItem {
+            const char* Caption; // "-" for a separator
+            QKeySequence Shortcut;
+            bool Enabled;
+        };
+        const QKeySequence none;
+        const std::vector<std::pair<QString, std::vector<TItem>>> menus = {
+            {"&File",
+             {{"&Clear", none, true},
+              {"&Open...", none, true},
+              {"Save &As...", none, true},
+              {"-", none, true},
+              {"E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), true}}},
+            {"&View",
+             {{"&Run", none, true},
+              {"&Stop", none, false},
+              {"-", none, true},
+              {"S&tep", QKeySequence(Qt::Key_Space), true},
+              {"-", none, true},
+              {"Zoom &In", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true},
+              {"Zoom O&ut", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), false},
+              {"-", none, true},
+              {"&Center", QKeySequence(Qt::Key_Backspace), true},
+              {"-", none, true},
+              {"&Options...", none, true}}},
+            {"&Help", {{"&Rules...", none, true}, {"-", none, true}, {"&About...", none, true}}},
+        };
+        const QList<QAction*> bar = Form->menuBar()->actions();
+        QCOMPARE(bar.size(), static_cast<qsizetype>(menus.size()));
+        for (size_t menuIndex = 0; menuIndex < menus.size(); ++menuIndex) {
+            QCOMPARE(bar[menuIndex]->text(), menus[menuIndex].first);
+            const QList<QAction*> items = bar[menuIndex]->menu()->actions();
+            const std::vector<TItem>& expected = menus[menuIndex].second;
+            QCOMPARE(items.size(), static_cast<qsizetype>(expected.size()));
+            for (size_t index = 0; index < expected.size(); ++index) {
+                const QString caption = QString::fromLatin1(expected[index].Caption);
+                QCOMPARE(items[index]->isSeparator(), caption == "-");
+                if (caption == "-")
+                    continue;
+                QCOMPARE(items[index]->text(), caption);
+                QCOMPARE(items[index]->shortcut(), expected[index].Shortcut);
+                QCOMPARE(items[index]->isEnabled(), expected[index].Enabled);
+            }
+        }
+    }
+
+    void toolBarAndStatusBarFollowTheDesign() {
+        Form->resize(598, 333);
+        QCOMPARE(Form->windowTitle(), QString("Quorvan"));
+        QVERIFY(!Form->windowIcon().isNull());
+        QCOMPARE(Form->ToolBar->height(), 37);
+        QCOMPARE(Form->Bevel1->geometry(), QRect(0, 0, Form->ToolBar->width(), 2));
+        QCOMPARE(Form->Bevel2->geometry(), QRect(0, 35, Form->ToolBar->width(), 2));
+        struct TButton {
+            QToolButton* Button;
+            int Left;
+            int Width;
+            const char* Hint;
+        };
+        for (const TButton& design :
+             {TButton{Form->ButtonNew, 7, 25, "Clear"}, TButton{Form->ButtonOpen, 31, 26, "Open"},
+              TButton{Form->ButtonRun, 64, 25, "Run"}, TButton{Form->ButtonStop, 88, 25, "Stop"},
+              TButton{Form->ButtonStep, 120, 25, "Step"}}) {
+            QCOMPARE(design.Button->geometry(), QRect(design.Left, 6, design.Width, 25));
+            QCOMPARE(design.Button->toolTip(), QString(design.Hint));
+            QVERIFY(design.Button->text().isEmpty() ||
+                    design.Button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            // A picture for the normal and another for the disabled look.
+            const QIcon icon = design.Button->icon();
+            const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
+            const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage();
+            QVERIFY(!normal.isNull());
+            QVERIFY(normal != disabled);
+        }
+        struct TList {
+            QComboBox* List;
+            int Left;
+            int Width;
+            const char* Hint;
+            QStringList Items;
+        };
+        for (const TList& design :
+             {TList{Form->ComboBoxZoom,
+                    156,
+                    49,
+                    "Zoom",
+                    {"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x"}},
+              TList{Form->ComboBoxShow,
+                    212,
+                    137,
+                    "Show",
+                    {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
+                     "Every 5th gen.", "Every 6th gen.", "Every 7th gen."}},
+              TList{Form->ComboBoxDelay,
+                    356,
+                    105,
+                    "Delay",
+                    {"None", "0.2 second", "0.5 second", "1 second"}}}) {
+            QCOMPARE(design.List->x(), design.Left);
+            QCOMPARE(design.List->width(), design.Width);
+            QVERIFY(design.List->height() >= 21 && design.List->height() <= 25);
+            QCOMPARE(design.List->toolTip(), QString(design.Hint));
+            QVERIFY(!design.List->isEditable());
+            QCOMPARE(design.List->currentIndex(), 0);
+            QVERIFY(design.List->font().bold());
+            QStringList items;
+            for (int index = 0; index < design.List->count(); ++index)
+                items << design.List->itemText(index);
+            QCOMPARE(items, design.Items);
+        }
+        QCOMPARE(Form->ButtonEditStop->geometry(), QRect(468, 8, 97, 21));
+        QCOMPARE(Form->ButtonEditStop->EditButtonType(), etSpin);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("0"));
+        QVERIFY(Form->ButtonEditStop->font().bold());
+
+        QCOMPARE(Form->PanelInfo->height(), 24);
+        const QList<QLabel*> panels = {Form->PanelInfoCoord, Form->PanelInfoFishs,
+                                       Form->PanelInfoGeneration, Form->PanelInfoTime,
+                                       Form->PanelInfoSpeed};
+        int left = panels.front()->x();
+        for (QLabel* panel : panels) {
+            QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+            QCOMPARE(panel->x(), left);
+            left += panel->width();
+        }
+        QVERIFY(Form->PanelInfoCoord->width() >= 96); // wider where the font needs it
+        QVERIFY(Form->PanelInfoSpeed->width() > 100); // the rest of the width
+    }
+
+    // ---- The command map ----
+
+    void everyMenuItemAndToolBarButtonReachesItsCommand() {
+        // Clear: menu and button.
+        const std::function<void()> clears[] = {
+            [this] { Form->FileNew->trigger(); },
+            [this] { QTest::mouseClick(Form->ButtonNew, Qt::LeftButton); }};
+        for (const auto& clear : clears) {
+            PutCells(*Form->FField, Glider);
+            Form->FGeneration = 9;
+            clear();
+            QCOMPARE(Form->FField->CountFishes(), 0);
+            QCOMPARE(Form->FGeneration, 0);
+        }
+        // Open: menu and button ask the open dialog (cancelled here).
+        {
+            TPresetFileChooser chooser;
+            Form->FileOpenBitmap->trigger();
+            QTest::mouseClick(Form->ButtonOpen, Qt::LeftButton);
+            QCOMPARE(chooser.Requests.size(), size_t{2});
+            QCOMPARE(chooser.Requests[0].Kind, fkOpen);
+            QCOMPARE(chooser.Requests[1].Kind, fkOpen);
+        }
+        // Save As asks the save dialog.
+        {
+            TPresetFileChooser chooser;
+            Form->FileSaveAs->trigger();
+            QCOMPARE(chooser.Requests.size(), size_t{1});
+            QCOMPARE(chooser.Requests[0].Kind, fkSave);
+        }
+        // Run and Stop: menu and buttons; the group keeps exactly one button down.
+        Form->ViewRun->trigger();
+        QVERIFY(Form->FRunning != 0 && Form->ButtonRun->isChecked() &&
+                !Form->ButtonStop->isChecked());
+        Form->ViewStop->trigger();
+        QCOMPARE(Form->FStopRequest, uint8_t{1});
+        QVERIFY(!Form->ButtonRun->isChecked() && Form->ButtonStop->isChecked());
+        QVERIFY(!IdleOnce());
+        QTest::mouseClick(Form->ButtonRun, Qt::LeftButton);
+        QVERIFY(Form->FRunning != 0 && Form->ButtonRun->isChecked());
+        QTest::mouseClick(Form->ButtonRun, Qt::LeftButton); // a down button stays down
+        QVERIFY(Form->ButtonRun->isChecked() && !Form->ButtonStop->isChecked());
+        QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(Form->ButtonStop->isChecked() && !Form->ButtonRun->isChecked());
+        // Step: menu, button, Space.
+        const int32_t generation = Form->FGeneration;
+        Form->ViewStep->trigger();
+        QCOMPARE(ViewOptions->StopGeneration, generation + 1);
+        QCOMPARE(Form->ButtonEditStop->text(), QString::number(generation + 1));
+        while (!IdleOnce()) {
+        }
+        QTest::mouseClick(Form->ButtonStep, Qt::LeftButton);
+        QCOMPARE(ViewOptions->StopGeneration, generation + 2);
+        while (!IdleOnce()) {
+        }
+        QTest::keyClick(Form.get(), Qt::Key_Space);
+        QCOMPARE(ViewOptions->StopGeneration, generation + 3);
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, generation + 3);
+        // Zoom: menu items, keypad keys and the list.
+        Form->ViewZoomIn->trigger();
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{3});
+        Form->ViewZoomOut->trigger();
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{1});
+        Form->ComboBoxZoom->setFocus();
+        for (int item = 1; item <= 5; ++item)
+            QTest::keyClick(Form->ComboBoxZoom, Qt::Key_Down);
+        QCOMPARE(Form->FZoom, int16_t{6});
+        // Centre: menu item and Backspace.
+        Form->ScrollBarH->setValue(15004);
+        Form->ViewCenter->trigger();
+        QCOMPARE(Form->FOriginX, 0);
+        Form->ScrollBarH->setValue(15004);
+        QTest::keyClick(Form.get(), Qt::Key_Backspace);
+        QCOMPARE(Form->FOriginX, 0);
+        // The options lists.
+        ChooseFromList(Form->ComboBoxShow, 3);
+        QCOMPARE(ViewOptions->ShowEvery, 4);
+        ChooseFromList(Form->ComboBoxDelay, 3);
+        QCOMPARE(ViewOptions->DelayTime, 1000);
+        // Exit and Alt+F4 close the window.
+        QTest::keyClick(Form.get(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!Form->isVisible());
+        Form->show();
+        Form->FileExit->trigger();
+        QVERIFY(!Form->isVisible());
+    }
+
+    void dialogCommandsPauseARunAndRestoreIt() {
+        struct TDialogCommand {
+            QAction* Item;
+            std::function<void(QDialog&)> Close;
+            const char* ClassName;
+        };
+        const TDialogCommand commands[] = {
+            {Form->ViewParams,
+             [](QDialog& dialog) {
+                 QTest::mouseClick(static_cast<TViewParamsDlg&>(dialog).CancelBtn, Qt::LeftButton);
+             },
+             "TViewParamsDlg"},
+            {Form->Rules1, [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+             "TRulesDlg"},
+            {Form->HelpAbout,
+             [](QDialog& dialog) {
+                 QTest::mouseClick(static_cast<TAboutBoxDlg&>(dialog).OKButton, Qt::LeftButton);
+             },
+             "TAboutBoxDlg"},
+        };
+        for (const TDialogCommand& command : commands) {
+            for (const bool running : {true, false}) {
+                Form->ResetRunState();
+                if (running) {
+                    Form->StartRun();
+                    QVERIFY(!IdleOnce());
+                }
+                const int32_t generation = Form->FGeneration;
+                bool opened = false;
+                bool pausedInside = false;
+                OnModal([&](QDialog& dialog) {
+                    opened = dialog.inherits(command.ClassName);
+                    Ticks += 100;
+                    pausedInside = Form->FRunning == 0 && IdleOnce() && IdleOnce() &&
+                                   Form->FGeneration == generation;
+                    command.Close(dialog);
+                });
+                command.Item->trigger();
+                QVERIFY2(opened, command.ClassName);
+                QVERIFY(pausedInside);
+                QCOMPARE(Form->FRunning, static_cast<uint8_t>(running ? 1 : 0));
+                if (running) {
+                    QVERIFY(!IdleOnce());
+                    QVERIFY(!IdleOnce()); // the run went on without a further command
+                    QCOMPARE(Form->FGeneration, generation + 1);
+                } else {
+                    QVERIFY(IdleOnce());
+                }
+            }
+        }
+    }
+
+    void optionsDialogBringsTheToolBarInStep() {
+        Form->StartRun();
+        QVERIFY(!IdleOnce());
+        OnModal([](QDialog& dialog) {
+            auto& options = static_cast<TViewParamsDlg&>(dialog);
+            QTest::mouseClick(options.RadioGroupShow->Item(3), Qt::LeftButton);
+            QTest::mouseClick(options.RadioGroupDelay->Item(2), Qt::LeftButton);
+            options.EditStopGeneration->setText("250");
+            QTest::mouseClick(options.OKBtn, Qt::LeftButton);
+        });
+        Form->ViewParams->trigger();
+        QCOMPARE(ViewOptions->ShowEvery, 4);
+        QCOMPARE(ViewOptions->DelayTime, 500);
+        QCOMPARE(ViewOptions->StopGeneration, 250);
+        QCOMPARE(Form->ComboBoxShow->currentText(), QString("Every 4th gen."));
+        QCOMPARE(Form->ComboBoxDelay->currentText(), QString("0.5 second"));
+        QCOMPARE(Form->ButtonEditStop->text(), QString("250"));
+        QVERIFY(Form->FRunning != 0);
+
+        // Cancel after changing every control leaves options and toolbar as they were.
+        Form->ScrollBarV->setValue(15002);
+        OnModal([](QDialog& dialog) {
+            auto& options = static_cast<TViewParamsDlg&>(dialog);
+            QTest::mouseClick(options.RadioGroupShow->Item(6), Qt::LeftButton);
+            QTest::mouseClick(options.RadioGroupDelay->Item(0), Qt::LeftButton);
+            // The window's shortcuts do not act in the dialog: Backspace deletes.
+            options.EditStopGeneration->setFocus();
+            options.EditStopGeneration->setText("78");
+            options.EditStopGeneration->end(false);
+            QTest::keyClick(options.EditStopGeneration, Qt::Key_Backspace);
+            QCOMPARE(options.EditStopGeneration->text(), QString("7"));
+            QTest::mouseClick(options.CancelBtn, Qt::LeftButton);
+        });
+        Form->ViewParams->trigger();
+        QCOMPARE(ViewOptions->ShowEvery, 4);
+        QCOMPARE(ViewOptions->DelayIndex, int16_t{2});
+        QCOMPARE(ViewOptions->StopGeneration, 250);
+        QCOMPARE(Form->ComboBoxShow->currentText(), QString("Every 4th gen."));
+        QCOMPARE(Form->ButtonEditStop->text(), QString("250"));
+        QCOMPARE(Form->FOriginY, 20); // the view was not centred
+    }
+
+    // ---- Shortcuts before the focused control ----
+
+    void spaceStepsFromAFocusedList() {
+        for (QComboBox* list : {Form->ComboBoxZoom, Form->ComboBoxShow, Form->ComboBoxDelay}) {
+            Form->ResetRunState();
+            list->setFocus();
+            QVERIFY(list->hasFocus());
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(ViewOptions->StopGeneration, 1);
+            QVERIFY(Form->FRunning != 0);
+            QVERIFY(!list->view()->isVisible()); // the list did not open
+        }
+        // From the stop edit too, and the edit then shows the new stop.
+        Form->ResetRunState();
+        FocusStopEditAtEnd("0");
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Space);
+        QCOMPARE(ViewOptions->StopGeneration, 1);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("1"));
+    }
+
+    void backspaceInTheStopEditCentresAndKeepsTheText() {
+        FocusStopEditAtEnd("123");
+        Form->ScrollBarV->setValue(15003);
+        QCOMPARE(Form->FOriginY, 30);
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Backspace);
+        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("123"));
+        QCOMPARE(ViewOptions->StopGeneration, 123);
+        // Delete still edits: only the shortcut keys are taken.
+        Form->ButtonEditStop->home(false);
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Delete);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("23"));
+    }
+
+    void keypadMinusAtZoomOneReachesTheControl() {
+        TKeySpy spy(Form->ButtonEditStop);
+        FocusStopEditAtEnd("5");
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(spy.Keys, QList<int>{Qt::Key_Minus}); // not taken; the edit's filter drops it
+        QCOMPARE(Form->ButtonEditStop->text(), QString("5"));
+
+        // Enabled, the same key is taken before the edit sees it.
+        Form->SetZoom(3);
+        spy.Keys.clear();
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QVERIFY(spy.Keys.isEmpty());
+
+        // A key press that the platform's shortcut map let through, as the X11
+        // key mapping does with keypad keys, is still taken.
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+        QApplication::sendEvent(Form->ButtonEditStop, &plus);
+        QCOMPARE(Form->FZoom, int16_t{3});
+        QVERIFY(spy.Keys.isEmpty());
+    }
+
+    // ---- Enter focus map ----
+
+    void enterMovesTheFocusToTheScrollBars() {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{Form->ComboBoxZoom, Form->ComboBoxShow,
+                                             Form->ComboBoxDelay, Form->ButtonEditStop}) {
+            for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+                control->setFocus();
+                QVERIFY(control->hasFocus());
+                QTest::keyClick(control, enter,
+                                enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                QVERIFY2(Form->ScrollBarV->hasFocus(), control->objectName().toLatin1());
+            }
+        }
+        QCOMPARE(Form->ButtonEditStop->text(), QString("0"));
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(Form->ScrollBarV, Qt::Key_Return);
+            QVERIFY(Form->ScrollBarH->hasFocus());
+            QTest::keyClick(Form->ScrollBarH, Qt::Key_Return);
+            QVERIFY(Form->ScrollBarV->hasFocus());
+        }
+        QCOMPARE(Form->ScrollBarV->value(), 15000);
+        QCOMPARE(Form->ScrollBarH->value(), 15000);
+        // Other keys pass: the arrow keys still move a scroll bar.
+        QTest::keyClick(Form->ScrollBarV, Qt::Key_Down);
+        QCOMPARE(Form->ScrollBarV->value(), 15001);
+    }
+
+    // ---- The toolbar's options ----
+
+    void stopEditSteersTheStopGeneration() {
+        TButtonEdit* edit = Form->ButtonEditStop;
+        FocusStopEditAtEnd("5");
+        QCOMPARE(ViewOptions->StopGeneration, 5);
+        QTest::keyClicks(edit, "a-+$7"); // a blank would be the Step shortcut
+        QCOMPARE(edit->text(), QString("57"));
+        // Cleared with the keyboard: the stop generation is 0.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(ViewOptions->StopGeneration, 0);
+        // Eleven digits: the largest stop generation, the text as typed.
+        QTest::keyClicks(edit, "12345678901");
+        QCOMPARE(edit->text(), QString("12345678901"));
+        QCOMPARE(ViewOptions->StopGeneration, 2147483647);
+        // Up at the largest value and down at 0 change nothing.
+        edit->setText("2147483647");
+        ClickHalf(edit->SpinButton()->UpButton());
+        QCOMPARE(edit->text(), QString("2147483647"));
+        QCOMPARE(ViewOptions->StopGeneration, 2147483647);
+        edit->setText("0");
+        ClickHalf(edit->SpinButton()->DownButton());
+        QCOMPARE(edit->text(), QString("0"));
+        QCOMPARE(ViewOptions->StopGeneration, 0);
+        // Up and down otherwise count, also from the arrow keys.
+        ClickHalf(edit->SpinButton()->UpButton());
+        ClickHalf(edit->SpinButton()->UpButton());
+        QCOMPARE(edit->text(), QString("2"));
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->text(), QString("1"));
+        QCOMPARE(ViewOptions->StopGeneration, 1);
+        // A reset shows 0 again.
+        Form->FileNew->trigger();
+        QCOMPARE(edit->text(), QString("0"));
+    }
+
+    void delayListChoiceSetsItsTimeOnlyWhenTheUserChooses() {
+        ChooseFromList(Form->ComboBoxDelay, 2);
+        QCOMPARE(Form->ComboBoxDelay->currentText(), QString("0.5 second"));
+        QCOMPARE(ViewOptions->DelayIndex, int16_t{2});
+        QCOMPARE(ViewOptions->DelayTime, 500);
+        // The keyboard chooses too.
+        Form->ComboBoxShow->setFocus();
+        QTest::keyClick(Form->ComboBoxShow, Qt::Key_Down);
+        QCOMPARE(ViewOptions->ShowEvery, 2);
+        // The program selecting an item runs no handler.
+        Form->ComboBoxDelay->setCurrentIndex(3);
+        QCOMPARE(ViewOptions->DelayTime, 500);
+        Form->ComboBoxDelay->setCurrentIndex(2);
+        // The dialog then opens with "0.5 sec" chosen.
+        int shownDelay = -1;
+        int shownShow = -1;
+        OnModal([&](QDialog& dialog) {
+            auto& options = static_cast<TViewParamsDlg&>(dialog);
+            shownDelay = options.RadioGroupDelay->ItemIndex();
+            shownShow = options.RadioGroupShow->ItemIndex();
+            options.reject();
+        });
+        Form->ViewParams->trigger();
+        QCOMPARE(shownDelay, 2);
+        QCOMPARE(shownShow, 1);
+    }
+
+    void holdingTheStepButtonDoesNotRepeat() {
+        QTest::mousePress(Form->ButtonStep, Qt::LeftButton);
+        QTest::qWait(700);
+        QCOMPARE(ViewOptions->StopGeneration, 0);
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QTest::mouseRelease(Form->ButtonStep, Qt::LeftButton);
+        QCOMPARE(ViewOptions->StopGeneration, 1);
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    BuildKernelTables();
+    TCommandsTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ReleaseKernelTables();
+    return result;
+}
+
+#include "CommandsTest.moc"

@@ -1,0 +1,313 @@
+// Opens and saves pattern files through the main window: the open dialog with
+// a chooser of the test's own, the missing-file message, the reader by
+// extension, a damaged file's error, Save As round trips, dropped files.
+#include "Application.h"
+#include "Editbtn.h"
+#include "ErrorBox.h"
+#include "FileDlg.h"
+#include "MainFm.h"
+#include "MsgBox.h"
+#include "PatternFile.h"
+#include "TickCount.h"
+#include "VParamDg.h"
+#include "WindowTestSupport.h"
+#include "life_kernel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+using namespace WindowTest;
+
+namespace {
+
+const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+
+} // namespace
+
+class TPatternFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> Form;
+    std::vector<std::string> Errors;
+    QTemporaryDir Folder;
+
+    QString WriteFile(const QString& Name, const QByteArray& Data) {
+        const QString path = Folder.filePath(Name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString WriteBitmap(const QString& Name, int Width, int Height) {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const QString path = Folder.filePath(Name);
+        if (!image.save(path, "BMP"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // A state that the open command must reset: a run with counters, a moved
+    // view, a stop generation and cells.
+    void MakeRunState() {
+        PutCells(*Form->FField, {{40, 40}});
+        Form->StartRun();
+        bool done = false;
+        Form->AppIdle(nullptr, done);
+        Form->ScrollBarH->setValue(15020);
+        Form->ButtonEditStop->setText("77");
+        Form->SetZoom(2);
+    }
+    void VerifyReset() {
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->FCalcTime, 0);
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(ViewOptions->StopGeneration, 0);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("0"));
+        QCOMPARE(Form->FZoom, int16_t{2}); // the zoom stays
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(Folder.isValid()); }
+    void init() {
+        SetTickSource(FakeTicks);
+        Ticks = 1000;
+        Errors.clear();
+        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void cleanup() {
+        Form.reset();
+        SetErrorBoxHook(nullptr);
+        SetTickSource(nullptr);
+    }
+
+    void opensEachFormatThroughTheDialog_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("text grid") << "grid.txt" << QByteArray("*.*\r\n\r\n.*") << "0,0 2,0 1,2";
+        QTest::newRow("text without extension") << "noext" << QByteArray("a*b*") << "0,0 1,0";
+        QTest::newRow("RLE, centred")
+            << "glider.rle" << QByteArray("x = 3, y = 3\nbo$2bo$3o!\n") << "0,-1 1,0 -1,1 0,1 1,1";
+        QTest::newRow("cells") << "line.cells" << QByteArray("!Name: line\nOOO\n")
+                               << "-1,0 0,0 1,0";
+    }
+
+    void opensEachFormatThroughTheDialog() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, cells);
+        const QString path = WriteFile(name, data);
+        MakeRunState();
+        TPresetFileChooser chooser({path});
+        QTest::mouseClick(Form->ButtonOpen, Qt::LeftButton);
+        TCellSet expected;
+        for (const QString& cell : cells.split(' ')) {
+            const QStringList xy = cell.split(',');
+            expected.insert({xy[0].toInt(), xy[1].toInt()});
+        }
+        QCOMPARE(LiveCells(*Form->FField), expected);
+        VerifyReset();
+        QCOMPARE(Form->PanelInfoFishs->text(),
+                 QString(" Fishes: %1").arg(static_cast<int>(expected.size()), 7));
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      0"));
+        QCOMPARE(chooser.Requests.size(), size_t{1});
+        QVERIFY(chooser.Requests[0].Filter.startsWith("Life Compatible (*.txt *.bmp);;"));
+        QVERIFY(chooser.Requests[0].Filter.endsWith(";;All files (*)"));
+        QVERIFY(Errors.empty());
+    }
+
+    void opensBitmapsCentredWhateverTheExtensionsCase() {
+        for (const QString& name : {QString("five.bmp"), QString("FIVE2.BMP"), QString("f.Bmp")}) {
+            const QString path = WriteBitmap(name, 5, 3);
+            TPresetFileChooser chooser({path});
+            Form->FileOpenBitmap->trigger();
+            TCellSet expected;
+            for (int32_t y = -1; y <= 1; ++y)
+                for (int32_t x = -2; x <= 2; ++x)
+                    expected.insert({x, y});
+            QCOMPARE(LiveCells(*Form->FField), expected);
+        }
+        QVERIFY(Errors.empty());
+    }
+
+    void theDialogOffersThePreviousNameAndCancelChangesNothing() {
+        const QString path = WriteFile("first.txt", "**");
+        TPresetFileChooser chooser({path});
+        Form->FileOpenBitmap->trigger();
+        QCOMPARE(chooser.Requests[0].Previous, QString());
+        MakeRunState();
+        const TCellSet before = LiveCells(*Form->FField);
+        Form->FileOpenBitmap->trigger(); // cancelled: the queue is empty
+        QCOMPARE(chooser.Requests.size(), size_t{2});
+        QCOMPARE(chooser.Requests[1].Previous, path);
+        QCOMPARE(LiveCells(*Form->FField), before);
+        QVERIFY(Form->FRunning != 0); // the run was not touched
+        QCOMPARE(Form->FGeneration, 1);
+    }
+
+    void aMissingFileIsReportedAndChangesNothing() {
+        MakeRunState();
+        const TCellSet before = LiveCells(*Form->FField);
+        const QString missing = Folder.filePath("missing.txt");
+        TPresetMessageBox box;
+        TPresetFileChooser chooser({missing, Folder.path()});
+        Form->FileOpenBitmap->trigger();
+        Form->FileOpenBitmap->trigger(); // a folder is no pattern file either
+        QCOMPARE(box.Shown.size(), size_t{2});
+        QCOMPARE(box.Shown[0].Text, "File " + missing + " does not exist");
+        QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
+        QCOMPARE(box.Shown[0].Flags, mbOk);
+        QCOMPARE(box.Shown[1].Text, "File " + Folder.path() + " does not exist");
+        QCOMPARE(LiveCells(*Form->FField), before);
+        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(ViewOptions->StopGeneration, 77);
+        QVERIFY(Errors.empty());
+    }
+
+    void aDamagedFileIsReportedAndTheProgramGoesOn() {
+        struct TDamaged {
+            const char* Name;
+            QByteArray Data;
+        };
+        for (const TDamaged& damaged :
+             {TDamaged{"broken.bmp", QByteArray("BM this is no bitmap")},
+              TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23\n2o!\n")}}) {
+            Errors.clear();
+            MakeRunState();
+            TPresetFileChooser chooser({WriteFile(damaged.Name, damaged.Data)});
+            Form->FileOpenBitmap->trigger();
+            QCOMPARE(Errors.size(), size_t{1});
+            QVERIFY2(!Errors[0].empty(), damaged.Name);
+            VerifyReset();
+            QCOMPARE(Form->FField->CountFishes(), 0);
+            QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       0"));
+        }
+        // The program goes on: the next file opens.
+        Errors.clear();
+        TPresetFileChooser chooser({WriteFile("good.txt", "*")});
+        Form->FileOpenBitmap->trigger();
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QVERIFY(Errors.empty());
+    }
+
+    void saveAsWritesWhatOpenReadsBack() {
+        const TCellSet pattern = {{-3, -2}, {-2, -2}, {5, 1}, {0, 0}, {1, 3}};
+        // RLE keeps the position, a text grid puts the top-left corner on
+        // (0, 0), .cells centres the pattern as its reader does.
+        TCellSet shifted;
+        for (const auto& [x, y] : pattern)
+            shifted.insert({x + 3, y + 2});
+        const std::vector<std::pair<QString, TCellSet>> cases = {{"back.rle", pattern},
+                                                                 {"BACK2.RLE", pattern},
+                                                                 {"back.txt", shifted},
+                                                                 {"back.cells", {}}};
+        for (const auto& [name, expected] : cases) {
+            Form->FileNew->trigger();
+            PutCells(*Form->FField, pattern);
+            Form->FGeneration = 12;
+            const QString path = Folder.filePath(name);
+            {
+                TPresetFileChooser chooser({path});
+                Form->FileSaveAs->trigger();
+                QCOMPARE(chooser.Requests[0].Kind, fkSave);
+            }
+            QVERIFY(QFile::exists(path));
+            Form->FileNew->trigger();
+            TPresetFileChooser chooser({path});
+            Form->FileOpenBitmap->trigger();
+            QCOMPARE(Form->FField->CountFishes(), static_cast<int32_t>(pattern.size()));
+            if (!expected.empty()) {
+                QCOMPARE(LiveCells(*Form->FField), expected);
+                continue;
+            }
+            TCellSet moved; // the same shape, wherever it landed
+            const auto [left, top] = *LiveCells(*Form->FField).begin();
+            for (const auto& [x, y] : LiveCells(*Form->FField))
+                moved.insert({x - left - 3, y - top - 2});
+            QCOMPARE(moved, pattern);
+        }
+        QVERIFY(Errors.empty());
+    }
+
+    void saveAsReportsAFailedWriteAndKeepsTheField() {
+        PutCells(*Form->FField, Glider);
+        for (const QString& path :
+             {Folder.filePath("no/such/folder/x.rle"), Folder.filePath("picture.bmp")}) {
+            Errors.clear();
+            TPresetFileChooser chooser({path});
+            Form->FileSaveAs->trigger();
+            QCOMPARE(Errors.size(), size_t{1});
+            QVERIFY2(QString::fromStdString(Errors[0]).contains(QFileInfo(path).fileName()) ||
+                         QString::fromStdString(Errors[0]).contains(".bmp"),
+                     Errors[0].c_str());
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(LiveCells(*Form->FField), Glider);
+        }
+    }
+
+    void aDroppedFileOpensAndTheStartUpNameOpensTheSameWay() {
+        const QString first = WriteFile("dropped.txt", "***");
+        const QString second = WriteFile("second.txt", "*");
+        MakeRunState();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        const QPoint middle = Form->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form.get(), &drop);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
+        VerifyReset();
+        {
+            TPresetFileChooser chooser;
+            Form->FileOpenBitmap->trigger(); // offers the dropped name next
+            QCOMPARE(chooser.Requests.at(0).Previous, first);
+        }
+
+        // Text that is no file is refused at the door.
+        QMimeData text;
+        text.setText("hello");
+        QDragEnterEvent refused(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        refused.ignore();
+        QApplication::sendEvent(Form.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+
+        // The name given on the command line goes the same way.
+        TPresetMessageBox box;
+        Form->OpenPatternFileNamed(second);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        Form->OpenPatternFileNamed("nowhere.rle");
+        QCOMPARE(box.Shown.size(), size_t{1});
+        QCOMPARE(box.Shown[0].Text, QString("File nowhere.rle does not exist"));
+        QVERIFY(Errors.empty());
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    BuildKernelTables();
+    TPatternFilesTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ReleaseKernelTables();
+    return result;
+}
+
+#include "PatternFilesTest.moc"

@@ -1,0 +1,73 @@
+// The program's open and save dialogs. Each dialog object keeps the name last
+// chosen and offers it again; the choosing goes through a replaceable service,
+// the Qt file dialog or, in tests, a chooser with preset answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+enum TFileDialogKind { fkOpen, fkSave };
+
+class TFileChooserService {
+public:
+    virtual ~TFileChooserService() = default;
+    // Asks for a file name; Previous is offered first. Nothing when cancelled.
+    virtual std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind,
+                                          const QString& Filter, const QString& Previous) = 0;
+};
+
+// Qt's file dialog; Filter entries are separated by ";;". A save dialog asks
+// before replacing a file and adds the chosen entry's extension to a bare name.
+class TQtFileChooser final : public TFileChooserService {
+public:
+    std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind, const QString& Filter,
+                                  const QString& Previous) override;
+};
+
+// Stands in for the Qt dialog while it lives: answers from its queue in order
+// (an empty answer, or an empty queue, is a cancel) and records every request.
+class TPresetFileChooser final : public TFileChooserService {
+public:
+    struct TRequest {
+        TFileDialogKind Kind;
+        QString Filter;
+        QString Previous;
+    };
+
+    explicit TPresetFileChooser(QStringList Answers = {});
+    ~TPresetFileChooser() override;
+    TPresetFileChooser(const TPresetFileChooser&) = delete;
+    TPresetFileChooser& operator=(const TPresetFileChooser&) = delete;
+
+    std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind, const QString& Filter,
+                                  const QString& Previous) override;
+
+    QStringList Answers;
+    std::vector<TRequest> Requests;
+
+private:
+    TFileChooserService* FPrevious;
+};
+
+// One dialog of the program: its kind, its filter and the name last chosen.
+class TFileDialog {
+public:
+    TFileDialog(TFileDialogKind Kind, QString Filter);
+
+    // Runs the dialog; true and FileName() set when a name was chosen.
+    bool Execute(QWidget* Parent);
+    const QString& FileName() const { return FFileName; }
+    // The name the dialog offers next, as if it had been chosen.
+    void SetFileName(const QString& FileName) { FFileName = FileName; }
+    const QString& Filter() const { return FFilter; }
+
+private:
+    TFileDialogKind FKind;
+    QString FFilter;
+    QString FFileName;
+};
