@@ -4,8 +4,7 @@
 #include <cstring>
 #include <new>
 
-void ResizeMem(void*& P, int32_t OldSize, int32_t NewSize)
-{
+void ResizeMem(void*& P, int32_t OldSize, int32_t NewSize) {
     if (NewSize == 0) {
         if (OldSize != 0)
             std::free(P);

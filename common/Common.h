@@ -33,5 +33,9 @@ protected:
     TRWObject& operator=(const TRWObject&) = default;
 };
 
-inline int32_t MinLong(int32_t A, int32_t B) { return A < B ? A : B; }
-inline int32_t MaxLong(int32_t A, int32_t B) { return A > B ? A : B; }
+inline int32_t MinLong(int32_t A, int32_t B) {
+    return A < B ? A : B;
+}
+inline int32_t MaxLong(int32_t A, int32_t B) {
+    return A > B ? A : B;
+}

@@ -15,8 +15,7 @@
 TViewOptions* ViewOptions = nullptr;
 TMainData* MainData = nullptr;
 
-int32_t TViewOptions::DelayOfIndex(int16_t Index)
-{
+int32_t TViewOptions::DelayOfIndex(int16_t Index) {
     switch (Index) {
     case 1:
         return 200;
@@ -29,10 +28,11 @@ int32_t TViewOptions::DelayOfIndex(int16_t Index)
     }
 }
 
-TMainData::TMainData() { ViewOptions = new TViewOptions(); }
+TMainData::TMainData() {
+    ViewOptions = new TViewOptions();
+}
 
-TMainData::~TMainData()
-{
+TMainData::~TMainData() {
     delete ViewOptions;
     ViewOptions = nullptr;
 }

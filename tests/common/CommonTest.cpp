@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-TEST(ResizeMem, AllocatesGrowsKeepsContentsAndReleases)
-{
+TEST(ResizeMem, AllocatesGrowsKeepsContentsAndReleases) {
     void* block = nullptr;
     ResizeMem(block, 0, 4);
     ASSERT_NE(block, nullptr);
@@ -21,8 +20,7 @@ TEST(ResizeMem, AllocatesGrowsKeepsContentsAndReleases)
     EXPECT_EQ(block, nullptr);
 }
 
-TEST(ResizeMem, SameSizeKeepsTheBlock)
-{
+TEST(ResizeMem, SameSizeKeepsTheBlock) {
     void* block = nullptr;
     ResizeMem(block, 0, 16);
     void* before = block;
@@ -31,8 +29,7 @@ TEST(ResizeMem, SameSizeKeepsTheBlock)
     ResizeMem(block, 16, 0);
 }
 
-TEST(ResizeMem, ReleasingAnEmptyReferenceIsHarmless)
-{
+TEST(ResizeMem, ReleasingAnEmptyReferenceIsHarmless) {
     void* block = nullptr;
     ResizeMem(block, 0, 0);
     EXPECT_EQ(block, nullptr);

@@ -17,8 +17,7 @@
 namespace {
 
 // Clicks the round mark of a radio button, the part that takes a click.
-void ClickItem(QRadioButton* Item)
-{
+void ClickItem(QRadioButton* Item) {
     QTest::mouseClick(Item, Qt::LeftButton, {}, QPoint(8, Item->height() / 2));
 }
 
