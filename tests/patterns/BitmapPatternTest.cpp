@@ -130,7 +130,7 @@ TEST(BitmapReader, NearWhiteIsALiveCell) {
 // negative.
 struct THandMade {
     const char* Name;
-    TBmpLayout Spec;
+    TBmpLayout Layout;
 };
 
 const std::vector<uint32_t> WhiteBlack{0xFFFFFF, 0x000000};
@@ -138,7 +138,7 @@ const std::vector<uint32_t> WhiteBlack{0xFFFFFF, 0x000000};
 class BitmapVariant : public testing::TestWithParam<THandMade> {};
 
 TEST_P(BitmapVariant, ReadsTheLivePixels) {
-    EXPECT_EQ(LoadBitmap(BuildBmp(GetParam().Spec)), (TCellSet{{0, 0}, {2, 1}}));
+    EXPECT_EQ(LoadBitmap(BuildBmp(GetParam().Layout)), (TCellSet{{0, 0}, {2, 1}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

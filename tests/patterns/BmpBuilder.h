@@ -23,41 +23,41 @@ inline void PutLittle(std::string& Bytes, uint32_t Value, int Count) {
         Bytes += static_cast<char>((Value >> (8 * index)) & 0xFF);
 }
 
-inline std::string BuildBmp(const TBmpLayout& Spec) {
-    const uint32_t infoBytes = Spec.CoreHeader ? 12 : 40;
-    const uint32_t paletteEntryBytes = Spec.CoreHeader ? 3 : 4;
-    const uint32_t pixelOffset = 14 + infoBytes + 4 * static_cast<uint32_t>(Spec.Masks.size()) +
-                                 paletteEntryBytes * static_cast<uint32_t>(Spec.Palette.size());
+inline std::string BuildBmp(const TBmpLayout& Layout) {
+    const uint32_t infoBytes = Layout.CoreHeader ? 12 : 40;
+    const uint32_t paletteEntryBytes = Layout.CoreHeader ? 3 : 4;
+    const uint32_t pixelOffset = 14 + infoBytes + 4 * static_cast<uint32_t>(Layout.Masks.size()) +
+                                 paletteEntryBytes * static_cast<uint32_t>(Layout.Palette.size());
     std::string bytes = "BM";
-    PutLittle(bytes, pixelOffset + static_cast<uint32_t>(Spec.Pixels.size()), 4);
+    PutLittle(bytes, pixelOffset + static_cast<uint32_t>(Layout.Pixels.size()), 4);
     PutLittle(bytes, 0, 4);
     PutLittle(bytes, pixelOffset, 4);
     PutLittle(bytes, infoBytes, 4);
-    if (Spec.CoreHeader) {
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Width), 2);
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Height), 2);
+    if (Layout.CoreHeader) {
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Width), 2);
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Height), 2);
         PutLittle(bytes, 1, 2);
-        PutLittle(bytes, Spec.BitCount, 2);
+        PutLittle(bytes, Layout.BitCount, 2);
     } else {
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Width), 4);
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Height), 4);
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Width), 4);
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Height), 4);
         PutLittle(bytes, 1, 2);
-        PutLittle(bytes, Spec.BitCount, 2);
-        PutLittle(bytes, Spec.Compression, 4);
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Pixels.size()), 4);
+        PutLittle(bytes, Layout.BitCount, 2);
+        PutLittle(bytes, Layout.Compression, 4);
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Pixels.size()), 4);
         PutLittle(bytes, 2835, 4);
         PutLittle(bytes, 2835, 4);
-        PutLittle(bytes, static_cast<uint32_t>(Spec.Palette.size()), 4);
+        PutLittle(bytes, static_cast<uint32_t>(Layout.Palette.size()), 4);
         PutLittle(bytes, 0, 4);
     }
-    for (const uint32_t mask : Spec.Masks)
+    for (const uint32_t mask : Layout.Masks)
         PutLittle(bytes, mask, 4);
-    for (const uint32_t colour : Spec.Palette) {
+    for (const uint32_t colour : Layout.Palette) {
         PutLittle(bytes, colour, 3); // blue, green, red
-        if (!Spec.CoreHeader)
+        if (!Layout.CoreHeader)
             bytes += '\0';
     }
-    return bytes + Spec.Pixels;
+    return bytes + Layout.Pixels;
 }
 
 // Bytes of a value given as a list, for pixel data written out by hand.
