@@ -51,22 +51,12 @@ protected:
     }
 };
 
-const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
-
 } // namespace
 
-class TCommandsTest : public QObject {
+class TCommandsTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TMainForm> Form;
-    std::vector<std::string> Errors;
-
-    bool IdleOnce() {
-        bool done = false;
-        Form->AppIdle(nullptr, done);
-        return done;
-    }
     void ClickHalf(QToolButton* Half) {
         QTest::mouseClick(Half, Qt::LeftButton, {}, Half->rect().center());
     }
@@ -92,19 +82,12 @@ private:
 
 private slots:
     void init() {
-        SetTickSource(FakeTicks);
-        Ticks = 1000;
-        Errors.clear();
-        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
-        Form = std::make_unique<TMainForm>();
-        Form->show();
+        OpenWindow();
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     }
     void cleanup() {
-        Form.reset();
-        SetErrorBoxHook(nullptr);
-        SetTickSource(nullptr);
+        CloseWindow();
         QVERIFY(Errors.empty());
     }
 

@@ -8,6 +8,7 @@
 #include "PaintBox.h"
 #include "TickCount.h"
 #include "VParamDg.h"
+#include "WindowTestSupport.h"
 #include "life_kernel.h"
 
 #include <QAction>
@@ -20,58 +21,26 @@
 #include <QToolButton>
 
 #include <memory>
-#include <set>
+
+using namespace WindowTest;
 
 namespace {
-
-uint32_t Ticks = 0;
-uint32_t FakeTicks() {
-    return Ticks;
-}
-
-using TCellSet = std::set<std::pair<int32_t, int32_t>>;
-
-// The live cells of Field inside [-Radius, Radius]^2.
-TCellSet LiveCells(const TInfiniteLifeField& Field, int32_t Radius = 64) {
-    TCellSet cells;
-    uint8_t row[64] = {};
-    for (int32_t y = -Radius; y <= Radius; ++y) {
-        Field.ReadRowSpan(row, -Radius, y, static_cast<int16_t>(2 * Radius + 9));
-        for (int32_t x = 0; x <= 2 * Radius; ++x)
-            if ((row[x / 8] >> (7 - x % 8)) & 1)
-                cells.insert({x - Radius, y});
-    }
-    return cells;
-}
-
-void PutGlider(TInfiniteLifeField& Field) {
-    for (const auto& [x, y] : TCellSet{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
-        Field.SetCell(x, y, 1);
-}
 
 // The glider advanced Generations generations, computed by the engine directly.
 TCellSet GliderAfter(int16_t Generations) {
     TInfiniteLifeField start;
     TInfiniteLifeField next;
-    PutGlider(start);
+    PutCells(start, Glider);
     next.CalcGenerations(start, Generations);
     return LiveCells(next);
 }
 
 } // namespace
 
-class TMainFormTest : public QObject {
+class TMainFormTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TMainForm> Form;
-    std::vector<std::string> Errors;
-
-    bool IdleOnce() {
-        bool done = false;
-        Form->AppIdle(nullptr, done);
-        return done;
-    }
     bool StoppedLook() const {
         return Form->ViewRun->isEnabled() && !Form->ViewStop->isEnabled() &&
                !Form->ButtonRun->isChecked() && Form->ButtonStop->isChecked();
@@ -94,20 +63,10 @@ private:
     QWindow* Window() { return Form->windowHandle(); }
 
 private slots:
-    void init() {
-        SetTickSource(FakeTicks);
-        Ticks = 1000;
-        Errors.clear();
-        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
-        Form = std::make_unique<TMainForm>();
-        Form->resize(598, 333);
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    }
+    void init() { OpenWindow(); }
     void cleanup() {
-        Form.reset();
-        SetErrorBoxHook(nullptr);
-        SetTickSource(nullptr);
+        CloseWindow();
+        // A test that takes the kernel tables away to make a batch fail leaves them built.
         BuildKernelTables();
     }
 
@@ -201,7 +160,7 @@ private slots:
     }
 
     void statusShowsFishesAndTheRunInProgress() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         Form->FCalcTime = 1000;
         Form->StartRun(); // the run starts at 1000 ms on the stopwatch clock
         Ticks += 1500;
@@ -217,7 +176,7 @@ private slots:
     // ---- Run control ----
 
     void stopGenerationCutsTheBatch() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         Form->FGeneration = 10;
         ViewOptions->ShowEvery = 3;
         ViewOptions->StopGeneration = 12;
@@ -241,7 +200,7 @@ private slots:
     }
 
     void everySeventhWithStopAtOne() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         ViewOptions->ShowEvery = 7;
         ViewOptions->StopGeneration = 1;
         Form->ViewRun->trigger();
@@ -254,7 +213,7 @@ private slots:
     }
 
     void stepComputesOneGenerationWithTheStoppedLook() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         Form->FGeneration = 41;
         ViewOptions->ShowEvery = 5;
         Form->ViewStep->trigger();
@@ -335,7 +294,7 @@ private slots:
     }
 
     void runsAddUpAndClearResetsEverything() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         Form->StartRun();
         for (int call = 0; call < 6; ++call)
             QVERIFY(!IdleOnce());
@@ -395,7 +354,7 @@ private slots:
     }
 
     void failedBatchEndsTheRunAndIsReported() {
-        PutGlider(*Form->FField);
+        PutCells(*Form->FField, Glider);
         Form->StartRun();
         QVERIFY(!IdleOnce());
         QVERIFY(!IdleOnce());

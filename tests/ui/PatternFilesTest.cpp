@@ -30,18 +30,10 @@
 
 using namespace WindowTest;
 
-namespace {
-
-const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
-
-} // namespace
-
-class TPatternFilesTest : public QObject {
+class TPatternFilesTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TMainForm> Form;
-    std::vector<std::string> Errors;
     QTemporaryDir Folder;
 
     QString WriteFile(const QString& Name, const QByteArray& Data) {
@@ -64,8 +56,7 @@ private:
     void MakeRunState() {
         PutCells(*Form->FField, {{40, 40}});
         Form->StartRun();
-        bool done = false;
-        Form->AppIdle(nullptr, done);
+        IdleOnce();
         Form->ScrollBarH->setValue(15020);
         Form->ButtonEditStop->setText("77");
         Form->SetZoom(2);
@@ -82,20 +73,8 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(Folder.isValid()); }
-    void init() {
-        SetTickSource(FakeTicks);
-        Ticks = 1000;
-        Errors.clear();
-        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
-        Form = std::make_unique<TMainForm>();
-        Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    }
-    void cleanup() {
-        Form.reset();
-        SetErrorBoxHook(nullptr);
-        SetTickSource(nullptr);
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void opensEachFormatThroughTheDialog_data() {
         QTest::addColumn<QString>("name");

@@ -1,18 +1,25 @@
-// Shared by the main window's tests: a stopwatch clock the test advances, the
-// live cells of a field as a set, and driving a modal dialog from inside its
-// own message loop.
+// Shared by the main window's tests: the window on a stopwatch clock the test
+// advances with its error messages collected, the live cells of a field as a
+// set, and driving a modal dialog from inside its own message loop.
 #pragma once
 
+#include "ErrorBox.h"
 #include "InfField.h"
+#include "MainFm.h"
+#include "TickCount.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace WindowTest {
 
@@ -23,18 +30,21 @@ inline uint32_t FakeTicks() {
 
 using TCellSet = std::set<std::pair<int32_t, int32_t>>;
 
-// The live cells of Field inside [-Radius, Radius]^2 (Radius at most 64).
+// The live cells of Field inside [-Radius, Radius]^2.
 inline TCellSet LiveCells(const TInfiniteLifeField& Field, int32_t Radius = 64) {
     TCellSet cells;
-    uint8_t row[24] = {};
+    const auto span = static_cast<int16_t>(2 * Radius + 9);
+    std::vector<uint8_t> row((span + 7) / 8);
     for (int32_t y = -Radius; y <= Radius; ++y) {
-        Field.ReadRowSpan(row, -Radius, y, static_cast<int16_t>(2 * Radius + 9));
+        Field.ReadRowSpan(row.data(), -Radius, y, span);
         for (int32_t x = 0; x <= 2 * Radius; ++x)
             if ((row[x / 8] >> (7 - x % 8)) & 1)
                 cells.insert({x - Radius, y});
     }
     return cells;
 }
+
+inline const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
 
 inline void PutCells(TInfiniteLifeField& Field, const TCellSet& Cells) {
     for (const auto& [x, y] : Cells)
@@ -58,5 +68,34 @@ inline void OnModal(std::function<void(QDialog&)> Action) {
     });
     timer->start();
 }
+
+// The main window of a test, opened by its init() and closed by its cleanup():
+// the clock starts at 1000 ms and error messages land in Errors instead of a box.
+class TMainWindowFixture {
+protected:
+    std::unique_ptr<TMainForm> Form;
+    std::vector<std::string> Errors;
+
+    void OpenWindow() {
+        SetTickSource(FakeTicks);
+        Ticks = 1000;
+        Errors.clear();
+        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void CloseWindow() {
+        Form.reset();
+        SetErrorBoxHook(nullptr);
+        SetTickSource(nullptr);
+    }
+    // One call of the idle handler; true when it asks for no further call.
+    bool IdleOnce() {
+        bool done = false;
+        Form->AppIdle(nullptr, done);
+        return done;
+    }
+};
 
 } // namespace WindowTest
