@@ -84,6 +84,13 @@ QComboBox* NewToolBarList(QWidget* Parent, const char* Name, const QString& Hint
     return list;
 }
 
+QAction* AddMenuItem(QMenu* Menu, const char* Caption, const QKeySequence& Shortcut = {}) {
+    QAction* item = Menu->addAction(Caption);
+    if (!Shortcut.isEmpty())
+        item->setShortcut(Shortcut);
+    return item;
+}
+
 // A line at the toolbar's top or bottom edge, two pixels high.
 QFrame* NewBevel(QWidget* Parent, const char* Name) {
     auto* bevel = new QFrame(Parent);
@@ -159,36 +166,32 @@ TMainForm::~TMainForm() {
 
 void TMainForm::CreateMenus() {
     MenuFile = menuBar()->addMenu("&File");
-    FileNew = MenuFile->addAction("&Clear");
-    FileOpenBitmap = MenuFile->addAction("&Open...");
-    FileSaveAs = MenuFile->addAction("Save &As...");
+    FileNew = AddMenuItem(MenuFile, "&Clear");
+    FileOpenBitmap = AddMenuItem(MenuFile, "&Open...");
+    FileSaveAs = AddMenuItem(MenuFile, "Save &As...");
     MenuFile->addSeparator();
-    FileExit = MenuFile->addAction("E&xit");
-    FileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    FileExit = AddMenuItem(MenuFile, "E&xit", Qt::ALT | Qt::Key_F4);
 
     MenuView = menuBar()->addMenu("&View");
-    ViewRun = MenuView->addAction("&Run");
-    ViewStop = MenuView->addAction("&Stop");
+    ViewRun = AddMenuItem(MenuView, "&Run");
+    ViewStop = AddMenuItem(MenuView, "&Stop");
+    MenuView->addSeparator();
+    ViewStep = AddMenuItem(MenuView, "S&tep", Qt::Key_Space);
+    MenuView->addSeparator();
+    ViewZoomIn = AddMenuItem(MenuView, "Zoom &In", Qt::KeypadModifier | Qt::Key_Plus);
+    ViewZoomOut = AddMenuItem(MenuView, "Zoom O&ut", Qt::KeypadModifier | Qt::Key_Minus);
+    MenuView->addSeparator();
+    ViewCenter = AddMenuItem(MenuView, "&Center", Qt::Key_Backspace);
+    MenuView->addSeparator();
+    ViewParams = AddMenuItem(MenuView, "&Options...");
+    // The window starts stopped, at the smallest zoom.
     ViewStop->setEnabled(false);
-    MenuView->addSeparator();
-    ViewStep = MenuView->addAction("S&tep");
-    ViewStep->setShortcut(QKeySequence(Qt::Key_Space));
-    MenuView->addSeparator();
-    ViewZoomIn = MenuView->addAction("Zoom &In");
-    ViewZoomIn->setShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
-    ViewZoomOut = MenuView->addAction("Zoom O&ut");
-    ViewZoomOut->setShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
     ViewZoomOut->setEnabled(false);
-    MenuView->addSeparator();
-    ViewCenter = MenuView->addAction("&Center");
-    ViewCenter->setShortcut(QKeySequence(Qt::Key_Backspace));
-    MenuView->addSeparator();
-    ViewParams = MenuView->addAction("&Options...");
 
     Help1 = menuBar()->addMenu("&Help");
-    Rules1 = Help1->addAction("&Rules...");
+    Rules1 = AddMenuItem(Help1, "&Rules...");
     Help1->addSeparator();
-    HelpAbout = Help1->addAction("&About...");
+    HelpAbout = AddMenuItem(Help1, "&About...");
 }
 
 void TMainForm::CreateToolBar() {
