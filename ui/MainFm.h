@@ -2,7 +2,8 @@
 // counters and run flags, the view origin and zoom), the run control driven
 // by the idle event, the status panel, the viewport controls, mouse editing,
 // start-up and shut-down, the toolbar, menus and command map, and opening and
-// saving pattern files. Handlers only turn a Qt event into one call.
+// saving pattern files. Handlers only turn a Qt event into one call. The
+// components are built in MainFmLayout.cpp, the keyboard is in MainFmKeys.cpp.
 #pragma once
 
 #include "FileDlg.h"

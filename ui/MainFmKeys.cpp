@@ -1,0 +1,121 @@
+// The main window's keyboard: its shortcuts taken before the focused control,
+// Enter moving the focus between the toolbar and the scroll bars, and the keys
+// the stop-generation edit accepts.
+#include "MainFm.h"
+
+#include "Editbtn.h"
+#include "KeyChar.h"
+#include "VParamDg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace {
+
+// Sees every key press of the program before its receiver. A key that is an
+// enabled shortcut of the main window, pressed in it, runs its menu item here,
+// before the focused control sees it. Keys that the platform's shortcut map
+// took never arrive; those that do are keys a focused line edit claims first
+// (Space, Backspace) and keypad keys that the X11 key mapping cannot match
+// with a keypad shortcut.
+class TShortcutKeys : public QObject {
+public:
+    explicit TShortcutKeys(TMainForm& Form) : QObject(&Form), FForm(Form) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(Watched);
+        if (widget == nullptr || widget->window() != &FForm)
+            return false;
+        return FForm.TakeShortcutKey(*static_cast<QKeyEvent*>(Event));
+    }
+
+private:
+    TMainForm& FForm;
+};
+
+} // namespace
+
+// The lists and scroll bars pass their keys through the Enter focus map; every
+// key pressed in the window passes the shortcut keys first.
+void TMainForm::TakeShortcutsFirst() {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ComboBoxZoom, ComboBoxShow, ComboBoxDelay, ButtonEditStop, ScrollBarH, ScrollBarV})
+        control->installEventFilter(this);
+    new TShortcutKeys(*this);
+}
+
+QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
+    const QKeySequence pressed(Event.keyCombination());
+    for (QAction* action : {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter}) {
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return action;
+    }
+    return nullptr;
+}
+
+bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {
+    QAction* action = EnabledShortcut(Event);
+    if (action == nullptr)
+        return false;
+    action->trigger();
+    return true;
+}
+
+// The key-press handlers of the lists and scroll bars; true when the key was swallowed.
+bool TMainForm::FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event) {
+    char16_t key = KeyCharacter(Event);
+    if (key == 0)
+        return false;
+    if (Watched == ComboBoxZoom)
+        ComboBoxZoomKeyPress(Watched, key);
+    else if (Watched == ComboBoxShow)
+        ComboBoxShowKeyPress(Watched, key);
+    else if (Watched == ComboBoxDelay)
+        ComboBoxDelayKeyPress(Watched, key);
+    else if (Watched == ScrollBarH)
+        ScrollBarHKeyPress(Watched, key);
+    else if (Watched == ScrollBarV)
+        ScrollBarVKeyPress(Watched, key);
+    return key == 0;
+}
+
+void TMainForm::EnterMovesFocus(char16_t& Key, QWidget* Next) {
+    if (Key != u'\r')
+        return;
+    Key = 0;
+    Next->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::ComboBoxZoomKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ComboBoxShowKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ComboBoxDelayKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ScrollBarHKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+}
+
+void TMainForm::ScrollBarVKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarH);
+}
+
+void TMainForm::ButtonEditStopKeyPress(QObject*, char16_t& Key) {
+    EnterMovesFocus(Key, ScrollBarV);
+    if (!IsStopGenerationKey(Key))
+        Key = 0;
+}

@@ -1,0 +1,238 @@
+// The main window's components and where they sit: the menus, the toolbar
+// with its buttons, lists and stop edit, the editing panel with the field view
+// and its scroll bars, and the status panel.
+#include "MainFm.h"
+
+#include "DlgUtil.h"
+#include "Editbtn.h"
+#include "PaintBox.h"
+#include "SpeedBtn.h"
+#include "Viewport.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t ScrollBarThickness = 17;
+constexpr int32_t BevelScrollsSize = 37;
+constexpr int32_t ToolBarHeight = 37;
+
+// A toolbar list or edit: 21 high, or as high as the style needs up to 25,
+// centred in the toolbar.
+void PlaceInToolBar(QWidget* Control, int32_t Left, int32_t Width) {
+    const int32_t height = std::clamp(Control->sizeHint().height(), 21, 25);
+    Control->setGeometry(Left, (ToolBarHeight - height) / 2, Width, height);
+}
+
+// A drop-down list that can only be chosen from, in the toolbar's bold font.
+QComboBox* NewToolBarList(QWidget* Parent, const char* Name, const QString& Hint,
+                          const QStringList& Items, int32_t Left, int32_t Width) {
+    auto* list = new QComboBox(Parent);
+    list->setObjectName(Name);
+    list->setEditable(false);
+    list->setToolTip(Hint);
+    list->setFont(BoldDialogFont());
+    list->addItems(Items);
+    list->setCurrentIndex(0);
+    PlaceInToolBar(list, Left, Width);
+    return list;
+}
+
+QAction* AddMenuItem(QMenu* Menu, const char* Caption, const QKeySequence& Shortcut = {}) {
+    QAction* item = Menu->addAction(Caption);
+    if (!Shortcut.isEmpty())
+        item->setShortcut(Shortcut);
+    return item;
+}
+
+// A line at the toolbar's top or bottom edge, two pixels high.
+QFrame* NewBevel(QWidget* Parent, const char* Name) {
+    auto* bevel = new QFrame(Parent);
+    bevel->setObjectName(Name);
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    bevel->setLineWidth(1);
+    bevel->setFixedHeight(2);
+    return bevel;
+}
+
+} // namespace
+
+void TMainForm::CreateMenus() {
+    MenuFile = menuBar()->addMenu("&File");
+    FileNew = AddMenuItem(MenuFile, "&Clear");
+    FileOpenBitmap = AddMenuItem(MenuFile, "&Open...");
+    FileSaveAs = AddMenuItem(MenuFile, "Save &As...");
+    MenuFile->addSeparator();
+    FileExit = AddMenuItem(MenuFile, "E&xit", Qt::ALT | Qt::Key_F4);
+
+    MenuView = menuBar()->addMenu("&View");
+    ViewRun = AddMenuItem(MenuView, "&Run");
+    ViewStop = AddMenuItem(MenuView, "&Stop");
+    MenuView->addSeparator();
+    ViewStep = AddMenuItem(MenuView, "S&tep", Qt::Key_Space);
+    MenuView->addSeparator();
+    ViewZoomIn = AddMenuItem(MenuView, "Zoom &In", Qt::KeypadModifier | Qt::Key_Plus);
+    ViewZoomOut = AddMenuItem(MenuView, "Zoom O&ut", Qt::KeypadModifier | Qt::Key_Minus);
+    MenuView->addSeparator();
+    ViewCenter = AddMenuItem(MenuView, "&Center", Qt::Key_Backspace);
+    MenuView->addSeparator();
+    ViewParams = AddMenuItem(MenuView, "&Options...");
+    // The window starts stopped, at the smallest zoom.
+    ViewStop->setEnabled(false);
+    ViewZoomOut->setEnabled(false);
+
+    Help1 = menuBar()->addMenu("&Help");
+    Rules1 = AddMenuItem(Help1, "&Rules...");
+    Help1->addSeparator();
+    HelpAbout = AddMenuItem(Help1, "&About...");
+}
+
+void TMainForm::CreateToolBar() {
+    ToolBar = new QFrame(this);
+    ToolBar->setObjectName("ToolBar");
+    ToolBar->setFixedHeight(ToolBarHeight);
+    Bevel1 = NewBevel(ToolBar, "Bevel1");
+    Bevel2 = NewBevel(ToolBar, "Bevel2");
+    auto* edges = new QVBoxLayout(ToolBar);
+    edges->setContentsMargins(0, 0, 0, 0);
+    edges->setSpacing(0);
+    edges->addWidget(Bevel1);
+    edges->addStretch(1);
+    edges->addWidget(Bevel2);
+
+    ButtonNew = NewSpeedButton(ToolBar, "Clear", "Clear", 7, 25);
+    ButtonOpen = NewSpeedButton(ToolBar, "Open", "Open", 31, 26);
+    ButtonRun = NewSpeedButton(ToolBar, "Run", "Run", 64, 25);
+    ButtonStop = NewSpeedButton(ToolBar, "Stop", "Stop", 88, 25);
+    ButtonStep = NewSpeedButton(ToolBar, "Step", "Step", 120, 25);
+    ButtonNew->setObjectName("ButtonNew");
+    ButtonOpen->setObjectName("ButtonOpen");
+    ButtonRun->setObjectName("ButtonRun");
+    ButtonStop->setObjectName("ButtonStop");
+    ButtonStep->setObjectName("ButtonStep");
+    auto* runGroup = new QButtonGroup(ToolBar);
+    runGroup->setExclusive(true);
+    for (QToolButton* button : {ButtonRun, ButtonStop}) {
+        button->setCheckable(true);
+        runGroup->addButton(button);
+    }
+    ButtonStop->setChecked(true);
+    CreateOptionLists();
+}
+
+void TMainForm::CreateOptionLists() {
+    QStringList zooms;
+    for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom)
+        zooms << QString("%1x").arg(zoom);
+    ComboBoxZoom = NewToolBarList(ToolBar, "ComboBoxZoom", "Zoom", zooms, 156, 49);
+    ComboBoxShow =
+        NewToolBarList(ToolBar, "ComboBoxShow", "Show",
+                       {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
+                        "Every 5th gen.", "Every 6th gen.", "Every 7th gen."},
+                       212, 137);
+    ComboBoxDelay = NewToolBarList(ToolBar, "ComboBoxDelay", "Delay",
+                                   {"None", "0.2 second", "0.5 second", "1 second"}, 356, 105);
+
+    ButtonEditStop = new TButtonEdit(ToolBar);
+    ButtonEditStop->setObjectName("ButtonEditStop");
+    ButtonEditStop->setToolTip("Stop at generation");
+    ButtonEditStop->SetEditButtonType(etSpin);
+    ButtonEditStop->SetTopIndent(2);
+    ButtonEditStop->SetLeftIndent(1);
+    ButtonEditStop->setFont(BoldDialogFont());
+    ButtonEditStop->setText("0");
+    ButtonEditStop->setGeometry(468, 8, 97, 21);
+    // A file dragged over the edit is for the window to open, not text to insert.
+    ButtonEditStop->setAcceptDrops(false);
+}
+
+void TMainForm::CreateEditPanel() {
+    PanelEdit = new QFrame(this);
+    PanelEdit->setObjectName("PanelEdit");
+    PanelEdit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelEdit->setLineWidth(2);
+    ScrollBarH = new QScrollBar(Qt::Horizontal, PanelEdit);
+    ScrollBarH->setFixedHeight(ScrollBarThickness);
+    ScrollBarV = new QScrollBar(Qt::Vertical, PanelEdit);
+    ScrollBarV->setFixedWidth(ScrollBarThickness);
+    for (QScrollBar* bar : {ScrollBarH, ScrollBarV})
+        bar->setFocusPolicy(Qt::StrongFocus);
+    BevelScrolls = new QFrame(PanelEdit);
+    BevelScrolls->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    BevelScrolls->setAutoFillBackground(true);
+    BevelScrolls->resize(BevelScrollsSize, BevelScrollsSize);
+    PaintField = new QFrame(PanelEdit);
+    PaintField->setFrameStyle(QFrame::NoFrame);
+    PaintBoxField = new TPaintBox(PaintField);
+    PaintBoxField->setObjectName("PaintBoxField");
+    auto* fill = new QVBoxLayout(PaintField);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(PaintBoxField);
+    // The corner panel lies over the paint box's ruler corner.
+    BevelScrolls->raise();
+    PanelEdit->installEventFilter(this);
+}
+
+void TMainForm::CreateInfoPanel() {
+    PanelInfo = new QFrame(this);
+    PanelInfo->setObjectName("PanelInfo");
+    PanelInfo->setFixedHeight(24);
+    PanelInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* row = new QHBoxLayout(PanelInfo);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    const QFont font = PlainDialogFont();
+    struct TPanelDesign {
+        QLabel** Panel;
+        const char* Caption;
+        int32_t Width;
+        const char* WidestText;
+    };
+    const TPanelDesign designs[] = {
+        {&PanelInfoCoord, "Coordinates", 96, "-100000 : -100000"},
+        {&PanelInfoFishs, " Fishes", 80, " Fishes: 0000000"},
+        {&PanelInfoGeneration, " Generation", 104, " Generation: 000000"},
+        {&PanelInfoTime, " Calc Time", 112, " Calc Time:  0:00:00.0"},
+        {&PanelInfoSpeed, " Speed", 0, ""},
+    };
+    const QFontMetrics metrics(font);
+    for (const TPanelDesign& design : designs) {
+        auto* panel = new QLabel(design.Caption, PanelInfo);
+        panel->setFont(font);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The design widths grow where a larger font would cut the texts.
+        if (design.Width > 0) {
+            panel->setFixedWidth(
+                std::max<int32_t>(design.Width, metrics.horizontalAdvance(design.WidestText) + 8));
+        }
+        row->addWidget(panel, design.Width > 0 ? 0 : 1);
+        *design.Panel = panel;
+    }
+    PanelInfoCoord->setAlignment(Qt::AlignCenter);
+}
+
+void TMainForm::FormResize() {
+    const TEditLayout layout =
+        LayOutEditPanel(PanelEdit->width(), PanelEdit->height(), ScrollBarV->width(),
+                        ScrollBarH->height(), BevelScrollsSize);
+    auto place = [](QWidget* widget, const TPlace& at) {
+        widget->setGeometry(at.Left, at.Top, at.Width, at.Height);
+    };
+    place(ScrollBarH, layout.ScrollBarH);
+    place(ScrollBarV, layout.ScrollBarV);
+    place(BevelScrolls, layout.BevelScrolls);
+    place(PaintField, layout.PaintField);
+}
