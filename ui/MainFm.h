@@ -1,9 +1,7 @@
-// The main window: its state record (the two fields, the stopwatch, the
-// counters and run flags, the view origin and zoom), the run control driven
-// by the idle event, the status panel, the viewport controls, mouse editing,
-// start-up and shut-down, the toolbar, menus and command map, and opening and
-// saving pattern files. Handlers only turn a Qt event into one call. The
-// components are built in MainFmLayout.cpp, the keyboard is in MainFmKeys.cpp.
+// The main window: its state record, the run control driven by the idle
+// event, the status panel, the viewport, mouse editing, the commands and the
+// pattern files. Handlers only turn a Qt event into one call. The components
+// are built in MainFmLayout.cpp; the keyboard is handled in MainFmKeys.cpp.
 #pragma once
 
 #include "FileDlg.h"
