@@ -1,6 +1,7 @@
 // Small routines and types shared by every subsystem: the program's one
 // exception type, the heap resizing used by the field's arrays, the root of the
-// field classes and the 32-bit min/max helpers. Standard library only.
+// field classes and the 32-bit min/max and wrap-around helpers. Standard
+// library only.
 #pragma once
 
 #include <cstdint>
@@ -38,4 +39,13 @@ inline int32_t MinLong(int32_t A, int32_t B) {
 }
 inline int32_t MaxLong(int32_t A, int32_t B) {
     return A > B ? A : B;
+}
+
+// 32-bit arithmetic that wraps around, as field coordinates, generation counts
+// and tick differences do: computed unsigned, so no signed overflow occurs.
+inline int32_t WrapAdd(int32_t A, int32_t B) {
+    return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
+}
+inline int32_t WrapSub(int32_t A, int32_t B) {
+    return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B));
 }

@@ -1,6 +1,7 @@
 #include "BitmapPattern.h"
 
 #include "BmpHeader.h"
+#include "Common.h"
 #include "PatternIo.h"
 
 #include <QBuffer>
@@ -81,10 +82,6 @@ void AddColourRows(TPatternCells& Cells, const QImage& Image, QRgb FullWhite) {
         AddLiveRuns(Cells, row, Image.width(),
                     [&](int32_t column) { return (line[column] & ColourMask) != FullWhite; });
     }
-}
-
-int32_t WrapSub(int32_t Base, int32_t Amount) {
-    return static_cast<int32_t>(static_cast<uint32_t>(Base) - static_cast<uint32_t>(Amount));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PatternCells.h"
 
+#include "Common.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -10,10 +12,6 @@ constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 // The most cells one block row of the field can hold side by side.
 constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
-
-int32_t WrapAdd(int32_t Base, int32_t Offset) {
-    return static_cast<int32_t>(static_cast<uint32_t>(Base) + static_cast<uint32_t>(Offset));
-}
 
 // The runs moved to field coordinates, split where they would wrap past
 // 2147483647, sorted by row.

@@ -1,6 +1,7 @@
 #include "MainFm.h"
 
 #include "AboutDg.h"
+#include "Common.h"
 #include "Editbtn.h"
 #include "ErrorBox.h"
 #include "MakeLine.h"
@@ -32,14 +33,6 @@
 #include <vector>
 
 namespace {
-
-int32_t WrapAdd(int32_t A, int32_t B) {
-    return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
-}
-
-int32_t WrapSub(int32_t A, int32_t B) {
-    return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B));
-}
 
 // A slot that shows an error instead of letting it unwind through Qt.
 template <typename TAction> auto Guarded(TAction Action) {

@@ -1,18 +1,10 @@
 #include "ViewField.h"
 
+#include "Common.h"
 #include "RowReader.h"
 
 #include <string>
 #include <vector>
-
-namespace {
-
-// Cell coordinates wrap around like the field's own arithmetic.
-int32_t WrapAdd(int32_t A, int32_t B) {
-    return static_cast<int32_t>(static_cast<uint32_t>(A) + static_cast<uint32_t>(B));
-}
-
-} // namespace
 
 const uint8_t EmptyPatterns[64] = {};
 

@@ -34,3 +34,12 @@ TEST(ResizeMem, ReleasingAnEmptyReferenceIsHarmless) {
     ResizeMem(block, 0, 0);
     EXPECT_EQ(block, nullptr);
 }
+
+TEST(WrapArithmetic, WrapsAroundAtTheEndsOfThe32BitRange) {
+    EXPECT_EQ(WrapAdd(INT32_MAX, 1), INT32_MIN);
+    EXPECT_EQ(WrapAdd(INT32_MIN, -1), INT32_MAX);
+    EXPECT_EQ(WrapSub(INT32_MIN, 1), INT32_MAX);
+    EXPECT_EQ(WrapSub(INT32_MAX, -1), INT32_MIN);
+    EXPECT_EQ(WrapSub(5, INT32_MIN), static_cast<int32_t>(0x80000005u));
+    EXPECT_EQ(WrapAdd(-7, 3), -4);
+}
