@@ -173,7 +173,6 @@ private:
     void EnterMovesFocus(char16_t& Key, QWidget* Next);
     void SetRunLook(bool Running);
     void SetStopGeneration(int32_t Value);
-    void SetScrollPosition(QScrollBar* Bar, int32_t Position);
     void ComputeBatch();
     TQtCanvas FieldCanvas();
 
