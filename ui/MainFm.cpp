@@ -133,7 +133,6 @@ void TMainForm::ConnectToolBarOptions() {
 // Everything that ResetRunState reads exists before it runs: a moved scroll bar
 // repaints the view and the status panel at once.
 void TMainForm::FormCreate() {
-    FZoom = 1;
     FTimer = std::make_unique<TTimer1000>();
     FField = std::make_unique<TViewInfiniteLifeField>();
     FField->SetSurface(PaintBoxField);
@@ -141,13 +140,9 @@ void TMainForm::FormCreate() {
     FNextField->SetSurface(PaintBoxField);
     MainData = new TMainData();
     ResetRunState();
-    ResetScrollBars();
     SetScrollSteps();
-    ComboBoxZoom->setCurrentIndex(0);
+    // ResetRunState stops a run the usual way, with a request; none is running yet.
     FStopRequest = 0;
-    FRunning = 0;
-    FCursorX = 0;
-    FCursorY = 0;
 }
 
 void TMainForm::FormDestroy() {
