@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times quorvan-cli against Golly's bgolly (QuickLife and HashLife) on the
 # same pattern files for the same number of generations: whole-process wall
-# time, median of three runs. Checks that all three agree on the final
-# population and prints a table of times and ratios.
+# time, the median of three runs timed by hyperfine. Checks that all three
+# agree on the final population and prints a table of times and ratios.
 # usage: bench/peer.sh [QUORVAN_CLI]      (default build/bench/cli/quorvan-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ cli=${1:-build/bench/cli/quorvan-cli}
 work=build/bench/peer
 
 step "checking packages for the peer benchmark"
-ensure_packages golly python3
+ensure_packages golly python3 hyperfine
 if [ ! -x "$cli" ]; then
     echo "peer.sh: $cli is not built; scripts/bench builds it"
     exit 1
@@ -39,21 +39,18 @@ cases=(
     "LWSS breeder|$lwss_breeder|4000"
 )
 
-# Median wall time in milliseconds of three runs of the command; the last
-# run's standard output stays in $work/last.out.
+# Median wall time in milliseconds of three runs of the command, timed by
+# hyperfine after one untimed run that also warms the caches; that run's
+# standard output stays in $work/last.out for the population check.
 median_ms() {
-    local times=() run start end
-    for run in 1 2 3; do
-        start=$(date +%s%N)
-        if ! "$@" >"$work/last.out" 2>"$work/last.err"; then
-            echo "peer.sh: failed: $*" >&2
-            cat "$work/last.err" >&2
-            return 1
-        fi
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
+    if ! "$@" >"$work/last.out" 2>"$work/last.err"; then
+        echo "peer.sh: failed: $*" >&2
+        cat "$work/last.err" >&2
+        return 1
+    fi
+    hyperfine --style none --runs 3 --export-json "$work/last.json" "$(printf '%q ' "$@")" >/dev/null
+    python3 -c 'import json, sys; print(round(json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' \
+        "$work/last.json"
 }
 
 quorvan_population() { awk '$1 == "population" { print $2 }' "$work/last.out"; }
