@@ -6,13 +6,11 @@
 #include "AboutDg.h"
 #include "Application.h"
 #include "Editbtn.h"
-#include "ErrorBox.h"
 #include "FileDlg.h"
 #include "MainFm.h"
 #include "RadioGrp.h"
 #include "RulesDg.h"
 #include "SpinBtn.h"
-#include "TickCount.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 #include "life_kernel.h"
@@ -30,8 +28,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace WindowTest;
 

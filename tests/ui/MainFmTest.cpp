@@ -3,7 +3,6 @@
 // mouse events on the window.
 #include "MainFm.h"
 #include "Application.h"
-#include "ErrorBox.h"
 #include "IdleLoop.h"
 #include "PaintBox.h"
 #include "TickCount.h"
@@ -19,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace WindowTest;
 

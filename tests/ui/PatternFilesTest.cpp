@@ -3,12 +3,10 @@
 // extension, a damaged file's error, Save As round trips, dropped files.
 #include "Application.h"
 #include "Editbtn.h"
-#include "ErrorBox.h"
 #include "FileDlg.h"
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "PatternFile.h"
-#include "TickCount.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 #include "life_kernel.h"
@@ -25,8 +23,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
-
-#include <memory>
 
 using namespace WindowTest;
 
