@@ -350,14 +350,19 @@ void TMainForm::ComputeBatch() {
     FComputeNext = 0;
 }
 
-void TMainForm::StartRun() {
-    SetRunLook(true);
-    if (FRunning != 0)
-        return;
+// Run and Step both start the run's clock now and compute the first batch at once.
+void TMainForm::BeginRun() {
     FRunStart = FTimer->Elapsed();
     FLastShow = FRunStart;
     FComputeNext = 1;
     FRunning = 1;
+}
+
+void TMainForm::StartRun() {
+    SetRunLook(true);
+    if (FRunning != 0)
+        return;
+    BeginRun();
     FStopRequest = 0;
 }
 
@@ -370,10 +375,7 @@ void TMainForm::StepRun() {
     SetStopGeneration(WrapAdd(FGeneration, 1));
     if (FRunning != 0)
         return;
-    FRunStart = FTimer->Elapsed();
-    FLastShow = FRunStart;
-    FComputeNext = 1;
-    FRunning = 1;
+    BeginRun();
 }
 
 int32_t TMainForm::IdleWaitTime() const {

@@ -173,6 +173,7 @@ private:
     void EnterMovesFocus(char16_t& Key, QWidget* Next);
     void SetRunLook(bool Running);
     void SetStopGeneration(int32_t Value);
+    void BeginRun();
     void ComputeBatch();
     TQtCanvas FieldCanvas();
 
