@@ -4,7 +4,6 @@
 // toolbar and the scroll bars, and the toolbar and the Options dialog steer
 // the options together.
 #include "AboutDg.h"
-#include "Application.h"
 #include "Editbtn.h"
 #include "FileDlg.h"
 #include "MainFm.h"
@@ -13,7 +12,6 @@
 #include "SpinBtn.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
-#include "life_kernel.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -572,12 +570,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    BuildKernelTables();
-    TCommandsTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    ReleaseKernelTables();
-    return result;
+    return RunWindowTests<TCommandsTest>(argc, argv);
 }
 
 #include "CommandsTest.moc"

@@ -2,7 +2,6 @@
 // the status texts, the viewport controls and mouse editing through real
 // mouse events on the window.
 #include "MainFm.h"
-#include "Application.h"
 #include "IdleLoop.h"
 #include "PaintBox.h"
 #include "TickCount.h"
@@ -630,12 +629,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    BuildKernelTables();
-    TMainFormTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    ReleaseKernelTables();
-    return result;
+    return RunWindowTests<TMainFormTest>(argc, argv);
 }
 
 #include "MainFmTest.moc"

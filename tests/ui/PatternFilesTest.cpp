@@ -1,7 +1,6 @@
 // Opens and saves pattern files through the main window: the open dialog with
 // a chooser of the test's own, the missing-file message, the reader by
 // extension, a damaged file's error, Save As round trips, dropped files.
-#include "Application.h"
 #include "Editbtn.h"
 #include "FileDlg.h"
 #include "MainFm.h"
@@ -9,7 +8,6 @@
 #include "PatternFile.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
-#include "life_kernel.h"
 
 #include <QAction>
 #include <QDir>
@@ -277,12 +275,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    BuildKernelTables();
-    TPatternFilesTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    ReleaseKernelTables();
-    return result;
+    return RunWindowTests<TPatternFilesTest>(argc, argv);
 }
 
 #include "PatternFilesTest.moc"

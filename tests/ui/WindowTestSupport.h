@@ -1,12 +1,14 @@
 // Shared by the main window's tests: the window on a stopwatch clock the test
 // advances with its error messages collected, the live cells of a field as a
-// set, and driving a modal dialog from inside its own message loop.
+// set, driving a modal dialog from inside its own message loop, and main().
 #pragma once
 
+#include "Application.h"
 #include "ErrorBox.h"
 #include "InfField.h"
 #include "MainFm.h"
 #include "TickCount.h"
+#include "life_kernel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,5 +99,16 @@ protected:
         return done;
     }
 };
+
+// The main() of a window test: runs the test object TTest inside the program's
+// application object, with the kernel tables built as the program builds them.
+template <typename TTest> int RunWindowTests(int Argc, char** Argv) {
+    TApplication application(Argc, Argv);
+    BuildKernelTables();
+    TTest test;
+    const int result = QTest::qExec(&test, Argc, Argv);
+    ReleaseKernelTables();
+    return result;
+}
 
 } // namespace WindowTest
