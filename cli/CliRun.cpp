@@ -19,8 +19,11 @@ public:
     TProgressBar(std::ostream& Err, bool Shown, int64_t Total)
         : FErr(Err), FShown(Shown && Total > 0), FTotal(Total) {}
     void Update(int64_t Done) {
+        // Called after every pass: without a bar it must not even read the clock.
+        if (!FShown)
+            return;
         const TClock::time_point now = TClock::now();
-        if (!FShown || (Done < FTotal && now - FLastDrawn < std::chrono::milliseconds(100)))
+        if (Done < FTotal && now - FLastDrawn < std::chrono::milliseconds(100))
             return;
         FLastDrawn = now;
         constexpr int Width = 40;
