@@ -405,19 +405,22 @@ void TMainForm::RepaintAll() {
     emit Repainted();
 }
 
-// The paint box shows its panel's colour and the window's font.
-TQtCanvas TMainForm::FieldCanvas() {
-    TQtCanvas canvas(PaintBoxField->Image());
-    canvas.SetFont(font());
-    canvas.SetBrushColor(PaintField->palette().color(QPalette::Window));
-    canvas.SetTextColor(palette().color(QPalette::WindowText));
-    return canvas;
+// The paint box shows its panel's colour and the window's font. One canvas
+// serves every drawing, so that its table of pixel bytes is built only when
+// the colours change, not for every repaint and mouse move.
+TQtCanvas& TMainForm::FieldCanvas() {
+    if (!FCanvas)
+        FCanvas = std::make_unique<TQtCanvas>(PaintBoxField->Image());
+    FCanvas->SetFont(font());
+    FCanvas->SetBrushColor(PaintField->palette().color(QPalette::Window));
+    FCanvas->SetTextColor(palette().color(QPalette::WindowText));
+    return *FCanvas;
 }
 
 void TMainForm::PaintBoxFieldPaint() {
     if (!FField)
         return;
-    TQtCanvas canvas = FieldCanvas();
+    TQtCanvas& canvas = FieldCanvas();
     FField->DrawView(canvas, FOriginX, FOriginY, FZoom);
     PaintBoxField->ShowImage();
 }
@@ -515,7 +518,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
         return;
     }
     FField->SetCell(FCursorX, FCursorY, value);
-    TQtCanvas canvas = FieldCanvas();
+    TQtCanvas& canvas = FieldCanvas();
     FField->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
@@ -537,7 +540,7 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
             FField->SetCell(cell.X, cell.Y, value);
     }
 
-    TQtCanvas canvas = FieldCanvas();
+    TQtCanvas& canvas = FieldCanvas();
     // Only the rows that reach the field area are drawn; a far pointer costs nothing.
     const int64_t firstRow = std::max<int64_t>(std::min(previousY, FCursorY), FField->FTopCell);
     const int64_t lastRow = std::min<int64_t>(std::max(previousY, FCursorY),

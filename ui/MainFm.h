@@ -158,6 +158,8 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    std::unique_ptr<TQtCanvas> FCanvas;
+
     void FormCreate();
     void FormDestroy();
     void CreateToolBar();
@@ -175,7 +177,7 @@ private:
     void SetStopGeneration(int32_t Value);
     void BeginRun();
     void ComputeBatch();
-    TQtCanvas FieldCanvas();
+    TQtCanvas& FieldCanvas();
 
     void FileNewClick() { NewField(); }
     void ButtonNewClick() { NewField(); }
