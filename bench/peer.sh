@@ -40,15 +40,21 @@ cases=(
 )
 
 # Median wall time in milliseconds of three runs of the command, timed by
-# hyperfine after one untimed run that also warms the caches; that run's
-# standard output stays in $work/last.out for the population check.
+# hyperfine without a shell in between, after one untimed run that also warms
+# the caches; that run's standard output stays in $work/last.out for the
+# population check. Hyperfine's remarks on noise go to $work/hyperfine.err.
 median_ms() {
     if ! "$@" >"$work/last.out" 2>"$work/last.err"; then
         echo "peer.sh: failed: $*" >&2
         cat "$work/last.err" >&2
         return 1
     fi
-    hyperfine --style none --runs 3 --export-json "$work/last.json" "$(printf '%q ' "$@")" >/dev/null
+    if ! hyperfine --shell=none --style none --runs 3 --export-json "$work/last.json" \
+        "$(printf '%q ' "$@")" >/dev/null 2>"$work/hyperfine.err"; then
+        echo "peer.sh: hyperfine failed: $*" >&2
+        cat "$work/hyperfine.err" >&2
+        return 1
+    fi
     python3 -c 'import json, sys; print(round(json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' \
         "$work/last.json"
 }
