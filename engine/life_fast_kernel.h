@@ -1,0 +1,41 @@
+// The bit-parallel generation step: the work plane's rows of 18 bytes held as
+// four 64-bit lanes and advanced a whole row at a time with a bit-sliced
+// neighbour count, on AVX2 when the processor has it and in plain 64-bit words
+// otherwise. It computes the same cells as the table-driven row kernel.
+#pragma once
+
+#include <cstdint>
+
+// Bytes per work-plane row: a margin byte, the 16 bytes of a block row, a margin byte.
+constexpr int32_t WordPlaneRowBytes = 18;
+
+// One work-plane row. Lane 0 holds plane byte 0 in its low 8 bits, lanes 1
+// and 2 hold bytes 1 .. 8 and 9 .. 16 (the block row) most significant byte
+// first, lane 3 holds byte 17 in its top 8 bits. Read as one 256-bit string
+// from lane 0's bit 7 to lane 3's bit 56, cells run left to right without a
+// gap; every other bit is padding and stays 0.
+struct alignas(32) TWordRow {
+    uint64_t Lane[4];
+};
+
+// Rows First .. Last may hold live cells, every other row is empty; First > Last
+// when no row does.
+struct TRowSpan {
+    int32_t First;
+    int32_t Last;
+};
+
+// Converts RowCount rows of 18 bytes to and from the lane layout.
+void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows);
+void StoreWordRows(const TWordRow* Rows, int32_t RowCount, uint8_t* Plane);
+// The exact span of the non-empty rows.
+TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount);
+
+// One generation of Life in place on Rows[0 .. RowCount - 1], cells outside the
+// rows counting as dead. Live must cover every non-empty row; the result is the
+// exact span of the new non-empty rows. StepWordRows uses the fastest variant
+// the processor runs; the others are there for cross-checks.
+TRowSpan StepWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
+TRowSpan StepWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
+TRowSpan StepWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
+bool Avx2StepAvailable();

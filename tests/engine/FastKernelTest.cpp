@@ -1,0 +1,171 @@
+// Cross-checks the bit-parallel step against a cell-by-cell Life reference on
+// random work planes, in both its 64-bit and its AVX2 variant.
+#include "life_fast_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Width = WordPlaneRowBytes;
+constexpr int32_t WidthCells = Width * 8;
+
+using TPlane = std::vector<uint8_t>;
+
+bool CellOf(const TPlane& Plane, int32_t Rows, int32_t Row, int32_t Column) {
+    if (Row < 0 || Row >= Rows || Column < 0 || Column >= WidthCells) {
+        return false;
+    }
+    return (Plane[Row * Width + Column / 8] >> (7 - Column % 8)) & 1;
+}
+
+// One generation, cell by cell, cells outside the plane dead.
+TPlane ReferenceStep(const TPlane& Plane, int32_t Rows) {
+    TPlane next(Plane.size(), 0);
+    for (int32_t row = 0; row < Rows; ++row) {
+        for (int32_t column = 0; column < WidthCells; ++column) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    sum += CellOf(Plane, Rows, row + dy, column + dx);
+                }
+            }
+            const bool live = sum == 3 || (sum == 4 && CellOf(Plane, Rows, row, column));
+            if (live) {
+                next[row * Width + column / 8] |= static_cast<uint8_t>(0x80 >> (column % 8));
+            }
+        }
+    }
+    return next;
+}
+
+// A plane with live cells only in rows First .. Last, each with the given chance.
+TPlane RandomPlane(std::mt19937& Random, int32_t Rows, int32_t First, int32_t Last,
+                   double Density) {
+    TPlane plane(Rows * Width, 0);
+    std::bernoulli_distribution live(Density);
+    for (int32_t row = First; row <= Last; ++row) {
+        for (int32_t column = 0; column < WidthCells; ++column) {
+            if (live(Random)) {
+                plane[row * Width + column / 8] |= static_cast<uint8_t>(0x80 >> (column % 8));
+            }
+        }
+    }
+    return plane;
+}
+
+using TStep = TRowSpan (*)(TWordRow*, int32_t, TRowSpan);
+
+struct TStepVariant {
+    const char* Name;
+    TStep Step;
+    bool Available;
+};
+
+std::vector<TStepVariant> Variants() {
+    return {{"scalar", StepWordRowsScalar, true},
+            {"avx2", StepWordRowsAvx2, Avx2StepAvailable()},
+            {"dispatched", StepWordRows, true}};
+}
+
+// Runs Generations steps of Variant from Plane and checks every generation
+// against the reference, cells and returned span.
+void ExpectMatchesReference(const TStepVariant& Variant, TPlane Plane, int32_t Rows,
+                            int Generations) {
+    std::vector<TWordRow> words(Rows);
+    LoadWordRows(Plane.data(), Rows, words.data());
+    TRowSpan live = FindRowSpan(words.data(), Rows);
+    for (int generation = 0; generation < Generations; ++generation) {
+        Plane = ReferenceStep(Plane, Rows);
+        live = Variant.Step(words.data(), Rows, live);
+        TPlane bytes(Rows * Width, 0xAA);
+        StoreWordRows(words.data(), Rows, bytes.data());
+        ASSERT_EQ(bytes, Plane) << Variant.Name << " rows " << Rows << " generation " << generation;
+        const TRowSpan exact = FindRowSpan(words.data(), Rows);
+        if (exact.First <= exact.Last) {
+            ASSERT_EQ(live.First, exact.First) << Variant.Name;
+            ASSERT_EQ(live.Last, exact.Last) << Variant.Name;
+        } else {
+            ASSERT_GT(live.First, live.Last) << Variant.Name;
+        }
+    }
+}
+
+TEST(FastKernel, LoadAndStoreKeepEveryByte) {
+    std::mt19937 random(7);
+    const TPlane plane = RandomPlane(random, 144, 0, 143, 0.5);
+    std::vector<TWordRow> words(144);
+    LoadWordRows(plane.data(), 144, words.data());
+    for (const TWordRow& row : words) {
+        ASSERT_EQ(row.Lane[0] & ~0xFFull, 0u);
+        ASSERT_EQ(row.Lane[3] & ~0xFF00000000000000ull, 0u);
+    }
+    TPlane back(plane.size(), 0);
+    StoreWordRows(words.data(), 144, back.data());
+    EXPECT_EQ(back, plane);
+}
+
+TEST(FastKernel, RandomPlanesMatchCellByCellLife) {
+    struct TCase {
+        int32_t Rows, First, Last;
+        double Density;
+    };
+    const TCase cases[] = {{1, 0, 0, 0.5},      {2, 0, 1, 0.4},       {3, 1, 1, 0.6},
+                           {130, 0, 129, 0.3},  {130, 60, 70, 0.5},   {144, 0, 143, 0.5},
+                           {144, 0, 0, 0.7},    {144, 143, 143, 0.7}, {144, 0, 143, 0.05},
+                           {144, 20, 100, 0.9}, {136, 0, 135, 0.35}};
+    std::mt19937 random(2024);
+    for (const TStepVariant& variant : Variants()) {
+        if (!variant.Available) {
+            continue;
+        }
+        for (const TCase& item : cases) {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const TPlane plane =
+                    RandomPlane(random, item.Rows, item.First, item.Last, item.Density);
+                ExpectMatchesReference(variant, plane, item.Rows, 8);
+            }
+        }
+    }
+}
+
+// Every 3 x 3 neighbourhood pattern, placed on each side of every byte and
+// lane border and at both plane edges.
+TEST(FastKernel, PatternsAtLaneBordersAndEdges) {
+    for (const TStepVariant& variant : Variants()) {
+        if (!variant.Available) {
+            continue;
+        }
+        for (int32_t column : {0,  1,  6,  7,   8,   9,   15,  16,  63,  64,  70,
+                               71, 72, 73, 127, 128, 134, 135, 136, 137, 142, 143}) {
+            for (uint32_t pattern = 0; pattern < 512; ++pattern) {
+                const int32_t rows = 4;
+                TPlane plane(rows * Width, 0);
+                for (int bit = 0; bit < 9; ++bit) {
+                    const int32_t row = bit / 3;
+                    const int32_t cell = column - 1 + bit % 3;
+                    if (((pattern >> bit) & 1) && cell >= 0 && cell < WidthCells) {
+                        plane[row * Width + cell / 8] |= static_cast<uint8_t>(0x80 >> (cell % 8));
+                    }
+                }
+                ExpectMatchesReference(variant, plane, rows, 2);
+            }
+        }
+    }
+}
+
+TEST(FastKernel, EmptySpanLeavesRowsEmpty) {
+    std::vector<TWordRow> words(10, TWordRow{});
+    for (const TStepVariant& variant : Variants()) {
+        if (!variant.Available) {
+            continue;
+        }
+        const TRowSpan live = variant.Step(words.data(), 10, TRowSpan{10, -1});
+        EXPECT_GT(live.First, live.Last);
+        EXPECT_EQ(FindRowSpan(words.data(), 10).Last, -1);
+    }
+}
+
+} // namespace
