@@ -7,17 +7,30 @@
 // Threading: one thread at a time. All fields share one work plane and one
 // set of row bounds for the generation step, so at most one CalcGenerations
 // may run at any moment in the whole program, whichever fields it works on.
+//
+// The kernel tables (life_kernel.h) must be built with BuildKernelTables before
+// the first CalcGenerations; the program does so once at start-up. Without them
+// CalcGenerations throws and leaves the destination unchanged.
+//
+// The board ends at the 32-bit coordinate range: it is the square
+// -2147483648 .. 2147483647 in both directions, surrounded by dead cells.
+// A pattern that grows across that edge loses the cells beyond it.
 #pragma once
 
 #include "Common.h"
 
 #include <cstdint>
 
+struct TRowBound;
+
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
 constexpr int32_t BlockRowBytes = 16;
 // Most lines per field and most blocks per line.
 constexpr int16_t MassLimit = 8090;
+// Block indexes of the coordinates -2147483648 and 2147483647.
+constexpr int32_t MinBlockKey = -16777216;
+constexpr int32_t MaxBlockKey = 16777215;
 
 // One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
 // byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
@@ -60,7 +73,8 @@ public:
     // (X, Y) in bit 7 of Buf[0]. NCells at most 2040.
     void ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const;
     // Replaces this field's content with Source advanced Count generations
-    // (0 .. 8). Source must be another field.
+    // (0 .. 8). Source must be another field. A wrong Count or Source, or
+    // missing kernel tables, throw before anything changes.
     void CalcGenerations(const TInfiniteLifeField& Source, int16_t Count);
     // The bounding box of the live cells; false (Box untouched) when none live.
     bool GetBoundingBox(TLifeRect& Box) const;
@@ -70,13 +84,45 @@ public:
     int16_t LineCapacity() const { return FLineCapacity; }
     const TLifeLine& Line(int16_t Index) const { return *MassLines[Index]; }
 
+    // Heap bytes held by this field's arrays, lines and blocks.
+    int64_t MemoryBytes() const;
+
     static int32_t BlockKeyOf(int32_t C);
     // Number of fields that exist; the shared work buffers exist while it is above 0.
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
 
+protected:
+    // Write access to one stored block, for subclasses that must set up states
+    // SetCell cannot reach cheaply. The caller keeps Population right.
+    TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
+
 private:
+    bool FindLine(int32_t Key, int16_t& Index) const;
+    bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
+    void InsertLine(int16_t Index, int32_t Key);
+    void InsertBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
+    TLifeBlock& InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
+    void DeleteBlock(int16_t LineIndex, int16_t BlockIndex);
+    void DeleteLineByIndex(int16_t Index);
+    void InsertIndexAtMassLines(int16_t Index);
+    void DeleteIndexAtMassLines(int16_t Index);
+    void InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
+    void DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
+
+    struct TBlockWindow;
+    void SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count);
+    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
+
+    static void CreateObject();
+    static void DestroyObject();
+
     int16_t FLineCount;
     int16_t FLineCapacity;
     TLifeLine** MassLines;
+
+    // Shared by every field for the generation step; they exist while a field exists.
+    static int32_t FieldCount;
+    static uint8_t* WorkPlane;
+    static TRowBound* RowBounds;
 };

@@ -1,0 +1,617 @@
+#include "InfField.h"
+
+#include "life_kernel.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int16_t GrowthSlots = 10;
+constexpr int16_t PlaneWidth = 18;
+constexpr int16_t MaxGenerations = 8;
+constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
+constexpr int32_t NoKey = 2147483647;
+
+int32_t SlotBytes(int16_t Slots) {
+    return static_cast<int32_t>(Slots * sizeof(void*));
+}
+
+// First coordinate of the block with this key plus Offset; cannot leave the
+// 32-bit range for a valid key, written unsigned to say so.
+int32_t CellOf(int32_t Key, int32_t Offset) {
+    return static_cast<int32_t>(static_cast<uint32_t>(Key) * 128u + static_cast<uint32_t>(Offset));
+}
+
+// Index of the first key >= Key among Keys(0 .. Count - 1), and whether it equals Key.
+template <typename TEntry>
+bool FindSorted(TEntry* const* Entries, int16_t Count, int32_t Key, int16_t& Index) {
+    int16_t low = 0;
+    int16_t high = Count;
+    while (low < high) {
+        const int16_t middle = static_cast<int16_t>(low + (high - low) / 2);
+        if (Entries[middle]->Key < Key)
+            low = static_cast<int16_t>(middle + 1);
+        else
+            high = middle;
+    }
+    Index = low;
+    return low < Count && Entries[low]->Key == Key;
+}
+
+// First and last row of a block holding a live cell; the block must have one.
+int32_t FirstLiveRow(const TLifeBlock& Block) {
+    for (int32_t row = 0; row < BlockSize; ++row)
+        for (int32_t byte = 0; byte < BlockRowBytes; ++byte)
+            if (Block.Bits[row * BlockRowBytes + byte] != 0)
+                return row;
+    return BlockSize - 1;
+}
+
+int32_t LastLiveRow(const TLifeBlock& Block) {
+    for (int32_t row = BlockSize - 1; row >= 0; --row)
+        for (int32_t byte = 0; byte < BlockRowBytes; ++byte)
+            if (Block.Bits[row * BlockRowBytes + byte] != 0)
+                return row;
+    return 0;
+}
+
+// The 16 bytes of all rows or-ed together: which columns hold a live cell.
+void LiveColumns(const TLifeBlock& Block, uint8_t (&Columns)[BlockRowBytes]) {
+    std::memset(Columns, 0, sizeof Columns);
+    for (int32_t row = 0; row < BlockSize; ++row)
+        for (int32_t byte = 0; byte < BlockRowBytes; ++byte)
+            Columns[byte] |= Block.Bits[row * BlockRowBytes + byte];
+}
+
+int32_t FirstLiveColumn(const TLifeBlock& Block) {
+    uint8_t columns[BlockRowBytes];
+    LiveColumns(Block, columns);
+    for (int32_t byte = 0; byte < BlockRowBytes; ++byte)
+        if (columns[byte] != 0)
+            return byte * 8 + std::countl_zero(columns[byte]);
+    return BlockSize - 1;
+}
+
+int32_t LastLiveColumn(const TLifeBlock& Block) {
+    uint8_t columns[BlockRowBytes];
+    LiveColumns(Block, columns);
+    for (int32_t byte = BlockRowBytes - 1; byte >= 0; --byte)
+        if (columns[byte] != 0)
+            return byte * 8 + 7 - std::countr_zero(columns[byte]);
+    return 0;
+}
+
+const TLifeBlock* FirstLiveBlock(const TLifeLine& Line) {
+    for (int16_t index = 0; index < Line.BlockCount; ++index)
+        if (Line.MassBlocks[index]->Population > 0)
+            return Line.MassBlocks[index];
+    return nullptr;
+}
+
+const TLifeBlock* LastLiveBlock(const TLifeLine& Line) {
+    for (int16_t index = static_cast<int16_t>(Line.BlockCount - 1); index >= 0; --index)
+        if (Line.MassBlocks[index]->Population > 0)
+            return Line.MassBlocks[index];
+    return nullptr;
+}
+
+} // namespace
+
+int32_t TInfiniteLifeField::FieldCount = 0;
+uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
+TRowBound* TInfiniteLifeField::RowBounds = nullptr;
+
+// The sweep's view of one source line: the blocks at columns x - 1, x and
+// x + 1 (indexes, -1 for none) and the next block not yet taken.
+struct TInfiniteLifeField::TBlockWindow {
+    const TLifeLine* Line;
+    int16_t Left;
+    int16_t Centre;
+    int16_t Right;
+    int16_t NextIndex;
+    int32_t NextKey;
+};
+
+TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
+    CreateObject();
+    try {
+        void* lines = nullptr;
+        ResizeMem(lines, 0, SlotBytes(GrowthSlots));
+        MassLines = static_cast<TLifeLine**>(lines);
+        FLineCapacity = GrowthSlots;
+    } catch (...) {
+        DestroyObject();
+        throw;
+    }
+}
+
+TInfiniteLifeField::~TInfiniteLifeField() {
+    ClearField();
+    void* lines = MassLines;
+    ResizeMem(lines, SlotBytes(FLineCapacity), 0);
+    MassLines = nullptr;
+    FLineCapacity = 0;
+    DestroyObject();
+}
+
+void TInfiniteLifeField::CreateObject() {
+    if (FieldCount == 0) {
+        uint8_t* plane = new uint8_t[PlaneRows * PlaneWidth];
+        try {
+            RowBounds = new TRowBound[PlaneRows + 1];
+        } catch (...) {
+            delete[] plane;
+            throw;
+        }
+        WorkPlane = plane;
+    }
+    ++FieldCount;
+}
+
+void TInfiniteLifeField::DestroyObject() {
+    --FieldCount;
+    if (FieldCount < 0)
+        throw TQuorvanError("Program error at TInfiniteLifeField.DestroyObject");
+    if (FieldCount == 0) {
+        delete[] WorkPlane;
+        delete[] RowBounds;
+        WorkPlane = nullptr;
+        RowBounds = nullptr;
+    }
+}
+
+int32_t TInfiniteLifeField::InstanceCount() {
+    return FieldCount;
+}
+
+bool TInfiniteLifeField::WorkBuffersAllocated() {
+    return WorkPlane != nullptr && RowBounds != nullptr;
+}
+
+// Arithmetic shift is floor division by 128 for every 32-bit value.
+int32_t TInfiniteLifeField::BlockKeyOf(int32_t C) {
+    return C >> 7;
+}
+
+bool TInfiniteLifeField::FindLine(int32_t Key, int16_t& Index) const {
+    return FindSorted(MassLines, FLineCount, Key, Index);
+}
+
+bool TInfiniteLifeField::FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const {
+    const TLifeLine& line = *MassLines[LineIndex];
+    return FindSorted(line.MassBlocks, line.BlockCount, Key, Index);
+}
+
+void TInfiniteLifeField::InsertIndexAtMassLines(int16_t Index) {
+    if (FLineCount >= MassLimit)
+        throw TQuorvanError(
+            "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out.");
+    if (FLineCount >= FLineCapacity) {
+        void* lines = MassLines;
+        const int16_t capacity = static_cast<int16_t>(FLineCapacity + GrowthSlots);
+        ResizeMem(lines, SlotBytes(FLineCapacity), SlotBytes(capacity));
+        MassLines = static_cast<TLifeLine**>(lines);
+        FLineCapacity = capacity;
+    }
+    std::memmove(MassLines + Index + 1, MassLines + Index,
+                 static_cast<size_t>(FLineCount - Index) * sizeof(TLifeLine*));
+    ++FLineCount;
+}
+
+void TInfiniteLifeField::DeleteIndexAtMassLines(int16_t Index) {
+    if (Index >= FLineCount)
+        throw TQuorvanError("TInfiniteLifeField.DeleteIndexAtMassLines");
+    --FLineCount;
+    std::memmove(MassLines + Index, MassLines + Index + 1,
+                 static_cast<size_t>(FLineCount - Index) * sizeof(TLifeLine*));
+}
+
+void TInfiniteLifeField::InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ) {
+    TLifeLine& line = *MassLines[IndexI];
+    if (line.BlockCount >= MassLimit)
+        throw TQuorvanError(
+            "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out.");
+    if (line.BlockCount >= line.BlockCapacity) {
+        void* slots = line.MassBlocks;
+        const int16_t capacity = static_cast<int16_t>(line.BlockCapacity + GrowthSlots);
+        ResizeMem(slots, SlotBytes(line.BlockCapacity), SlotBytes(capacity));
+        line.MassBlocks = static_cast<TLifeBlock**>(slots);
+        line.BlockCapacity = capacity;
+    }
+    std::memmove(line.MassBlocks + IndexJ + 1, line.MassBlocks + IndexJ,
+                 static_cast<size_t>(line.BlockCount - IndexJ) * sizeof(TLifeBlock*));
+    ++line.BlockCount;
+}
+
+void TInfiniteLifeField::DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ) {
+    if (IndexI >= FLineCount)
+        throw TQuorvanError("TInfiniteLifeField.DeleteIndexAtMassBlocks - IndexI");
+    TLifeLine& line = *MassLines[IndexI];
+    if (IndexJ >= line.BlockCount)
+        throw TQuorvanError("TInfiniteLifeField.DeleteIndexAtMassBlocks - IndexJ");
+    --line.BlockCount;
+    std::memmove(line.MassBlocks + IndexJ, line.MassBlocks + IndexJ + 1,
+                 static_cast<size_t>(line.BlockCount - IndexJ) * sizeof(TLifeBlock*));
+}
+
+// The new line is built first, so a failed allocation or the limit leaves the field unchanged.
+void TInfiniteLifeField::InsertLine(int16_t Index, int32_t Key) {
+    TLifeLine* line = new TLifeLine{Key, 0, 0, nullptr};
+    try {
+        void* slots = nullptr;
+        ResizeMem(slots, 0, SlotBytes(GrowthSlots));
+        line->MassBlocks = static_cast<TLifeBlock**>(slots);
+        line->BlockCapacity = GrowthSlots;
+        InsertIndexAtMassLines(Index);
+    } catch (...) {
+        void* slots = line->MassBlocks;
+        ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
+        delete line;
+        throw;
+    }
+    MassLines[Index] = line;
+}
+
+TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key) {
+    TLifeBlock* block = new TLifeBlock;
+    block->Key = Key;
+    try {
+        InsertIndexAtMassBlocks(LineIndex, BlockIndex);
+    } catch (...) {
+        delete block;
+        throw;
+    }
+    MassLines[LineIndex]->MassBlocks[BlockIndex] = block;
+    return *block;
+}
+
+void TInfiniteLifeField::InsertBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key) {
+    TLifeBlock& block = InsertRawBlock(LineIndex, BlockIndex, Key);
+    block.Population = 0;
+    std::memset(block.Bits, 0, sizeof block.Bits);
+}
+
+void TInfiniteLifeField::DeleteBlock(int16_t LineIndex, int16_t BlockIndex) {
+    delete MassLines[LineIndex]->MassBlocks[BlockIndex];
+    DeleteIndexAtMassBlocks(LineIndex, BlockIndex);
+}
+
+void TInfiniteLifeField::DeleteLineByIndex(int16_t Index) {
+    TLifeLine* line = MassLines[Index];
+    if (line->BlockCount != 0)
+        throw TQuorvanError("Error - TInfiniteLifeField.DeleteLineByIndex");
+    void* slots = line->MassBlocks;
+    ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
+    delete line;
+    DeleteIndexAtMassLines(Index);
+}
+
+void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
+    const int32_t rowKey = BlockKeyOf(Y);
+    int16_t lineIndex;
+    const bool lineFound = FindLine(rowKey, lineIndex);
+    if (!lineFound)
+        InsertLine(lineIndex, rowKey);
+
+    const int32_t colKey = BlockKeyOf(X);
+    int16_t blockIndex;
+    if (!FindBlock(lineIndex, colKey, blockIndex)) {
+        try {
+            InsertBlock(lineIndex, blockIndex, colKey);
+        } catch (...) {
+            // A line is never stored without a block.
+            if (!lineFound)
+                DeleteLineByIndex(lineIndex);
+            throw;
+        }
+    }
+
+    TLifeBlock& block = *MassLines[lineIndex]->MassBlocks[blockIndex];
+    const int32_t row = Y - CellOf(rowKey, 0);
+    const int32_t column = X - CellOf(colKey, 0);
+    uint8_t& byte = block.Bits[row * BlockRowBytes + column / 8];
+    const uint8_t mask = static_cast<uint8_t>(128u >> (column % 8));
+    const int32_t old = (byte & mask) != 0 ? 1 : 0;
+    const int32_t live = Value != 0 ? 1 : 0;
+    byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
+    block.Population += live - old;
+}
+
+void TInfiniteLifeField::ClearField() {
+    for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
+        for (int16_t blockIndex = static_cast<int16_t>(MassLines[lineIndex]->BlockCount - 1);
+             blockIndex >= 0; --blockIndex)
+            DeleteBlock(lineIndex, blockIndex);
+        DeleteLineByIndex(lineIndex);
+    }
+}
+
+int32_t TInfiniteLifeField::CountFishes() const {
+    int64_t sum = 0;
+    for (int16_t lineIndex = 0; lineIndex < FLineCount; ++lineIndex) {
+        const TLifeLine& line = *MassLines[lineIndex];
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+            sum += line.MassBlocks[blockIndex]->Population;
+            if (sum > 2147483647)
+                return -1;
+        }
+    }
+    return static_cast<int32_t>(sum);
+}
+
+void TInfiniteLifeField::ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const {
+    const int32_t byteCount = (NCells + 7) / 8;
+    if (byteCount <= 0)
+        return;
+    std::memset(Buf, 0, static_cast<size_t>(byteCount));
+    const int32_t rowKey = BlockKeyOf(Y);
+    int16_t lineIndex;
+    if (!FindLine(rowKey, lineIndex))
+        return;
+
+    int32_t colKey = BlockKeyOf(X);
+    const int32_t column = X - CellOf(colKey, 0);
+    const int32_t shift = column % 8;
+    const int32_t row = Y - CellOf(rowKey, 0);
+    int32_t byteOffset = column / 8;
+    int32_t remaining = byteCount;
+    int32_t destination = 0;
+    int32_t chunk = MinLong(BlockRowBytes - byteOffset, remaining);
+    while (remaining > 0) {
+        int16_t blockIndex;
+        if (FindBlock(lineIndex, colKey, blockIndex)) {
+            const TLifeBlock& block = *MassLines[lineIndex]->MassBlocks[blockIndex];
+            std::memcpy(Buf + destination, block.Bits + row * BlockRowBytes + byteOffset,
+                        static_cast<size_t>(chunk));
+        }
+        remaining -= chunk;
+        destination += chunk;
+        byteOffset = 0;
+        ++colKey;
+        chunk = MinLong(BlockRowBytes, remaining);
+    }
+
+    if (shift > 0) {
+        for (int32_t index = 0; index < byteCount; ++index) {
+            const uint32_t next = index + 1 < byteCount ? Buf[index + 1] : 0u;
+            Buf[index] = static_cast<uint8_t>((static_cast<uint32_t>(Buf[index]) << shift) |
+                                              (next >> (8 - shift)));
+        }
+    }
+}
+
+bool TInfiniteLifeField::GetBoundingBox(TLifeRect& Box) const {
+    int16_t firstLine = -1;
+    int16_t lastLine = -1;
+    int32_t leftKey = NoKey;
+    int32_t rightKey = -NoKey;
+    for (int16_t lineIndex = 0; lineIndex < FLineCount; ++lineIndex) {
+        const TLifeBlock* first = FirstLiveBlock(*MassLines[lineIndex]);
+        if (first == nullptr)
+            continue;
+        if (firstLine < 0)
+            firstLine = lineIndex;
+        lastLine = lineIndex;
+        leftKey = MinLong(leftKey, first->Key);
+        rightKey = MaxLong(rightKey, LastLiveBlock(*MassLines[lineIndex])->Key);
+    }
+    if (firstLine < 0)
+        return false;
+
+    int32_t top = BlockSize;
+    int32_t bottom = -1;
+    const TLifeLine& topLine = *MassLines[firstLine];
+    const TLifeLine& bottomLine = *MassLines[lastLine];
+    for (int16_t index = 0; index < topLine.BlockCount; ++index)
+        if (topLine.MassBlocks[index]->Population > 0)
+            top = MinLong(top, FirstLiveRow(*topLine.MassBlocks[index]));
+    for (int16_t index = 0; index < bottomLine.BlockCount; ++index)
+        if (bottomLine.MassBlocks[index]->Population > 0)
+            bottom = MaxLong(bottom, LastLiveRow(*bottomLine.MassBlocks[index]));
+
+    // Only the edge blocks of each line can hold the leftmost or rightmost cell.
+    int32_t left = BlockSize;
+    int32_t right = -1;
+    for (int16_t lineIndex = firstLine; lineIndex <= lastLine; ++lineIndex) {
+        const TLifeBlock* first = FirstLiveBlock(*MassLines[lineIndex]);
+        if (first == nullptr)
+            continue;
+        if (first->Key == leftKey)
+            left = MinLong(left, FirstLiveColumn(*first));
+        const TLifeBlock* last = LastLiveBlock(*MassLines[lineIndex]);
+        if (last->Key == rightKey)
+            right = MaxLong(right, LastLiveColumn(*last));
+    }
+
+    Box.Left = CellOf(leftKey, left);
+    Box.Top = CellOf(topLine.Key, top);
+    Box.Right = CellOf(rightKey, right);
+    Box.Bottom = CellOf(bottomLine.Key, bottom);
+    return true;
+}
+
+int64_t TInfiniteLifeField::MemoryBytes() const {
+    int64_t bytes = SlotBytes(FLineCapacity);
+    for (int16_t lineIndex = 0; lineIndex < FLineCount; ++lineIndex) {
+        const TLifeLine& line = *MassLines[lineIndex];
+        bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line.BlockCapacity) +
+                 static_cast<int64_t>(line.BlockCount) * static_cast<int64_t>(sizeof(TLifeBlock));
+    }
+    return bytes;
+}
+
+TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
+    return *MassLines[LineIndex]->MassBlocks[BlockIndex];
+}
+
+void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16_t Count) {
+    if (&Source == this)
+        throw TQuorvanError(
+            "Error - TInfiniteLifeField.CalcGenerations: Source is the destination.");
+    if (Count < 0 || Count > MaxGenerations)
+        throw TQuorvanError("Error - TInfiniteLifeField.CalcGenerations: Count is out of range.");
+    if (!KernelTablesBuilt())
+        throw TQuorvanError(
+            "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
+    ClearField();
+    if (Source.FLineCount == 0)
+        return;
+
+    // The window holds the source lines of block rows y - 1, y and y + 1.
+    const TLifeLine* window[3] = {nullptr, nullptr, nullptr};
+    int16_t nextLine = 0;
+    int32_t nextLineKey = Source.MassLines[0]->Key;
+    const int32_t limit = Source.MassLines[Source.FLineCount - 1]->Key + 1;
+    int32_t y = -NoKey;
+    while (y < limit) {
+        ++y;
+        window[0] = window[1];
+        window[1] = window[2];
+        if (window[0] == nullptr && window[1] == nullptr)
+            y = nextLineKey - 1;
+        if (y + 1 == nextLineKey) {
+            window[2] = Source.MassLines[nextLine];
+            ++nextLine;
+            nextLineKey = nextLine < Source.FLineCount ? Source.MassLines[nextLine]->Key : NoKey;
+        } else {
+            window[2] = nullptr;
+        }
+        // Rows beyond the board's edge are not computed: their cells are dropped.
+        if (y >= MinBlockKey && y <= MaxBlockKey)
+            SweepRow(y, window, Count);
+    }
+}
+
+void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count) {
+    TBlockWindow windows[3];
+    int32_t xLimit = -NoKey;
+    for (int line = 0; line < 3; ++line) {
+        TBlockWindow& current = windows[line];
+        current = TBlockWindow{Window[line], -1, -1, -1, 0, NoKey};
+        if (current.Line != nullptr && current.Line->BlockCount > 0) {
+            current.NextKey = current.Line->MassBlocks[0]->Key;
+            xLimit = MaxLong(xLimit, current.Line->MassBlocks[current.Line->BlockCount - 1]->Key);
+        }
+    }
+    ++xLimit;
+
+    int32_t x = -NoKey;
+    while (x < xLimit) {
+        ++x;
+        bool nearby = false;
+        for (TBlockWindow& current : windows) {
+            current.Left = current.Centre;
+            current.Centre = current.Right;
+            nearby = nearby || current.Left >= 0 || current.Centre >= 0;
+        }
+        if (!nearby)
+            x = MinLong(MinLong(windows[0].NextKey, windows[1].NextKey), windows[2].NextKey) - 1;
+        for (TBlockWindow& current : windows) {
+            if (x + 1 == current.NextKey) {
+                current.Right = current.NextIndex;
+                ++current.NextIndex;
+                current.NextKey = current.NextIndex < current.Line->BlockCount
+                                      ? current.Line->MassBlocks[current.NextIndex]->Key
+                                      : NoKey;
+            } else {
+                current.Right = -1;
+            }
+        }
+        // Columns beyond the board's edge are not computed: their cells are dropped.
+        if (x >= MinBlockKey && x <= MaxBlockKey)
+            ComputeBlock(x, Y, windows, Count);
+    }
+}
+
+namespace {
+
+// Copies Rows rows from source row SourceRow on of one window line's three
+// blocks into the plane from PlaneRow on: the left block's last byte, the
+// centre block's 16 bytes and the right block's first byte of each row.
+void CopyWindowRows(uint8_t* Plane, const TLifeLine* Line, const int16_t (&Blocks)[3],
+                    int32_t SourceRow, int32_t Rows, int32_t PlaneRow) {
+    if (Line == nullptr)
+        return;
+    const TLifeBlock* left = Blocks[0] >= 0 ? Line->MassBlocks[Blocks[0]] : nullptr;
+    const TLifeBlock* centre = Blocks[1] >= 0 ? Line->MassBlocks[Blocks[1]] : nullptr;
+    const TLifeBlock* right = Blocks[2] >= 0 ? Line->MassBlocks[Blocks[2]] : nullptr;
+    for (int32_t row = 0; row < Rows; ++row) {
+        uint8_t* destination = Plane + (PlaneRow + row) * PlaneWidth;
+        const int32_t offset = (SourceRow + row) * BlockRowBytes;
+        if (left != nullptr)
+            destination[0] = left->Bits[offset + BlockRowBytes - 1];
+        if (centre != nullptr)
+            std::memcpy(destination + 1, centre->Bits + offset, BlockRowBytes);
+        if (right != nullptr)
+            destination[PlaneWidth - 1] = right->Bits[offset];
+    }
+}
+
+// The board ends at the 32-bit range: after each generation, the margin cells
+// of an edge block that lie beyond the edge are killed again, so that the
+// block evolves against dead cells there for any Count.
+void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t Margin) {
+    if (Y == MinBlockKey)
+        std::memset(Plane, 0, static_cast<size_t>(Margin * PlaneWidth));
+    if (Y == MaxBlockKey)
+        std::memset(Plane + (Margin + BlockSize) * PlaneWidth, 0,
+                    static_cast<size_t>(Margin * PlaneWidth));
+    if (X == MinBlockKey)
+        for (int16_t row = 0; row < Rows; ++row)
+            Plane[row * PlaneWidth] = 0;
+    if (X == MaxBlockKey)
+        for (int16_t row = 0; row < Rows; ++row)
+            Plane[row * PlaneWidth + PlaneWidth - 1] = 0;
+}
+
+} // namespace
+
+void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                      int16_t Count) {
+    std::memset(WorkPlane, 0, PlaneRows * PlaneWidth);
+    const int32_t margin = Count;
+    const int16_t rows = static_cast<int16_t>(BlockSize + 2 * Count);
+    const int32_t sourceRows[3] = {BlockSize - margin, 0, 0};
+    const int32_t rowCounts[3] = {margin, BlockSize, margin};
+    const int32_t planeRows[3] = {0, margin, margin + BlockSize};
+    for (int line = 0; line < 3; ++line) {
+        const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
+        CopyWindowRows(WorkPlane, Windows[line].Line, blocks, sourceRows[line], rowCounts[line],
+                       planeRows[line]);
+    }
+
+    for (int16_t row = 0; row <= rows; ++row)
+        RowBounds[row] = TRowBound{0, 0};
+    const bool atEdge =
+        X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
+    for (int16_t generation = 0; generation < Count; ++generation) {
+        TrimRowBounds(WorkPlane, RowBounds, rows, PlaneWidth);
+        NextGeneration(WorkPlane, RowBounds, rows, PlaneWidth);
+        if (atEdge)
+            ClearBeyondEdge(WorkPlane, X, Y, rows, margin);
+    }
+
+    const uint8_t* blockPart = WorkPlane + margin * PlaneWidth + 1;
+    const int16_t population = CountPlane(blockPart);
+    if (population <= 0)
+        return;
+
+    const bool newLine = FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y;
+    if (newLine)
+        InsertLine(FLineCount, Y);
+    const int16_t lineIndex = static_cast<int16_t>(FLineCount - 1);
+    TLifeBlock* block;
+    try {
+        block = &InsertRawBlock(lineIndex, MassLines[lineIndex]->BlockCount, X);
+    } catch (...) {
+        // A line is never stored without a block.
+        if (newLine)
+            DeleteLineByIndex(lineIndex);
+        throw;
+    }
+    for (int32_t row = 0; row < BlockSize; ++row)
+        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
+    block->Population = population;
+}
