@@ -1,7 +1,10 @@
 #include "InfField.h"
 
+#include "block_step.h"
+#include "life_fast_kernel.h"
 #include "life_kernel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -102,6 +105,8 @@ const TLifeBlock* LastLiveBlock(const TLifeLine& Line) {
 int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
+uint64_t TInfiniteLifeField::FNextIdentity = 1;
+TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 
 // The sweep's view of one source line: the blocks at columns x - 1, x and
 // x + 1 (indexes, -1 for none) and the next block not yet taken.
@@ -257,6 +262,7 @@ void TInfiniteLifeField::InsertLine(int16_t Index, int32_t Key) {
 TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key) {
     TLifeBlock* block = new TLifeBlock;
     block->Key = Key;
+    block->Identity = NewIdentity();
     try {
         InsertIndexAtMassBlocks(LineIndex, BlockIndex);
     } catch (...) {
@@ -317,9 +323,11 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     const int32_t live = Value != 0 ? 1 : 0;
     byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
     block.Population += live - old;
+    block.Identity = NewIdentity();
 }
 
 void TInfiniteLifeField::ClearField() {
+    FComputed.clear();
     for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
         for (int16_t blockIndex = static_cast<int16_t>(MassLines[lineIndex]->BlockCount - 1);
              blockIndex >= 0; --blockIndex)
@@ -443,8 +451,98 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
-    return *MassLines[LineIndex]->MassBlocks[BlockIndex];
+    TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
+    block.Identity = NewIdentity();
+    return block;
 }
+
+uint64_t TInfiniteLifeField::NewIdentity() {
+    return FNextIdentity++;
+}
+
+void TInfiniteLifeField::SetStepOptions(TStepOptions Options) {
+    FStepOptions = Options;
+}
+
+TInfiniteLifeField::TStepOptions TInfiniteLifeField::StepOptions() {
+    return FStepOptions;
+}
+
+// What one CalcGenerations knows besides the source: the destination's
+// previous lines (blocks taken over into the new content are nulled there, the
+// rest are released at the end, also when the step fails) and the records of
+// earlier steps, each read with a cursor that only moves forward because the
+// sweep visits positions in order.
+struct TInfiniteLifeField::TStepContext {
+    const TInfiniteLifeField& Source;
+    int16_t Count;
+    bool Reuse;
+    std::vector<TLifeLine*> OldLines;
+    std::vector<TComputedPosition> OldComputed;
+    size_t OldLine = 0;
+    int16_t OldBlock = 0;
+    size_t OldRecord = 0;
+    size_t SourceRecord = 0;
+
+    TStepContext(const TInfiniteLifeField& From, int16_t Generations, bool ReuseResults)
+        : Source(From), Count(Generations), Reuse(ReuseResults) {}
+    TStepContext(const TStepContext&) = delete;
+    TStepContext& operator=(const TStepContext&) = delete;
+    ~TStepContext() {
+        for (TLifeLine* line : OldLines) {
+            for (int16_t index = 0; index < line->BlockCount; ++index)
+                delete line->MassBlocks[index];
+            void* slots = line->MassBlocks;
+            ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
+            delete line;
+        }
+    }
+
+    // The slot of the destination's previous block at (X, Y), or nullptr.
+    TLifeBlock** OldBlockAt(int32_t X, int32_t Y) {
+        while (OldLine < OldLines.size() && OldLines[OldLine]->Key < Y) {
+            ++OldLine;
+            OldBlock = 0;
+        }
+        if (OldLine == OldLines.size() || OldLines[OldLine]->Key != Y)
+            return nullptr;
+        TLifeLine& line = *OldLines[OldLine];
+        while (OldBlock < line.BlockCount &&
+               (line.MassBlocks[OldBlock] == nullptr || line.MassBlocks[OldBlock]->Key < X))
+            ++OldBlock;
+        if (OldBlock < line.BlockCount && line.MassBlocks[OldBlock]->Key == X)
+            return &line.MassBlocks[OldBlock];
+        return nullptr;
+    }
+};
+
+namespace {
+
+// Whether Records holds Position with the same sources and Count; then its
+// Result is copied into Position. Cursor moves on past earlier positions.
+template <typename TPosition>
+bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition& Position) {
+    while (Cursor < Records.size() &&
+           (Records[Cursor].Y < Position.Y ||
+            (Records[Cursor].Y == Position.Y && Records[Cursor].X < Position.X)))
+        ++Cursor;
+    if (Cursor == Records.size())
+        return false;
+    const TPosition& record = Records[Cursor];
+    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count ||
+        !std::equal(std::begin(record.Sources), std::end(record.Sources),
+                    std::begin(Position.Sources)))
+        return false;
+    Position.Result = record.Result;
+    return true;
+}
+
+bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
+    return First.Population == Second.Population &&
+           std::memcmp(First.Bits, Second.Bits, sizeof First.Bits) == 0;
+}
+
+} // namespace
 
 void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16_t Count) {
     if (&Source == this)
@@ -455,7 +553,11 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
-    ClearField();
+    TStepContext context(Source, Count, FStepOptions.ReuseResults);
+    if (context.Reuse)
+        DetachContent(context);
+    else
+        ClearField();
     if (Source.FLineCount == 0)
         return;
 
@@ -480,11 +582,21 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         }
         // Rows beyond the board's edge are not computed: their cells are dropped.
         if (y >= MinBlockKey && y <= MaxBlockKey)
-            SweepRow(y, window, Count);
+            SweepRow(y, window, context);
     }
 }
 
-void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count) {
+// Takes the previous content and record out of the field, which is then
+// empty; the lines array keeps its capacity as with ClearField.
+void TInfiniteLifeField::DetachContent(TStepContext& Context) {
+    Context.OldLines.assign(MassLines, MassLines + FLineCount);
+    FLineCount = 0;
+    Context.OldComputed.swap(FComputed);
+    FComputed.clear();
+}
+
+void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
+                                  TStepContext& Context) {
     TBlockWindow windows[3];
     int32_t xLimit = -NoKey;
     for (int line = 0; line < 3; ++line) {
@@ -521,7 +633,7 @@ void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3], i
         }
         // Columns beyond the board's edge are not computed: their cells are dropped.
         if (x >= MinBlockKey && x <= MaxBlockKey)
-            ComputeBlock(x, Y, windows, Count);
+            ComputeBlock(x, Y, windows, Context);
     }
 }
 
@@ -568,8 +680,10 @@ void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t
 
 } // namespace
 
-void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
-                                      int16_t Count) {
+// The table kernel on the work plane, as the portable path and the reference:
+// leaves the result in WorkPlane and returns the block part's population.
+int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                            int16_t Count) {
     std::memset(WorkPlane, 0, PlaneRows * PlaneWidth);
     const int32_t margin = Count;
     const int16_t rows = static_cast<int16_t>(BlockSize + 2 * Count);
@@ -592,26 +706,132 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
         if (atEdge)
             ClearBeyondEdge(WorkPlane, X, Y, rows, margin);
     }
+    return CountPlane(WorkPlane + margin * PlaneWidth + 1);
+}
 
-    const uint8_t* blockPart = WorkPlane + margin * PlaneWidth + 1;
-    const int16_t population = CountPlane(blockPart);
+namespace {
+
+const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
+    return Line != nullptr && Index >= 0 ? Line->MassBlocks[Index] : nullptr;
+}
+
+} // namespace
+
+// Computes the block at (X, Y) afresh and stores it when it holds a fish; the
+// board's edge blocks take the table kernel, which knows the edge.
+TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                              int16_t Count, bool AtEdge) {
+    if (!FStepOptions.FastKernel || AtEdge) {
+        const int16_t population = ComputeByTables(X, Y, Windows, Count);
+        if (population <= 0)
+            return nullptr;
+        TLifeBlock* block = AppendBlock(X, Y, nullptr);
+        const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
+        for (int32_t row = 0; row < BlockSize; ++row)
+            std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
+                        BlockRowBytes);
+        block->Population = population;
+        return block;
+    }
+
+    TNeighbourhood around;
+    for (int line = 0; line < 3; ++line) {
+        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
+        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
+        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
+    }
+    alignas(32) TWordRow rows[MaxPlaneRows];
+    const int32_t rowCount = BlockSize + 2 * Count;
+    TRowSpan live = FillLaneRows(around, Count, rows);
+    for (int16_t generation = 0; generation < Count && live.First <= live.Last; ++generation)
+        live = StepWordRows(rows, rowCount, live);
+    const int32_t population = CountBlockPart(rows, Count, live);
     if (population <= 0)
-        return;
+        return nullptr;
+    TLifeBlock* block = AppendBlock(X, Y, nullptr);
+    StoreBlockPart(rows, Count, live, block->Bits);
+    block->Population = population;
+    return block;
+}
 
+// Appends a block at (X, Y) to the destination, behind everything stored so
+// far: Existing when given (taken over from the previous content), else a new
+// one whose cells the caller fills.
+TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing) {
     const bool newLine = FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y;
     if (newLine)
         InsertLine(FLineCount, Y);
     const int16_t lineIndex = static_cast<int16_t>(FLineCount - 1);
-    TLifeBlock* block;
+    const int16_t blockIndex = MassLines[lineIndex]->BlockCount;
     try {
-        block = &InsertRawBlock(lineIndex, MassLines[lineIndex]->BlockCount, X);
+        if (Existing == nullptr)
+            return &InsertRawBlock(lineIndex, blockIndex, X);
+        InsertIndexAtMassBlocks(lineIndex, blockIndex);
     } catch (...) {
         // A line is never stored without a block.
         if (newLine)
             DeleteLineByIndex(lineIndex);
         throw;
     }
-    for (int32_t row = 0; row < BlockSize; ++row)
-        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
-    block->Population = population;
+    MassLines[lineIndex]->MassBlocks[blockIndex] = Existing;
+    return Existing;
+}
+
+// A position whose source neighbourhood and Count match a record - of the
+// previous step into this field (two passes ago when the fields alternate) or
+// of the step that made the source (one pass ago) - has the recorded result,
+// because equal identities mean equal cells. The result's cells are taken from
+// the previous block here or the source's centre block when one of them bears
+// the recorded identity; otherwise the position is computed. A computed
+// result that equals one of those two blocks takes over its identity, so that
+// still lifes and period-2 oscillators are recognised from then on.
+void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                      TStepContext& Context) {
+    const bool atEdge =
+        X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
+    if (!Context.Reuse) {
+        StoreComputed(X, Y, Windows, Context.Count, atEdge);
+        return;
+    }
+
+    TComputedPosition position{Y, X, Context.Count, {}, 0};
+    for (int line = 0; line < 3; ++line) {
+        const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
+        for (int column = 0; column < 3; ++column) {
+            const TLifeBlock* block = WindowBlock(Windows[line].Line, blocks[column]);
+            position.Sources[3 * line + column] = block != nullptr ? block->Identity : 0;
+        }
+    }
+    const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
+    TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
+    const bool known = FindRecord(Context.OldComputed, Context.OldRecord, position) ||
+                       FindRecord(Context.Source.FComputed, Context.SourceRecord, position);
+    if (known && position.Result == 0) {
+        FComputed.push_back(position);
+        return;
+    }
+    if (known && oldSlot != nullptr && (*oldSlot)->Identity == position.Result) {
+        AppendBlock(X, Y, *oldSlot);
+        *oldSlot = nullptr;
+        FComputed.push_back(position);
+        return;
+    }
+    if (known && centre != nullptr && centre->Identity == position.Result) {
+        TLifeBlock* block = AppendBlock(X, Y, nullptr);
+        std::memcpy(block->Bits, centre->Bits, sizeof block->Bits);
+        block->Population = centre->Population;
+        block->Identity = centre->Identity;
+        FComputed.push_back(position);
+        return;
+    }
+
+    TLifeBlock* block = StoreComputed(X, Y, Windows, Context.Count, atEdge);
+    if (block != nullptr) {
+        if (oldSlot != nullptr && SameCells(*block, **oldSlot))
+            block->Identity = (*oldSlot)->Identity;
+        else if (centre != nullptr && SameCells(*block, *centre))
+            block->Identity = centre->Identity;
+        position.Result = block->Identity;
+    }
+    FComputed.push_back(position);
 }

@@ -20,6 +20,7 @@
 #include "Common.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TRowBound;
 
@@ -38,6 +39,11 @@ struct TLifeBlock {
     int32_t Key;        // block column index
     int32_t Population; // number of set bits in Bits
     uint8_t Bits[BlockSize * BlockRowBytes];
+    // Names the content of Bits: blocks with the same Identity hold the same
+    // cells. A write gives the block a new one; the generation step passes one
+    // on to a result only after comparing the cells, and so recognises a
+    // neighbourhood it has computed before.
+    uint64_t Identity;
 };
 
 // One block row: its blocks sorted by strictly increasing Key.
@@ -92,9 +98,21 @@ public:
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
 
+    // How CalcGenerations computes: with the bit-parallel step or the table
+    // kernel, and whether it reuses results of neighbourhoods it has computed
+    // before. The results are the same either way; the switch is there for
+    // cross-checks and measurements. The default is the fastest.
+    struct TStepOptions {
+        bool FastKernel;
+        bool ReuseResults;
+    };
+    static void SetStepOptions(TStepOptions Options);
+    static TStepOptions StepOptions();
+
 protected:
     // Write access to one stored block, for subclasses that must set up states
-    // SetCell cannot reach cheaply. The caller keeps Population right.
+    // SetCell cannot reach cheaply. The caller keeps Population right and does
+    // not keep the reference beyond the next operation on the field.
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
@@ -110,9 +128,26 @@ private:
     void InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
     void DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
 
+    // One block position that a CalcGenerations into this field computed: the
+    // identities of its 3 x 3 source blocks (0 for none), Count, and the
+    // identity of the result (0 when it held no live cell).
+    struct TComputedPosition {
+        int32_t Y;
+        int32_t X;
+        int16_t Count;
+        uint64_t Sources[9];
+        uint64_t Result;
+    };
     struct TBlockWindow;
-    void SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count);
-    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
+    struct TStepContext;
+    void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
+    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
+    int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
+    TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count,
+                              bool AtEdge);
+    TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
+    void DetachContent(TStepContext& Context);
+    static uint64_t NewIdentity();
 
     static void CreateObject();
     static void DestroyObject();
@@ -120,9 +155,15 @@ private:
     int16_t FLineCount;
     int16_t FLineCapacity;
     TLifeLine** MassLines;
+    // The positions the last CalcGenerations into this field computed, in
+    // sweep order; the next steps from or into this field reuse them.
+    std::vector<TComputedPosition> FComputed;
 
     // Shared by every field for the generation step; they exist while a field exists.
     static int32_t FieldCount;
     static uint8_t* WorkPlane;
     static TRowBound* RowBounds;
+    // Identities are never reused: the next one to hand out.
+    static uint64_t FNextIdentity;
+    static TStepOptions FStepOptions;
 };

@@ -1,0 +1,29 @@
+// One block position of the generation step on the fast path: the block and
+// its margins from the 3 x 3 source blocks around it are laid out as lane rows,
+// advanced with the bit-parallel step, and the block part is counted and
+// stored. Serves TInfiniteLifeField::CalcGenerations.
+#pragma once
+
+#include "InfField.h"
+#include "life_fast_kernel.h"
+
+#include <cstdint>
+
+// Rows of the lane plane for the most generations per pass.
+constexpr int32_t MaxPlaneRows = BlockSize + 2 * 8;
+
+// The source blocks around a block position, row by row from above left to
+// below right; nullptr where no block is stored.
+struct TNeighbourhood {
+    const TLifeBlock* Block[9];
+};
+
+// Lays out the block with margins of Count rows above and below and one byte
+// left and right (2 * Count + 128 rows) and returns the span of its non-empty rows.
+TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
+// Live cells of the block part (rows Count .. Count + 127, lanes 1 and 2).
+int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
+// Writes the block part into the 2048 bytes of a block's Bits.
+void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, uint8_t* Bits);
+// Whether the block part equals the 2048 bytes of Bits.
+bool BlockPartEquals(const TWordRow* Rows, int16_t Count, TRowSpan Live, const uint8_t* Bits);
