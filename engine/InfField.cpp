@@ -107,6 +107,7 @@ uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
+TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
 // The sweep's view of one source line: the blocks at columns x - 1, x and
 // x + 1 (indexes, -1 for none) and the next block not yet taken.
@@ -468,6 +469,10 @@ TInfiniteLifeField::TStepOptions TInfiniteLifeField::StepOptions() {
     return FStepOptions;
 }
 
+TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
+    return FStepCounts;
+}
+
 // What one CalcGenerations knows besides the source: the destination's
 // previous lines (blocks taken over into the new content are nulled there, the
 // rest are released at the end, also when the step fails) and the records of
@@ -777,6 +782,28 @@ TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Ex
     return Existing;
 }
 
+// Stores the recorded result Result (0: no live cell) at (X, Y) when a block
+// bearing it is at hand: the previous block here, taken over, or the source's
+// centre block, copied. False when neither bears it.
+bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result,
+                                            TLifeBlock** OldSlot, const TLifeBlock* Centre) {
+    if (Result == 0)
+        return true;
+    if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
+        AppendBlock(X, Y, *OldSlot);
+        *OldSlot = nullptr;
+        return true;
+    }
+    if (Centre != nullptr && Centre->Identity == Result) {
+        TLifeBlock* block = AppendBlock(X, Y, nullptr);
+        std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
+        block->Population = Centre->Population;
+        block->Identity = Centre->Identity;
+        return true;
+    }
+    return false;
+}
+
 // A position whose source neighbourhood and Count match a record - of the
 // previous step into this field (two passes ago when the fields alternate) or
 // of the step that made the source (one pass ago) - has the recorded result,
@@ -790,6 +817,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     if (!Context.Reuse) {
+        ++FStepCounts.Computed;
         StoreComputed(X, Y, Windows, Context.Count, atEdge);
         return;
     }
@@ -804,28 +832,19 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
-    const bool known = FindRecord(Context.OldComputed, Context.OldRecord, position) ||
-                       FindRecord(Context.Source.FComputed, Context.SourceRecord, position);
-    if (known && position.Result == 0) {
-        FComputed.push_back(position);
-        return;
-    }
-    if (known && oldSlot != nullptr && (*oldSlot)->Identity == position.Result) {
-        AppendBlock(X, Y, *oldSlot);
-        *oldSlot = nullptr;
-        FComputed.push_back(position);
-        return;
-    }
-    if (known && centre != nullptr && centre->Identity == position.Result) {
-        TLifeBlock* block = AppendBlock(X, Y, nullptr);
-        std::memcpy(block->Bits, centre->Bits, sizeof block->Bits);
-        block->Population = centre->Population;
-        block->Identity = centre->Identity;
+    const bool reused = (FindRecord(Context.OldComputed, Context.OldRecord, position) &&
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre)) ||
+                        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre));
+    if (reused) {
+        ++FStepCounts.Reused;
         FComputed.push_back(position);
         return;
     }
 
+    ++FStepCounts.Computed;
     TLifeBlock* block = StoreComputed(X, Y, Windows, Context.Count, atEdge);
+    position.Result = 0;
     if (block != nullptr) {
         if (oldSlot != nullptr && SameCells(*block, **oldSlot))
             block->Identity = (*oldSlot)->Identity;

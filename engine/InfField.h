@@ -108,6 +108,13 @@ public:
     };
     static void SetStepOptions(TStepOptions Options);
     static TStepOptions StepOptions();
+    // Block positions all steps so far computed and took from a record, for
+    // tests and measurements.
+    struct TStepCounts {
+        int64_t Computed;
+        int64_t Reused;
+    };
+    static TStepCounts StepCounts();
 
 protected:
     // Write access to one stored block, for subclasses that must set up states
@@ -146,6 +153,8 @@ private:
     TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count,
                               bool AtEdge);
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
+    bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
+                            const TLifeBlock* Centre);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
 
@@ -166,4 +175,5 @@ private:
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepOptions FStepOptions;
+    static TStepCounts FStepCounts;
 };

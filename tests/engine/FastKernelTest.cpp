@@ -1,6 +1,8 @@
-// Cross-checks the bit-parallel step against a cell-by-cell Life reference on
-// random work planes, in both its 64-bit and its AVX2 variant.
+// Cross-checks the bit-parallel step against a cell-by-cell Life reference and
+// against the table kernel on random work planes, in both its 64-bit and its
+// AVX2 variant.
 #include "life_fast_kernel.h"
+#include "life_kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,76 @@ TEST(FastKernel, PatternsAtLaneBordersAndEdges) {
                     }
                 }
                 ExpectMatchesReference(variant, plane, rows, 2);
+            }
+        }
+    }
+}
+
+// A plane whose rows exercise every kind of row bound the table kernel keeps:
+// empty rows, rows live only in a margin byte, in one inner byte, up to either
+// end, and full rows, in random order and density.
+TPlane BoundCasePlane(std::mt19937& Random, int32_t Rows) {
+    TPlane plane(Rows * Width, 0);
+    std::uniform_int_distribution<int> kind(0, 6);
+    std::uniform_int_distribution<int> byteIndex(0, Width - 1);
+    std::uniform_int_distribution<int> value(1, 255);
+    for (int32_t row = 0; row < Rows; ++row) {
+        uint8_t* bytes = plane.data() + row * Width;
+        switch (kind(Random)) {
+        case 0:
+            break;
+        case 1:
+            bytes[0] = static_cast<uint8_t>(value(Random));
+            break;
+        case 2:
+            bytes[Width - 1] = static_cast<uint8_t>(value(Random));
+            break;
+        case 3:
+            bytes[byteIndex(Random)] = static_cast<uint8_t>(value(Random));
+            break;
+        case 4:
+            for (int32_t index = byteIndex(Random); index < Width; ++index)
+                bytes[index] = static_cast<uint8_t>(Random());
+            break;
+        case 5:
+            for (int32_t index = 0, end = byteIndex(Random); index <= end; ++index)
+                bytes[index] = static_cast<uint8_t>(Random());
+            break;
+        default:
+            for (int32_t index = 0; index < Width; ++index)
+                bytes[index] = static_cast<uint8_t>(Random());
+            break;
+        }
+    }
+    return plane;
+}
+
+// The table kernel, as the generation step drives it, and the bit-parallel
+// step leave the same plane after every generation, byte for byte.
+TEST(FastKernel, MatchesTheTableKernelOnEveryBoundCase) {
+    BuildKernelTables();
+    std::mt19937 random(99);
+    for (const TStepVariant& variant : Variants()) {
+        if (!variant.Available) {
+            continue;
+        }
+        for (int32_t rows : {1, 2, 3, 130, 136, 144}) {
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                TPlane plane = BoundCasePlane(random, rows);
+                std::vector<TRowBound> bounds(rows + 1, TRowBound{0, 0});
+                std::vector<TWordRow> words(rows);
+                LoadWordRows(plane.data(), rows, words.data());
+                TRowSpan live = FindRowSpan(words.data(), rows);
+                for (int generation = 0; generation < 8; ++generation) {
+                    const int16_t count = static_cast<int16_t>(rows);
+                    TrimRowBounds(plane.data(), bounds.data(), count, Width);
+                    NextGeneration(plane.data(), bounds.data(), count, Width);
+                    live = variant.Step(words.data(), rows, live);
+                    TPlane fast(plane.size(), 0x55);
+                    StoreWordRows(words.data(), rows, fast.data());
+                    ASSERT_EQ(fast, plane)
+                        << variant.Name << " rows " << rows << " generation " << generation;
+                }
             }
         }
     }
