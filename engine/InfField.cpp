@@ -264,6 +264,8 @@ TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockI
     TLifeBlock* block = new TLifeBlock;
     block->Key = Key;
     block->Identity = NewIdentity();
+    block->LiveTop = 0;
+    block->LiveBottom = BlockSize - 1;
     try {
         InsertIndexAtMassBlocks(LineIndex, BlockIndex);
     } catch (...) {
@@ -278,6 +280,8 @@ void TInfiniteLifeField::InsertBlock(int16_t LineIndex, int16_t BlockIndex, int3
     TLifeBlock& block = InsertRawBlock(LineIndex, BlockIndex, Key);
     block.Population = 0;
     std::memset(block.Bits, 0, sizeof block.Bits);
+    block.LiveTop = BlockSize;
+    block.LiveBottom = -1;
 }
 
 void TInfiniteLifeField::DeleteBlock(int16_t LineIndex, int16_t BlockIndex) {
@@ -325,6 +329,10 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
     block.Population += live - old;
     block.Identity = NewIdentity();
+    if (live != 0) {
+        block.LiveTop = static_cast<int16_t>(MinLong(block.LiveTop, row));
+        block.LiveBottom = static_cast<int16_t>(MaxLong(block.LiveBottom, row));
+    }
 }
 
 void TInfiniteLifeField::ClearField() {
@@ -454,6 +462,8 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     block.Identity = NewIdentity();
+    block.LiveTop = 0;
+    block.LiveBottom = BlockSize - 1;
     return block;
 }
 
@@ -756,6 +766,9 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
     TLifeBlock* block = AppendBlock(X, Y, nullptr);
     StoreBlockPart(rows, Count, live, block->Bits);
     block->Population = population;
+    const TRowSpan blockRows = BlockRowsOf(Count, live);
+    block->LiveTop = static_cast<int16_t>(blockRows.First);
+    block->LiveBottom = static_cast<int16_t>(blockRows.Last);
     return block;
 }
 
@@ -799,6 +812,8 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
         block->Population = Centre->Population;
         block->Identity = Centre->Identity;
+        block->LiveTop = Centre->LiveTop;
+        block->LiveBottom = Centre->LiveBottom;
         return true;
     }
     return false;

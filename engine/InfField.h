@@ -44,6 +44,11 @@ struct TLifeBlock {
     // on to a result only after comparing the cells, and so recognises a
     // neighbourhood it has computed before.
     uint64_t Identity;
+    // No live cell lies outside rows LiveTop .. LiveBottom (LiveTop > LiveBottom
+    // when the block is known to be empty). Every write keeps the range true,
+    // not necessarily tight; the generation step skips the rows outside it.
+    int16_t LiveTop;
+    int16_t LiveBottom;
 };
 
 // One block row: its blocks sorted by strictly increasing Key.

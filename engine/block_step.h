@@ -19,11 +19,13 @@ struct TNeighbourhood {
 };
 
 // Lays out the block with margins of Count rows above and below and one byte
-// left and right (2 * Count + 128 rows) and returns the span of its non-empty rows.
+// left and right (2 * Count + 128 rows) and returns a span that covers its
+// non-empty rows. Only the rows that Count generations can reach from that
+// span are written; the step reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
+// The block rows (0 .. 127) of the block part that Live covers.
+TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
 // Live cells of the block part (rows Count .. Count + 127, lanes 1 and 2).
 int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
 // Writes the block part into the 2048 bytes of a block's Bits.
 void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, uint8_t* Bits);
-// Whether the block part equals the 2048 bytes of Bits.
-bool BlockPartEquals(const TWordRow* Rows, int16_t Count, TRowSpan Live, const uint8_t* Bits);

@@ -12,21 +12,6 @@ namespace {
 // The bits of each lane that are cells; the rest is padding (see TWordRow).
 constexpr uint64_t LaneMask[4] = {0xFFull, ~0ull, ~0ull, 0xFF00000000000000ull};
 
-uint64_t LoadBigEndian64(const uint8_t* Bytes) {
-    uint64_t value = 0;
-    for (int index = 0; index < 8; ++index) {
-        value = (value << 8) | Bytes[index];
-    }
-    return value;
-}
-
-void StoreBigEndian64(uint64_t Value, uint8_t* Bytes) {
-    for (int index = 7; index >= 0; --index) {
-        Bytes[index] = static_cast<uint8_t>(Value);
-        Value >>= 8;
-    }
-}
-
 // Bit-sliced Life rule. (Low, High) of each argument pair is the number of live
 // cells among a cell and its left and right neighbours in one row; Above, At and
 // Below are the three rows around the cell, Centre the cell itself. The total S

@@ -4,7 +4,9 @@
 // otherwise. It computes the same cells as the table-driven row kernel.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // Bytes per work-plane row: a margin byte, the 16 bytes of a block row, a margin byte.
 constexpr int32_t WordPlaneRowBytes = 18;
@@ -24,6 +26,21 @@ struct TRowSpan {
     int32_t First;
     int32_t Last;
 };
+
+// Eight bytes, the first the most significant, as one lane and back.
+inline uint64_t LoadBigEndian64(const uint8_t* Bytes) {
+    uint64_t value;
+    std::memcpy(&value, Bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+inline void StoreBigEndian64(uint64_t Value, uint8_t* Bytes) {
+    if constexpr (std::endian::native == std::endian::little)
+        Value = __builtin_bswap64(Value);
+    std::memcpy(Bytes, &Value, sizeof Value);
+}
 
 // Converts RowCount rows of 18 bytes to and from the lane layout.
 void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows);
