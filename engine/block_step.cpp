@@ -40,7 +40,8 @@ struct TBand {
 };
 
 // Hot path: writes the band's plane rows that lie in Touched, with the rows
-// outside the band's live rows set to zero without reading the blocks.
+// outside the band's live rows set to zero without reading the blocks, and
+// widens Live by every non-empty row written.
 void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Live) {
     TRowSpan live{MaxPlaneRows, -1};
     WidenByBlock(Band.Left, Band.First, Band.RowCount, Band.PlaneRow, live);
@@ -62,9 +63,11 @@ void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Liv
         row.Lane[1] = LoadBigEndian64(centre + offset);
         row.Lane[2] = LoadBigEndian64(centre + offset + 8);
         row.Lane[3] = static_cast<uint64_t>(right[offset]) << 56;
+        if ((row.Lane[0] | row.Lane[1] | row.Lane[2] | row.Lane[3]) != 0) {
+            Live.First = std::min(Live.First, planeRow);
+            Live.Last = std::max(Live.Last, planeRow);
+        }
     }
-    Live.First = std::min(Live.First, live.First);
-    Live.Last = std::max(Live.Last, live.Last);
 }
 
 int32_t CountLanesPortable(const TWordRow* Rows, int32_t First, int32_t Last) {
