@@ -100,6 +100,28 @@ const TLifeBlock* LastLiveBlock(const TLifeLine& Line) {
     return nullptr;
 }
 
+constexpr TRowRange NoRows{BlockSize, -1};
+constexpr TRowRange AllRows{0, BlockSize - 1};
+
+// For a block whose cells are not known.
+void SetAllRows(TLifeBlock& Block) {
+    Block.LiveRows = Block.LeftEdgeRows = Block.RightEdgeRows = AllRows;
+}
+
+void Widen(TRowRange& Range, int32_t Row) {
+    Range.Top = static_cast<int16_t>(MinLong(Range.Top, Row));
+    Range.Bottom = static_cast<int16_t>(MaxLong(Range.Bottom, Row));
+}
+
+// Row ranges that take in a live cell at (Column, Row) of the block.
+void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
+    Widen(Block.LiveRows, Row);
+    if (Column < 8)
+        Widen(Block.LeftEdgeRows, Row);
+    if (Column >= BlockSize - 8)
+        Widen(Block.RightEdgeRows, Row);
+}
+
 } // namespace
 
 int32_t TInfiniteLifeField::FieldCount = 0;
@@ -264,8 +286,7 @@ TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockI
     TLifeBlock* block = new TLifeBlock;
     block->Key = Key;
     block->Identity = NewIdentity();
-    block->LiveTop = 0;
-    block->LiveBottom = BlockSize - 1;
+    SetAllRows(*block);
     try {
         InsertIndexAtMassBlocks(LineIndex, BlockIndex);
     } catch (...) {
@@ -280,8 +301,7 @@ void TInfiniteLifeField::InsertBlock(int16_t LineIndex, int16_t BlockIndex, int3
     TLifeBlock& block = InsertRawBlock(LineIndex, BlockIndex, Key);
     block.Population = 0;
     std::memset(block.Bits, 0, sizeof block.Bits);
-    block.LiveTop = BlockSize;
-    block.LiveBottom = -1;
+    block.LiveRows = block.LeftEdgeRows = block.RightEdgeRows = NoRows;
 }
 
 void TInfiniteLifeField::DeleteBlock(int16_t LineIndex, int16_t BlockIndex) {
@@ -329,10 +349,8 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
     block.Population += live - old;
     block.Identity = NewIdentity();
-    if (live != 0) {
-        block.LiveTop = static_cast<int16_t>(MinLong(block.LiveTop, row));
-        block.LiveBottom = static_cast<int16_t>(MaxLong(block.LiveBottom, row));
-    }
+    if (live != 0)
+        WidenRows(block, row, column);
 }
 
 void TInfiniteLifeField::ClearField() {
@@ -462,8 +480,7 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     block.Identity = NewIdentity();
-    block.LiveTop = 0;
-    block.LiveBottom = BlockSize - 1;
+    SetAllRows(block);
     return block;
 }
 
@@ -764,11 +781,8 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendBlock(X, Y, nullptr);
-    StoreBlockPart(rows, Count, live, block->Bits);
+    StoreBlockPart(rows, Count, live, *block);
     block->Population = population;
-    const TRowSpan blockRows = BlockRowsOf(Count, live);
-    block->LiveTop = static_cast<int16_t>(blockRows.First);
-    block->LiveBottom = static_cast<int16_t>(blockRows.Last);
     return block;
 }
 
@@ -812,8 +826,9 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
         block->Population = Centre->Population;
         block->Identity = Centre->Identity;
-        block->LiveTop = Centre->LiveTop;
-        block->LiveBottom = Centre->LiveBottom;
+        block->LiveRows = Centre->LiveRows;
+        block->LeftEdgeRows = Centre->LeftEdgeRows;
+        block->RightEdgeRows = Centre->RightEdgeRows;
         return true;
     }
     return false;

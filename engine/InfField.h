@@ -33,6 +33,12 @@ constexpr int16_t MassLimit = 8090;
 constexpr int32_t MinBlockKey = -16777216;
 constexpr int32_t MaxBlockKey = 16777215;
 
+// Rows Top .. Bottom of a block; none when Top > Bottom.
+struct TRowRange {
+    int16_t Top;
+    int16_t Bottom;
+};
+
 // One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
 // byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
 struct TLifeBlock {
@@ -44,11 +50,12 @@ struct TLifeBlock {
     // on to a result only after comparing the cells, and so recognises a
     // neighbourhood it has computed before.
     uint64_t Identity;
-    // No live cell lies outside rows LiveTop .. LiveBottom (LiveTop > LiveBottom
-    // when the block is known to be empty). Every write keeps the range true,
-    // not necessarily tight; the generation step skips the rows outside it.
-    int16_t LiveTop;
-    int16_t LiveBottom;
+    // Rows that may hold live cells: anywhere in the row, in its byte 0 and in
+    // its byte 15. Every write keeps them true, not necessarily tight; the
+    // generation step skips the rows outside them.
+    TRowRange LiveRows;
+    TRowRange LeftEdgeRows;
+    TRowRange RightEdgeRows;
 };
 
 // One block row: its blocks sorted by strictly increasing Key.

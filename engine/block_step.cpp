@@ -15,14 +15,15 @@ const uint8_t* BitsOrNone(const TLifeBlock* Block) {
     return Block ? Block->Bits : NoCells;
 }
 
-// The rows First .. First + RowCount - 1 of a block that may hold live cells,
-// as plane rows (PlaneRow is where row First goes); widens Span by them.
-void WidenByBlock(const TLifeBlock* Block, int32_t First, int32_t RowCount, int32_t PlaneRow,
-                  TRowSpan& Span) {
+// The rows of Range among First .. First + RowCount - 1, as plane rows
+// (PlaneRow is where row First goes), widen Span.
+void WidenByRange(const TLifeBlock* Block, TRowRange TLifeBlock::*Range, int32_t First,
+                  int32_t RowCount, int32_t PlaneRow, TRowSpan& Span) {
     if (Block == nullptr)
         return;
-    const int32_t top = std::max<int32_t>(Block->LiveTop, First);
-    const int32_t bottom = std::min<int32_t>(Block->LiveBottom, First + RowCount - 1);
+    const TRowRange rows = Block->*Range;
+    const int32_t top = std::max<int32_t>(rows.Top, First);
+    const int32_t bottom = std::min<int32_t>(rows.Bottom, First + RowCount - 1);
     if (top > bottom)
         return;
     Span.First = std::min(Span.First, PlaneRow + top - First);
@@ -37,6 +38,14 @@ struct TBand {
     int32_t First;    // first block row taken
     int32_t RowCount; // block rows taken
     int32_t PlaneRow; // plane row of block row First
+
+    // Plane rows that may receive live cells: the left block gives its byte
+    // 15, the right block its byte 0.
+    void Widen(TRowSpan& Span) const {
+        WidenByRange(Left, &TLifeBlock::RightEdgeRows, First, RowCount, PlaneRow, Span);
+        WidenByRange(Centre, &TLifeBlock::LiveRows, First, RowCount, PlaneRow, Span);
+        WidenByRange(Right, &TLifeBlock::LeftEdgeRows, First, RowCount, PlaneRow, Span);
+    }
 };
 
 // Hot path: writes the band's plane rows that lie in Touched, with the rows
@@ -44,9 +53,7 @@ struct TBand {
 // widens Live by every non-empty row written.
 void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Live) {
     TRowSpan live{MaxPlaneRows, -1};
-    WidenByBlock(Band.Left, Band.First, Band.RowCount, Band.PlaneRow, live);
-    WidenByBlock(Band.Centre, Band.First, Band.RowCount, Band.PlaneRow, live);
-    WidenByBlock(Band.Right, Band.First, Band.RowCount, Band.PlaneRow, live);
+    Band.Widen(live);
     const int32_t first = std::max(Touched.First, Band.PlaneRow);
     const int32_t last = std::min(Touched.Last, Band.PlaneRow + Band.RowCount - 1);
     const uint8_t* left = BitsOrNone(Band.Left) + BlockRowBytes - 1;
@@ -105,11 +112,8 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
                             {block[3], block[4], block[5], 0, BlockSize, Count},
                             {block[6], block[7], block[8], 0, Count, Count + BlockSize}};
     TRowSpan live{MaxPlaneRows, -1};
-    for (const TBand& band : bands) {
-        WidenByBlock(band.Left, band.First, band.RowCount, band.PlaneRow, live);
-        WidenByBlock(band.Centre, band.First, band.RowCount, band.PlaneRow, live);
-        WidenByBlock(band.Right, band.First, band.RowCount, band.PlaneRow, live);
-    }
+    for (const TBand& band : bands)
+        band.Widen(live);
     if (live.First > live.Last)
         return live;
     // Count generations reach at most Count rows beyond the live rows; rows
@@ -132,17 +136,33 @@ int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live) {
     return CountLanes(Rows, rows.First + Count, rows.Last + Count);
 }
 
-void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, uint8_t* Bits) {
+void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
     const TRowSpan rows = BlockRowsOf(Count, Live);
-    if (rows.First > rows.Last) {
-        std::memset(Bits, 0, BlockBytes);
-        return;
-    }
-    std::memset(Bits, 0, rows.First * BlockRowBytes);
+    uint8_t* bits = Block.Bits;
+    TRowRange live{BlockSize, -1};
+    TRowRange leftEdge = live;
+    TRowRange rightEdge = live;
+    std::memset(bits, 0, BlockBytes);
     for (int32_t row = rows.First; row <= rows.Last; ++row) {
-        StoreBigEndian64(Rows[Count + row].Lane[1], Bits + row * BlockRowBytes);
-        StoreBigEndian64(Rows[Count + row].Lane[2], Bits + row * BlockRowBytes + 8);
+        const uint64_t left = Rows[Count + row].Lane[1];
+        const uint64_t right = Rows[Count + row].Lane[2];
+        if ((left | right) == 0)
+            continue;
+        StoreBigEndian64(left, bits + row * BlockRowBytes);
+        StoreBigEndian64(right, bits + row * BlockRowBytes + 8);
+        const int16_t at = static_cast<int16_t>(row);
+        live.Top = std::min(live.Top, at);
+        live.Bottom = at;
+        if ((left >> 56) != 0) {
+            leftEdge.Top = std::min(leftEdge.Top, at);
+            leftEdge.Bottom = at;
+        }
+        if ((right & 0xFF) != 0) {
+            rightEdge.Top = std::min(rightEdge.Top, at);
+            rightEdge.Bottom = at;
+        }
     }
-    std::memset(Bits + (rows.Last + 1) * BlockRowBytes, 0,
-                (BlockSize - 1 - rows.Last) * BlockRowBytes);
+    Block.LiveRows = live;
+    Block.LeftEdgeRows = leftEdge;
+    Block.RightEdgeRows = rightEdge;
 }

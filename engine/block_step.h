@@ -27,5 +27,5 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
 // Live cells of the block part (rows Count .. Count + 127, lanes 1 and 2).
 int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
-// Writes the block part into the 2048 bytes of a block's Bits.
-void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, uint8_t* Bits);
+// Writes the block part into a block's Bits and sets its row ranges.
+void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
