@@ -1,4 +1,4 @@
-// The sparse Life field: an unbounded board of signed 32-bit cell coordinates,
+// The sparse Life field: a board as wide as the signed 32-bit coordinates,
 // stored as 128 x 128-cell bit-plane blocks grouped into sorted block rows
 // (lines), and the generation step that advances a whole field up to eight
 // generations per pass. Used by the view, the pattern readers, the window and

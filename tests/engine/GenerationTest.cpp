@@ -58,8 +58,8 @@ TEST_F(GenerationStep, MatchesTheCellByCellRuleOnRandomSoups) {
         int16_t Count;
         int Passes;
     } cases[] = {
-        {"across a block border", 100, 10, 60, 50, 1, 40},
-        {"corner of four blocks", 98, 98, 60, 60, 2, 20},
+        {"across a block border", 90, 10, 100, 60, 1, 40},
+        {"corner of four blocks", 88, 88, 80, 80, 2, 20},
         {"negative coordinates", -180, -160, 90, 90, 3, 12},
         {"wide soup, eight at once", -200, 60, 400, 20, 8, 6},
         {"near the low end", BoardMin + 40, BoardMin + 40, 70, 70, 4, 8},
