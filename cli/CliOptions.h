@@ -1,0 +1,35 @@
+// The command line of quorvan-cli, the headless runner: what it means, its
+// help text and its usage errors. Kept apart from main() so that every option
+// and every error can be tested without running the program.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum TCliAction { caRun, caHelp, caVersion };
+
+struct TCliOptions {
+    TCliAction Action = caRun;
+    std::string Pattern;
+    int64_t Generations = 0;
+    int16_t PerPass = 8;
+    std::string Output; // empty: write nothing
+    bool Quiet = false;
+    bool Progress = false; // asked for with --progress
+};
+
+// A command line that cannot be run; what() is the whole message line,
+// for example "quorvan-cli: --per-pass must be 1..8".
+class TCliUsageError : public std::runtime_error {
+public:
+    explicit TCliUsageError(const std::string& Message) : std::runtime_error(Message) {}
+};
+
+// Arguments without the program name. --help and --version win over
+// everything else, as users expect.
+TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
+
+std::string CliHelpText();
+std::string CliVersionText();

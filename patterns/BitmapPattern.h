@@ -1,0 +1,22 @@
+// Reads a Windows bitmap (.bmp) as a pattern: every pixel that is not exactly
+// white is a live cell. The picture is decoded by Qt's QImage (Qt GUI only, no
+// window), after its headers have been checked.
+#pragma once
+
+#include "InfField.h"
+#include "PatternCells.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The live pixels of the BMP file Data, pixel (0, 0) the top-left corner at
+// (0, 0); Width and Height receive the picture's size. TQuorvanError for a
+// file that is not a bitmap QImage can decode or whose size is absurd.
+TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height);
+
+// Clears Field, then sets pixel (px, py) on (X0 + px, Y0 + py) for every live
+// pixel, where (X0, Y0) is (X, Y), or with Centre (X - Width div 2,
+// Y - Height div 2). TQuorvanError naming the file on failure.
+void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
+                        int32_t Y, bool Centre);

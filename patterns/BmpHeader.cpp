@@ -1,0 +1,146 @@
+#include "BmpHeader.h"
+
+#include "Common.h"
+#include "InfField.h"
+
+#include <string>
+
+namespace {
+
+constexpr int64_t MaxSide = int64_t{MassLimit} * BlockSize;
+constexpr size_t FileHeaderBytes = 14;
+constexpr uint32_t CoreHeaderBytes = 12;
+constexpr uint32_t InfoHeaderBytes = 40;
+
+enum TBmpCompression : uint32_t { bcNone = 0, bcRle8 = 1, bcRle4 = 2, bcBitFields = 3 };
+
+uint32_t ReadLittle(std::string_view Data, size_t Offset, size_t Bytes)
+{
+    uint32_t value = 0;
+    for (size_t index = Bytes; index-- > 0;)
+        value = (value << 8) | static_cast<uint8_t>(Data[Offset + index]);
+    return value;
+}
+
+[[noreturn]] void Invalid(const std::string& Why)
+{
+    throw TQuorvanError("Bitmap image is not valid: " + Why);
+}
+
+bool KnownVariant(uint16_t BitCount, uint32_t Compression)
+{
+    switch (Compression) {
+    case bcNone:
+        return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 ||
+               BitCount == 24 || BitCount == 32;
+    case bcRle8:
+        return BitCount == 8;
+    case bcRle4:
+        return BitCount == 4;
+    case bcBitFields:
+        return BitCount == 16 || BitCount == 32;
+    default:
+        return false;
+    }
+}
+
+// What a channel under Mask decodes to at full intensity; 0 for a mask that
+// is empty or not one block of bits.
+uint8_t FullValue(uint32_t Mask)
+{
+    if (Mask == 0)
+        return 0;
+    while ((Mask & 1) == 0)
+        Mask >>= 1;
+    int bits = 0;
+    for (; (Mask & 1) != 0; Mask >>= 1)
+        ++bits;
+    if (Mask != 0)
+        return 0;
+    return bits >= 8 ? 255 : static_cast<uint8_t>(((1u << bits) - 1) << (8 - bits));
+}
+
+// Sets the full channel values: from the masks after the 40-byte header (or
+// inside a longer one) for bit fields, 5 bits each for plain 16-bit pictures.
+void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOffset,
+                    TBmpHeader& Header)
+{
+    Header.FullRed = Header.FullGreen = Header.FullBlue = 255;
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (Header.Compression == bcBitFields) {
+        constexpr size_t MasksEnd = FileHeaderBytes + InfoHeaderBytes + 12;
+        if (Data.size() < MasksEnd || (InfoBytes == InfoHeaderBytes && PixelOffset < MasksEnd))
+            Invalid("the file ends inside its colour masks");
+        for (size_t channel = 0; channel < 3; ++channel)
+            masks[channel] = ReadLittle(Data, FileHeaderBytes + InfoHeaderBytes + 4 * channel, 4);
+    } else if (Header.BitCount != 16) {
+        return;
+    }
+    Header.FullRed = FullValue(masks[0]);
+    Header.FullGreen = FullValue(masks[1]);
+    Header.FullBlue = FullValue(masks[2]);
+    if (Header.FullRed == 0 || Header.FullGreen == 0 || Header.FullBlue == 0)
+        Invalid("its colour masks are not one block of bits each");
+}
+
+// Width, height (as stored: negative means top-down), bit count, compression.
+void ReadInfo(std::string_view Data, uint32_t InfoBytes, int64_t& Width, int64_t& Height,
+              TBmpHeader& Header)
+{
+    if (InfoBytes == CoreHeaderBytes) {
+        Width = ReadLittle(Data, 18, 2);
+        Height = ReadLittle(Data, 20, 2);
+        Header.BitCount = static_cast<uint16_t>(ReadLittle(Data, 24, 2));
+        Header.Compression = bcNone;
+        return;
+    }
+    Width = static_cast<int32_t>(ReadLittle(Data, 18, 4));
+    Height = static_cast<int32_t>(ReadLittle(Data, 22, 4));
+    Header.BitCount = static_cast<uint16_t>(ReadLittle(Data, 28, 2));
+    Header.Compression = ReadLittle(Data, 30, 4);
+}
+
+} // namespace
+
+TBmpHeader CheckBmpHeader(std::string_view Data)
+{
+    if (Data.size() < FileHeaderBytes + CoreHeaderBytes || Data.substr(0, 2) != "BM")
+        Invalid("the file does not start with a bitmap header");
+    const uint32_t pixelOffset = ReadLittle(Data, 10, 4);
+    const uint32_t infoBytes = ReadLittle(Data, 14, 4);
+    if (infoBytes != CoreHeaderBytes && infoBytes < InfoHeaderBytes)
+        Invalid("unknown header size " + std::to_string(infoBytes));
+    if (Data.size() < FileHeaderBytes + infoBytes)
+        Invalid("the file ends inside its header");
+
+    TBmpHeader header{};
+    int64_t width = 0;
+    int64_t storedHeight = 0;
+    ReadInfo(Data, infoBytes, width, storedHeight, header);
+    const int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height == 0)
+        Invalid("its size is " + size + " pixels");
+    if (!KnownVariant(header.BitCount, header.Compression))
+        Invalid(std::to_string(header.BitCount) + " bits per pixel with compression " +
+                std::to_string(header.Compression) + " is not a known variant");
+    if (width > MaxSide || height > MaxSide)
+        throw TQuorvanError("the picture of " + size +
+                            " pixels is larger than the field can hold (at most " +
+                            std::to_string(MaxSide) + " x " + std::to_string(MaxSide) + ")");
+    if (pixelOffset < FileHeaderBytes + infoBytes || pixelOffset > Data.size())
+        Invalid("its pixel data would start at byte " + std::to_string(pixelOffset) +
+                " of a file of " + std::to_string(Data.size()) + " bytes");
+    if (header.Compression == bcNone || header.Compression == bcBitFields) {
+        const int64_t rowBytes = (width * header.BitCount + 31) / 32 * 4;
+        const int64_t pixelBytes = rowBytes * height;
+        if (pixelBytes > static_cast<int64_t>(Data.size() - pixelOffset))
+            Invalid("the header claims " + size + " pixels, which take " +
+                    std::to_string(pixelBytes) + " bytes, but the file holds only " +
+                    std::to_string(Data.size() - pixelOffset) + " after its headers");
+    }
+    ReadFullValues(Data, infoBytes, pixelOffset, header);
+    header.Width = static_cast<int32_t>(width);
+    header.Height = static_cast<int32_t>(height);
+    return header;
+}

@@ -1,0 +1,52 @@
+#include "CellsPattern.h"
+
+#include "GridPattern.h"
+#include "PatternIo.h"
+#include "PatternText.h"
+
+TPatternCells ParseCells(std::string_view Data)
+{
+    TPatternCells cells;
+    int64_t row = 0;
+    const std::vector<std::string_view> lines = SplitLines(Data);
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const std::string_view line = lines[index];
+        if (!line.empty() && line[0] == '!')
+            continue;
+        // Trailing blanks are common in hand-made files and mean nothing.
+        const std::string_view cellsText = line.substr(0, line.find_last_not_of(" \t") + 1);
+        int64_t runStart = 0;
+        for (size_t column = 0; column < cellsText.size(); ++column) {
+            const char character = cellsText[column];
+            const bool live = character == 'O' || character == '*';
+            if (!live && character != '.')
+                throw TQuorvanError(LinePrefix(index) + "unexpected character " +
+                                    DescribeChar(character));
+            const bool runEnds = !live || column + 1 == cellsText.size() ||
+                                 (cellsText[column + 1] != 'O' && cellsText[column + 1] != '*');
+            if (live && runEnds)
+                cells.AddRun(runStart, row, static_cast<int64_t>(column) + 1 - runStart, 1);
+            if (runEnds)
+                runStart = static_cast<int64_t>(column) + 1;
+        }
+        ++row;
+    }
+    return cells;
+}
+
+void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName)
+{
+    Field.ClearField();
+    ReadingFile(FileName, [&] {
+        const TPatternCells cells = ParseCells(ReadWholeFile(FileName));
+        int32_t x = 0;
+        int32_t y = 0;
+        CentreOffset(cells, x, y);
+        PlaceCells(Field, cells, x, y);
+    });
+}
+
+std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation)
+{
+    return FormatGrid(Field, "!Generation " + std::to_string(Generation) + "\n", 'O', '.', "\n");
+}

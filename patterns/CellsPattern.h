@@ -1,0 +1,20 @@
+// The plaintext grid (.cells): "!" comment lines, then one line per cell row
+// with "." dead and "O" (or "*") live. Reader and writer.
+#pragma once
+
+#include "InfField.h"
+#include "PatternCells.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The cells with the first grid line's first character at (0, 0);
+// TQuorvanError with the line number for any other character.
+TPatternCells ParseCells(std::string_view Data);
+
+// Clears Field and places the pattern with its live cells centred on (0, 0).
+void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName);
+
+// "!Generation N", then the rows of the bounding box, LF line ends.
+std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation);

@@ -1,0 +1,62 @@
+#include "GridPattern.h"
+
+#include "PatternCells.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int64_t MaxGridBytes = int64_t{1} << 30;
+
+// The size of the grid before it is built, so that a huge sparse field is
+// refused instead of exhausting memory.
+int64_t GridBytes(const TPatternCells& Cells, const TLifeRect& Box, int64_t LineEndBytes)
+{
+    const int64_t height = int64_t{Box.Bottom} - Box.Top + 1;
+    int64_t bytes = height * LineEndBytes;
+    const std::vector<TCellRun>& runs = Cells.Runs();
+    for (size_t index = 0; index < runs.size(); ++index) {
+        const bool lastOfRow = index + 1 == runs.size() || runs[index + 1].Y != runs[index].Y;
+        if (lastOfRow)
+            bytes += int64_t{runs[index].X} + runs[index].Length - Box.Left;
+    }
+    return bytes;
+}
+
+} // namespace
+
+void RequireWritableBox(const TLifeRect& Box)
+{
+    constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
+    if (int64_t{Box.Right} - Box.Left >= Int32Max || int64_t{Box.Bottom} - Box.Top >= Int32Max)
+        throw TQuorvanError("the live cells span more than 2147483647 columns or rows, more "
+                            "than a pattern file can hold");
+}
+
+std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Preamble, char Live,
+                       char Dead, const std::string& LineEnd)
+{
+    TLifeRect box{};
+    if (!Field.GetBoundingBox(box))
+        return Preamble;
+    RequireWritableBox(box);
+    const TPatternCells cells = LiveCellsOf(Field);
+    const int64_t bytes = GridBytes(cells, box, static_cast<int64_t>(LineEnd.size()));
+    if (bytes > MaxGridBytes)
+        throw TQuorvanError("as a grid of characters the pattern would take " +
+                            std::to_string(bytes) +
+                            " bytes; save it as RLE (.rle), which stores empty space compactly");
+    std::string text = Preamble;
+    text.reserve(Preamble.size() + static_cast<size_t>(bytes));
+    int64_t row = box.Top;
+    int64_t column = box.Left;
+    for (const TCellRun& run : cells.Runs()) {
+        for (; row < run.Y; ++row, column = box.Left)
+            text += LineEnd;
+        text.append(static_cast<size_t>(run.X - column), Dead);
+        text.append(static_cast<size_t>(run.Length), Live);
+        column = int64_t{run.X} + run.Length;
+    }
+    text += LineEnd;
+    return text;
+}

@@ -1,0 +1,17 @@
+// The Life 1.05 and 1.06 formats (.lif, .life), told apart by their first
+// line: 1.05 has "#P x y" blocks of "." and "*" rows, 1.06 one "x y" pair per
+// live cell. Both give their cells' positions themselves. Reader only.
+#pragma once
+
+#include "InfField.h"
+#include "PatternCells.h"
+
+#include <string>
+#include <string_view>
+
+// The cells in the file's own coordinates; TQuorvanError with the line number
+// for a malformed line or a rule other than Conway's.
+TPatternCells ParseLife(std::string_view Data);
+
+// Clears Field and places the cells where the file puts them.
+void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName);

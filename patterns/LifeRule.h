@@ -1,0 +1,13 @@
+// Recognises Conway's rule in the spellings pattern files use, so that a
+// pattern made for another rule is refused instead of run under the wrong one.
+// Standard library only.
+#pragma once
+
+#include <string_view>
+
+// True for B3/S23 written as "B3/S23", "b3/s23", "B3S23", "S23/B3", "23/3"
+// (survival/birth), with the digits in any order and spaces anywhere.
+bool IsConwayRule(std::string_view Rule);
+
+// Raises TQuorvanError naming Rule unless IsConwayRule(Rule).
+void RequireConwayRule(std::string_view Rule);

@@ -1,0 +1,50 @@
+#include "PatternText.h"
+
+#include <charconv>
+
+std::vector<std::string_view> SplitLines(std::string_view Data)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < Data.size()) {
+        const size_t end = std::min(Data.find_first_of("\r\n", start), Data.size());
+        lines.push_back(Data.substr(start, end - start));
+        start = end + 1;
+        if (end < Data.size() && Data[end] == '\r' && start < Data.size() && Data[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+std::string_view Trim(std::string_view Text)
+{
+    const size_t first = Text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = Text.find_last_not_of(" \t");
+    return Text.substr(first, last - first + 1);
+}
+
+std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max)
+{
+    Text = Trim(Text);
+    if (Text.size() > 1 && Text[0] == '+' && Text[1] != '-')
+        Text.remove_prefix(1);
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (Text.empty() || error != std::errc() || end != Text.data() + Text.size() || value < Min ||
+        value > Max)
+        return std::nullopt;
+    return value;
+}
+
+std::string LinePrefix(size_t Index) { return "line " + std::to_string(Index + 1) + ": "; }
+
+std::string DescribeChar(char Character)
+{
+    const auto byte = static_cast<unsigned char>(Character);
+    if (byte > 32 && byte < 127)
+        return std::string("'") + Character + "'";
+    static const char Digits[] = "0123456789ABCDEF";
+    return std::string("byte 0x") + Digits[byte >> 4] + Digits[byte & 15];
+}

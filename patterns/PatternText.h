@@ -1,0 +1,25 @@
+// Small text helpers shared by the line-based pattern readers: splitting into
+// lines with any of the three line ends, trimming, reading whole numbers, and
+// naming a bad character in an error message. Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of Data; LF, CR LF and CR alone all end a line.
+std::vector<std::string_view> SplitLines(std::string_view Data);
+
+std::string_view Trim(std::string_view Text);
+
+// A whole decimal number with an optional sign filling all of Text (after
+// trimming), within Min .. Max; nothing otherwise.
+std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max);
+
+// "line 3: " for error messages; Index counts from 0.
+std::string LinePrefix(size_t Index);
+
+// 'x' for a printable character, "byte 0x1A" for anything else.
+std::string DescribeChar(char Character);

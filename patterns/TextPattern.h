@@ -1,0 +1,24 @@
+// Quorvan's own text grid: "*" a live cell, "." or space a dead one, every
+// other byte ignored; lines end at CR (an LF right after it belongs to the
+// line end), and a byte 26 ends the data. Reader and writer.
+#pragma once
+
+#include "InfField.h"
+#include "PatternCells.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The cells of a text grid, its first character at (0, 0). Counters are
+// 32-bit: lines and rows of any length the board can hold are read whole.
+TPatternCells ParseTextPattern(std::string_view Data);
+
+// Clears Field, then places the file's k-th placing character of line r on
+// (X + k, Y + r), dead cells included. TQuorvanError naming the file on failure.
+void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X, int32_t Y);
+
+// The field's live cells as a text grid of "*" and "." with CR LF line ends,
+// its top-left character the top-left corner of the bounding box; trailing dead
+// cells of a row are left out. Empty for an empty field.
+std::string FormatTextPattern(const TInfiniteLifeField& Field);

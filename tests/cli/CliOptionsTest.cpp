@@ -1,0 +1,84 @@
+#include "CliOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions)
+{
+    const TCliOptions plain = ParseCliOptions({"acorn.rle"});
+    EXPECT_EQ(plain.Action, caRun);
+    EXPECT_EQ(plain.Pattern, "acorn.rle");
+    EXPECT_EQ(plain.Generations, 0);
+    EXPECT_EQ(plain.PerPass, 8);
+    EXPECT_EQ(plain.Output, "");
+    EXPECT_FALSE(plain.Quiet);
+    EXPECT_FALSE(plain.Progress);
+
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{
+             {"-g", "500", "-k", "3", "-o", "out.RLE", "-q", "--progress", "gun.txt"},
+             {"--generations", "500", "--per-pass", "3", "--output", "out.RLE", "--quiet",
+              "--progress", "gun.txt"},
+             {"--generations=500", "--per-pass=3", "--output=out.RLE", "gun.txt", "--quiet",
+              "--progress"},
+             {"-g500", "-k3", "-oout.RLE", "-q", "--progress", "--", "gun.txt"}}) {
+        const TCliOptions options = ParseCliOptions(arguments);
+        EXPECT_EQ(options.Pattern, "gun.txt");
+        EXPECT_EQ(options.Generations, 500);
+        EXPECT_EQ(options.PerPass, 3);
+        EXPECT_EQ(options.Output, "out.RLE");
+        EXPECT_TRUE(options.Quiet);
+        EXPECT_TRUE(options.Progress);
+    }
+    EXPECT_EQ(ParseCliOptions({"--", "-odd-name.txt"}).Pattern, "-odd-name.txt");
+}
+
+TEST(CliOptions, HelpAndVersionNeedNoPattern)
+{
+    EXPECT_EQ(ParseCliOptions({"--help"}).Action, caHelp);
+    EXPECT_EQ(ParseCliOptions({"-h", "--version"}).Action, caHelp);
+    EXPECT_EQ(ParseCliOptions({"--version"}).Action, caVersion);
+    EXPECT_EQ(CliVersionText(), std::string("quorvan-cli ") + QUORVAN_VERSION + "\n");
+    EXPECT_NE(CliHelpText().find("  -k, --per-pass K      generations per engine pass, 1..8"),
+              std::string::npos);
+}
+
+struct TUsageCase {
+    std::vector<std::string> Arguments;
+    const char* Message;
+};
+
+TEST(CliOptions, UsageErrorsSayWhatIsWrong)
+{
+    const TUsageCase cases[] = {
+        {{"-k", "0", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
+        {{"--per-pass=9", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
+        {{"-k", "two", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
+        {{"-g", "-5", "a.rle"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
+        {{"-g", "1e6", "a.rle"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
+        {{"-g", "99999999999999999999", "a.rle"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
+        {{"a.rle", "-g"}, "quorvan-cli: option -g needs a value"},
+        {{"a.rle", "--output"}, "quorvan-cli: option --output needs a value"},
+        {{"-o", "out.bmp", "a.rle"},
+         "quorvan-cli: --output must name a .rle, .cells or .txt file, not \"out.bmp\""},
+        {{"--fast", "a.rle"}, "quorvan-cli: unknown option --fast"},
+        {{"-qv", "a.rle"}, "quorvan-cli: unknown option -qv"},
+        {{"--progress=yes", "a.rle"}, "quorvan-cli: unknown option --progress=yes"},
+        {{}, "quorvan-cli: no PATTERN file given"},
+        {{"-g", "5"}, "quorvan-cli: no PATTERN file given"},
+        {{"a.rle", "b.rle"}, "quorvan-cli: one PATTERN file only, not 2"}};
+    for (const TUsageCase& usage : cases) {
+        try {
+            ParseCliOptions(usage.Arguments);
+            ADD_FAILURE() << "no error for " << usage.Message;
+        } catch (const TCliUsageError& error) {
+            EXPECT_EQ(std::string(error.what()), usage.Message);
+        }
+    }
+}
+
+} // namespace

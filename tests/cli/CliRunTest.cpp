@@ -1,0 +1,114 @@
+#include "CliRun.h"
+
+#include "../patterns/TempFolder.h"
+#include "PatternFile.h"
+#include "life_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+class CliRun : public testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildKernelTables(); }
+
+    TCliExit Run(const std::vector<std::string>& Arguments, bool ErrIsTerminal = false)
+    {
+        FOut.str("");
+        FErr.str("");
+        return CliMain(Arguments, FOut, FErr, ErrIsTerminal);
+    }
+
+    TTempFolder FFolder;
+    std::ostringstream FOut;
+    std::ostringstream FErr;
+};
+
+const char* const Glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+
+TEST_F(CliRun, ReportsGenerationPopulationBoxAndTime)
+{
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"-g", "8", glider}), ceSuccess);
+    const std::string report = FOut.str();
+    // Two diagonal steps from its centred start at x -1..1, y -1..1.
+    EXPECT_EQ(report.substr(0, report.find("compute time")),
+              "generation    8\npopulation    5\nbounding box  x 1..3, y 1..3 (3 x 3)\n");
+    EXPECT_NE(report.find("compute time  "), std::string::npos);
+    EXPECT_NE(report.find(" generations/s\n"), std::string::npos);
+    EXPECT_EQ(FErr.str(), "");
+}
+
+TEST_F(CliRun, EveryPassSizeGivesTheSameResult)
+{
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"-g", "13", "-k", "8", "-o", FFolder.Path("eight.rle"), "-q", glider}),
+              ceSuccess);
+    EXPECT_EQ(FOut.str(), "");
+    for (const char* perPass : {"1", "3", "5", "7"}) {
+        ASSERT_EQ(Run({"-g", "13", "-k", perPass, "-o", FFolder.Path("other.rle"), "-q", glider}),
+                  ceSuccess);
+        EXPECT_EQ(ReadBack(FFolder.Path("other.rle")), ReadBack(FFolder.Path("eight.rle")))
+            << perPass;
+    }
+    EXPECT_NE(ReadBack(FFolder.Path("eight.rle")).find("#C Generation 13\n"), std::string::npos);
+}
+
+TEST_F(CliRun, EmptyResultAndNoGenerations)
+{
+    const std::string blinker = FFolder.Write("dies.txt", "*.*");
+    ASSERT_EQ(Run({"-g", "1", blinker}), ceSuccess);
+    EXPECT_NE(FOut.str().find("population    0\nbounding box  none (no live cells)\n"),
+              std::string::npos);
+    ASSERT_EQ(Run({blinker}), ceSuccess);
+    EXPECT_NE(FOut.str().find("generation    0\npopulation    2\n"), std::string::npos);
+    EXPECT_NE(FOut.str().find("speed         n/a\n"), std::string::npos);
+}
+
+TEST_F(CliRun, ProgressBarOnATerminalOrWhenAskedFor)
+{
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"-g", "40", glider}, true), ceSuccess);
+    EXPECT_NE(FErr.str().find("] 40/40 generations\n"), std::string::npos) << FErr.str();
+    ASSERT_EQ(Run({"-g", "40", "-q", glider}, true), ceSuccess);
+    EXPECT_EQ(FErr.str(), "");
+    ASSERT_EQ(Run({"-g", "40", "--progress", glider}, false), ceSuccess);
+    EXPECT_NE(FErr.str().find("[########################################] 40/40"),
+              std::string::npos);
+    ASSERT_EQ(Run({"-g", "40", glider}, false), ceSuccess);
+    EXPECT_EQ(FErr.str(), "");
+}
+
+TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason)
+{
+    const std::string missing = FFolder.Path("missing.rle");
+    EXPECT_EQ(Run({missing}), ceFileError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + missing +
+                              "\": No such file or directory\n");
+    EXPECT_EQ(FOut.str(), "");
+    const std::string rule = FFolder.Write("highlife.rle", "x = 1, y = 1, rule = B36/S23\no!");
+    EXPECT_EQ(Run({rule}), ceFileError);
+    EXPECT_NE(FErr.str().find("Quorvan runs only Conway's Life"), std::string::npos);
+}
+
+TEST_F(CliRun, UnwritableOutputIsExitOne)
+{
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    const std::string output = FFolder.Path("missing/out.rle");
+    EXPECT_EQ(Run({"-o", output, glider}), ceFileError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot write pattern file \"" + output +
+                              "\": No such file or directory\n");
+}
+
+TEST_F(CliRun, UsageErrorIsExitTwoWithAHint)
+{
+    EXPECT_EQ(Run({"-k", "9", "x.rle"}), ceUsageError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: --per-pass must be 1..8\n"
+                          "Try 'quorvan-cli --help' for more information.\n");
+    EXPECT_EQ(Run({"--help"}), ceSuccess);
+    EXPECT_EQ(FOut.str(), CliHelpText());
+}
+
+} // namespace

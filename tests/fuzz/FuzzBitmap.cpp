@@ -1,0 +1,24 @@
+// Any bytes as a BMP file: the header check and Qt's decoder either refuse
+// it clearly or give a picture of the size the header claims.
+#include "BitmapPattern.h"
+#include "BmpHeader.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    try {
+        const TBmpHeader header = CheckBmpHeader(AsText(Data, Size));
+        int32_t width = 0;
+        int32_t height = 0;
+        const TPatternCells cells = ParseBitmap(AsText(Data, Size), width, height);
+        Require(width == header.Width && height == header.Height, "decoded size");
+        Require(cells.LiveCount() <= int64_t{width} * height, "live pixels");
+        if (CellsWritten(cells) > MaxPlacedCells)
+            return 0;
+        TInfiniteLifeField field;
+        PlaceCells(field, cells, -(width / 2), -(height / 2));
+        Require(field.CountFishes() == cells.LiveCount(), "placed live cells");
+    } catch (const TQuorvanError&) {
+    }
+    return 0;
+}

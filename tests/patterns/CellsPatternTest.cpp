@@ -1,0 +1,84 @@
+#include "CellsPattern.h"
+
+#include "PatternTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TCellSet LoadCells(const std::string& Content)
+{
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    LoadFromCellsFile(field, folder.Write("pattern.cells", Content));
+    return LiveCells(field);
+}
+
+TEST(CellsReader, CentresTheLiveCells)
+{
+    EXPECT_EQ(LoadCells("!Name: Glider\n!\n.O.\n..O\nOOO\n"),
+              (TCellSet{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
+}
+
+TEST(CellsReader, StarsLineEndsBlankRowsAndTrailingBlanks)
+{
+    const TCellSet expected{{-1, -1}, {1, -1}, {0, 1}};
+    EXPECT_EQ(LoadCells("*.O\r\n\r\n.O.  \r\n"), expected);
+    EXPECT_EQ(LoadCells("*.O\r\rOO"), (TCellSet{{-1, -1}, {1, -1}, {-1, 1}, {0, 1}}));
+}
+
+TEST(CellsReader, ReportsAForeignCharacterWithItsLine)
+{
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    const std::string path = folder.Write("bad.cells", "!comment\n.O.\n.X.\n");
+    try {
+        LoadFromCellsFile(field, path);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read pattern file \"" + path + "\": line 3: unexpected character 'X'");
+    }
+    EXPECT_EQ(field.LineCount(), 0);
+}
+
+TEST(CellsWriter, WritesTheGenerationAndTheRows)
+{
+    TInfiniteLifeField field;
+    for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
+        field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+    EXPECT_EQ(FormatCells(field, 9), "!Generation 9\nO.O\n\n.O\n");
+}
+
+TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells)
+{
+    TTempFolder folder;
+    TInfiniteLifeField first;
+    std::string grid;
+    for (int row = 0; row < 140; ++row) {
+        for (int column = 0; column < 300; ++column)
+            grid += (row * 31 + column * 17) % 7 < 3 ? 'O' : '.';
+        grid += '\n';
+    }
+    LoadFromCellsFile(first, folder.Write("grid.cells", grid));
+    TInfiniteLifeField second;
+    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(first, 0)));
+    EXPECT_GT(first.CountFishes(), 0);
+    EXPECT_EQ(LiveCells(second), LiveCells(first));
+}
+
+TEST(CellsWriter, RefusesAGridTooLargeToWrite)
+{
+    TInfiniteLifeField field;
+    // Two cells and a diagonal far apart: small in blocks, huge as characters.
+    for (int32_t step = 0; step < 2000; ++step)
+        field.SetCell(step * 1000, step * 1000, 1);
+    try {
+        FormatCells(field, 0);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_NE(std::string(error.what()).find("save it as RLE"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "PatternCells.h"
+
+#include "PatternTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset)
+{
+    TPatternCells cells;
+    cells.AddRun(0, 0, 3, 1);
+    cells.AddRun(3, 0, 2, 0);
+    cells.AddRun(-2, 200, 1, 1);
+    TInfiniteLifeField field;
+    PlaceCells(field, cells, 126, -1);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{126, -1}, {127, -1}, {128, -1}, {124, 199}}));
+    EXPECT_EQ(field.CountFishes(), 4);
+    // The dead run created the block it lies in, as SetCell does.
+    EXPECT_EQ(field.LineCount(), 2);
+}
+
+TEST(PlaceCells, KeepsTheFieldSortedWhateverTheOrderOfRuns)
+{
+    TPatternCells cells;
+    const TCellSet expected{{500, 500}, {-500, 3}, {0, -700}, {1, -700}, {130, 3}, {-129, 500}};
+    for (const auto& [x, y] : expected)
+        cells.AddRun(x, y, 1, 1);
+    TInfiniteLifeField field;
+    PlaceCells(field, cells, 0, 0);
+    EXPECT_EQ(LiveCells(field), expected);
+    for (int16_t line = 1; line < field.LineCount(); ++line)
+        EXPECT_LT(field.Line(line - 1).Key, field.Line(line).Key);
+}
+
+TEST(PlaceCells, RunsWrapAroundTheBoardEdge)
+{
+    TPatternCells cells;
+    cells.AddRun(0, 0, 4, 1);
+    TInfiniteLifeField field;
+    PlaceCells(field, cells, 2147483646, -2147483647 - 1);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, -2147483648LL},
+                                          {2147483647, -2147483648LL},
+                                          {-2147483648LL, -2147483648LL},
+                                          {-2147483647, -2147483648LL}}));
+}
+
+TEST(PlaceCells, FillsAWholeBlockRowToTheLimit)
+{
+    TPatternCells cells;
+    cells.AddRun(0, 0, int64_t{MassLimit} * BlockSize, 1);
+    TInfiniteLifeField field;
+    PlaceCells(field, cells, 0, 0);
+    EXPECT_EQ(field.Line(0).BlockCount, MassLimit);
+    EXPECT_EQ(field.CountFishes(), MassLimit * BlockSize);
+}
+
+struct TTooLarge {
+    const char* Name;
+    TPatternCells (*Make)();
+    const char* Message;
+};
+
+class PlaceCellsRefuses : public testing::TestWithParam<TTooLarge> {};
+
+TEST_P(PlaceCellsRefuses, BeforeTouchingTheField)
+{
+    TInfiniteLifeField field;
+    try {
+        PlaceCells(field, GetParam().Make(), 0, 0);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().Message);
+    }
+    EXPECT_EQ(field.LineCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PlaceCellsRefuses,
+    testing::Values(
+        TTooLarge{"TooManyBlockRows",
+                  [] {
+                      TPatternCells cells;
+                      for (int64_t band = 0; band <= MassLimit; ++band)
+                          cells.AddRun(0, band * BlockSize, 1, 0);
+                      return cells;
+                  },
+                  "the pattern is too tall for the field: it needs 8091 block rows of 128 "
+                  "cells, at most 8090 fit"},
+        TTooLarge{"TooManyBlocksInARow",
+                  [] {
+                      // Spread over the rows of one band, which shares one line.
+                      TPatternCells cells;
+                      for (int64_t block = 0; block <= MassLimit; ++block)
+                          cells.AddRun(block * BlockSize, block % BlockSize, 1, 1);
+                      return cells;
+                  },
+                  "the pattern is too wide for the field: its rows from y = 0 need 8091 "
+                  "blocks of 128 cells, at most 8090 fit side by side"},
+        TTooLarge{"MoreLiveCellsThanCanBeCounted",
+                  [] {
+                      TPatternCells cells;
+                      for (int64_t row = 0; row < 2100; ++row)
+                          cells.AddRun(0, row, int64_t{MassLimit} * BlockSize, 1);
+                      return cells;
+                  },
+                  "the pattern has 2174592000 live cells, more than the field can count "
+                  "(2147483647)"}),
+    [](const testing::TestParamInfo<TTooLarge>& Info) { return Info.param.Name; });
+
+TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField)
+{
+    TPatternCells cells;
+    EXPECT_THROW(cells.AddRun(2147483647, 0, 2, 1), TQuorvanError);
+    EXPECT_THROW(cells.AddRun(0, -2147483649LL, 1, 1), TQuorvanError);
+    EXPECT_THROW(cells.AddRun(0, 0, int64_t{MassLimit} * BlockSize + 1, 0), TQuorvanError);
+    cells.AddRun(5, 5, 0, 1);
+    EXPECT_TRUE(cells.Runs().empty());
+}
+
+TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin)
+{
+    const auto offsetOf = [](int64_t Left, int64_t Top, int64_t Width, int64_t Height) {
+        TPatternCells cells;
+        cells.AddRun(Left - 3, Top, 2, 0); // dead cells do not count
+        cells.AddRun(Left, Top, Width, 1);
+        cells.AddRun(Left, Top + Height - 1, 1, 1);
+        int32_t x = 99;
+        int32_t y = 99;
+        CentreOffset(cells, x, y);
+        return std::pair<int32_t, int32_t>(x, y);
+    };
+    EXPECT_EQ(offsetOf(0, 0, 5, 3), (std::pair<int32_t, int32_t>(-2, -1)));
+    EXPECT_EQ(offsetOf(0, 0, 4, 4), (std::pair<int32_t, int32_t>(-2, -2)));
+    EXPECT_EQ(offsetOf(10, -7, 1, 1), (std::pair<int32_t, int32_t>(-10, 7)));
+    TPatternCells empty;
+    int32_t x = 99;
+    int32_t y = 99;
+    CentreOffset(empty, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST(LiveCellsOf, JoinsRunsAcrossBlocksInRowOrder)
+{
+    TInfiniteLifeField field;
+    for (int32_t x = 125; x <= 130; ++x)
+        field.SetCell(x, -1, 1);
+    field.SetCell(-300, -1, 1);
+    field.SetCell(0, 5, 1);
+    field.SetCell(1, 5, 0);
+    const TPatternCells cells = LiveCellsOf(field);
+    ASSERT_EQ(cells.Runs().size(), 3u);
+    const auto run = [&](size_t Index) {
+        const TCellRun& cell = cells.Runs()[Index];
+        return std::tuple<int32_t, int32_t, int32_t, int>(cell.X, cell.Y, cell.Length, cell.Value);
+    };
+    EXPECT_EQ(run(0), (std::tuple<int32_t, int32_t, int32_t, int>(-300, -1, 1, 1)));
+    EXPECT_EQ(run(1), (std::tuple<int32_t, int32_t, int32_t, int>(125, -1, 6, 1)));
+    EXPECT_EQ(run(2), (std::tuple<int32_t, int32_t, int32_t, int>(0, 5, 1, 1)));
+}
+
+} // namespace

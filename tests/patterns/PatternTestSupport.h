@@ -1,0 +1,52 @@
+// Helpers for the pattern tests: a field's live cells as a sorted set read
+// straight from its blocks, moved or normalised for comparison.
+#pragma once
+
+#include "InfField.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <utility>
+
+using TCellSet = std::set<std::pair<int64_t, int64_t>>; // (x, y)
+
+inline TCellSet LiveCells(const TInfiniteLifeField& Field)
+{
+    TCellSet cells;
+    for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
+        const TLifeLine& line = Field.Line(lineIndex);
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+            const TLifeBlock& block = *line.MassBlocks[blockIndex];
+            for (int row = 0; row < BlockSize; ++row)
+                for (int column = 0; column < BlockSize; ++column)
+                    if (block.Bits[row * BlockRowBytes + column / 8] & (0x80 >> (column % 8)))
+                        cells.emplace(int64_t{block.Key} * BlockSize + column,
+                                      int64_t{line.Key} * BlockSize + row);
+        }
+    }
+    return cells;
+}
+
+inline TCellSet Shifted(const TCellSet& Cells, int64_t DX, int64_t DY)
+{
+    TCellSet shifted;
+    for (const auto& [x, y] : Cells)
+        shifted.emplace(x + DX, y + DY);
+    return shifted;
+}
+
+// The cells moved so that their bounding box starts at (0, 0).
+inline TCellSet Normalised(const TCellSet& Cells)
+{
+    int64_t left = INT64_MAX;
+    int64_t top = INT64_MAX;
+    for (const auto& [x, y] : Cells) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    return Shifted(Cells, -left, -top);
+}

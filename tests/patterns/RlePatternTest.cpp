@@ -1,0 +1,181 @@
+#include "RlePattern.h"
+
+#include "PatternTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TCellSet GliderCentred{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+TCellSet LoadRle(const std::string& Content)
+{
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    LoadFromRleFile(field, folder.Write("pattern.rle", Content));
+    return LiveCells(field);
+}
+
+std::string LoadError(const std::string& Content)
+{
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    field.SetCell(7, 7, 1);
+    try {
+        LoadFromRleFile(field, folder.Write("bad.rle", Content));
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(field.CountFishes(), 0) << "the field is cleared first";
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(RleReader, CentresTheLiveCellsOnTheOrigin)
+{
+    EXPECT_EQ(LoadRle("#N Glider\n#O someone\n#C a comment\nx = 3, y = 3, rule = B3/S23\n"
+                      "bo$2bo$3o!\n"),
+              GliderCentred);
+}
+
+TEST(RleReader, PositionLineGivesTheTopLeftCorner)
+{
+    EXPECT_EQ(LoadRle("#R 10 -20\nx = 3, y = 3\nbo$2bo$3o!"),
+              (TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}}));
+    EXPECT_EQ(LoadRle("#P -5 5\nx = 1, y = 1\no!"), (TCellSet{{-5, 5}}));
+}
+
+struct TRunCase {
+    const char* Name;
+    const char* Content;
+    TCellSet Live; // as placed: the middle of the live cells on (0, 0)
+};
+
+class RleRuns : public testing::TestWithParam<TRunCase> {};
+
+TEST_P(RleRuns, ReadAsWritten) { EXPECT_EQ(LoadRle(GetParam().Content), GetParam().Live); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RleRuns,
+    testing::Values(
+        TRunCase{"CountBeforeRowEnd", "x = 1, y = 5\no4$o!", {{0, -2}, {0, 2}}},
+        TRunCase{"RunsAcrossLines", "x = 6, y = 1\n2o\n2b\n2o!", {{-3, 0}, {-2, 0}, {1, 0}, {2, 0}}},
+        TRunCase{"CrLfAndBlanks", "x = 3, y = 1\r\n o  b\r\n o !\r\n", {{-1, 0}, {1, 0}}},
+        TRunCase{"OtherLettersAreLive", "x = 3, y = 1\nAxo!", {{-1, 0}, {0, 0}, {1, 0}}},
+        TRunCase{"DotIsDead", "x = 3, y = 1\no.o!", {{-1, 0}, {1, 0}}},
+        TRunCase{"NothingAfterTheEnd", "x = 1, y = 1\no!\n3o$3o!", {{0, 0}}},
+        TRunCase{"MissingEndStillReads", "x = 2, y = 1\n2o", {{-1, 0}, {0, 0}}},
+        TRunCase{"NoHeader", "o$bo!", {{-1, -1}, {0, 0}}},
+        TRunCase{"EmptyPattern", "x = 0, y = 0\n!", {}}),
+    [](const testing::TestParamInfo<TRunCase>& Info) { return Info.param.Name; });
+
+TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings)
+{
+    for (const char* rule : {"B3/S23", "b3/s23", "23/3", "S23/B3", "B3S23", " B3 / S32 "})
+        EXPECT_EQ(LoadRle(std::string("x = 3, y = 3, rule = ") + rule + "\nbo$2bo$3o!"),
+                  GliderCentred)
+            << rule;
+    EXPECT_EQ(LoadRle("#r 23/3\nx = 3, y = 3\nbo$2bo$3o!"), GliderCentred);
+}
+
+TEST(RleReader, RefusesAnotherRule)
+{
+    const std::string message = LoadError("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!");
+    EXPECT_NE(message.find("\"B36/S23\"; Quorvan runs only Conway's Life (B3/S23)"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(LoadError("#r 34/34\nx = 1, y = 1\no!").find("34/34"), std::string::npos);
+}
+
+TEST(RleReader, ReportsMalformedInputWithItsLine)
+{
+    EXPECT_NE(LoadError("x = 3, y = 3\nbo$2bo@3o!").find(": line 2: unexpected character '@'"),
+              std::string::npos);
+    EXPECT_NE(LoadError("x = three, y = 3\no!").find(": line 1: the header"), std::string::npos);
+    EXPECT_NE(LoadError("#R ten 5\no!").find(": line 1: the position line"), std::string::npos);
+    EXPECT_NE(LoadError(std::string("x = 1, y = 1\no\0o!", 17)).find("byte 0x00"),
+              std::string::npos);
+}
+
+TEST(RleReader, RefusesRunsBeyondTheField)
+{
+    EXPECT_NE(LoadError("x = 1, y = 1\n99999999999o!").find("a run count is too large"),
+              std::string::npos);
+    EXPECT_NE(LoadError("x = 1, y = 1\n1035521o!").find("too wide for the field"),
+              std::string::npos);
+    // Far apart is fine; more distinct block rows than the field has is not.
+    EXPECT_EQ(LoadRle("x = 1, y = 1\no1035520$o!").size(), 2u);
+    std::string tall = "x = 1, y = 1\n";
+    for (int band = 0; band <= MassLimit; ++band)
+        tall += "o128$\n";
+    EXPECT_NE(LoadError(tall + "!").find("8091 block rows"), std::string::npos);
+    EXPECT_NE(LoadError("x = 1, y = 1\n2147483647b2147483647bo!").find("32-bit"),
+              std::string::npos);
+}
+
+TEST(RleWriter, WritesGenerationPositionHeaderAndRuns)
+{
+    TInfiniteLifeField field;
+    for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
+        field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+    EXPECT_EQ(FormatRle(field, 42),
+              "#C Generation 42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
+}
+
+TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort)
+{
+    TInfiniteLifeField field;
+    for (int32_t x = 0; x < 200; x += 2)
+        field.SetCell(x, 0, 1);
+    field.SetCell(0, 5, 1);
+    const std::string text = FormatRle(field, 0);
+    EXPECT_NE(text.find("5$o!"), std::string::npos);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        EXPECT_LE(end - start, 70u);
+        start = end + 1;
+    }
+}
+
+TEST(RleWriter, EmptyFieldIsAnEmptyPattern)
+{
+    TInfiniteLifeField field;
+    EXPECT_EQ(FormatRle(field, 7), "#C Generation 7\nx = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(LoadRle(FormatRle(field, 7)), TCellSet{});
+}
+
+TEST(RleWriter, ReadsBackToTheSameCells)
+{
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    TCellSet cells;
+    // Runs across block borders, long runs, rows far apart, negative places.
+    for (int32_t x = -300; x < 300; ++x)
+        if ((x * 7) % 5 < 3)
+            cells.emplace(x, -129);
+    for (int32_t x = 100; x < 400; ++x)
+        cells.emplace(x, 1000);
+    cells.emplace(-1, 127);
+    cells.emplace(5000, 128);
+    for (const auto& [x, y] : cells)
+        field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+    TInfiniteLifeField readBack;
+    LoadFromRleFile(readBack, folder.Write("back.rle", FormatRle(field, 3)));
+    EXPECT_EQ(LiveCells(readBack), cells);
+}
+
+TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells)
+{
+    TTempFolder folder;
+    TInfiniteLifeField first;
+    LoadFromRleFile(first, folder.Write("gun.rle", "x = 36, y = 9, rule = B3/S23\n"
+                                                   "24bo$22bobo$12b2o6b2o12b2o$11bo3bo4b2o12b2o$"
+                                                   "2o8bo5bo3b2o$2o8bo3bob2o4bobo$10bo5bo7bo$"
+                                                   "11bo3bo$12b2o!\n"));
+    EXPECT_EQ(first.CountFishes(), 36);
+    TInfiniteLifeField second;
+    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(first, 0)));
+    EXPECT_EQ(LiveCells(second), LiveCells(first));
+}
+
+} // namespace
