@@ -511,6 +511,9 @@ struct TInfiniteLifeField::TStepContext {
     bool Reuse;
     std::vector<TLifeLine*> OldLines;
     std::vector<TComputedPosition> OldComputed;
+    // Previous blocks the sweep has passed, so never needed again: storage
+    // for new results instead of the heap.
+    std::vector<TLifeBlock*> Spare;
     size_t OldLine = 0;
     int16_t OldBlock = 0;
     size_t OldRecord = 0;
@@ -528,11 +531,25 @@ struct TInfiniteLifeField::TStepContext {
             ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
             delete line;
         }
+        for (TLifeBlock* block : Spare)
+            delete block;
     }
 
-    // The slot of the destination's previous block at (X, Y), or nullptr.
+    // Moves the previous block in Slot to the spares.
+    void Retire(TLifeBlock*& Slot) {
+        if (Slot == nullptr)
+            return;
+        Spare.push_back(Slot);
+        Slot = nullptr;
+    }
+
+    // The slot of the destination's previous block at (X, Y), or nullptr;
+    // the blocks before it are retired.
     TLifeBlock** OldBlockAt(int32_t X, int32_t Y) {
         while (OldLine < OldLines.size() && OldLines[OldLine]->Key < Y) {
+            TLifeLine& passed = *OldLines[OldLine];
+            for (; OldBlock < passed.BlockCount; ++OldBlock)
+                Retire(passed.MassBlocks[OldBlock]);
             ++OldLine;
             OldBlock = 0;
         }
@@ -540,8 +557,10 @@ struct TInfiniteLifeField::TStepContext {
             return nullptr;
         TLifeLine& line = *OldLines[OldLine];
         while (OldBlock < line.BlockCount &&
-               (line.MassBlocks[OldBlock] == nullptr || line.MassBlocks[OldBlock]->Key < X))
+               (line.MassBlocks[OldBlock] == nullptr || line.MassBlocks[OldBlock]->Key < X)) {
+            Retire(line.MassBlocks[OldBlock]);
             ++OldBlock;
+        }
         if (OldBlock < line.BlockCount && line.MassBlocks[OldBlock]->Key == X)
             return &line.MassBlocks[OldBlock];
         return nullptr;
@@ -569,9 +588,16 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     return true;
 }
 
+// Rows outside both blocks' live rows are empty in both and need no compare.
 bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
-    return First.Population == Second.Population &&
-           std::memcmp(First.Bits, Second.Bits, sizeof First.Bits) == 0;
+    if (First.Population != Second.Population)
+        return false;
+    const int32_t top = MinLong(First.LiveRows.Top, Second.LiveRows.Top);
+    const int32_t bottom = MaxLong(First.LiveRows.Bottom, Second.LiveRows.Bottom);
+    if (top > bottom)
+        return true;
+    return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
+                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
 }
 
 } // namespace
@@ -625,6 +651,7 @@ void TInfiniteLifeField::DetachContent(TStepContext& Context) {
     FLineCount = 0;
     Context.OldComputed.swap(FComputed);
     FComputed.clear();
+    FComputed.reserve(Context.OldComputed.size());
 }
 
 void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
@@ -752,12 +779,13 @@ const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
 // Computes the block at (X, Y) afresh and stores it when it holds a fish; the
 // board's edge blocks take the table kernel, which knows the edge.
 TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
-                                              int16_t Count, bool AtEdge) {
+                                              TStepContext& Context, bool AtEdge) {
+    const int16_t Count = Context.Count;
     if (!FStepOptions.FastKernel || AtEdge) {
         const int16_t population = ComputeByTables(X, Y, Windows, Count);
         if (population <= 0)
             return nullptr;
-        TLifeBlock* block = AppendBlock(X, Y, nullptr);
+        TLifeBlock* block = AppendNewBlock(X, Y, Context);
         const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
         for (int32_t row = 0; row < BlockSize; ++row)
             std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
@@ -780,7 +808,7 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
     const int32_t population = CountBlockPart(rows, Count, live);
     if (population <= 0)
         return nullptr;
-    TLifeBlock* block = AppendBlock(X, Y, nullptr);
+    TLifeBlock* block = AppendNewBlock(X, Y, Context);
     StoreBlockPart(rows, Count, live, *block);
     block->Population = population;
     return block;
@@ -813,7 +841,8 @@ TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Ex
 // bearing it is at hand: the previous block here, taken over, or the source's
 // centre block, copied. False when neither bears it.
 bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result,
-                                            TLifeBlock** OldSlot, const TLifeBlock* Centre) {
+                                            TLifeBlock** OldSlot, const TLifeBlock* Centre,
+                                            TStepContext& Context) {
     if (Result == 0)
         return true;
     if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
@@ -822,7 +851,7 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         return true;
     }
     if (Centre != nullptr && Centre->Identity == Result) {
-        TLifeBlock* block = AppendBlock(X, Y, nullptr);
+        TLifeBlock* block = AppendNewBlock(X, Y, Context);
         std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
         block->Population = Centre->Population;
         block->Identity = Centre->Identity;
@@ -832,6 +861,20 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         return true;
     }
     return false;
+}
+
+// AppendBlock with a new block whose cells the caller fills: a spare one when
+// there is one, which stays a spare when the append fails.
+TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context) {
+    if (Context.Spare.empty())
+        return AppendBlock(X, Y, nullptr);
+    TLifeBlock* block = Context.Spare.back();
+    AppendBlock(X, Y, block);
+    Context.Spare.pop_back();
+    block->Key = X;
+    block->Identity = NewIdentity();
+    SetAllRows(*block);
+    return block;
 }
 
 // A position whose source neighbourhood and Count match a record - of the
@@ -848,11 +891,14 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     if (!Context.Reuse) {
         ++FStepCounts.Computed;
-        StoreComputed(X, Y, Windows, Context.Count, atEdge);
+        StoreComputed(X, Y, Windows, Context, atEdge);
         return;
     }
 
-    TComputedPosition position{Y, X, Context.Count, {}, 0};
+    TComputedPosition position;
+    position.Y = Y;
+    position.X = X;
+    position.Count = Context.Count;
     for (int line = 0; line < 3; ++line) {
         const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
         for (int column = 0; column < 3; ++column) {
@@ -863,9 +909,9 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
     const bool reused = (FindRecord(Context.OldComputed, Context.OldRecord, position) &&
-                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre)) ||
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
                         (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
-                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre));
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
@@ -873,7 +919,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
 
     ++FStepCounts.Computed;
-    TLifeBlock* block = StoreComputed(X, Y, Windows, Context.Count, atEdge);
+    TLifeBlock* block = StoreComputed(X, Y, Windows, Context, atEdge);
     position.Result = 0;
     if (block != nullptr) {
         if (oldSlot != nullptr && SameCells(*block, **oldSlot))

@@ -162,11 +162,12 @@ private:
     void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
     void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
     int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
-    TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count,
-                              bool AtEdge);
+    TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                              TStepContext& Context, bool AtEdge);
+    TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
     bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
-                            const TLifeBlock* Centre);
+                            const TLifeBlock* Centre, TStepContext& Context);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
 
