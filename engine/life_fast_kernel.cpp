@@ -12,31 +12,38 @@ namespace {
 // The bits of each lane that are cells; the rest is padding (see TWordRow).
 constexpr uint64_t LaneMask[4] = {0xFFull, ~0ull, ~0ull, 0xFF00000000000000ull};
 
-// Bit-sliced Life rule. (Low, High) of each argument pair is the number of live
-// cells among a cell and its left and right neighbours in one row; Above, At and
-// Below are the three rows around the cell, Centre the cell itself. The total S
-// (0 .. 9) is formed in bits S0, S1, S2 (S3 is never needed: S = 8 or 9 fails
-// both tests below). The cell lives when S = 3, or S = 4 and it lives now:
-// S2 ^ (S0 & S1) leaves S in 3 .. 6, S0 == S1 leaves 3 or 4, and S0 | Centre
-// admits 4 only for a live cell.
+// Per row, the live cells among each cell's left and right neighbours (Side,
+// 0 .. 2) and among those and the cell itself (Whole, 0 .. 3), bit-sliced:
+// bit 0 of each count in the Low word, bit 1 in the High word.
+template <typename TBits> struct TRowSums { TBits SideLow, SideHigh, WholeLow, WholeHigh; };
+
+template <typename TBits> inline TRowSums<TBits> RowSums(TBits Left, TBits Cells, TBits Right) {
+    const TBits sideLow = Left ^ Right;
+    const TBits sideHigh = Left & Right;
+    return {sideLow, sideHigh, sideLow ^ Cells, sideHigh | (sideLow & Cells)};
+}
+
+// Bit-sliced Life rule on the neighbour count N (0 .. 8, the cell itself not
+// counted) = Whole of the row above + Side of the cell's row + Whole of the row
+// below. The cell lives when N = 3, or N = 2 and it lives now, that is when
+// N0 | Centre is set and the weight-2 part of N is exactly 1 - which is
+// exactly one of the three High bits and the carry out of the three Low bits.
 template <typename TBits>
-inline TBits LifeRule(TBits AboveLow, TBits AboveHigh, TBits AtLow, TBits AtHigh, TBits BelowLow,
-                      TBits BelowHigh, TBits Centre) {
-    const TBits lowPair = AboveLow ^ AtLow;
-    const TBits sum0 = lowPair ^ BelowLow;
-    const TBits carry = (AboveLow & AtLow) | (lowPair & BelowLow);
-    const TBits highPair = AboveHigh ^ AtHigh;
-    const TBits highBoth = AboveHigh & AtHigh;
-    const TBits carryPair = BelowHigh ^ carry;
-    const TBits carryBoth = BelowHigh & carry;
-    const TBits sum1 = highPair ^ carryPair;
-    const TBits sum2 = highBoth ^ carryBoth ^ (highPair & carryPair);
-    return (sum2 ^ (sum0 & sum1)) & ~(sum0 ^ sum1) & (sum0 | Centre);
+inline TBits LifeRule(const TRowSums<TBits>& Above, const TRowSums<TBits>& At,
+                      const TRowSums<TBits>& Below, TBits Centre) {
+    const TBits lowPair = Above.WholeLow ^ At.SideLow;
+    const TBits count0 = lowPair ^ Below.WholeLow;
+    const TBits carry = (Above.WholeLow & At.SideLow) | (lowPair & Below.WholeLow);
+    const TBits highPair = Above.WholeHigh ^ At.SideHigh;
+    const TBits highBoth = Above.WholeHigh & At.SideHigh;
+    const TBits carryPair = Below.WholeHigh ^ carry;
+    const TBits carryBoth = Below.WholeHigh & carry;
+    const TBits exactlyOne = (highPair ^ carryPair) & ~(highBoth | carryBoth);
+    return exactlyOne & (count0 | Centre);
 }
 
 struct TScalarSums {
-    uint64_t Low[4];
-    uint64_t High[4];
+    TRowSums<uint64_t> Lane[4];
 };
 
 inline TScalarSums ScalarRowSums(const TWordRow& Row) {
@@ -45,9 +52,7 @@ inline TScalarSums ScalarRowSums(const TWordRow& Row) {
         const uint64_t bits = Row.Lane[lane];
         const uint64_t left = (bits >> 1) | (lane > 0 ? Row.Lane[lane - 1] << 63 : 0);
         const uint64_t right = (bits << 1) | (lane < 3 ? Row.Lane[lane + 1] >> 63 : 0);
-        const uint64_t pair = left ^ bits;
-        sums.Low[lane] = pair ^ right;
-        sums.High[lane] = (left & bits) | (pair & right);
+        sums.Lane[lane] = RowSums(left, bits, right);
     }
     return sums;
 }
@@ -105,8 +110,7 @@ TRowSpan StepWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live) {
         uint64_t any = 0;
         for (int lane = 0; lane < 4; ++lane) {
             const uint64_t cells =
-                LifeRule(above.Low[lane], above.High[lane], at.Low[lane], at.High[lane],
-                         below.Low[lane], below.High[lane], Rows[row].Lane[lane]) &
+                LifeRule(above.Lane[lane], at.Lane[lane], below.Lane[lane], Rows[row].Lane[lane]) &
                 LaneMask[lane];
             Rows[row].Lane[lane] = cells;
             any |= cells;
@@ -125,9 +129,10 @@ TRowSpan StepWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live) {
 
 namespace {
 
+// TRowSums of whole rows; a struct of its own, as vector types do not keep
+// their attributes as template arguments.
 struct TVectorSums {
-    __m256i Low;
-    __m256i High;
+    __m256i SideLow, SideHigh, WholeLow, WholeHigh;
 };
 
 // Hot path: one whole row as one vector. The permutes bring each lane's
@@ -140,30 +145,29 @@ __attribute__((target("avx2"), always_inline)) inline TVectorSums VectorRowSums(
         _mm256_or_si256(_mm256_srli_epi64(Bits, 1), _mm256_slli_epi64(fromLeftLane, 63));
     const __m256i right =
         _mm256_or_si256(_mm256_slli_epi64(Bits, 1), _mm256_srli_epi64(fromRightLane, 63));
-    const __m256i pair = _mm256_xor_si256(left, Bits);
-    return {_mm256_xor_si256(pair, right),
-            _mm256_or_si256(_mm256_and_si256(left, Bits), _mm256_and_si256(pair, right))};
+    const __m256i sideLow = _mm256_xor_si256(left, right);
+    const __m256i sideHigh = _mm256_and_si256(left, right);
+    return {sideLow, sideHigh, _mm256_xor_si256(sideLow, Bits),
+            _mm256_or_si256(sideHigh, _mm256_and_si256(sideLow, Bits))};
 }
 
+// LifeRule in AVX2 instructions.
 __attribute__((target("avx2"), always_inline)) inline __m256i VectorRule(const TVectorSums& Above,
                                                                          const TVectorSums& At,
                                                                          const TVectorSums& Below,
                                                                          __m256i Centre) {
-    const __m256i lowPair = _mm256_xor_si256(Above.Low, At.Low);
-    const __m256i sum0 = _mm256_xor_si256(lowPair, Below.Low);
-    const __m256i carry =
-        _mm256_or_si256(_mm256_and_si256(Above.Low, At.Low), _mm256_and_si256(lowPair, Below.Low));
-    const __m256i highPair = _mm256_xor_si256(Above.High, At.High);
-    const __m256i highBoth = _mm256_and_si256(Above.High, At.High);
-    const __m256i carryPair = _mm256_xor_si256(Below.High, carry);
-    const __m256i carryBoth = _mm256_and_si256(Below.High, carry);
-    const __m256i sum1 = _mm256_xor_si256(highPair, carryPair);
-    const __m256i sum2 = _mm256_xor_si256(_mm256_xor_si256(highBoth, carryBoth),
-                                          _mm256_and_si256(highPair, carryPair));
-    const __m256i three = _mm256_xor_si256(sum2, _mm256_and_si256(sum0, sum1));
+    const __m256i lowPair = _mm256_xor_si256(Above.WholeLow, At.SideLow);
+    const __m256i count0 = _mm256_xor_si256(lowPair, Below.WholeLow);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(Above.WholeLow, At.SideLow),
+                                          _mm256_and_si256(lowPair, Below.WholeLow));
+    const __m256i highPair = _mm256_xor_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i highBoth = _mm256_and_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i carryPair = _mm256_xor_si256(Below.WholeHigh, carry);
+    const __m256i carryBoth = _mm256_and_si256(Below.WholeHigh, carry);
     // andnot(a, b) is ~a & b.
-    const __m256i threeOrFour = _mm256_andnot_si256(_mm256_xor_si256(sum0, sum1), three);
-    return _mm256_and_si256(threeOrFour, _mm256_or_si256(sum0, Centre));
+    const __m256i exactlyOne = _mm256_andnot_si256(_mm256_or_si256(highBoth, carryBoth),
+                                                   _mm256_xor_si256(highPair, carryPair));
+    return _mm256_and_si256(exactlyOne, _mm256_or_si256(count0, Centre));
 }
 
 } // namespace
@@ -177,7 +181,8 @@ __attribute__((target("avx2"))) TRowSpan StepWordRowsAvx2(TWordRow* Rows, int32_
     const TRowSpan span = ComputeSpan(RowCount, Live);
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
-    const TVectorSums none{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    const __m256i zero = _mm256_setzero_si256();
+    const TVectorSums none{zero, zero, zero, zero};
     __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
     TVectorSums above = none;
     __m256i centre = _mm256_load_si256(vectors + span.First);
