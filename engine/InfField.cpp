@@ -803,8 +803,7 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
     alignas(32) TWordRow rows[MaxPlaneRows];
     const int32_t rowCount = BlockSize + 2 * Count;
     TRowSpan live = FillLaneRows(around, Count, rows);
-    for (int16_t generation = 0; generation < Count && live.First <= live.Last; ++generation)
-        live = StepWordRows(rows, rowCount, live);
+    live = AdvanceWordRows(rows, rowCount, live, Count);
     const int32_t population = CountBlockPart(rows, Count, live);
     if (population <= 0)
         return nullptr;

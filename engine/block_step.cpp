@@ -116,10 +116,10 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
         band.Widen(live);
     if (live.First > live.Last)
         return live;
-    // Count generations reach at most Count rows beyond the live rows; rows
-    // further out are neither read nor written.
-    const TRowSpan touched{std::max(0, live.First - Count),
-                           std::min(BlockSize + 2 * Count - 1, live.Last + Count)};
+    // Count generations write at most Count rows beyond the live rows and read
+    // one more; rows further out are neither read nor written.
+    const TRowSpan touched{std::max(0, live.First - Count - 1),
+                           std::min(BlockSize + 2 * Count - 1, live.Last + Count + 1)};
     TRowSpan filled{MaxPlaneRows, -1};
     for (const TBand& band : bands)
         FillBand(band, touched, Rows, filled);

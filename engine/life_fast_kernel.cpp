@@ -57,11 +57,6 @@ inline TScalarSums ScalarRowSums(const TWordRow& Row) {
     return sums;
 }
 
-// The rows the step must compute: the live span widened by one row each side.
-inline TRowSpan ComputeSpan(int32_t RowCount, TRowSpan Live) {
-    return {std::max(0, Live.First - 1), std::min(RowCount - 1, Live.Last + 1)};
-}
-
 } // namespace
 
 void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows) {
@@ -96,33 +91,31 @@ TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount) {
     return span;
 }
 
-TRowSpan StepWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live) {
-    TRowSpan result{RowCount, -1};
-    if (Live.First > Live.Last) {
-        return result;
-    }
-    const TRowSpan span = ComputeSpan(RowCount, Live);
-    // Rows span.First - 1 and span.Last + 1 are empty or outside: their sums are 0.
-    TScalarSums above{};
-    TScalarSums at = ScalarRowSums(Rows[span.First]);
-    for (int32_t row = span.First; row <= span.Last; ++row) {
-        const TScalarSums below = row < span.Last ? ScalarRowSums(Rows[row + 1]) : TScalarSums{};
-        uint64_t any = 0;
+// One generation of rows First .. Last in place; the rows just above and below
+// them are read as they are and not written. Returns the span of the rows
+// whose cells changed.
+TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
+    TRowSpan changed{RowCount, -1};
+    TScalarSums above = First > 0 ? ScalarRowSums(Rows[First - 1]) : TScalarSums{};
+    TScalarSums at = ScalarRowSums(Rows[First]);
+    for (int32_t row = First; row <= Last; ++row) {
+        const TScalarSums below = row + 1 < RowCount ? ScalarRowSums(Rows[row + 1]) : TScalarSums{};
+        uint64_t difference = 0;
         for (int lane = 0; lane < 4; ++lane) {
+            const uint64_t old = Rows[row].Lane[lane];
             const uint64_t cells =
-                LifeRule(above.Lane[lane], at.Lane[lane], below.Lane[lane], Rows[row].Lane[lane]) &
-                LaneMask[lane];
+                LifeRule(above.Lane[lane], at.Lane[lane], below.Lane[lane], old) & LaneMask[lane];
             Rows[row].Lane[lane] = cells;
-            any |= cells;
+            difference |= cells ^ old;
         }
-        if (any != 0) {
-            result.First = std::min(result.First, row);
-            result.Last = row;
+        if (difference != 0) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
         }
         above = at;
         at = below;
     }
-    return result;
+    return changed;
 }
 
 #ifdef QUORVAN_HAVE_AVX2_STEP
@@ -172,39 +165,37 @@ __attribute__((target("avx2"), always_inline)) inline __m256i VectorRule(const T
 
 } // namespace
 
-__attribute__((target("avx2"))) TRowSpan StepWordRowsAvx2(TWordRow* Rows, int32_t RowCount,
-                                                          TRowSpan Live) {
-    TRowSpan result{RowCount, -1};
-    if (Live.First > Live.Last) {
-        return result;
-    }
-    const TRowSpan span = ComputeSpan(RowCount, Live);
+// StepRunScalar in AVX2, one whole row per vector.
+__attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount,
+                                                     int32_t First, int32_t Last) {
+    TRowSpan changed{RowCount, -1};
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
     const __m256i zero = _mm256_setzero_si256();
     const TVectorSums none{zero, zero, zero, zero};
     __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
-    TVectorSums above = none;
-    __m256i centre = _mm256_load_si256(vectors + span.First);
+    TVectorSums above = First > 0 ? VectorRowSums(_mm256_load_si256(vectors + First - 1)) : none;
+    __m256i centre = _mm256_load_si256(vectors + First);
     TVectorSums at = VectorRowSums(centre);
-    for (int32_t row = span.First; row <= span.Last; ++row) {
-        __m256i next = _mm256_setzero_si256();
+    for (int32_t row = First; row <= Last; ++row) {
+        __m256i next = zero;
         TVectorSums below = none;
-        if (row < span.Last) {
+        if (row + 1 < RowCount) {
             next = _mm256_load_si256(vectors + row + 1);
             below = VectorRowSums(next);
         }
         const __m256i cells = _mm256_and_si256(VectorRule(above, at, below, centre), mask);
         _mm256_store_si256(vectors + row, cells);
-        if (!_mm256_testz_si256(cells, cells)) {
-            result.First = std::min(result.First, row);
-            result.Last = row;
+        const __m256i difference = _mm256_xor_si256(cells, centre);
+        if (!_mm256_testz_si256(difference, difference)) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
         }
         above = at;
         at = below;
         centre = next;
     }
-    return result;
+    return changed;
 }
 
 bool Avx2StepAvailable() {
@@ -213,8 +204,8 @@ bool Avx2StepAvailable() {
 
 #else
 
-TRowSpan StepWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live) {
-    return StepWordRowsScalar(Rows, RowCount, Live);
+TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
+    return StepRunScalar(Rows, RowCount, First, Last);
 }
 
 bool Avx2StepAvailable() {
@@ -223,8 +214,44 @@ bool Avx2StepAvailable() {
 
 #endif
 
-TRowSpan StepWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live) {
-    using TStep = TRowSpan (*)(TWordRow*, int32_t, TRowSpan);
-    static const TStep step = Avx2StepAvailable() ? StepWordRowsAvx2 : StepWordRowsScalar;
-    return step(Rows, RowCount, Live);
+namespace {
+
+using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
+
+// Generations after the first compute only the rows next to the rows that
+// changed in the one before: any other row sees the same neighbourhood as
+// then and so keeps its cells. Once no row changes, the rest of the
+// generations change nothing.
+TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                 int32_t Generations) {
+    if (Live.First > Live.Last || Generations <= 0)
+        return Live;
+    TRowSpan changed = Live;
+    for (int32_t generation = 0; generation < Generations && changed.First <= changed.Last;
+         ++generation)
+        changed = Step(Rows, RowCount, std::max(0, changed.First - 1),
+                       std::min(RowCount - 1, changed.Last + 1));
+    const int32_t reach = Generations;
+    const TRowSpan region{std::max(0, Live.First - reach),
+                          std::min(RowCount - 1, Live.Last + reach)};
+    TRowSpan result = FindRowSpan(Rows + region.First, region.Last - region.First + 1);
+    if (result.First > result.Last)
+        return {RowCount, -1};
+    return {result.First + region.First, result.Last + region.First};
+}
+
+} // namespace
+
+TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                               int32_t Generations) {
+    return Advance(StepRunScalar, Rows, RowCount, Live, Generations);
+}
+
+TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
+    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations);
+}
+
+TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
+    static const TStepRun step = Avx2StepAvailable() ? StepRunAvx2 : StepRunScalar;
+    return Advance(step, Rows, RowCount, Live, Generations);
 }

@@ -10,6 +10,8 @@
 
 // Bytes per work-plane row: a margin byte, the 16 bytes of a block row, a margin byte.
 constexpr int32_t WordPlaneRowBytes = 18;
+// Most rows of a plane: a block and margins for eight generations.
+constexpr int32_t MaxWordRows = 144;
 
 // One work-plane row. Lane 0 holds plane byte 0 in its low 8 bits, lanes 1
 // and 2 hold bytes 1 .. 8 and 9 .. 16 (the block row) most significant byte
@@ -48,11 +50,15 @@ void StoreWordRows(const TWordRow* Rows, int32_t RowCount, uint8_t* Plane);
 // The exact span of the non-empty rows.
 TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount);
 
-// One generation of Life in place on Rows[0 .. RowCount - 1], cells outside the
-// rows counting as dead. Live must cover every non-empty row; the result is the
-// exact span of the new non-empty rows. StepWordRows uses the fastest variant
-// the processor runs; the others are there for cross-checks.
-TRowSpan StepWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
-TRowSpan StepWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
-TRowSpan StepWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live);
+// Generations generations of Life in place on Rows[0 .. RowCount - 1]
+// (RowCount at most MaxWordRows), cells outside the rows counting as dead.
+// Live must cover every non-empty row, and the rows up to Generations + 1
+// beyond it must be initialised (they are read, and written when reached);
+// the result is the exact span of the non-empty rows afterwards.
+// AdvanceWordRows uses the fastest variant the processor runs; the others are
+// there for cross-checks.
+TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
+TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                               int32_t Generations);
+TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
 bool Avx2StepAvailable();

@@ -58,7 +58,7 @@ TPlane RandomPlane(std::mt19937& Random, int32_t Rows, int32_t First, int32_t La
     return plane;
 }
 
-using TStep = TRowSpan (*)(TWordRow*, int32_t, TRowSpan);
+using TStep = TRowSpan (*)(TWordRow*, int32_t, TRowSpan, int32_t);
 
 struct TStepVariant {
     const char* Name;
@@ -67,9 +67,9 @@ struct TStepVariant {
 };
 
 std::vector<TStepVariant> Variants() {
-    return {{"scalar", StepWordRowsScalar, true},
-            {"avx2", StepWordRowsAvx2, Avx2StepAvailable()},
-            {"dispatched", StepWordRows, true}};
+    return {{"scalar", AdvanceWordRowsScalar, true},
+            {"avx2", AdvanceWordRowsAvx2, Avx2StepAvailable()},
+            {"dispatched", AdvanceWordRows, true}};
 }
 
 // Runs Generations steps of Variant from Plane and checks every generation
@@ -81,7 +81,7 @@ void ExpectMatchesReference(const TStepVariant& Variant, TPlane Plane, int32_t R
     TRowSpan live = FindRowSpan(words.data(), Rows);
     for (int generation = 0; generation < Generations; ++generation) {
         Plane = ReferenceStep(Plane, Rows);
-        live = Variant.Step(words.data(), Rows, live);
+        live = Variant.Step(words.data(), Rows, live, 1);
         TPlane bytes(Rows * Width, 0xAA);
         StoreWordRows(words.data(), Rows, bytes.data());
         ASSERT_EQ(bytes, Plane) << Variant.Name << " rows " << Rows << " generation " << generation;
@@ -217,11 +217,93 @@ TEST(FastKernel, MatchesTheTableKernelOnEveryBoundCase) {
                     const int16_t count = static_cast<int16_t>(rows);
                     TrimRowBounds(plane.data(), bounds.data(), count, Width);
                     NextGeneration(plane.data(), bounds.data(), count, Width);
-                    live = variant.Step(words.data(), rows, live);
+                    live = variant.Step(words.data(), rows, live, 1);
                     TPlane fast(plane.size(), 0x55);
                     StoreWordRows(words.data(), rows, fast.data());
                     ASSERT_EQ(fast, plane)
                         << variant.Name << " rows " << rows << " generation " << generation;
+                }
+            }
+        }
+    }
+}
+
+// Still lifes, blinkers and a glider: after the first generation most rows
+// stop changing, so the later generations step only some of them.
+TPlane SettlingPlane(std::mt19937& Random, int32_t Rows) {
+    TPlane plane = RandomPlane(Random, Rows, 0, Rows - 1, 0.02);
+    const auto set = [&](int32_t Row, int32_t Column) {
+        if (Row >= 0 && Row < Rows)
+            plane[Row * Width + Column / 8] |= static_cast<uint8_t>(0x80 >> (Column % 8));
+    };
+    for (int32_t row = 2; row + 3 < Rows; row += 9) {
+        const int32_t column = static_cast<int32_t>(Random() % (WidthCells - 4));
+        switch (row % 3) {
+        case 0: // block
+            set(row, column), set(row, column + 1), set(row + 1, column), set(row + 1, column + 1);
+            break;
+        case 1: // blinker
+            set(row, column), set(row, column + 1), set(row, column + 2);
+            break;
+        default: // glider
+            set(row, column + 1), set(row + 1, column + 2), set(row + 2, column),
+                set(row + 2, column + 1), set(row + 2, column + 2);
+            break;
+        }
+    }
+    return plane;
+}
+
+// Many generations at once give what as many single generations give; rows
+// more than Generations + 1 beyond the live rows are neither used nor changed.
+TEST(FastKernel, ManyGenerationsAtOnceMatchSingleGenerations) {
+    std::mt19937 random(77);
+    constexpr int32_t rows = 144;
+    constexpr int32_t first = 40;
+    constexpr int32_t last = 100;
+    for (const TStepVariant& variant : Variants()) {
+        if (!variant.Available)
+            continue;
+        for (int32_t generations = 1; generations <= 8; ++generations) {
+            for (int kind = 0; kind < 3; ++kind) {
+                TPlane plane = kind == 0   ? SettlingPlane(random, rows)
+                               : kind == 1 ? RandomPlane(random, rows, 0, rows - 1, 0.05)
+                                           : RandomPlane(random, rows, 0, rows - 1, 0.45);
+                for (int32_t row = 0; row < rows; ++row)
+                    if (row < first || row > last)
+                        std::fill(plane.begin() + row * Width, plane.begin() + (row + 1) * Width,
+                                  uint8_t{0});
+                TPlane expected = plane;
+                for (int generation = 0; generation < generations; ++generation)
+                    expected = ReferenceStep(expected, rows);
+
+                // Rows out of reach hold garbage that must stay as it is.
+                const int32_t reachFirst = first - generations - 1;
+                const int32_t reachLast = last + generations + 1;
+                std::vector<TWordRow> words(rows);
+                LoadWordRows(plane.data(), rows, words.data());
+                for (int32_t row = 0; row < rows; ++row)
+                    if (row < reachFirst || row > reachLast)
+                        words[row] = TWordRow{{0xFF, ~0ull, 0x5555, 0xFFull << 56}};
+                // The live rows lie within first .. last; the span may be wider.
+                const TRowSpan live =
+                    variant.Step(words.data(), rows, TRowSpan{first, last}, generations);
+                for (int32_t row = 0; row < rows; ++row) {
+                    if (row < reachFirst || row > reachLast) {
+                        ASSERT_EQ(words[row].Lane[2], 0x5555u) << variant.Name << " row " << row;
+                        words[row] = TWordRow{};
+                    }
+                }
+                TPlane bytes(plane.size(), 0);
+                StoreWordRows(words.data(), rows, bytes.data());
+                ASSERT_EQ(bytes, expected)
+                    << variant.Name << " generations " << generations << " kind " << kind;
+                const TRowSpan exact = FindRowSpan(words.data(), rows);
+                if (exact.First <= exact.Last) {
+                    ASSERT_EQ(live.First, exact.First);
+                    ASSERT_EQ(live.Last, exact.Last);
+                } else {
+                    ASSERT_GT(live.First, live.Last);
                 }
             }
         }
@@ -234,7 +316,7 @@ TEST(FastKernel, EmptySpanLeavesRowsEmpty) {
         if (!variant.Available) {
             continue;
         }
-        const TRowSpan live = variant.Step(words.data(), 10, TRowSpan{10, -1});
+        const TRowSpan live = variant.Step(words.data(), 10, TRowSpan{10, -1}, 8);
         EXPECT_GT(live.First, live.Last);
         EXPECT_EQ(FindRowSpan(words.data(), 10).Last, -1);
     }
