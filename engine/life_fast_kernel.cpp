@@ -231,13 +231,8 @@ TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
          ++generation)
         changed = Step(Rows, RowCount, std::max(0, changed.First - 1),
                        std::min(RowCount - 1, changed.Last + 1));
-    const int32_t reach = Generations;
-    const TRowSpan region{std::max(0, Live.First - reach),
-                          std::min(RowCount - 1, Live.Last + reach)};
-    TRowSpan result = FindRowSpan(Rows + region.First, region.Last - region.First + 1);
-    if (result.First > result.Last)
-        return {RowCount, -1};
-    return {result.First + region.First, result.Last + region.First};
+    // Live cells lie at most one row further out per generation.
+    return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
 }
 
 } // namespace

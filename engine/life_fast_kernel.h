@@ -54,7 +54,7 @@ TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount);
 // (RowCount at most MaxWordRows), cells outside the rows counting as dead.
 // Live must cover every non-empty row, and the rows up to Generations + 1
 // beyond it must be initialised (they are read, and written when reached);
-// the result is the exact span of the non-empty rows afterwards.
+// the result is a span that covers the non-empty rows afterwards.
 // AdvanceWordRows uses the fastest variant the processor runs; the others are
 // there for cross-checks.
 TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);

@@ -72,6 +72,14 @@ std::vector<TStepVariant> Variants() {
             {"dispatched", AdvanceWordRows, true}};
 }
 
+// The span the step returned holds every non-empty row.
+void ExpectCovers(TRowSpan Live, TRowSpan Exact, const char* Name) {
+    if (Exact.First <= Exact.Last) {
+        EXPECT_LE(Live.First, Exact.First) << Name;
+        EXPECT_GE(Live.Last, Exact.Last) << Name;
+    }
+}
+
 // Runs Generations steps of Variant from Plane and checks every generation
 // against the reference, cells and returned span.
 void ExpectMatchesReference(const TStepVariant& Variant, TPlane Plane, int32_t Rows,
@@ -85,13 +93,7 @@ void ExpectMatchesReference(const TStepVariant& Variant, TPlane Plane, int32_t R
         TPlane bytes(Rows * Width, 0xAA);
         StoreWordRows(words.data(), Rows, bytes.data());
         ASSERT_EQ(bytes, Plane) << Variant.Name << " rows " << Rows << " generation " << generation;
-        const TRowSpan exact = FindRowSpan(words.data(), Rows);
-        if (exact.First <= exact.Last) {
-            ASSERT_EQ(live.First, exact.First) << Variant.Name;
-            ASSERT_EQ(live.Last, exact.Last) << Variant.Name;
-        } else {
-            ASSERT_GT(live.First, live.Last) << Variant.Name;
-        }
+        ExpectCovers(live, FindRowSpan(words.data(), Rows), Variant.Name);
     }
 }
 
@@ -298,13 +300,7 @@ TEST(FastKernel, ManyGenerationsAtOnceMatchSingleGenerations) {
                 StoreWordRows(words.data(), rows, bytes.data());
                 ASSERT_EQ(bytes, expected)
                     << variant.Name << " generations " << generations << " kind " << kind;
-                const TRowSpan exact = FindRowSpan(words.data(), rows);
-                if (exact.First <= exact.Last) {
-                    ASSERT_EQ(live.First, exact.First);
-                    ASSERT_EQ(live.Last, exact.Last);
-                } else {
-                    ASSERT_GT(live.First, live.Last);
-                }
+                ExpectCovers(live, FindRowSpan(words.data(), rows), variant.Name);
             }
         }
     }
