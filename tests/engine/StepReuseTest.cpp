@@ -330,3 +330,52 @@ TEST_F(StepReuse, RandomOperationsOnThreeFields) {
         }
     }
 }
+
+// A destination that would need an 8091st line or block gets the limit error
+// with everything stored before it, whatever the options, also when the
+// step is repeated and its records are reused; the next step works.
+TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
+    const struct {
+        bool Lines;
+        const char* Message;
+    } cases[] = {
+        {true, "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out."},
+        {false, "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out."},
+    };
+    for (const auto& entry : cases) {
+        // A still life in each of 8090 block rows (or columns), and a blinker
+        // on the far edge of the last one that reaches into the next.
+        TCellSet cells;
+        for (int32_t key = 0; key < MassLimit; ++key) {
+            const int64_t along = int64_t{key} * 128 + 60;
+            Add(cells, entry.Lines ? Place(Block, 5, along) : Place(Block, along, 5));
+        }
+        const int64_t edge = int64_t{MassLimit - 1} * 128 + 127;
+        Add(cells,
+            entry.Lines ? Place(Blinker, 50, edge) : TCellSet{{edge, 49}, {edge, 50}, {edge, 51}});
+        TInfiniteLifeField::SetStepOptions(Reference);
+        TInfiniteLifeField source;
+        FillField(source, cells);
+        TInfiniteLifeField expected;
+        EXPECT_THROW(expected.CalcGenerations(source, 1), TQuorvanError);
+
+        for (const TOptions& options : TestedOptions) {
+            TInfiniteLifeField::SetStepOptions(options);
+            TInfiniteLifeField destination;
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                try {
+                    destination.CalcGenerations(source, 1);
+                    ADD_FAILURE() << NameOf(options) << ": no limit error";
+                } catch (const TQuorvanError& error) {
+                    EXPECT_STREQ(error.what(), entry.Message);
+                }
+                ASSERT_TRUE(SameStorage(destination, expected)) << NameOf(options);
+                ExpectSoundStorage(destination, false);
+            }
+            TInfiniteLifeField small;
+            FillField(small, Place(Blinker, 0, 0));
+            destination.CalcGenerations(small, 1);
+            EXPECT_TRUE(SameCells(FieldCells(destination), TCellSet{{1, -1}, {1, 0}, {1, 1}}));
+        }
+    }
+}
