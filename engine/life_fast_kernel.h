@@ -44,7 +44,9 @@ inline void StoreBigEndian64(uint64_t Value, uint8_t* Bytes) {
     std::memcpy(Bytes, &Value, sizeof Value);
 }
 
-// Converts RowCount rows of 18 bytes to and from the lane layout.
+// Converts RowCount work-plane rows of 18 bytes to and from the lane layout,
+// to run the step on a work plane as the table kernel does (the cross-checks
+// do); the generation step builds its lane rows straight from the blocks.
 void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows);
 void StoreWordRows(const TWordRow* Rows, int32_t RowCount, uint8_t* Plane);
 // The exact span of the non-empty rows.
