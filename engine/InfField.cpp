@@ -285,7 +285,7 @@ void TInfiniteLifeField::InsertLine(int16_t Index, int32_t Key) {
 TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key) {
     TLifeBlock* block = new TLifeBlock;
     block->Key = Key;
-    block->Identity = NewIdentity();
+    GiveNewIdentities(*block);
     SetAllRows(*block);
     try {
         InsertIndexAtMassBlocks(LineIndex, BlockIndex);
@@ -348,7 +348,7 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     const int32_t live = Value != 0 ? 1 : 0;
     byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
     block.Population += live - old;
-    block.Identity = NewIdentity();
+    GiveNewIdentities(block);
     if (live != 0)
         WidenRows(block, row, column);
 }
@@ -479,13 +479,42 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
-    block.Identity = NewIdentity();
+    GiveNewIdentities(block);
     SetAllRows(block);
     return block;
 }
 
 uint64_t TInfiniteLifeField::NewIdentity() {
     return FNextIdentity++;
+}
+
+// For a block whose cells were written: nothing about them is known.
+void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
+    Block.Identity = NewIdentity();
+    for (uint64_t& edge : Block.EdgeIdentity)
+        edge = NewIdentity();
+}
+
+// Names the edge strips of a computed block: 0 for a strip its rows prove
+// empty; the name the strip has in Same (a block with the same cells), or in
+// Old or Centre when the strip's cells compare equal there; else a new one.
+void TInfiniteLifeField::NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
+                                   const TLifeBlock* Centre) {
+    for (int index = 0; index < beCount; ++index) {
+        const TBlockEdge edge = static_cast<TBlockEdge>(index);
+        uint64_t& name = Block.EdgeIdentity[index];
+        if (EdgeKnownEmpty(Block, edge))
+            name = 0;
+        else if (Same != nullptr)
+            name = Same->EdgeIdentity[index];
+        else if (Old != nullptr && Old->EdgeIdentity[index] != 0 && SameEdge(Block, *Old, edge))
+            name = Old->EdgeIdentity[index];
+        else if (Centre != nullptr && Centre->EdgeIdentity[index] != 0 &&
+                 SameEdge(Block, *Centre, edge))
+            name = Centre->EdgeIdentity[index];
+        else
+            name = NewIdentity();
+    }
 }
 
 void TInfiniteLifeField::SetStepOptions(TStepOptions Options) {
@@ -587,6 +616,11 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     Position.Result = record.Result;
     return true;
 }
+
+// The strip of each neighbour, above left to below right, that the block
+// position between them reads; the centre (4) is read whole.
+constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
+                                      beLeft,        beTopRight, beTop,        beTopLeft};
 
 // Rows outside both blocks' live rows are empty in both and need no compare.
 bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
@@ -854,6 +888,7 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
         block->Population = Centre->Population;
         block->Identity = Centre->Identity;
+        std::memcpy(block->EdgeIdentity, Centre->EdgeIdentity, sizeof block->EdgeIdentity);
         block->LiveRows = Centre->LiveRows;
         block->LeftEdgeRows = Centre->LeftEdgeRows;
         block->RightEdgeRows = Centre->RightEdgeRows;
@@ -871,7 +906,7 @@ TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContex
     AppendBlock(X, Y, block);
     Context.Spare.pop_back();
     block->Key = X;
-    block->Identity = NewIdentity();
+    GiveNewIdentities(*block);
     SetAllRows(*block);
     return block;
 }
@@ -902,7 +937,11 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
         const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
         for (int column = 0; column < 3; ++column) {
             const TLifeBlock* block = WindowBlock(Windows[line].Line, blocks[column]);
-            position.Sources[3 * line + column] = block != nullptr ? block->Identity : 0;
+            const int neighbour = 3 * line + column;
+            position.Sources[neighbour] = block == nullptr ? 0
+                                          : neighbour == 4
+                                              ? block->Identity
+                                              : block->EdgeIdentity[FacingEdge[neighbour]];
         }
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
@@ -921,10 +960,13 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     TLifeBlock* block = StoreComputed(X, Y, Windows, Context, atEdge);
     position.Result = 0;
     if (block != nullptr) {
-        if (oldSlot != nullptr && SameCells(*block, **oldSlot))
-            block->Identity = (*oldSlot)->Identity;
-        else if (centre != nullptr && SameCells(*block, *centre))
-            block->Identity = centre->Identity;
+        const TLifeBlock* old = oldSlot != nullptr ? *oldSlot : nullptr;
+        const TLifeBlock* same = old != nullptr && SameCells(*block, *old)         ? old
+                                 : centre != nullptr && SameCells(*block, *centre) ? centre
+                                                                                   : nullptr;
+        if (same != nullptr)
+            block->Identity = same->Identity;
+        NameEdges(*block, same, old, centre);
         position.Result = block->Identity;
     }
     FComputed.push_back(position);

@@ -39,6 +39,21 @@ struct TRowRange {
     int16_t Bottom;
 };
 
+// The strips of a block that the block positions around it read: the 8 rows
+// at its top and bottom, the first and the last byte of every row, and the
+// corners where they meet (8 rows of one byte).
+enum TBlockEdge : uint8_t {
+    beTop,
+    beBottom,
+    beLeft,
+    beRight,
+    beTopLeft,
+    beTopRight,
+    beBottomLeft,
+    beBottomRight,
+    beCount
+};
+
 // One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
 // byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
 struct TLifeBlock {
@@ -50,6 +65,10 @@ struct TLifeBlock {
     // on to a result only after comparing the cells, and so recognises a
     // neighbourhood it has computed before.
     uint64_t Identity;
+    // Names the cells of each edge strip (TBlockEdge) the same way, 0 when the
+    // strip is known to be empty: a position's result depends on its
+    // neighbours only through the strips that face it.
+    uint64_t EdgeIdentity[beCount];
     // Rows that may hold live cells: anywhere in the row, in its byte 0 and in
     // its byte 15. Every write keeps them true, not necessarily tight; the
     // generation step skips the rows outside them.
@@ -170,6 +189,9 @@ private:
                             const TLifeBlock* Centre, TStepContext& Context);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
+    static void GiveNewIdentities(TLifeBlock& Block);
+    static void NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
+                          const TLifeBlock* Centre);
 
     static void CreateObject();
     static void DestroyObject();

@@ -104,7 +104,55 @@ int32_t CountLanes(const TWordRow* Rows, int32_t First, int32_t Last) {
 }
 #endif
 
+// Rows and bytes of each edge strip, in TBlockEdge order.
+struct TStrip {
+    int32_t Top;
+    int32_t Bottom;
+    int32_t FirstByte;
+    int32_t LastByte;
+    TRowRange TLifeBlock::*Rows; // the row range that covers the strip's bytes
+};
+constexpr int32_t StripRows = 8;
+constexpr int32_t LastStripTop = BlockSize - StripRows;
+const TStrip Strips[beCount] = {
+    {0, StripRows - 1, 0, BlockRowBytes - 1, &TLifeBlock::LiveRows},
+    {LastStripTop, BlockSize - 1, 0, BlockRowBytes - 1, &TLifeBlock::LiveRows},
+    {0, BlockSize - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {0, BlockSize - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+    {0, StripRows - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {0, StripRows - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+    {LastStripTop, BlockSize - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {LastStripTop, BlockSize - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+};
+
 } // namespace
+
+bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge) {
+    const TStrip& strip = Strips[Edge];
+    const TRowRange rows = Block.*strip.Rows;
+    return std::max<int32_t>(rows.Top, strip.Top) > std::min<int32_t>(rows.Bottom, strip.Bottom);
+}
+
+bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge) {
+    const TStrip& strip = Strips[Edge];
+    // Rows outside both blocks' ranges hold no live cell in either.
+    const TRowRange first = First.*strip.Rows;
+    const TRowRange second = Second.*strip.Rows;
+    const int32_t top = std::max<int32_t>(strip.Top, std::min(first.Top, second.Top));
+    const int32_t bottom =
+        std::min<int32_t>(strip.Bottom, std::max(first.Bottom, second.Bottom));
+    if (top > bottom)
+        return true;
+    if (strip.FirstByte == 0 && strip.LastByte == BlockRowBytes - 1)
+        return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
+                           static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+    for (int32_t row = top; row <= bottom; ++row) {
+        const int32_t offset = row * BlockRowBytes + strip.FirstByte;
+        if (First.Bits[offset] != Second.Bits[offset])
+            return false;
+    }
+    return true;
+}
 
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows) {
     const TLifeBlock* const* block = Source.Block;

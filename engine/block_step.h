@@ -27,5 +27,9 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
 // Live cells of the block part (rows Count .. Count + 127, lanes 1 and 2).
 int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
+// Whether the block's row ranges prove strip Edge empty.
+bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge);
+// Whether strip Edge holds the same cells in both blocks.
+bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge);
 // Writes the block part into a block's Bits and sets its row ranges.
 void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);

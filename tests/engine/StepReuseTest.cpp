@@ -268,6 +268,83 @@ TEST_F(StepReuse, DirectBlockWritesBetweenPasses) {
     }
 }
 
+// A settled block beside a block border, then one cell added that makes a
+// cell be born across the border: the position beside it reads only the
+// edge of the edited block and must see the edit.
+TEST_F(StepReuse, EditsAtABlockEdgeReachTheNeighbour) {
+    const struct {
+        const char* Edge;
+        int64_t X, Y;       // the still life's top left cell
+        int64_t AddX, AddY; // the added cell
+    } cases[] = {{"right", 126, 60, 127, 59},
+                 {"left", 0, 60, 0, 59},
+                 {"bottom", 60, 126, 59, 127},
+                 {"top", 60, 0, 59, 0}};
+    for (const TOptions& options : TestedOptions) {
+        for (const auto& entry : cases) {
+            for (int target = 0; target < 2; ++target) {
+                TMirror mirror(options, 2);
+                mirror.Load(0, Place(Block, entry.X, entry.Y));
+                int current = 0;
+                for (int pass = 0; pass < 6; ++pass) {
+                    if (pass == 4) {
+                        const int field = target == 0 ? current : 1 - current;
+                        mirror.Set(field, static_cast<int32_t>(entry.AddX),
+                                   static_cast<int32_t>(entry.AddY), 1);
+                    }
+                    mirror.Step(1 - current, current, 1);
+                    current = 1 - current;
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// A glider leaves its block across one border while still lifes keep the
+// block's other edges settled: the position it enters must see it arrive
+// although only the edge facing it changed.
+TEST_F(StepReuse, GlidersCrossBordersBesideSettledEdges) {
+    const TCellSet backwards = [] {
+        TCellSet cells;
+        for (const TCell& cell : Glider)
+            cells.insert(TCell{2 - cell.X, 2 - cell.Y});
+        return cells;
+    }();
+    // Down and right it crosses the right border at (100, 20) and the bottom
+    // one at (20, 100); up and left the top one at (100, 20) and the left
+    // one at (20, 100). The still lifes sit on the block's other three edges.
+    const TCellSet highEdges = [] {
+        TCellSet cells;
+        for (const TCell& corner : {TCell{2, 2}, TCell{2, 60}, TCell{60, 2}})
+            Add(cells, Place(Block, corner.X, corner.Y));
+        return cells;
+    }();
+    const TCellSet lowEdges = [] {
+        TCellSet cells;
+        for (const TCell& corner : {TCell{125, 125}, TCell{125, 60}, TCell{60, 125}})
+            Add(cells, Place(Block, corner.X, corner.Y));
+        return cells;
+    }();
+    std::vector<TCellSet> cases;
+    for (const TCell& start : {TCell{100, 20}, TCell{20, 100}}) {
+        cases.push_back(Place(Glider, start.X, start.Y));
+        Add(cases.back(), highEdges);
+        cases.push_back(Place(backwards, start.X, start.Y));
+        Add(cases.back(), lowEdges);
+    }
+    for (const TOptions& options : TestedOptions)
+        for (const TCellSet& cells : cases) {
+            TMirror mirror(options, 2);
+            mirror.Load(0, cells);
+            for (int pass = 0; pass < 70; ++pass)
+                mirror.Step((pass + 1) % 2, pass % 2, 2);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
 TEST_F(StepReuse, FieldsThatDoNotAlternate) {
     for (const TOptions& options : TestedOptions) {
         TMirror mirror(options, 4);
