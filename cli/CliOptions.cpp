@@ -9,13 +9,11 @@ namespace {
 
 const std::string Program = "quorvan-cli";
 
-[[noreturn]] void Usage(const std::string& Message)
-{
+[[noreturn]] void Usage(const std::string& Message) {
     throw TCliUsageError(Program + ": " + Message);
 }
 
-bool WholeNumber(const std::string& Text, int64_t& Value)
-{
+bool WholeNumber(const std::string& Text, int64_t& Value) {
     const char* end = Text.data() + Text.size();
     const auto [last, error] = std::from_chars(Text.data(), end, Value);
     return !Text.empty() && Text[0] != '-' && error == std::errc() && last == end;
@@ -28,8 +26,7 @@ public:
     bool AtEnd() const { return FIndex >= FArguments.size(); }
     const std::string& Next() { return FArguments[FIndex++]; }
     // The value of Option: the rest after "--name=" or "-gN", else the next argument.
-    std::string Value(const std::string& Option, const std::string& Attached)
-    {
+    std::string Value(const std::string& Option, const std::string& Attached) {
         if (!Attached.empty())
             return Attached;
         if (AtEnd())
@@ -59,8 +56,7 @@ constexpr TOptionName OptionNames[] = {
 
 // Finds the option an argument names; Attached receives a value written into
 // the same argument ("--generations=5", "-g5").
-const TOptionName* FindOption(const std::string& Argument, std::string& Attached)
-{
+const TOptionName* FindOption(const std::string& Argument, std::string& Attached) {
     for (const TOptionName& option : OptionNames) {
         const std::string name = option.Long;
         if (Argument == name)
@@ -81,8 +77,7 @@ const TOptionName* FindOption(const std::string& Argument, std::string& Attached
     return nullptr;
 }
 
-void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOptions& Options)
-{
+void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOptions& Options) {
     switch (Option.Kind) {
     case okGenerations:
         if (!WholeNumber(Value, Options.Generations))
@@ -119,8 +114,7 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
 
 } // namespace
 
-TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments)
-{
+TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     TCliOptions options;
     std::vector<std::string> patterns;
     TArgumentReader reader(Arguments);
@@ -139,8 +133,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments)
         const TOptionName* option = FindOption(argument, attached);
         if (option == nullptr)
             Usage("unknown option " + argument);
-        ApplyOption(*option, option->TakesValue ? reader.Value(argument, attached) : "",
-                    options);
+        ApplyOption(*option, option->TakesValue ? reader.Value(argument, attached) : "", options);
     }
     if (options.Action != caRun)
         return options;
@@ -152,8 +145,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments)
     return options;
 }
 
-std::string CliHelpText()
-{
+std::string CliHelpText() {
     return "Usage: quorvan-cli [options] PATTERN\n"
            "Runs a Life pattern without a window and reports where it ends up.\n"
            "\n"
@@ -173,4 +165,6 @@ std::string CliHelpText()
            "error.\n";
 }
 
-std::string CliVersionText() { return Program + " " + QUORVAN_VERSION + "\n"; }
+std::string CliVersionText() {
+    return Program + " " + QUORVAN_VERSION + "\n";
+}

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <new>
 #include <sstream>
 #include <string>
@@ -18,11 +17,8 @@ using TClock = std::chrono::steady_clock;
 class TProgressBar {
 public:
     TProgressBar(std::ostream& Err, bool Shown, int64_t Total)
-        : FErr(Err), FShown(Shown && Total > 0), FTotal(Total)
-    {
-    }
-    void Update(int64_t Done)
-    {
+        : FErr(Err), FShown(Shown && Total > 0), FTotal(Total) {}
+    void Update(int64_t Done) {
         const TClock::time_point now = TClock::now();
         if (!FShown || (Done < FTotal && now - FLastDrawn < std::chrono::milliseconds(100)))
             return;
@@ -43,14 +39,12 @@ private:
     TClock::time_point FLastDrawn{};
 };
 
-std::string Population(const TInfiniteLifeField& Field)
-{
+std::string Population(const TInfiniteLifeField& Field) {
     const int32_t fishes = Field.CountFishes();
     return fishes < 0 ? "more than 2147483647" : std::to_string(fishes);
 }
 
-std::string BoundingBox(const TInfiniteLifeField& Field)
-{
+std::string BoundingBox(const TInfiniteLifeField& Field) {
     TLifeRect box{};
     if (!Field.GetBoundingBox(box))
         return "none (no live cells)";
@@ -61,8 +55,7 @@ std::string BoundingBox(const TInfiniteLifeField& Field)
            std::to_string(width) + " x " + std::to_string(height) + ")";
 }
 
-std::string Speed(int64_t Generations, double Seconds)
-{
+std::string Speed(int64_t Generations, double Seconds) {
     if (Generations == 0 || Seconds <= 0)
         return "n/a";
     std::ostringstream text;
@@ -72,8 +65,7 @@ std::string Speed(int64_t Generations, double Seconds)
 }
 
 void Report(std::ostream& Out, int64_t Generation, const TInfiniteLifeField& Field,
-            double Seconds)
-{
+            double Seconds) {
     std::ostringstream time;
     time.precision(3);
     time << std::fixed << Seconds << " s";
@@ -87,8 +79,7 @@ void Report(std::ostream& Out, int64_t Generation, const TInfiniteLifeField& Fie
 // Advances Field in passes of PerPass generations, the last pass cut so that
 // exactly Generations are done; returns the field holding the result.
 TInfiniteLifeField& Advance(TInfiniteLifeField& Field, TInfiniteLifeField& Spare,
-                            const TCliOptions& Options, TProgressBar& Progress)
-{
+                            const TCliOptions& Options, TProgressBar& Progress) {
     TInfiniteLifeField* current = &Field;
     TInfiniteLifeField* next = &Spare;
     int64_t done = 0;
@@ -107,8 +98,7 @@ TInfiniteLifeField& Advance(TInfiniteLifeField& Field, TInfiniteLifeField& Spare
 } // namespace
 
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
-                bool ErrIsTerminal)
-{
+                bool ErrIsTerminal) {
     try {
         TInfiniteLifeField field;
         TInfiniteLifeField spare;
@@ -132,8 +122,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
 }
 
 TCliExit CliMain(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err,
-                 bool ErrIsTerminal)
-{
+                 bool ErrIsTerminal) {
     TCliOptions options;
     try {
         options = ParseCliOptions(Arguments);

@@ -6,8 +6,7 @@
 
 #include <unistd.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     BuildKernelTables();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return CliMain(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);

@@ -15,13 +15,25 @@ namespace {
 constexpr QRgb ColourMask = 0x00FFFFFF;
 constexpr QRgb White = 0x00FFFFFF;
 
-QRgb DecodedWhite(const TBmpHeader& Header)
-{
+QRgb DecodedWhite(const TBmpHeader& Header) {
     return qRgb(Header.FullRed, Header.FullGreen, Header.FullBlue) & ColourMask;
 }
 
-QImage DecodeBmp(std::string_view Data)
-{
+// Qt refuses to decode a picture above its allocation limit, with a vague
+// message; say what is wrong instead. Qt holds 1-bit pictures at 1 bit per
+// pixel, palette pictures at 8 and all others at 32.
+void RequireDecodable(const TBmpHeader& Header) {
+    const int64_t bitsPerPixel = Header.BitCount == 1 ? 1 : (Header.BitCount <= 8 ? 8 : 32);
+    const int64_t bytes = (Header.Width * bitsPerPixel + 31) / 32 * 4 * Header.Height;
+    const int64_t limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes > 0 && bytes > (limitMegabytes << 20))
+        throw TQuorvanError("the picture of " + std::to_string(Header.Width) + " x " +
+                            std::to_string(Header.Height) + " pixels is too large to decode: it " +
+                            "would take " + std::to_string(bytes >> 20) + " MB, more than the " +
+                            std::to_string(limitMegabytes) + " MB the bitmap decoder allows");
+}
+
+QImage DecodeBmp(std::string_view Data) {
     QByteArray bytes = QByteArray::fromRawData(Data.data(), static_cast<qsizetype>(Data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -35,8 +47,7 @@ QImage DecodeBmp(std::string_view Data)
 
 // Adds the row's runs of live pixels; IsLive(px) judges one pixel.
 template <typename TIsLive>
-void AddLiveRuns(TPatternCells& Cells, int32_t Row, int32_t Width, TIsLive&& IsLive)
-{
+void AddLiveRuns(TPatternCells& Cells, int32_t Row, int32_t Width, TIsLive&& IsLive) {
     int32_t start = 0;
     for (int32_t column = 0; column <= Width; ++column) {
         if (column < Width && IsLive(column))
@@ -47,8 +58,7 @@ void AddLiveRuns(TPatternCells& Cells, int32_t Row, int32_t Width, TIsLive&& IsL
 }
 
 // Palette pictures are judged by the colour their palette gives each index.
-void AddIndexedRows(TPatternCells& Cells, const QImage& Image)
-{
+void AddIndexedRows(TPatternCells& Cells, const QImage& Image) {
     const QList<QRgb> palette = Image.colorTable();
     std::vector<bool> liveIndex(256, true);
     for (qsizetype index = 0; index < palette.size() && index < 256; ++index)
@@ -65,8 +75,7 @@ void AddIndexedRows(TPatternCells& Cells, const QImage& Image)
 
 // Pictures of 16 bits or with bit fields are judged by the white their
 // channels decode to; see TBmpHeader.
-void AddColourRows(TPatternCells& Cells, const QImage& Image, QRgb FullWhite)
-{
+void AddColourRows(TPatternCells& Cells, const QImage& Image, QRgb FullWhite) {
     for (int32_t row = 0; row < Image.height(); ++row) {
         const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(row));
         AddLiveRuns(Cells, row, Image.width(),
@@ -74,16 +83,15 @@ void AddColourRows(TPatternCells& Cells, const QImage& Image, QRgb FullWhite)
     }
 }
 
-int32_t WrapSub(int32_t Base, int32_t Amount)
-{
+int32_t WrapSub(int32_t Base, int32_t Amount) {
     return static_cast<int32_t>(static_cast<uint32_t>(Base) - static_cast<uint32_t>(Amount));
 }
 
 } // namespace
 
-TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height)
-{
+TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height) {
     const TBmpHeader header = CheckBmpHeader(Data);
+    RequireDecodable(header);
     QImage image = DecodeBmp(Data);
     if (image.width() != header.Width || image.height() != header.Height)
         throw TQuorvanError("Bitmap image is not valid: it decodes to a different size");
@@ -106,8 +114,7 @@ TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height
 }
 
 void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
-                        int32_t Y, bool Centre)
-{
+                        int32_t Y, bool Centre) {
     Field.ClearField();
     ReadingFile(FileName, [&] {
         int32_t width = 0;

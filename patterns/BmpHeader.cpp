@@ -14,21 +14,18 @@ constexpr uint32_t InfoHeaderBytes = 40;
 
 enum TBmpCompression : uint32_t { bcNone = 0, bcRle8 = 1, bcRle4 = 2, bcBitFields = 3 };
 
-uint32_t ReadLittle(std::string_view Data, size_t Offset, size_t Bytes)
-{
+uint32_t ReadLittle(std::string_view Data, size_t Offset, size_t Bytes) {
     uint32_t value = 0;
     for (size_t index = Bytes; index-- > 0;)
         value = (value << 8) | static_cast<uint8_t>(Data[Offset + index]);
     return value;
 }
 
-[[noreturn]] void Invalid(const std::string& Why)
-{
+[[noreturn]] void Invalid(const std::string& Why) {
     throw TQuorvanError("Bitmap image is not valid: " + Why);
 }
 
-bool KnownVariant(uint16_t BitCount, uint32_t Compression)
-{
+bool KnownVariant(uint16_t BitCount, uint32_t Compression) {
     switch (Compression) {
     case bcNone:
         return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 ||
@@ -46,8 +43,7 @@ bool KnownVariant(uint16_t BitCount, uint32_t Compression)
 
 // What a channel under Mask decodes to at full intensity; 0 for a mask that
 // is empty or not one block of bits.
-uint8_t FullValue(uint32_t Mask)
-{
+uint8_t FullValue(uint32_t Mask) {
     if (Mask == 0)
         return 0;
     while ((Mask & 1) == 0)
@@ -63,8 +59,7 @@ uint8_t FullValue(uint32_t Mask)
 // Sets the full channel values: from the masks after the 40-byte header (or
 // inside a longer one) for bit fields, 5 bits each for plain 16-bit pictures.
 void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOffset,
-                    TBmpHeader& Header)
-{
+                    TBmpHeader& Header) {
     Header.FullRed = Header.FullGreen = Header.FullBlue = 255;
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (Header.Compression == bcBitFields) {
@@ -85,8 +80,7 @@ void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOff
 
 // Width, height (as stored: negative means top-down), bit count, compression.
 void ReadInfo(std::string_view Data, uint32_t InfoBytes, int64_t& Width, int64_t& Height,
-              TBmpHeader& Header)
-{
+              TBmpHeader& Header) {
     if (InfoBytes == CoreHeaderBytes) {
         Width = ReadLittle(Data, 18, 2);
         Height = ReadLittle(Data, 20, 2);
@@ -102,8 +96,7 @@ void ReadInfo(std::string_view Data, uint32_t InfoBytes, int64_t& Width, int64_t
 
 } // namespace
 
-TBmpHeader CheckBmpHeader(std::string_view Data)
-{
+TBmpHeader CheckBmpHeader(std::string_view Data) {
     if (Data.size() < FileHeaderBytes + CoreHeaderBytes || Data.substr(0, 2) != "BM")
         Invalid("the file does not start with a bitmap header");
     const uint32_t pixelOffset = ReadLittle(Data, 10, 4);

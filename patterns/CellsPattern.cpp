@@ -4,8 +4,7 @@
 #include "PatternIo.h"
 #include "PatternText.h"
 
-TPatternCells ParseCells(std::string_view Data)
-{
+TPatternCells ParseCells(std::string_view Data) {
     TPatternCells cells;
     int64_t row = 0;
     const std::vector<std::string_view> lines = SplitLines(Data);
@@ -34,8 +33,7 @@ TPatternCells ParseCells(std::string_view Data)
     return cells;
 }
 
-void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName)
-{
+void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
     Field.ClearField();
     ReadingFile(FileName, [&] {
         const TPatternCells cells = ParseCells(ReadWholeFile(FileName));
@@ -46,7 +44,6 @@ void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName)
     });
 }
 
-std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation)
-{
+std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation) {
     return FormatGrid(Field, "!Generation " + std::to_string(Generation) + "\n", 'O', '.', "\n");
 }

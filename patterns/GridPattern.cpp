@@ -10,8 +10,7 @@ constexpr int64_t MaxGridBytes = int64_t{1} << 30;
 
 // The size of the grid before it is built, so that a huge sparse field is
 // refused instead of exhausting memory.
-int64_t GridBytes(const TPatternCells& Cells, const TLifeRect& Box, int64_t LineEndBytes)
-{
+int64_t GridBytes(const TPatternCells& Cells, const TLifeRect& Box, int64_t LineEndBytes) {
     const int64_t height = int64_t{Box.Bottom} - Box.Top + 1;
     int64_t bytes = height * LineEndBytes;
     const std::vector<TCellRun>& runs = Cells.Runs();
@@ -25,8 +24,7 @@ int64_t GridBytes(const TPatternCells& Cells, const TLifeRect& Box, int64_t Line
 
 } // namespace
 
-void RequireWritableBox(const TLifeRect& Box)
-{
+void RequireWritableBox(const TLifeRect& Box) {
     constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
     if (int64_t{Box.Right} - Box.Left >= Int32Max || int64_t{Box.Bottom} - Box.Top >= Int32Max)
         throw TQuorvanError("the live cells span more than 2147483647 columns or rows, more "
@@ -34,8 +32,7 @@ void RequireWritableBox(const TLifeRect& Box)
 }
 
 std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Preamble, char Live,
-                       char Dead, const std::string& LineEnd)
-{
+                       char Dead, const std::string& LineEnd) {
     TLifeRect box{};
     if (!Field.GetBoundingBox(box))
         return Preamble;

@@ -11,14 +11,8 @@ namespace {
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 
-bool StartsWith(std::string_view Text, std::string_view Prefix)
-{
-    return Text.substr(0, Prefix.size()) == Prefix;
-}
-
 // "x y" with both numbers within 32 bits.
-bool ReadPair(std::string_view Text, int64_t& X, int64_t& Y)
-{
+bool ReadPair(std::string_view Text, int64_t& X, int64_t& Y) {
     Text = Trim(Text);
     const size_t gap = Text.find_first_of(" \t");
     if (gap == std::string_view::npos)
@@ -34,20 +28,16 @@ bool ReadPair(std::string_view Text, int64_t& X, int64_t& Y)
 
 // "#N" (Conway's rule), "#D" descriptions and other comments say nothing
 // about the cells; "#R" names the rule as survival/birth.
-void ReadRuleLine(std::string_view Line)
-{
+void ReadRuleLine(std::string_view Line) {
     if (StartsWith(Line, "#R"))
         RequireConwayRule(Trim(Line.substr(2)));
 }
 
-TQuorvanError BadLine(size_t Index, std::string_view Line, const char* Expected)
-{
-    return TQuorvanError(LinePrefix(Index) + "\"" + std::string(Line.substr(0, 40)) +
-                         "\" is not " + Expected);
+TQuorvanError BadLine(size_t Index, std::string_view Line, const char* Expected) {
+    return TQuorvanError(LinePrefix(Index) + QuoteText(Line) + " is not " + Expected);
 }
 
-void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cells)
-{
+void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cells) {
     int64_t left = 0;
     int64_t row = 0;
     for (size_t index = 1; index < Lines.size(); ++index) {
@@ -72,8 +62,7 @@ void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cell
     }
 }
 
-void ReadLife106(const std::vector<std::string_view>& Lines, TPatternCells& Cells)
-{
+void ReadLife106(const std::vector<std::string_view>& Lines, TPatternCells& Cells) {
     for (size_t index = 1; index < Lines.size(); ++index) {
         const std::string_view line = Trim(Lines[index]);
         if (line.empty())
@@ -92,8 +81,7 @@ void ReadLife106(const std::vector<std::string_view>& Lines, TPatternCells& Cell
 
 } // namespace
 
-TPatternCells ParseLife(std::string_view Data)
-{
+TPatternCells ParseLife(std::string_view Data) {
     const std::vector<std::string_view> lines = SplitLines(Data);
     const std::string_view first = lines.empty() ? std::string_view() : Trim(lines[0]);
     TPatternCells cells;
@@ -106,8 +94,7 @@ TPatternCells ParseLife(std::string_view Data)
     return cells;
 }
 
-void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName)
-{
+void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName) {
     Field.ClearField();
     ReadingFile(FileName, [&] { PlaceCells(Field, ParseLife(ReadWholeFile(FileName)), 0, 0); });
 }

@@ -1,6 +1,7 @@
 #include "LifeRule.h"
 
 #include "Common.h"
+#include "PatternText.h"
 
 #include <bitset>
 #include <cctype>
@@ -14,8 +15,7 @@ using TCounts = std::bitset<9>;
 const TCounts ConwayBirth{0b000001000};
 const TCounts ConwaySurvival{0b000001100};
 
-std::string Compact(std::string_view Rule)
-{
+std::string Compact(std::string_view Rule) {
     std::string compact;
     for (const char character : Rule)
         if (std::isspace(static_cast<unsigned char>(character)) == 0)
@@ -24,8 +24,7 @@ std::string Compact(std::string_view Rule)
 }
 
 // Reads digits from Position on into Counts; false on a repeated or invalid digit.
-bool ReadCounts(const std::string& Text, size_t& Position, TCounts& Counts)
-{
+bool ReadCounts(const std::string& Text, size_t& Position, TCounts& Counts) {
     for (; Position < Text.size() && std::isdigit(static_cast<unsigned char>(Text[Position]));
          ++Position) {
         const int count = Text[Position] - '0';
@@ -37,8 +36,7 @@ bool ReadCounts(const std::string& Text, size_t& Position, TCounts& Counts)
 }
 
 // "B3/S23", "S23/B3", "B3S23": each letter once, each followed by its digits.
-bool ReadLettered(const std::string& Text, TCounts& Birth, TCounts& Survival)
-{
+bool ReadLettered(const std::string& Text, TCounts& Birth, TCounts& Survival) {
     bool seenBirth = false;
     bool seenSurvival = false;
     size_t position = 0;
@@ -57,8 +55,7 @@ bool ReadLettered(const std::string& Text, TCounts& Birth, TCounts& Survival)
 }
 
 // "23/3": survival, a slash, birth.
-bool ReadNumeric(const std::string& Text, TCounts& Birth, TCounts& Survival)
-{
+bool ReadNumeric(const std::string& Text, TCounts& Birth, TCounts& Survival) {
     size_t position = 0;
     if (!ReadCounts(Text, position, Survival) || position >= Text.size() || Text[position] != '/')
         return false;
@@ -68,8 +65,7 @@ bool ReadNumeric(const std::string& Text, TCounts& Birth, TCounts& Survival)
 
 } // namespace
 
-bool IsConwayRule(std::string_view Rule)
-{
+bool IsConwayRule(std::string_view Rule) {
     const std::string text = Compact(Rule);
     TCounts birth;
     TCounts survival;
@@ -79,9 +75,8 @@ bool IsConwayRule(std::string_view Rule)
     return read && birth == ConwayBirth && survival == ConwaySurvival;
 }
 
-void RequireConwayRule(std::string_view Rule)
-{
+void RequireConwayRule(std::string_view Rule) {
     if (!IsConwayRule(Rule))
-        throw TQuorvanError("the pattern is made for the rule \"" + std::string(Rule) +
-                            "\"; Quorvan runs only Conway's Life (B3/S23)");
+        throw TQuorvanError("the pattern is made for the rule " + QuoteText(Rule) +
+                            "; Quorvan runs only Conway's Life (B3/S23)");
 }

@@ -11,15 +11,13 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 // The most cells one block row of the field can hold side by side.
 constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
-int32_t WrapAdd(int32_t Base, int32_t Offset)
-{
+int32_t WrapAdd(int32_t Base, int32_t Offset) {
     return static_cast<int32_t>(static_cast<uint32_t>(Base) + static_cast<uint32_t>(Offset));
 }
 
 // The runs moved to field coordinates, split where they would wrap past
 // 2147483647, sorted by row.
-std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y)
-{
+std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y) {
     std::vector<TCellRun> runs;
     runs.reserve(Cells.Runs().size());
     for (const TCellRun& run : Cells.Runs()) {
@@ -43,21 +41,28 @@ std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t
 using TRunIter = std::vector<TCellRun>::const_iterator;
 
 // The end of the block row (band) that starts at First.
-TRunIter BandEnd(TRunIter First, TRunIter End)
-{
+TRunIter BandEnd(TRunIter First, TRunIter End) {
     const int32_t key = TInfiniteLifeField::BlockKeyOf(First->Y);
     return std::find_if(First, End, [key](const TCellRun& run) {
         return TInfiniteLifeField::BlockKeyOf(run.Y) != key;
     });
 }
 
-// How many distinct blocks the runs of one band touch.
-int64_t BlocksInBand(TRunIter First, TRunIter Last)
-{
+// How many blocks the runs of one band need: exact when that is more than a
+// line holds; otherwise possibly just the band's width in blocks, since most
+// bands are narrower than a line and need no counting.
+int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    for (TRunIter run = First; run != Last; ++run)
+    int64_t leftmost = std::numeric_limits<int64_t>::max();
+    int64_t rightmost = std::numeric_limits<int64_t>::min();
+    for (TRunIter run = First; run != Last; ++run) {
         spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
                            TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
+        leftmost = std::min<int64_t>(leftmost, spans.back().first);
+        rightmost = std::max<int64_t>(rightmost, spans.back().second);
+    }
+    if (rightmost - leftmost + 1 <= MassLimit)
+        return rightmost - leftmost + 1;
     std::sort(spans.begin(), spans.end());
     int64_t count = 0;
     int64_t coveredTo = Int32Min - 1;
@@ -70,13 +75,12 @@ int64_t BlocksInBand(TRunIter First, TRunIter Last)
     return count;
 }
 
-void CheckFits(const std::vector<TCellRun>& Runs)
-{
+void CheckFits(const std::vector<TCellRun>& Runs) {
     int64_t bands = 0;
     int64_t live = 0;
     for (TRunIter first = Runs.begin(); first != Runs.end();) {
         const TRunIter last = BandEnd(first, Runs.end());
-        const int64_t blocks = BlocksInBand(first, last);
+        const int64_t blocks = BlocksNeeded(first, last);
         if (blocks > MassLimit)
             throw TQuorvanError("the pattern is too wide for the field: its rows from y = " +
                                 std::to_string(first->Y) + " need " + std::to_string(blocks) +
@@ -104,8 +108,7 @@ struct TPiece {
 
 // Writes one band, its blocks from the right to the left: the block being
 // filled is then always the first of its line.
-void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last)
-{
+void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
     std::vector<TPiece> pieces;
     for (TRunIter run = First; run != Last; ++run) {
         int32_t x = run->X;
@@ -120,8 +123,11 @@ void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last)
                 x += length;
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
+    // Only live pieces ever share a cell (a cell listed twice in a Life file;
+    // a pattern spans less than the 32-bit board, so nothing wraps onto
+    // itself), so their order within a block does not matter.
+    std::sort(pieces.begin(), pieces.end(),
+              [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
     for (const TPiece& piece : pieces)
         for (int32_t offset = 0; offset < piece.Run.Length; ++offset)
             Field.SetCell(piece.Run.X + offset, piece.Run.Y, piece.Run.Value);
@@ -129,8 +135,7 @@ void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last)
 
 } // namespace
 
-void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value)
-{
+void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) {
     if (Length <= 0)
         return;
     if (Length > MaxRowCells)
@@ -139,14 +144,13 @@ void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value)
                             std::to_string(MaxRowCells) + " fit side by side");
     if (X < Int32Min || X + Length - 1 > Int32Max || Y < Int32Min || Y > Int32Max)
         throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
-    FRuns.push_back({static_cast<int32_t>(X), static_cast<int32_t>(Y),
-                     static_cast<int32_t>(Length), Value});
+    FRuns.push_back(
+        {static_cast<int32_t>(X), static_cast<int32_t>(Y), static_cast<int32_t>(Length), Value});
     if (Value != 0)
         FLiveCount += Length;
 }
 
-bool TPatternCells::LiveBox(TPatternBox& Box) const
-{
+bool TPatternCells::LiveBox(TPatternBox& Box) const {
     bool found = false;
     TPatternBox box{};
     for (const TCellRun& run : FRuns) {
@@ -168,8 +172,7 @@ bool TPatternCells::LiveBox(TPatternBox& Box) const
     return found;
 }
 
-void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y)
-{
+void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
     const std::vector<TCellRun> runs = ToFieldRuns(Cells, X, Y);
     CheckFits(runs);
     // Bands from the bottom up, so that the band being filled is the first line.
@@ -184,8 +187,7 @@ void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X
     }
 }
 
-void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y)
-{
+void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {
     TPatternBox box{};
     if (!Cells.LiveBox(box)) {
         X = 0;
@@ -199,8 +201,7 @@ void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y)
     Y = static_cast<int32_t>(-(box.Top + height / 2));
 }
 
-TPatternCells LiveCellsOf(const TInfiniteLifeField& Field)
-{
+TPatternCells LiveCellsOf(const TInfiniteLifeField& Field) {
     TPatternCells cells;
     for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
         const TLifeLine& line = Field.Line(lineIndex);

@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string LowerExtension(const std::string& FileName)
-{
+std::string LowerExtension(const std::string& FileName) {
     std::string extension = PatternExtension(FileName);
     for (char& character : extension)
         character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
@@ -21,8 +20,7 @@ std::string LowerExtension(const std::string& FileName)
 
 } // namespace
 
-std::string PatternExtension(const std::string& FileName)
-{
+std::string PatternExtension(const std::string& FileName) {
     const size_t dot = FileName.rfind('.');
     const size_t slash = FileName.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -30,8 +28,7 @@ std::string PatternExtension(const std::string& FileName)
     return FileName.substr(dot);
 }
 
-TPatternFormat PatternFormatOf(const std::string& FileName)
-{
+TPatternFormat PatternFormatOf(const std::string& FileName) {
     const std::string extension = LowerExtension(FileName);
     if (extension == ".bmp")
         return pfBitmap;
@@ -44,8 +41,7 @@ TPatternFormat PatternFormatOf(const std::string& FileName)
     return pfText;
 }
 
-void LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName)
-{
+void LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName) {
     switch (PatternFormatOf(FileName)) {
     case pfBitmap:
         LoadFromBitmapFile(Field, FileName, 0, 0, true);
@@ -65,15 +61,13 @@ void LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName)
     }
 }
 
-bool CanSavePatternAs(const std::string& FileName)
-{
+bool CanSavePatternAs(const std::string& FileName) {
     const std::string extension = LowerExtension(FileName);
     return extension == ".rle" || extension == ".cells" || extension == ".txt";
 }
 
 void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     int64_t Generation)
-{
+                     int64_t Generation) {
     WritingFile(FileName, [&] {
         const std::string extension = LowerExtension(FileName);
         if (extension == ".rle")

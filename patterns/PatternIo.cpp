@@ -12,12 +12,13 @@ struct TFileCloser {
 };
 using TFile = std::unique_ptr<std::FILE, TFileCloser>;
 
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+    return std::strerror(errno);
+}
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& FileName)
-{
+std::string ReadWholeFile(const std::string& FileName) {
     TFile file(std::fopen(FileName.c_str(), "rb"));
     if (!file)
         throw TQuorvanError(SystemReason());
@@ -35,13 +36,12 @@ std::string ReadWholeFile(const std::string& FileName)
     return content;
 }
 
-void WriteWholeFile(const std::string& FileName, const std::string& Content)
-{
+void WriteWholeFile(const std::string& FileName, const std::string& Content) {
     TFile file(std::fopen(FileName.c_str(), "wb"));
     if (!file)
         throw TQuorvanError(SystemReason());
-    const bool written = std::fwrite(Content.data(), 1, Content.size(), file.get()) ==
-                         Content.size();
+    const bool written =
+        std::fwrite(Content.data(), 1, Content.size(), file.get()) == Content.size();
     // Closing flushes; a full disk shows only there.
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed)

@@ -14,8 +14,7 @@ void WriteWholeFile(const std::string& FileName, const std::string& Content);
 
 // Runs Body; a TQuorvanError from it is raised again as
 // 'Cannot read pattern file "FileName": reason'.
-template <typename TBody> void ReadingFile(const std::string& FileName, TBody&& Body)
-{
+template <typename TBody> void ReadingFile(const std::string& FileName, TBody&& Body) {
     try {
         Body();
     } catch (const TQuorvanError& error) {
@@ -24,8 +23,7 @@ template <typename TBody> void ReadingFile(const std::string& FileName, TBody&& 
 }
 
 // The same for writing: 'Cannot write pattern file "FileName": reason'.
-template <typename TBody> void WritingFile(const std::string& FileName, TBody&& Body)
-{
+template <typename TBody> void WritingFile(const std::string& FileName, TBody&& Body) {
     try {
         Body();
     } catch (const TQuorvanError& error) {

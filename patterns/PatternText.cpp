@@ -2,8 +2,7 @@
 
 #include <charconv>
 
-std::vector<std::string_view> SplitLines(std::string_view Data)
-{
+std::vector<std::string_view> SplitLines(std::string_view Data) {
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < Data.size()) {
@@ -16,8 +15,7 @@ std::vector<std::string_view> SplitLines(std::string_view Data)
     return lines;
 }
 
-std::string_view Trim(std::string_view Text)
-{
+std::string_view Trim(std::string_view Text) {
     const size_t first = Text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return {};
@@ -25,8 +23,11 @@ std::string_view Trim(std::string_view Text)
     return Text.substr(first, last - first + 1);
 }
 
-std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max)
-{
+bool StartsWith(std::string_view Text, std::string_view Prefix) {
+    return Text.substr(0, Prefix.size()) == Prefix;
+}
+
+std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max) {
     Text = Trim(Text);
     if (Text.size() > 1 && Text[0] == '+' && Text[1] != '-')
         Text.remove_prefix(1);
@@ -38,10 +39,21 @@ std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int6
     return value;
 }
 
-std::string LinePrefix(size_t Index) { return "line " + std::to_string(Index + 1) + ": "; }
+std::string LinePrefix(size_t Index) {
+    return "line " + std::to_string(Index + 1) + ": ";
+}
 
-std::string DescribeChar(char Character)
-{
+std::string QuoteText(std::string_view Text) {
+    constexpr size_t MaxQuoted = 40;
+    std::string quoted = "\"";
+    for (const char character : Text.substr(0, MaxQuoted)) {
+        const auto byte = static_cast<unsigned char>(character);
+        quoted += byte >= 32 && byte < 127 ? character : '?';
+    }
+    return quoted + (Text.size() > MaxQuoted ? "...\"" : "\"");
+}
+
+std::string DescribeChar(char Character) {
     const auto byte = static_cast<unsigned char>(Character);
     if (byte > 32 && byte < 127)
         return std::string("'") + Character + "'";

@@ -14,12 +14,18 @@ std::vector<std::string_view> SplitLines(std::string_view Data);
 
 std::string_view Trim(std::string_view Text);
 
+bool StartsWith(std::string_view Text, std::string_view Prefix);
+
 // A whole decimal number with an optional sign filling all of Text (after
 // trimming), within Min .. Max; nothing otherwise.
 std::optional<int64_t> ParseWholeNumber(std::string_view Text, int64_t Min, int64_t Max);
 
 // "line 3: " for error messages; Index counts from 0.
 std::string LinePrefix(size_t Index);
+
+// Text of a file quoted for an error message: at most 40 characters, other
+// bytes than printable ASCII shown as '?', "..." when cut.
+std::string QuoteText(std::string_view Text);
 
 // 'x' for a printable character, "byte 0x1A" for anything else.
 std::string DescribeChar(char Character);

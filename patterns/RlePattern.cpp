@@ -14,15 +14,9 @@ constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr size_t MaxLineLength = 70;
 
-bool StartsWith(std::string_view Text, std::string_view Prefix)
-{
-    return Text.substr(0, Prefix.size()) == Prefix;
-}
-
 // "#R x y" and "#P x y" give the top-left corner, "#r rule" the rule; the
 // other "#" lines (#C, #N, #O ...) are comments.
-void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern)
-{
+void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
     if (StartsWith(Line, "#r")) {
         RequireConwayRule(Trim(Line.substr(2)));
         return;
@@ -36,15 +30,14 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern)
                        ? std::nullopt
                        : ParseWholeNumber(numbers.substr(gap), Int32Min, Int32Max);
     if (!x || !y)
-        throw TQuorvanError(LinePrefix(Index) + "the position line \"" + std::string(Line) +
-                            "\" is not of the form #R x y");
+        throw TQuorvanError(LinePrefix(Index) + "the position line " + QuoteText(Line) +
+                            " is not of the form #R x y");
     Pattern.HasPosition = true;
     Pattern.X = static_cast<int32_t>(*x);
     Pattern.Y = static_cast<int32_t>(*y);
 }
 
-bool IsHeader(std::string_view Line)
-{
+bool IsHeader(std::string_view Line) {
     const std::string_view text = Trim(Line);
     return !text.empty() && (text[0] == 'x' || text[0] == 'X') &&
            Trim(text.substr(1)).substr(0, 1) == "=";
@@ -52,13 +45,12 @@ bool IsHeader(std::string_view Line)
 
 // "x = W, y = H[, rule = R]": the size must be sound; only the rule matters
 // for reading, as the runs themselves say where the cells are.
-void ReadHeader(std::string_view Line, size_t Index)
-{
+void ReadHeader(std::string_view Line, size_t Index) {
     bool seenX = false;
     bool seenY = false;
     const auto badHeader = [&] {
-        return TQuorvanError(LinePrefix(Index) + "the header \"" + std::string(Line) +
-                             "\" is not of the form x = W, y = H, rule = B3/S23");
+        return TQuorvanError(LinePrefix(Index) + "the header " + QuoteText(Line) +
+                             " is not of the form x = W, y = H, rule = B3/S23");
     };
     std::string_view rest = Line;
     while (!rest.empty()) {
@@ -100,8 +92,7 @@ private:
     int64_t FCount = 0; // 0: no count read yet
 };
 
-bool TRunReader::ReadLine(std::string_view Line, size_t Index)
-{
+bool TRunReader::ReadLine(std::string_view Line, size_t Index) {
     for (const char character : Line) {
         const auto byte = static_cast<unsigned char>(character);
         if (std::isdigit(byte) != 0) {
@@ -131,8 +122,7 @@ bool TRunReader::ReadLine(std::string_view Line, size_t Index)
     return true;
 }
 
-void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Index)
-{
+void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Index) {
     Coordinate += Count;
     // One past the last coordinate is still a place to stand.
     if (Coordinate > Int32Max + 1)
@@ -143,8 +133,7 @@ void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Index)
 // Joins tokens into lines of at most MaxLineLength characters.
 class TLineWrapper {
 public:
-    void Add(const std::string& Token)
-    {
+    void Add(const std::string& Token) {
         if (!FLine.empty() && FLine.size() + Token.size() > MaxLineLength) {
             FText += FLine + "\n";
             FLine.clear();
@@ -158,15 +147,13 @@ private:
     std::string FLine;
 };
 
-std::string RunToken(int64_t Count, char Tag)
-{
+std::string RunToken(int64_t Count, char Tag) {
     return Count == 1 ? std::string(1, Tag) : std::to_string(Count) + Tag;
 }
 
 } // namespace
 
-TRlePattern ParseRle(std::string_view Data)
-{
+TRlePattern ParseRle(std::string_view Data) {
     TRlePattern pattern{{}, false, 0, 0};
     TRunReader runs(pattern.Cells);
     bool inRuns = false;
@@ -190,8 +177,7 @@ TRlePattern ParseRle(std::string_view Data)
     return pattern;
 }
 
-void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName)
-{
+void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
     Field.ClearField();
     ReadingFile(FileName, [&] {
         const TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
@@ -203,8 +189,7 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName)
     });
 }
 
-std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation)
-{
+std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation) {
     const std::string comment = "#C Generation " + std::to_string(Generation) + "\n";
     TLifeRect box{};
     if (!Field.GetBoundingBox(box))

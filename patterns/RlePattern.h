@@ -12,9 +12,9 @@
 #include <string_view>
 
 struct TRlePattern {
-    TPatternCells Cells;   // the top-left corner of the pattern at (0, 0)
-    bool HasPosition;      // a "#R x y" or "#P x y" line gave the top-left corner
-    int32_t X;             // that corner
+    TPatternCells Cells; // the top-left corner of the pattern at (0, 0)
+    bool HasPosition;    // a "#R x y" or "#P x y" line gave the top-left corner
+    int32_t X;           // that corner
     int32_t Y;
 };
 

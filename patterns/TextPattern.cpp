@@ -13,8 +13,7 @@ constexpr char EndOfData = 26;
 
 enum TCharClass : uint8_t { ccDead = 0, ccLive = 1, ccIgnored = 2 };
 
-constexpr std::array<TCharClass, 256> MakeCharTable()
-{
+constexpr std::array<TCharClass, 256> MakeCharTable() {
     std::array<TCharClass, 256> table{};
     table.fill(ccIgnored);
     table[' '] = ccDead;
@@ -28,15 +27,13 @@ constexpr std::array<TCharClass, 256> CharTable = MakeCharTable();
 class TRowRuns {
 public:
     TRowRuns(TPatternCells& Cells, int64_t Row) : FCells(Cells), FRow(Row) {}
-    void Add(uint8_t Value)
-    {
+    void Add(uint8_t Value) {
         if (FLength > 0 && Value != FValue)
             Flush();
         FValue = Value;
         ++FLength;
     }
-    void Flush()
-    {
+    void Flush() {
         FCells.AddRun(FColumn, FRow, FLength, FValue);
         FColumn += FLength;
         FLength = 0;
@@ -52,8 +49,7 @@ private:
 
 } // namespace
 
-TPatternCells ParseTextPattern(std::string_view Data)
-{
+TPatternCells ParseTextPattern(std::string_view Data) {
     const size_t end = std::min(Data.find(EndOfData), Data.size());
     TPatternCells cells;
     int64_t row = 0;
@@ -75,14 +71,13 @@ TPatternCells ParseTextPattern(std::string_view Data)
     return cells;
 }
 
-void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X, int32_t Y)
-{
+void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
+                      int32_t Y) {
     Field.ClearField();
     ReadingFile(FileName,
                 [&] { PlaceCells(Field, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
 }
 
-std::string FormatTextPattern(const TInfiniteLifeField& Field)
-{
+std::string FormatTextPattern(const TInfiniteLifeField& Field) {
     return FormatGrid(Field, "", '*', '.', "\r\n");
 }

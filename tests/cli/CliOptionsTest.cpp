@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions)
-{
+TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions) {
     const TCliOptions plain = ParseCliOptions({"acorn.rle"});
     EXPECT_EQ(plain.Action, caRun);
     EXPECT_EQ(plain.Pattern, "acorn.rle");
@@ -15,8 +14,7 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions)
     EXPECT_FALSE(plain.Quiet);
     EXPECT_FALSE(plain.Progress);
 
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"-g", "500", "-k", "3", "-o", "out.RLE", "-q", "--progress", "gun.txt"},
              {"--generations", "500", "--per-pass", "3", "--output", "out.RLE", "--quiet",
               "--progress", "gun.txt"},
@@ -34,8 +32,7 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions)
     EXPECT_EQ(ParseCliOptions({"--", "-odd-name.txt"}).Pattern, "-odd-name.txt");
 }
 
-TEST(CliOptions, HelpAndVersionNeedNoPattern)
-{
+TEST(CliOptions, HelpAndVersionNeedNoPattern) {
     EXPECT_EQ(ParseCliOptions({"--help"}).Action, caHelp);
     EXPECT_EQ(ParseCliOptions({"-h", "--version"}).Action, caHelp);
     EXPECT_EQ(ParseCliOptions({"--version"}).Action, caVersion);
@@ -49,8 +46,7 @@ struct TUsageCase {
     const char* Message;
 };
 
-TEST(CliOptions, UsageErrorsSayWhatIsWrong)
-{
+TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
     const TUsageCase cases[] = {
         {{"-k", "0", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
         {{"--per-pass=9", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},

@@ -1,7 +1,7 @@
 #include "CliRun.h"
 
 #include "../patterns/TempFolder.h"
-#include "PatternFile.h"
+#include "InfField.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ class CliRun : public testing::Test {
 protected:
     static void SetUpTestSuite() { BuildKernelTables(); }
 
-    TCliExit Run(const std::vector<std::string>& Arguments, bool ErrIsTerminal = false)
-    {
+    TCliExit Run(const std::vector<std::string>& Arguments, bool ErrIsTerminal = false) {
         FOut.str("");
         FErr.str("");
         return CliMain(Arguments, FOut, FErr, ErrIsTerminal);
@@ -28,8 +27,7 @@ protected:
 
 const char* const Glider = "x = 3, y = 3\nbo$2bo$3o!\n";
 
-TEST_F(CliRun, ReportsGenerationPopulationBoxAndTime)
-{
+TEST_F(CliRun, ReportsGenerationPopulationBoxAndTime) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     ASSERT_EQ(Run({"-g", "8", glider}), ceSuccess);
     const std::string report = FOut.str();
@@ -41,8 +39,7 @@ TEST_F(CliRun, ReportsGenerationPopulationBoxAndTime)
     EXPECT_EQ(FErr.str(), "");
 }
 
-TEST_F(CliRun, EveryPassSizeGivesTheSameResult)
-{
+TEST_F(CliRun, EveryPassSizeGivesTheSameResult) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     ASSERT_EQ(Run({"-g", "13", "-k", "8", "-o", FFolder.Path("eight.rle"), "-q", glider}),
               ceSuccess);
@@ -56,8 +53,7 @@ TEST_F(CliRun, EveryPassSizeGivesTheSameResult)
     EXPECT_NE(ReadBack(FFolder.Path("eight.rle")).find("#C Generation 13\n"), std::string::npos);
 }
 
-TEST_F(CliRun, EmptyResultAndNoGenerations)
-{
+TEST_F(CliRun, EmptyResultAndNoGenerations) {
     const std::string blinker = FFolder.Write("dies.txt", "*.*");
     ASSERT_EQ(Run({"-g", "1", blinker}), ceSuccess);
     EXPECT_NE(FOut.str().find("population    0\nbounding box  none (no live cells)\n"),
@@ -67,8 +63,7 @@ TEST_F(CliRun, EmptyResultAndNoGenerations)
     EXPECT_NE(FOut.str().find("speed         n/a\n"), std::string::npos);
 }
 
-TEST_F(CliRun, ProgressBarOnATerminalOrWhenAskedFor)
-{
+TEST_F(CliRun, ProgressBarOnATerminalOrWhenAskedFor) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     ASSERT_EQ(Run({"-g", "40", glider}, true), ceSuccess);
     EXPECT_NE(FErr.str().find("] 40/40 generations\n"), std::string::npos) << FErr.str();
@@ -81,8 +76,7 @@ TEST_F(CliRun, ProgressBarOnATerminalOrWhenAskedFor)
     EXPECT_EQ(FErr.str(), "");
 }
 
-TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason)
-{
+TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason) {
     const std::string missing = FFolder.Path("missing.rle");
     EXPECT_EQ(Run({missing}), ceFileError);
     EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + missing +
@@ -93,8 +87,19 @@ TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason)
     EXPECT_NE(FErr.str().find("Quorvan runs only Conway's Life"), std::string::npos);
 }
 
-TEST_F(CliRun, UnwritableOutputIsExitOne)
-{
+TEST_F(CliRun, PatternBeyondTheFieldLimitIsExitOneWithTheReason) {
+    std::string tall = "x = 1, y = 1\n";
+    for (int band = 0; band <= MassLimit; ++band)
+        tall += "o128$\n";
+    const std::string path = FFolder.Write("tall.rle", tall + "!\n");
+    EXPECT_EQ(Run({"-g", "10", path}), ceFileError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + path +
+                              "\": the pattern is too tall for the field: it needs 8091 block "
+                              "rows of 128 cells, at most 8090 fit\n");
+    EXPECT_EQ(FOut.str(), "");
+}
+
+TEST_F(CliRun, UnwritableOutputIsExitOne) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     const std::string output = FFolder.Path("missing/out.rle");
     EXPECT_EQ(Run({"-o", output, glider}), ceFileError);
@@ -102,8 +107,7 @@ TEST_F(CliRun, UnwritableOutputIsExitOne)
                               "\": No such file or directory\n");
 }
 
-TEST_F(CliRun, UsageErrorIsExitTwoWithAHint)
-{
+TEST_F(CliRun, UsageErrorIsExitTwoWithAHint) {
     EXPECT_EQ(Run({"-k", "9", "x.rle"}), ceUsageError);
     EXPECT_EQ(FErr.str(), "quorvan-cli: --per-pass must be 1..8\n"
                           "Try 'quorvan-cli --help' for more information.\n");

@@ -4,10 +4,14 @@
 #include "BmpHeader.h"
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         const TBmpHeader header = CheckBmpHeader(AsText(Data, Size));
+        // Huge pictures a few bytes describe (run-length codes) cost Qt
+        // seconds each to decode; they are bounded by Qt's allocation limit and
+        // the unit tests, and would only slow the search down.
+        if (int64_t{header.Width} * header.Height > (int64_t{1} << 22))
+            return 0;
         int32_t width = 0;
         int32_t height = 0;
         const TPatternCells cells = ParseBitmap(AsText(Data, Size), width, height);

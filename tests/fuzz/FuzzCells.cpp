@@ -2,8 +2,7 @@
 #include "CellsPattern.h"
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         const TPatternCells cells = ParseCells(AsText(Data, Size));
         if (CellsWritten(cells) > MaxPlacedCells)

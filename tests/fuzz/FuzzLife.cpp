@@ -2,8 +2,7 @@
 #include "FuzzSupport.h"
 #include "LifePattern.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         const TPatternCells cells = ParseLife(AsText(Data, Size));
         if (CellsWritten(cells) > MaxPlacedCells)

@@ -2,8 +2,7 @@
 #include "FuzzSupport.h"
 #include "RlePattern.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         const TRlePattern pattern = ParseRle(AsText(Data, Size));
         if (CellsWritten(pattern.Cells) > MaxPlacedCells)

@@ -3,8 +3,7 @@
 #include "FuzzSupport.h"
 #include "TextPattern.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         const TPatternCells cells = ParseTextPattern(AsText(Data, Size));
         if (CellsWritten(cells) > MaxPlacedCells)

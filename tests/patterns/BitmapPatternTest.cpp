@@ -10,16 +10,14 @@
 
 namespace {
 
-TCellSet LoadBitmap(const std::string& Bytes, int32_t X = 0, int32_t Y = 0, bool Centre = false)
-{
+TCellSet LoadBitmap(const std::string& Bytes, int32_t X = 0, int32_t Y = 0, bool Centre = false) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromBitmapFile(field, folder.Write("picture.bmp", Bytes), X, Y, Centre);
     return LiveCells(field);
 }
 
-std::string LoadError(const std::string& Bytes)
-{
+std::string LoadError(const std::string& Bytes) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCell(3, 3, 1);
@@ -36,8 +34,7 @@ std::string LoadError(const std::string& Bytes)
 }
 
 // Saves Image as a BMP through Qt and checks the bit depth Qt chose.
-std::string SaveThroughQt(const QImage& Image, int ExpectedBitCount)
-{
+std::string SaveThroughQt(const QImage& Image, int ExpectedBitCount) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -46,8 +43,7 @@ std::string SaveThroughQt(const QImage& Image, int ExpectedBitCount)
     return bytes.toStdString();
 }
 
-QImage Filled(int Width, int Height, QImage::Format Format, QRgb Colour)
-{
+QImage Filled(int Width, int Height, QImage::Format Format, QRgb Colour) {
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Colour);
     if (Format == QImage::Format_RGB32)
@@ -56,8 +52,7 @@ QImage Filled(int Width, int Height, QImage::Format Format, QRgb Colour)
 }
 
 // An 8-bit picture: more than 16 palette colours make Qt write 8 bits, not 4.
-QImage WithLargePalette(const QImage& Image)
-{
+QImage WithLargePalette(const QImage& Image) {
     QImage indexed = Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     QList<QRgb> palette = indexed.colorTable();
     while (palette.size() < 256)
@@ -75,20 +70,18 @@ struct TQtDepth {
 
 class BitmapDepth : public testing::TestWithParam<TQtDepth> {
 protected:
-    std::string Save(const QImage& Image) const
-    {
-        const QImage converted = GetParam().LargePalette
-                                     ? WithLargePalette(Image)
-                                     : (Image.format() == GetParam().Format
-                                            ? Image
-                                            : Image.convertToFormat(GetParam().Format,
-                                                                    Qt::ThresholdDither));
+    std::string Save(const QImage& Image) const {
+        const QImage converted =
+            GetParam().LargePalette
+                ? WithLargePalette(Image)
+                : (Image.format() == GetParam().Format
+                       ? Image
+                       : Image.convertToFormat(GetParam().Format, Qt::ThresholdDither));
         return SaveThroughQt(converted, GetParam().BitCount);
     }
 };
 
-TEST_P(BitmapDepth, CentresFiveByThree)
-{
+TEST_P(BitmapDepth, CentresFiveByThree) {
     TCellSet expected;
     for (int x = -2; x <= 2; ++x)
         for (int y = -1; y <= 1; ++y)
@@ -97,8 +90,7 @@ TEST_P(BitmapDepth, CentresFiveByThree)
               expected);
 }
 
-TEST_P(BitmapDepth, CentresFourByFourOnTheRightOfTheMiddle)
-{
+TEST_P(BitmapDepth, CentresFourByFourOnTheRightOfTheMiddle) {
     TCellSet expected;
     for (int x = -2; x <= 1; ++x)
         for (int y = -2; y <= 1; ++y)
@@ -107,8 +99,7 @@ TEST_P(BitmapDepth, CentresFourByFourOnTheRightOfTheMiddle)
               expected);
 }
 
-TEST_P(BitmapDepth, OnlyWhiteIsEmpty)
-{
+TEST_P(BitmapDepth, OnlyWhiteIsEmpty) {
     QImage image = Filled(4, 2, QImage::Format_RGB32, qRgb(255, 255, 255));
     image.setPixel(1, 0, qRgb(0, 0, 0));
     image.setPixel(3, 1, qRgb(0, 0, 0));
@@ -117,18 +108,15 @@ TEST_P(BitmapDepth, OnlyWhiteIsEmpty)
               TCellSet{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, BitmapDepth,
-                         testing::Values(TQtDepth{"OneBit", QImage::Format_Mono, false, 1},
-                                         TQtDepth{"FourBits", QImage::Format_Indexed8, false, 4},
-                                         TQtDepth{"EightBits", QImage::Format_Indexed8, true, 8},
-                                         TQtDepth{"TwentyFourBits", QImage::Format_RGB32, false,
-                                                  24}),
-                         [](const testing::TestParamInfo<TQtDepth>& Info) {
-                             return Info.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BitmapDepth,
+    testing::Values(TQtDepth{"OneBit", QImage::Format_Mono, false, 1},
+                    TQtDepth{"FourBits", QImage::Format_Indexed8, false, 4},
+                    TQtDepth{"EightBits", QImage::Format_Indexed8, true, 8},
+                    TQtDepth{"TwentyFourBits", QImage::Format_RGB32, false, 24}),
+    [](const testing::TestParamInfo<TQtDepth>& Info) { return Info.param.Name; });
 
-TEST(BitmapReader, NearWhiteIsALiveCell)
-{
+TEST(BitmapReader, NearWhiteIsALiveCell) {
     QImage image = Filled(3, 1, QImage::Format_RGB32, qRgb(255, 255, 255));
     image.setPixel(0, 0, qRgb(254, 255, 255));
     image.setPixel(2, 0, qRgb(255, 255, 254));
@@ -142,15 +130,14 @@ TEST(BitmapReader, NearWhiteIsALiveCell)
 // negative.
 struct THandMade {
     const char* Name;
-    TBmpSpec Spec;
+    TBmpLayout Spec;
 };
 
 const std::vector<uint32_t> WhiteBlack{0xFFFFFF, 0x000000};
 
 class BitmapVariant : public testing::TestWithParam<THandMade> {};
 
-TEST_P(BitmapVariant, ReadsTheLivePixels)
-{
+TEST_P(BitmapVariant, ReadsTheLivePixels) {
     EXPECT_EQ(LoadBitmap(BuildBmp(GetParam().Spec)), (TCellSet{{0, 0}, {2, 1}}));
 }
 
@@ -158,59 +145,86 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, BitmapVariant,
     testing::Values(
         THandMade{"TwentyFourBits",
-                  {3, 2, 24, 0, false, {}, {},
-                   Bytes({255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, //
-                          0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0})}},
-        THandMade{"TopDown",
-                  {3, -2, 24, 0, false, {}, {},
-                   Bytes({0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, //
-                          255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0})}},
-        THandMade{"OldHeader",
-                  {3, 2, 24, 0, true, {}, {},
-                   Bytes({255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, //
-                          0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0})}},
+                  {3, 2, 24, 0, false, {}, {}, Bytes({255, 255, 255, 255, 255, 255,
+                                                      0,   0,   0,   0,   0,   0, //
+                                                      0,   0,   0,   255, 255, 255,
+                                                      255, 255, 255, 0,   0,   0})}},
+        THandMade{"TopDown", {3, -2, 24, 0, false, {}, {}, Bytes({0,   0,   0,   255, 255, 255,
+                                                                  255, 255, 255, 0,   0,   0, //
+                                                                  255, 255, 255, 255, 255, 255,
+                                                                  0,   0,   0,   0,   0,   0})}},
+        THandMade{"OldHeader", {3, 2, 24, 0, true, {}, {}, Bytes({255, 255, 255, 255, 255, 255,
+                                                                  0,   0,   0,   0,   0,   0, //
+                                                                  0,   0,   0,   255, 255, 255,
+                                                                  255, 255, 255, 0,   0,   0})}},
         THandMade{"ThirtyTwoBits",
-                  {3, 2, 32, 0, false, {}, {},
-                   Bytes({255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 0, //
-                          0, 0, 0, 0, 255, 255, 255, 0, 255, 255, 255, 0})}},
+                  {3, 2, 32, 0, false, {}, {}, Bytes({255, 255, 255, 0,   255, 255,
+                                                      255, 0,   0,   0,   0,   0, //
+                                                      0,   0,   0,   0,   255, 255,
+                                                      255, 0,   255, 255, 255, 0})}},
         THandMade{"SixteenBits555",
-                  {3, 2, 16, 0, false, {}, {},
+                  {3,
+                   2,
+                   16,
+                   0,
+                   false,
+                   {},
+                   {},
                    Bytes({0xFF, 0x7F, 0xFF, 0x7F, 0, 0, 0, 0, //
                           0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 0, 0})}},
         THandMade{"SixteenBits565",
-                  {3, 2, 16, 3, false, {}, {0xF800, 0x07E0, 0x001F},
+                  {3,
+                   2,
+                   16,
+                   3,
+                   false,
+                   {},
+                   {0xF800, 0x07E0, 0x001F},
                    Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, //
                           0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0})}},
-        THandMade{"EightBits", {3, 2, 8, 0, false, WhiteBlack, {}, Bytes({0, 0, 1, 0, 1, 0, 0, 0})}},
-        THandMade{"FourBits", {3, 2, 4, 0, false, WhiteBlack, {}, Bytes({0x00, 0x10, 0, 0, 0x10, 0, 0, 0})}},
-        THandMade{"OneBit", {3, 2, 1, 0, false, WhiteBlack, {}, Bytes({0x20, 0, 0, 0, 0x80, 0, 0, 0})}},
-        THandMade{"RunLengthEight",
-                  {3, 2, 8, 1, false, WhiteBlack, {},
-                   Bytes({2, 0, 1, 1, 0, 0, 1, 1, 2, 0, 0, 0, 0, 1})}},
+        THandMade{"EightBits",
+                  {3, 2, 8, 0, false, WhiteBlack, {}, Bytes({0, 0, 1, 0, 1, 0, 0, 0})}},
+        THandMade{"FourBits",
+                  {3, 2, 4, 0, false, WhiteBlack, {}, Bytes({0x00, 0x10, 0, 0, 0x10, 0, 0, 0})}},
+        THandMade{"OneBit",
+                  {3, 2, 1, 0, false, WhiteBlack, {}, Bytes({0x20, 0, 0, 0, 0x80, 0, 0, 0})}},
+        THandMade{
+            "RunLengthEight",
+            {3, 2, 8, 1, false, WhiteBlack, {}, Bytes({2, 0, 1, 1, 0, 0, 1, 1, 2, 0, 0, 0, 0, 1})}},
         THandMade{"RunLengthFour",
-                  {3, 2, 4, 2, false, WhiteBlack, {},
+                  {3,
+                   2,
+                   4,
+                   2,
+                   false,
+                   WhiteBlack,
+                   {},
                    Bytes({2, 0x00, 1, 0x10, 0, 0, 1, 0x10, 2, 0x00, 0, 0, 0, 1})}}),
     [](const testing::TestParamInfo<THandMade>& Info) { return Info.param.Name; });
 
 // Decoders widen 5 bits of white to 248, not 255: white is every channel at
 // its fullest, and one step below it is a live cell.
-TEST(BitmapReader, SixteenBitWhiteIsEveryChannelAtItsFullest)
-{
-    const TBmpSpec nearWhite{3, 1, 16, 0, false, {}, {}, Bytes({0xFF, 0x7F, 0xFE, 0x7F, 0xFF, 0x7B, 0, 0})};
+TEST(BitmapReader, SixteenBitWhiteIsEveryChannelAtItsFullest) {
+    const TBmpLayout nearWhite{3,     1,  16, 0,
+                               false, {}, {}, Bytes({0xFF, 0x7F, 0xFE, 0x7F, 0xFF, 0x7B, 0, 0})};
     EXPECT_EQ(LoadBitmap(BuildBmp(nearWhite)), (TCellSet{{1, 0}, {2, 0}}));
-    const TBmpSpec noGreen{1, 1, 16, 3, false, {}, {0xF800, 0, 0x001F}, Bytes({0, 0, 0, 0})};
+    const TBmpLayout noGreen{1, 1, 16, 3, false, {}, {0xF800, 0, 0x001F}, Bytes({0, 0, 0, 0})};
     EXPECT_NE(LoadError(BuildBmp(noGreen)).find("colour masks"), std::string::npos);
 }
 
-std::string TwentyFourBitBmp(int32_t Width, int32_t Height)
-{
+std::string TwentyFourBitBmp(int32_t Width, int32_t Height) {
     const size_t rowBytes = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
-    return BuildBmp({Width, Height, 24, 0, false, {}, {},
+    return BuildBmp({Width,
+                     Height,
+                     24,
+                     0,
+                     false,
+                     {},
+                     {},
                      std::string(rowBytes * static_cast<size_t>(Height), '\0')});
 }
 
-TEST(BitmapReader, RefusesATruncatedFile)
-{
+TEST(BitmapReader, RefusesATruncatedFile) {
     const std::string whole = TwentyFourBitBmp(40, 30);
     EXPECT_NE(LoadError(whole.substr(0, whole.size() / 2))
                   .find("Bitmap image is not valid: the header claims 40 x 30 pixels"),
@@ -218,8 +232,7 @@ TEST(BitmapReader, RefusesATruncatedFile)
     EXPECT_NE(LoadError(whole.substr(0, 20)).find("Bitmap image is not valid"), std::string::npos);
 }
 
-TEST(BitmapReader, RefusesAHeaderClaimingMorePixelsThanTheFileHolds)
-{
+TEST(BitmapReader, RefusesAHeaderClaimingMorePixelsThanTheFileHolds) {
     std::string lying = TwentyFourBitBmp(4, 4);
     // Width and height 100000 in a file of a few dozen bytes.
     for (const size_t offset : {18u, 22u}) {
@@ -230,8 +243,7 @@ TEST(BitmapReader, RefusesAHeaderClaimingMorePixelsThanTheFileHolds)
     EXPECT_NE(LoadError(lying).find("claims 100000 x 100000 pixels"), std::string::npos);
 }
 
-TEST(BitmapReader, RefusesAPictureLargerThanTheField)
-{
+TEST(BitmapReader, RefusesAPictureLargerThanTheField) {
     // Compressed, so that the size alone is the reason.
     const std::string wide =
         BuildBmp({1035521, 1, 8, 1, false, WhiteBlack, {}, Bytes({0, 0, 0, 1})});
@@ -240,20 +252,19 @@ TEST(BitmapReader, RefusesAPictureLargerThanTheField)
               std::string::npos);
 }
 
-TEST(BitmapReader, RefusesFilesThatAreNoBitmap)
-{
+TEST(BitmapReader, RefusesFilesThatAreNoBitmap) {
     EXPECT_NE(LoadError("*.*\r\n.*.\r\n").find("Bitmap image is not valid"), std::string::npos);
     EXPECT_NE(LoadError("").find("Bitmap image is not valid"), std::string::npos);
-    TBmpSpec jpeg{3, 2, 24, 4, false, {}, {}, std::string(24, '\0')};
+    TBmpLayout jpeg{3, 2, 24, 4, false, {}, {}, std::string(24, '\0')};
     EXPECT_NE(LoadError(BuildBmp(jpeg)).find("not a known variant"), std::string::npos);
 }
 
-TEST(BitmapReader, CompressedPictureTooLargeToDecodeIsAnError)
-{
+TEST(BitmapReader, CompressedPictureTooLargeToDecodeIsAnError) {
     // 30000 x 30000 pixels described by one end-of-bitmap code.
-    const std::string huge =
-        BuildBmp({30000, 30000, 8, 1, false, WhiteBlack, {}, Bytes({0, 1})});
-    EXPECT_NE(LoadError(huge).find("Bitmap image is not valid"), std::string::npos);
+    const std::string huge = BuildBmp({30000, 30000, 8, 1, false, WhiteBlack, {}, Bytes({0, 1})});
+    EXPECT_NE(LoadError(huge).find("the picture of 30000 x 30000 pixels is too large to decode: "
+                                   "it would take 858 MB, more than the"),
+              std::string::npos);
 }
 
 } // namespace

@@ -7,25 +7,23 @@
 #include <string>
 #include <vector>
 
-struct TBmpSpec {
+struct TBmpLayout {
     int32_t Width = 1;
     int32_t Height = 1; // negative: rows stored top-down
     uint16_t BitCount = 24;
     uint32_t Compression = 0;
-    bool CoreHeader = false;          // the 12-byte header of the oldest variant
-    std::vector<uint32_t> Palette;    // 0x00RRGGBB per entry
-    std::vector<uint32_t> Masks;      // red, green, blue masks for bit fields
-    std::string Pixels;               // the pixel data exactly as stored
+    bool CoreHeader = false;       // the 12-byte header of the oldest variant
+    std::vector<uint32_t> Palette; // 0x00RRGGBB per entry
+    std::vector<uint32_t> Masks;   // red, green, blue masks for bit fields
+    std::string Pixels;            // the pixel data exactly as stored
 };
 
-inline void PutLittle(std::string& Bytes, uint32_t Value, int Count)
-{
+inline void PutLittle(std::string& Bytes, uint32_t Value, int Count) {
     for (int index = 0; index < Count; ++index)
         Bytes += static_cast<char>((Value >> (8 * index)) & 0xFF);
 }
 
-inline std::string BuildBmp(const TBmpSpec& Spec)
-{
+inline std::string BuildBmp(const TBmpLayout& Spec) {
     const uint32_t infoBytes = Spec.CoreHeader ? 12 : 40;
     const uint32_t paletteEntryBytes = Spec.CoreHeader ? 3 : 4;
     const uint32_t pixelOffset = 14 + infoBytes + 4 * static_cast<uint32_t>(Spec.Masks.size()) +
@@ -63,8 +61,7 @@ inline std::string BuildBmp(const TBmpSpec& Spec)
 }
 
 // Bytes of a value given as a list, for pixel data written out by hand.
-inline std::string Bytes(std::initializer_list<int> Values)
-{
+inline std::string Bytes(std::initializer_list<int> Values) {
     std::string bytes;
     for (const int value : Values)
         bytes += static_cast<char>(value);

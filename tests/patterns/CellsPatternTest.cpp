@@ -6,29 +6,25 @@
 
 namespace {
 
-TCellSet LoadCells(const std::string& Content)
-{
+TCellSet LoadCells(const std::string& Content) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromCellsFile(field, folder.Write("pattern.cells", Content));
     return LiveCells(field);
 }
 
-TEST(CellsReader, CentresTheLiveCells)
-{
+TEST(CellsReader, CentresTheLiveCells) {
     EXPECT_EQ(LoadCells("!Name: Glider\n!\n.O.\n..O\nOOO\n"),
               (TCellSet{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
 }
 
-TEST(CellsReader, StarsLineEndsBlankRowsAndTrailingBlanks)
-{
+TEST(CellsReader, StarsLineEndsBlankRowsAndTrailingBlanks) {
     const TCellSet expected{{-1, -1}, {1, -1}, {0, 1}};
     EXPECT_EQ(LoadCells("*.O\r\n\r\n.O.  \r\n"), expected);
     EXPECT_EQ(LoadCells("*.O\r\rOO"), (TCellSet{{-1, -1}, {1, -1}, {-1, 1}, {0, 1}}));
 }
 
-TEST(CellsReader, ReportsAForeignCharacterWithItsLine)
-{
+TEST(CellsReader, ReportsAForeignCharacterWithItsLine) {
     TTempFolder folder;
     TInfiniteLifeField field;
     const std::string path = folder.Write("bad.cells", "!comment\n.O.\n.X.\n");
@@ -42,16 +38,14 @@ TEST(CellsReader, ReportsAForeignCharacterWithItsLine)
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(CellsWriter, WritesTheGenerationAndTheRows)
-{
+TEST(CellsWriter, WritesTheGenerationAndTheRows) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     EXPECT_EQ(FormatCells(field, 9), "!Generation 9\nO.O\n\n.O\n");
 }
 
-TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells)
-{
+TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
     TTempFolder folder;
     TInfiniteLifeField first;
     std::string grid;
@@ -67,8 +61,7 @@ TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells)
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
 
-TEST(CellsWriter, RefusesAGridTooLargeToWrite)
-{
+TEST(CellsWriter, RefusesAGridTooLargeToWrite) {
     TInfiniteLifeField field;
     // Two cells and a diagonal far apart: small in blocks, huge as characters.
     for (int32_t step = 0; step < 2000; ++step)

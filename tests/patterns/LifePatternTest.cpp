@@ -6,16 +6,14 @@
 
 namespace {
 
-TCellSet LoadLife(const std::string& Content)
-{
+TCellSet LoadLife(const std::string& Content) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromLifeFile(field, folder.Write("pattern.lif", Content));
     return LiveCells(field);
 }
 
-std::string LoadError(const std::string& Content)
-{
+std::string LoadError(const std::string& Content) {
     TTempFolder folder;
     TInfiniteLifeField field;
     try {
@@ -26,29 +24,25 @@ std::string LoadError(const std::string& Content)
     return "no error";
 }
 
-TEST(LifeReader, Version105PlacesEachBlockAtItsPosition)
-{
+TEST(LifeReader, Version105PlacesEachBlockAtItsPosition) {
     EXPECT_EQ(LoadLife("#Life 1.05\r\n#D Two blocks\r\n#N\r\n#P -1 -1\r\n.*\r\n*.*\r\n"
                        "#P 10 20\r\n**\r\n"),
               (TCellSet{{0, -1}, {-1, 0}, {1, 0}, {10, 20}, {11, 20}}));
 }
 
-TEST(LifeReader, Version106ReadsOneCellPerLine)
-{
+TEST(LifeReader, Version106ReadsOneCellPerLine) {
     EXPECT_EQ(LoadLife("#Life 1.06\n0 -1\n1 0\n-1 1\n  0 1 \n1 1\n1 1\n\n"),
               (TCellSet{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
 }
 
-TEST(LifeReader, AcceptsConwaysRuleAndRefusesOthers)
-{
+TEST(LifeReader, AcceptsConwaysRuleAndRefusesOthers) {
     EXPECT_EQ(LoadLife("#Life 1.05\n#R 23/3\n#P 0 0\n*\n"), (TCellSet{{0, 0}}));
     EXPECT_NE(LoadError("#Life 1.05\n#R 125/36\n#P 0 0\n*\n").find("\"125/36\""),
               std::string::npos);
     EXPECT_NE(LoadError("#Life 1.06\n#R 23/36\n0 0\n").find("Conway's Life"), std::string::npos);
 }
 
-TEST(LifeReader, ReportsMalformedFiles)
-{
+TEST(LifeReader, ReportsMalformedFiles) {
     EXPECT_NE(LoadError("x = 3, y = 3\nbo$2bo$3o!").find("is not \"#Life 1.05\" or"),
               std::string::npos);
     EXPECT_NE(LoadError("#Life 1.06\n0 0\n1 one\n").find("line 3: \"1 one\" is not a cell"),

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset)
-{
+TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset) {
     TPatternCells cells;
     cells.AddRun(0, 0, 3, 1);
     cells.AddRun(3, 0, 2, 0);
@@ -20,8 +19,7 @@ TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset)
     EXPECT_EQ(field.LineCount(), 2);
 }
 
-TEST(PlaceCells, KeepsTheFieldSortedWhateverTheOrderOfRuns)
-{
+TEST(PlaceCells, KeepsTheFieldSortedWhateverTheOrderOfRuns) {
     TPatternCells cells;
     const TCellSet expected{{500, 500}, {-500, 3}, {0, -700}, {1, -700}, {130, 3}, {-129, 500}};
     for (const auto& [x, y] : expected)
@@ -33,8 +31,7 @@ TEST(PlaceCells, KeepsTheFieldSortedWhateverTheOrderOfRuns)
         EXPECT_LT(field.Line(line - 1).Key, field.Line(line).Key);
 }
 
-TEST(PlaceCells, RunsWrapAroundTheBoardEdge)
-{
+TEST(PlaceCells, RunsWrapAroundTheBoardEdge) {
     TPatternCells cells;
     cells.AddRun(0, 0, 4, 1);
     TInfiniteLifeField field;
@@ -45,8 +42,7 @@ TEST(PlaceCells, RunsWrapAroundTheBoardEdge)
                                           {-2147483647, -2147483648LL}}));
 }
 
-TEST(PlaceCells, FillsAWholeBlockRowToTheLimit)
-{
+TEST(PlaceCells, FillsAWholeBlockRowToTheLimit) {
     TPatternCells cells;
     cells.AddRun(0, 0, int64_t{MassLimit} * BlockSize, 1);
     TInfiniteLifeField field;
@@ -63,8 +59,7 @@ struct TTooLarge {
 
 class PlaceCellsRefuses : public testing::TestWithParam<TTooLarge> {};
 
-TEST_P(PlaceCellsRefuses, BeforeTouchingTheField)
-{
+TEST_P(PlaceCellsRefuses, BeforeTouchingTheField) {
     TInfiniteLifeField field;
     try {
         PlaceCells(field, GetParam().Make(), 0, 0);
@@ -108,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "(2147483647)"}),
     [](const testing::TestParamInfo<TTooLarge>& Info) { return Info.param.Name; });
 
-TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField)
-{
+TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField) {
     TPatternCells cells;
     EXPECT_THROW(cells.AddRun(2147483647, 0, 2, 1), TQuorvanError);
     EXPECT_THROW(cells.AddRun(0, -2147483649LL, 1, 1), TQuorvanError);
@@ -118,8 +112,7 @@ TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField)
     EXPECT_TRUE(cells.Runs().empty());
 }
 
-TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin)
-{
+TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin) {
     const auto offsetOf = [](int64_t Left, int64_t Top, int64_t Width, int64_t Height) {
         TPatternCells cells;
         cells.AddRun(Left - 3, Top, 2, 0); // dead cells do not count
@@ -141,8 +134,7 @@ TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin)
     EXPECT_EQ(y, 0);
 }
 
-TEST(LiveCellsOf, JoinsRunsAcrossBlocksInRowOrder)
-{
+TEST(LiveCellsOf, JoinsRunsAcrossBlocksInRowOrder) {
     TInfiniteLifeField field;
     for (int32_t x = 125; x <= 130; ++x)
         field.SetCell(x, -1, 1);

@@ -6,22 +6,20 @@
 
 namespace {
 
-TEST(PatternFormat, ChosenByTheLastExtensionInAnyCase)
-{
+TEST(PatternFormat, ChosenByTheLastExtensionInAnyCase) {
     const std::pair<const char*, TPatternFormat> cases[] = {
-        {"glider.bmp", pfBitmap},       {"GLIDER.BMP", pfBitmap},     {"a/b.Bmp", pfBitmap},
-        {"gun.rle", pfRle},             {"gun.RLE", pfRle},           {"x.cells", pfCells},
-        {"x.CELLS", pfCells},           {"x.lif", pfLife},            {"x.LIFE", pfLife},
-        {"glider.txt", pfText},         {"glider.BMP.TXT", pfText},   {"pictures.bmp/glider", pfText},
-        {"glider", pfText},             {"notes.doc", pfText},        {".rle/x", pfText}};
+        {"glider.bmp", pfBitmap}, {"GLIDER.BMP", pfBitmap},   {"a/b.Bmp", pfBitmap},
+        {"gun.rle", pfRle},       {"gun.RLE", pfRle},         {"x.cells", pfCells},
+        {"x.CELLS", pfCells},     {"x.lif", pfLife},          {"x.LIFE", pfLife},
+        {"glider.txt", pfText},   {"glider.BMP.TXT", pfText}, {"pictures.bmp/glider", pfText},
+        {"glider", pfText},       {"notes.doc", pfText},      {".rle/x", pfText}};
     for (const auto& [name, format] : cases)
         EXPECT_EQ(PatternFormatOf(name), format) << name;
     EXPECT_EQ(PatternExtension("a.b/c.BMP.TXT"), ".TXT");
     EXPECT_EQ(PatternExtension("a.bmp/c"), "");
 }
 
-TEST(LoadPatternFile, TextFromTheOriginBitmapCentred)
-{
+TEST(LoadPatternFile, TextFromTheOriginBitmapCentred) {
     TTempFolder folder;
     TInfiniteLifeField field;
     // The same bytes read as text: the name decides, not the content.
@@ -33,8 +31,7 @@ TEST(LoadPatternFile, TextFromTheOriginBitmapCentred)
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(SavePatternFile, WritesEachFormatAndReadsItBack)
-{
+TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
     TTempFolder folder;
     TInfiniteLifeField field;
     const TCellSet cells{{0, 0}, {1, 0}, {2, 0}, {2, -1}, {1, -2}};
@@ -54,8 +51,7 @@ TEST(SavePatternFile, WritesEachFormatAndReadsItBack)
     EXPECT_EQ(ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#R 0 -2\n", 0), 0u);
 }
 
-TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces)
-{
+TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCell(0, 0, 1);
@@ -79,8 +75,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces)
     }
 }
 
-TEST(LoadPatternFile, FolderIsAnError)
-{
+TEST(LoadPatternFile, FolderIsAnError) {
     TTempFolder folder;
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, folder.Path("")), TQuorvanError);

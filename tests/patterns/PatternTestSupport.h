@@ -14,8 +14,7 @@
 
 using TCellSet = std::set<std::pair<int64_t, int64_t>>; // (x, y)
 
-inline TCellSet LiveCells(const TInfiniteLifeField& Field)
-{
+inline TCellSet LiveCells(const TInfiniteLifeField& Field) {
     TCellSet cells;
     for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
         const TLifeLine& line = Field.Line(lineIndex);
@@ -31,8 +30,7 @@ inline TCellSet LiveCells(const TInfiniteLifeField& Field)
     return cells;
 }
 
-inline TCellSet Shifted(const TCellSet& Cells, int64_t DX, int64_t DY)
-{
+inline TCellSet Shifted(const TCellSet& Cells, int64_t DX, int64_t DY) {
     TCellSet shifted;
     for (const auto& [x, y] : Cells)
         shifted.emplace(x + DX, y + DY);
@@ -40,8 +38,7 @@ inline TCellSet Shifted(const TCellSet& Cells, int64_t DX, int64_t DY)
 }
 
 // The cells moved so that their bounding box starts at (0, 0).
-inline TCellSet Normalised(const TCellSet& Cells)
-{
+inline TCellSet Normalised(const TCellSet& Cells) {
     int64_t left = INT64_MAX;
     int64_t top = INT64_MAX;
     for (const auto& [x, y] : Cells) {

@@ -8,16 +8,14 @@ namespace {
 
 const TCellSet GliderCentred{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
-TCellSet LoadRle(const std::string& Content)
-{
+TCellSet LoadRle(const std::string& Content) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromRleFile(field, folder.Write("pattern.rle", Content));
     return LiveCells(field);
 }
 
-std::string LoadError(const std::string& Content)
-{
+std::string LoadError(const std::string& Content) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCell(7, 7, 1);
@@ -30,15 +28,13 @@ std::string LoadError(const std::string& Content)
     return "no error";
 }
 
-TEST(RleReader, CentresTheLiveCellsOnTheOrigin)
-{
+TEST(RleReader, CentresTheLiveCellsOnTheOrigin) {
     EXPECT_EQ(LoadRle("#N Glider\n#O someone\n#C a comment\nx = 3, y = 3, rule = B3/S23\n"
                       "bo$2bo$3o!\n"),
               GliderCentred);
 }
 
-TEST(RleReader, PositionLineGivesTheTopLeftCorner)
-{
+TEST(RleReader, PositionLineGivesTheTopLeftCorner) {
     EXPECT_EQ(LoadRle("#R 10 -20\nx = 3, y = 3\nbo$2bo$3o!"),
               (TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}}));
     EXPECT_EQ(LoadRle("#P -5 5\nx = 1, y = 1\no!"), (TCellSet{{-5, 5}}));
@@ -52,13 +48,16 @@ struct TRunCase {
 
 class RleRuns : public testing::TestWithParam<TRunCase> {};
 
-TEST_P(RleRuns, ReadAsWritten) { EXPECT_EQ(LoadRle(GetParam().Content), GetParam().Live); }
+TEST_P(RleRuns, ReadAsWritten) {
+    EXPECT_EQ(LoadRle(GetParam().Content), GetParam().Live);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RleRuns,
     testing::Values(
         TRunCase{"CountBeforeRowEnd", "x = 1, y = 5\no4$o!", {{0, -2}, {0, 2}}},
-        TRunCase{"RunsAcrossLines", "x = 6, y = 1\n2o\n2b\n2o!", {{-3, 0}, {-2, 0}, {1, 0}, {2, 0}}},
+        TRunCase{
+            "RunsAcrossLines", "x = 6, y = 1\n2o\n2b\n2o!", {{-3, 0}, {-2, 0}, {1, 0}, {2, 0}}},
         TRunCase{"CrLfAndBlanks", "x = 3, y = 1\r\n o  b\r\n o !\r\n", {{-1, 0}, {1, 0}}},
         TRunCase{"OtherLettersAreLive", "x = 3, y = 1\nAxo!", {{-1, 0}, {0, 0}, {1, 0}}},
         TRunCase{"DotIsDead", "x = 3, y = 1\no.o!", {{-1, 0}, {1, 0}}},
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{"EmptyPattern", "x = 0, y = 0\n!", {}}),
     [](const testing::TestParamInfo<TRunCase>& Info) { return Info.param.Name; });
 
-TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings)
-{
+TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
     for (const char* rule : {"B3/S23", "b3/s23", "23/3", "S23/B3", "B3S23", " B3 / S32 "})
         EXPECT_EQ(LoadRle(std::string("x = 3, y = 3, rule = ") + rule + "\nbo$2bo$3o!"),
                   GliderCentred)
@@ -77,8 +75,7 @@ TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings)
     EXPECT_EQ(LoadRle("#r 23/3\nx = 3, y = 3\nbo$2bo$3o!"), GliderCentred);
 }
 
-TEST(RleReader, RefusesAnotherRule)
-{
+TEST(RleReader, RefusesAnotherRule) {
     const std::string message = LoadError("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!");
     EXPECT_NE(message.find("\"B36/S23\"; Quorvan runs only Conway's Life (B3/S23)"),
               std::string::npos)
@@ -86,8 +83,7 @@ TEST(RleReader, RefusesAnotherRule)
     EXPECT_NE(LoadError("#r 34/34\nx = 1, y = 1\no!").find("34/34"), std::string::npos);
 }
 
-TEST(RleReader, ReportsMalformedInputWithItsLine)
-{
+TEST(RleReader, ReportsMalformedInputWithItsLine) {
     EXPECT_NE(LoadError("x = 3, y = 3\nbo$2bo@3o!").find(": line 2: unexpected character '@'"),
               std::string::npos);
     EXPECT_NE(LoadError("x = three, y = 3\no!").find(": line 1: the header"), std::string::npos);
@@ -96,8 +92,16 @@ TEST(RleReader, ReportsMalformedInputWithItsLine)
               std::string::npos);
 }
 
-TEST(RleReader, RefusesRunsBeyondTheField)
-{
+TEST(RleReader, QuotesBadLinesShortAndPrintable) {
+    const std::string header = "x = " + std::string(5000, '9') + "\x01, y = 3\no!";
+    EXPECT_NE(LoadError(header).find(
+                  "line 1: the header \"x = 999999999999999999999999999999999999...\""),
+              std::string::npos);
+    EXPECT_NE(LoadError("x = 1, y = 1, rule = B3/S\x7f\n").find("rule \"B3/S?\";"),
+              std::string::npos);
+}
+
+TEST(RleReader, RefusesRunsBeyondTheField) {
     EXPECT_NE(LoadError("x = 1, y = 1\n99999999999o!").find("a run count is too large"),
               std::string::npos);
     EXPECT_NE(LoadError("x = 1, y = 1\n1035521o!").find("too wide for the field"),
@@ -112,8 +116,7 @@ TEST(RleReader, RefusesRunsBeyondTheField)
               std::string::npos);
 }
 
-TEST(RleWriter, WritesGenerationPositionHeaderAndRuns)
-{
+TEST(RleWriter, WritesGenerationPositionHeaderAndRuns) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
@@ -121,8 +124,7 @@ TEST(RleWriter, WritesGenerationPositionHeaderAndRuns)
               "#C Generation 42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
 }
 
-TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort)
-{
+TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
     TInfiniteLifeField field;
     for (int32_t x = 0; x < 200; x += 2)
         field.SetCell(x, 0, 1);
@@ -137,15 +139,13 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort)
     }
 }
 
-TEST(RleWriter, EmptyFieldIsAnEmptyPattern)
-{
+TEST(RleWriter, EmptyFieldIsAnEmptyPattern) {
     TInfiniteLifeField field;
     EXPECT_EQ(FormatRle(field, 7), "#C Generation 7\nx = 0, y = 0, rule = B3/S23\n!\n");
     EXPECT_EQ(LoadRle(FormatRle(field, 7)), TCellSet{});
 }
 
-TEST(RleWriter, ReadsBackToTheSameCells)
-{
+TEST(RleWriter, ReadsBackToTheSameCells) {
     TTempFolder folder;
     TInfiniteLifeField field;
     TCellSet cells;
@@ -164,8 +164,7 @@ TEST(RleWriter, ReadsBackToTheSameCells)
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 
-TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells)
-{
+TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells) {
     TTempFolder folder;
     TInfiniteLifeField first;
     LoadFromRleFile(first, folder.Write("gun.rle", "x = 36, y = 9, rule = B3/S23\n"

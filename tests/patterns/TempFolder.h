@@ -14,8 +14,7 @@
 // A temporary folder per test, removed afterwards.
 class TTempFolder {
 public:
-    TTempFolder()
-    {
+    TTempFolder() {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         FPath = std::filesystem::temp_directory_path() /
                 ("quorvan-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
@@ -27,8 +26,7 @@ public:
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     // Writes Content to Name inside the folder and returns its path.
-    std::string Write(const std::string& Name, const std::string& Content) const
-    {
+    std::string Write(const std::string& Name, const std::string& Content) const {
         const std::string path = (FPath / Name).string();
         std::ofstream file(path, std::ios::binary);
         file << Content;
@@ -40,8 +38,7 @@ private:
     std::filesystem::path FPath;
 };
 
-inline std::string ReadBack(const std::string& Path)
-{
+inline std::string ReadBack(const std::string& Path) {
     std::ifstream file(Path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -14,8 +14,7 @@ struct TTextCase {
 
 class TextGrid : public testing::TestWithParam<TTextCase> {};
 
-TEST_P(TextGrid, PlacesTheLiveCharacters)
-{
+TEST_P(TextGrid, PlacesTheLiveCharacters) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromTextFile(field, folder.Write("pattern.txt", GetParam().Content), 0, 0);
@@ -25,27 +24,28 @@ TEST_P(TextGrid, PlacesTheLiveCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextGrid,
-    testing::Values(
-        TTextCase{"StarDotStar", "*.*", {{0, 0}, {2, 0}}},
-        TTextCase{"LettersDoNotAdvance", "a*b*", {{0, 0}, {1, 0}}},
-        TTextCase{"TabDoesNotAdvance", "\t*\t.*", {{0, 0}, {2, 0}}},
-        TTextCase{"SpaceIsDead", " * ", {{1, 0}}},
-        TTextCase{"EmptyLineCounts", "*\r\r*", {{0, 0}, {0, 2}}},
-        TTextCase{"CarriageReturnAlone", "*\r.*\r..*", {{0, 0}, {1, 1}, {2, 2}}},
-        TTextCase{"CarriageReturnLineFeed", "*\r\n.*\r\n..*", {{0, 0}, {1, 1}, {2, 2}}},
-        TTextCase{"LineFeedAloneIsIgnored", "*\n.*\n..*", {{0, 0}, {2, 0}, {5, 0}}},
-        TTextCase{"LineFeedAfterLineEndOnlyOnce", "*\r\n\n*", {{0, 0}, {0, 1}}},
-        TTextCase{"ByteTwentySixEnds", std::string("*.\x1a*", 4), {{0, 0}}},
-        TTextCase{"ByteTwentySixInLineEnd", std::string("*\r\x1a\n*", 5), {{0, 0}}},
-        TTextCase{"LastLineWithoutEnd", "..\r\n..*", {{2, 1}}},
-        TTextCase{"TrailingLineEndAddsNothing", "*\r\n", {{0, 0}}},
-        TTextCase{"EmptyFile", "", {}},
-        TTextCase{"BinaryBytes", std::string("\x7f" "ELF\x02\x01\x01\x00 *\r\n\x00\xff*", 15),
-                  {{1, 0}, {0, 1}}}),
+    testing::Values(TTextCase{"StarDotStar", "*.*", {{0, 0}, {2, 0}}},
+                    TTextCase{"LettersDoNotAdvance", "a*b*", {{0, 0}, {1, 0}}},
+                    TTextCase{"TabDoesNotAdvance", "\t*\t.*", {{0, 0}, {2, 0}}},
+                    TTextCase{"SpaceIsDead", " * ", {{1, 0}}},
+                    TTextCase{"EmptyLineCounts", "*\r\r*", {{0, 0}, {0, 2}}},
+                    TTextCase{"CarriageReturnAlone", "*\r.*\r..*", {{0, 0}, {1, 1}, {2, 2}}},
+                    TTextCase{"CarriageReturnLineFeed", "*\r\n.*\r\n..*", {{0, 0}, {1, 1}, {2, 2}}},
+                    TTextCase{"LineFeedAloneIsIgnored", "*\n.*\n..*", {{0, 0}, {2, 0}, {5, 0}}},
+                    TTextCase{"LineFeedAfterLineEndOnlyOnce", "*\r\n\n*", {{0, 0}, {0, 1}}},
+                    TTextCase{"ByteTwentySixEnds", std::string("*.\x1a*", 4), {{0, 0}}},
+                    TTextCase{"ByteTwentySixInLineEnd", std::string("*\r\x1a\n*", 5), {{0, 0}}},
+                    TTextCase{"LastLineWithoutEnd", "..\r\n..*", {{2, 1}}},
+                    TTextCase{"TrailingLineEndAddsNothing", "*\r\n", {{0, 0}}},
+                    TTextCase{"EmptyFile", "", {}},
+                    TTextCase{"BinaryBytes",
+                              std::string("\x7f"
+                                          "ELF\x02\x01\x01\x00 *\r\n\x00\xff*",
+                                          15),
+                              {{1, 0}, {0, 1}}}),
     [](const testing::TestParamInfo<TTextCase>& Info) { return Info.param.Name; });
 
-TEST(TextGridReader, DeadCharactersCreateBlocksWithoutFishes)
-{
+TEST(TextGridReader, DeadCharactersCreateBlocksWithoutFishes) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromTextFile(field, folder.Write("dead.txt", "  ..  "), 0, 0);
@@ -54,8 +54,7 @@ TEST(TextGridReader, DeadCharactersCreateBlocksWithoutFishes)
     EXPECT_EQ(field.CountFishes(), 0);
 }
 
-TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst)
-{
+TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCell(1000, 1000, 1);
@@ -63,8 +62,7 @@ TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst)
     EXPECT_EQ(LiveCells(field), (TCellSet{{6, -3}, {5, -2}}));
 }
 
-TEST(TextGridReader, ReadsLongLinesWhole)
-{
+TEST(TextGridReader, ReadsLongLinesWhole) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromTextFile(field, folder.Write("long.txt", std::string(1000, '*')), 0, 0);
@@ -77,8 +75,7 @@ TEST(TextGridReader, ReadsLongLinesWhole)
 
 // The counters are 32-bit: lines past 32767 characters and files past 32767
 // lines do not wrap back onto the start.
-TEST(TextGridReader, CountsBeyondSixteenBits)
-{
+TEST(TextGridReader, CountsBeyondSixteenBits) {
     TTempFolder folder;
     TInfiniteLifeField field;
     const std::string content = std::string(40000, '.') + "*" + std::string(40000, '\r') + "*";
@@ -86,16 +83,14 @@ TEST(TextGridReader, CountsBeyondSixteenBits)
     EXPECT_EQ(LiveCells(field), (TCellSet{{40000, 0}, {0, 40000}}));
 }
 
-TEST(TextGridReader, PositionsWrapAtTheBoardEdge)
-{
+TEST(TextGridReader, PositionsWrapAtTheBoardEdge) {
     TTempFolder folder;
     TInfiniteLifeField field;
     LoadFromTextFile(field, folder.Write("edge.txt", "**"), 2147483647, 0);
     EXPECT_EQ(LiveCells(field), (TCellSet{{2147483647, 0}, {-2147483648LL, 0}}));
 }
 
-TEST(TextGridReader, MissingFileNamesTheFile)
-{
+TEST(TextGridReader, MissingFileNamesTheFile) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCell(0, 0, 1);
@@ -110,8 +105,7 @@ TEST(TextGridReader, MissingFileNamesTheFile)
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds)
-{
+TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
     TTempFolder folder;
     TInfiniteLifeField field;
     std::string content;
@@ -130,8 +124,7 @@ TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds)
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(TextGridReader, RefusesALineWiderThanTheFieldHolds)
-{
+TEST(TextGridReader, RefusesALineWiderThanTheFieldHolds) {
     TTempFolder folder;
     TInfiniteLifeField field;
     const std::string content = "*" + std::string(MassLimit * BlockSize, '.');
@@ -139,8 +132,7 @@ TEST(TextGridReader, RefusesALineWiderThanTheFieldHolds)
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(TextGridWriter, WritesStarsAndDotsWithCarriageReturnLineFeed)
-{
+TEST(TextGridWriter, WritesStarsAndDotsWithCarriageReturnLineFeed) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{11, -5}, {13, -5}, {12, -3}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
@@ -148,14 +140,12 @@ TEST(TextGridWriter, WritesStarsAndDotsWithCarriageReturnLineFeed)
     EXPECT_EQ(FormatTextPattern(field), "*.*\r\n\r\n.*\r\n");
 }
 
-TEST(TextGridWriter, EmptyFieldWritesNothing)
-{
+TEST(TextGridWriter, EmptyFieldWritesNothing) {
     TInfiniteLifeField field;
     EXPECT_EQ(FormatTextPattern(field), "");
 }
 
-TEST(TextGridWriter, ReadsBackToTheSameCells)
-{
+TEST(TextGridWriter, ReadsBackToTheSameCells) {
     TTempFolder folder;
     TInfiniteLifeField field;
     const TCellSet cells{{0, 0}, {130, 0}, {5, 1}, {0, 300}, {129, 299}};
