@@ -166,9 +166,11 @@ private:
     void InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
     void DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
 
-    // One block position that a CalcGenerations into this field computed: the
-    // identities of its 3 x 3 source blocks (0 for none), Count, and the
-    // identity of the result (0 when it held no live cell).
+    // One block position that a CalcGenerations into this field computed:
+    // what it read of its 3 x 3 source blocks - the centre block's identity,
+    // and of each other one the identity of the edge strip facing it (0 for
+    // a missing block or an empty strip) - Count, and the identity of the
+    // result (0 when it held no live cell).
     struct TComputedPosition {
         int32_t Y;
         int32_t X;
