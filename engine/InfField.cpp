@@ -488,11 +488,14 @@ uint64_t TInfiniteLifeField::NewIdentity() {
     return FNextIdentity++;
 }
 
-// For a block whose cells were written: nothing about them is known.
+// For a block whose cells were written: nothing about them is known. One new
+// number serves the block and its edges, as an edge's name is only ever
+// compared with names of the same edge.
 void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
-    Block.Identity = NewIdentity();
+    const uint64_t identity = NewIdentity();
+    Block.Identity = identity;
     for (uint64_t& edge : Block.EdgeIdentity)
-        edge = NewIdentity();
+        edge = identity;
 }
 
 // Names the edge strips of a computed block: 0 for a strip its rows prove
