@@ -1,7 +1,8 @@
 // One block position of the generation step on the fast path: the block and
 // its margins from the 3 x 3 source blocks around it are laid out as lane rows,
 // advanced with the bit-parallel step, and the block part is counted and
-// stored. Serves TInfiniteLifeField::CalcGenerations.
+// stored; and the edge strips by which the step recognises a neighbourhood.
+// Serves TInfiniteLifeField::CalcGenerations.
 #pragma once
 
 #include "InfField.h"
@@ -20,8 +21,9 @@ struct TNeighbourhood {
 
 // Lays out the block with margins of Count rows above and below and one byte
 // left and right (2 * Count + 128 rows) and returns the exact span of its
-// non-empty rows (empty when it has none). Only the rows that AdvanceWordRows over Count
-// generations can reach from the neighbours' live rows are written; it reads no others.
+// non-empty rows (empty when it has none). Only the rows that AdvanceWordRows
+// over Count generations can reach from the neighbours' live rows are
+// written; it reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
 // The block rows (0 .. 127) of the block part that Live covers.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
