@@ -474,7 +474,8 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
         bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line.BlockCapacity) +
                  static_cast<int64_t>(line.BlockCount) * static_cast<int64_t>(sizeof(TLifeBlock));
     }
-    return bytes;
+    return bytes + static_cast<int64_t>(FComputed.capacity()) *
+                       static_cast<int64_t>(sizeof(TComputedPosition));
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {

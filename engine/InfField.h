@@ -121,7 +121,8 @@ public:
     int16_t LineCapacity() const { return FLineCapacity; }
     const TLifeLine& Line(int16_t Index) const { return *MassLines[Index]; }
 
-    // Heap bytes held by this field's arrays, lines and blocks.
+    // Heap bytes held by this field's arrays, lines and blocks, and by the
+    // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
 
     static int32_t BlockKeyOf(int32_t C);
