@@ -355,6 +355,7 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
 
 void TInfiniteLifeField::ClearField() {
     FComputed.clear();
+    FComputedBefore.clear();
     for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
         for (int16_t blockIndex = static_cast<int16_t>(MassLines[lineIndex]->BlockCount - 1);
              blockIndex >= 0; --blockIndex)
@@ -474,7 +475,7 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
         bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line.BlockCapacity) +
                  static_cast<int64_t>(line.BlockCount) * static_cast<int64_t>(sizeof(TLifeBlock));
     }
-    return bytes + static_cast<int64_t>(FComputed.capacity()) *
+    return bytes + static_cast<int64_t>(FComputed.capacity() + FComputedBefore.capacity()) *
                        static_cast<int64_t>(sizeof(TComputedPosition));
 }
 
@@ -543,7 +544,8 @@ struct TInfiniteLifeField::TStepContext {
     int16_t Count;
     bool Reuse;
     std::vector<TLifeLine*> OldLines;
-    std::vector<TComputedPosition> OldComputed;
+    // The record of the previous step into the destination.
+    const std::vector<TComputedPosition>* OldComputed = nullptr;
     // Previous blocks the sweep has passed, so never needed again: storage
     // for new results instead of the heap.
     std::vector<TLifeBlock*> Spare;
@@ -613,10 +615,11 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     if (Cursor == Records.size())
         return false;
     const TPosition& record = Records[Cursor];
-    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count ||
-        !std::equal(std::begin(record.Sources), std::end(record.Sources),
-                    std::begin(Position.Sources)))
+    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count)
         return false;
+    for (int index = 0; index < 9; ++index)
+        if (record.Sources[index] != Position.Sources[index])
+            return false;
     Position.Result = record.Result;
     return true;
 }
@@ -687,9 +690,11 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
 void TInfiniteLifeField::DetachContent(TStepContext& Context) {
     Context.OldLines.assign(MassLines, MassLines + FLineCount);
     FLineCount = 0;
-    Context.OldComputed.swap(FComputed);
+    // The previous record is read while the new one is written over the one
+    // before it, whose storage is kept.
+    FComputed.swap(FComputedBefore);
     FComputed.clear();
-    FComputed.reserve(Context.OldComputed.size());
+    Context.OldComputed = &FComputedBefore;
 }
 
 void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
@@ -950,7 +955,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
-    const bool reused = (FindRecord(Context.OldComputed, Context.OldRecord, position) &&
+    const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
                         (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));

@@ -205,6 +205,8 @@ private:
     // The positions the last CalcGenerations into this field computed, in
     // sweep order; the next steps from or into this field reuse them.
     std::vector<TComputedPosition> FComputed;
+    // The record before it while a step runs; afterwards spare storage.
+    std::vector<TComputedPosition> FComputedBefore;
 
     // Shared by every field for the generation step; they exist while a field exists.
     static int32_t FieldCount;
