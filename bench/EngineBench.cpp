@@ -1,5 +1,6 @@
-// Speed of the generation step: a dense random soup at several Counts and
-// acorn to its final generation. Reports generations and cell updates per
+// Speed of the generation step: one pass over a dense random soup at several
+// Counts with either kernel, the soup run on for 2000 generations, and acorn
+// to its final generation. Reports generations and cell updates per
 // second and the field's peak memory, and checks every population it reports
 // against a fresh count of the bits.
 #include "InfField.h"
@@ -69,9 +70,27 @@ bool PopulationChecks(benchmark::State& State, const TInfiniteLifeField& Field) 
     return true;
 }
 
-// One pass of Count generations from a fresh 1024 x 1024 soup, half its cells live.
+// Sets the step options for one benchmark and restores the default after it.
+class TStepOptionsScope {
+public:
+    explicit TStepOptionsScope(TInfiniteLifeField::TStepOptions Options)
+        : FSaved(TInfiniteLifeField::StepOptions()) {
+        TInfiniteLifeField::SetStepOptions(Options);
+    }
+    ~TStepOptionsScope() { TInfiniteLifeField::SetStepOptions(FSaved); }
+    TStepOptionsScope(const TStepOptionsScope&) = delete;
+    TStepOptionsScope& operator=(const TStepOptionsScope&) = delete;
+
+private:
+    TInfiniteLifeField::TStepOptions FSaved;
+};
+
+// One pass of Count generations from a fresh 1024 x 1024 soup, half its cells
+// live, with the table kernel (second argument 0) or the bit-parallel one (1).
+// Reuse is off: the same pass repeated would otherwise be taken from its record.
 void SoupStep(benchmark::State& State) {
     const int16_t count = static_cast<int16_t>(State.range(0));
+    const TStepOptionsScope options({State.range(1) != 0, false});
     TInfiniteLifeField source;
     TInfiniteLifeField destination;
     FillSoup(source);
@@ -101,7 +120,44 @@ void SoupStep(benchmark::State& State) {
     State.counters["peak_field_bytes"] =
         static_cast<double>(std::max(source.MemoryBytes(), destination.MemoryBytes()));
 }
-BENCHMARK(SoupStep)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(SoupStep)
+    ->ArgsProduct({{1, 4, 8}, {0, 1}})
+    ->ArgNames({"count", "fast"})
+    ->Unit(benchmark::kMillisecond);
+
+// The soup run on for 2000 generations in passes of Count, the fields
+// alternating as in the window; cell updates count every visited position.
+void SoupRun(benchmark::State& State) {
+    const int16_t count = static_cast<int16_t>(State.range(0));
+    constexpr int32_t generations = 2000;
+    TInfiniteLifeField fields[2];
+    int64_t visited = 0;
+    int current = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        fields[0].ClearField();
+        FillSoup(fields[0]);
+        current = 0;
+        visited = 0;
+        State.ResumeTiming();
+        for (int32_t done = 0; done < generations; done += count) {
+            State.PauseTiming();
+            visited += VisitedBlocks(fields[current]) * count;
+            State.ResumeTiming();
+            fields[1 - current].CalcGenerations(fields[current], count);
+            current = 1 - current;
+        }
+    }
+    if (!PopulationChecks(State, fields[current]))
+        return;
+    const double runs = static_cast<double>(State.iterations());
+    State.counters["gens_per_s"] =
+        benchmark::Counter(runs * generations, benchmark::Counter::kIsRate);
+    State.counters["cell_updates_per_s"] = benchmark::Counter(
+        runs * static_cast<double>(visited) * 16384.0, benchmark::Counter::kIsRate);
+    State.counters["population"] = static_cast<double>(fields[current].CountFishes());
+}
+BENCHMARK(SoupRun)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Runs acorn to its final generation in passes of Count; returns the field
 // holding the result and adds up what the passes visited and held.

@@ -4,11 +4,13 @@
 # time, the median of three runs timed by hyperfine. Checks that all three
 # agree on the final population and prints a table of times and ratios.
 # usage: bench/peer.sh [QUORVAN_CLI]      (default build/bench/cli/quorvan-cli)
+#        PER_PASS=K bench/peer.sh ...      generations per engine pass, 1..8 (default 8)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 cli=${1:-build/bench/cli/quorvan-cli}
+per_pass=${PER_PASS:-8}
 work=build/bench/peer
 
 step "checking packages for the peer benchmark"
@@ -71,7 +73,7 @@ agree=1
 for entry in "${cases[@]}"; do
     IFS='|' read -r name file generations <<<"$entry"
     step "timing $name, $generations generations"
-    quorvan_ms=$(median_ms "$cli" -g "$generations" "$file")
+    quorvan_ms=$(median_ms "$cli" -g "$generations" -k "$per_pass" "$file")
     quorvan_pop=$(quorvan_population)
     quick_ms=$(median_ms bgolly -a QuickLife -m "$generations" "$file")
     quick_pop=$(golly_population)
@@ -91,7 +93,8 @@ for entry in "${cases[@]}"; do
 done
 
 echo
-echo "Wall time per whole run in ms, median of three; ratio = quorvan-cli / bgolly ($(nproc) cores)"
+echo "Wall time per whole run in ms, median of three; ratio = quorvan-cli / bgolly;" \
+    "quorvan-cli --per-pass $per_pass ($(nproc) cores)"
 printf '%-18s %7s %10s %11s %11s %11s %9s %9s  %s\n' pattern gens population quorvan-cli \
     QuickLife HashLife "q/Quick" "q/Hash" population
 printf '%s\n' "${rows[@]}"

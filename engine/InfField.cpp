@@ -1,7 +1,10 @@
 #include "InfField.h"
 
+#include "block_step.h"
+#include "life_fast_kernel.h"
 #include "life_kernel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -97,11 +100,36 @@ const TLifeBlock* LastLiveBlock(const TLifeLine& Line) {
     return nullptr;
 }
 
+constexpr TRowRange NoRows{BlockSize, -1};
+constexpr TRowRange AllRows{0, BlockSize - 1};
+
+// For a block whose cells are not known.
+void SetAllRows(TLifeBlock& Block) {
+    Block.LiveRows = Block.LeftEdgeRows = Block.RightEdgeRows = AllRows;
+}
+
+void Widen(TRowRange& Range, int32_t Row) {
+    Range.Top = static_cast<int16_t>(MinLong(Range.Top, Row));
+    Range.Bottom = static_cast<int16_t>(MaxLong(Range.Bottom, Row));
+}
+
+// Row ranges that take in a live cell at (Column, Row) of the block.
+void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
+    Widen(Block.LiveRows, Row);
+    if (Column < 8)
+        Widen(Block.LeftEdgeRows, Row);
+    if (Column >= BlockSize - 8)
+        Widen(Block.RightEdgeRows, Row);
+}
+
 } // namespace
 
 int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
+uint64_t TInfiniteLifeField::FNextIdentity = 1;
+TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
+TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
 // The sweep's view of one source line: the blocks at columns x - 1, x and
 // x + 1 (indexes, -1 for none) and the next block not yet taken.
@@ -257,6 +285,8 @@ void TInfiniteLifeField::InsertLine(int16_t Index, int32_t Key) {
 TLifeBlock& TInfiniteLifeField::InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key) {
     TLifeBlock* block = new TLifeBlock;
     block->Key = Key;
+    GiveNewIdentities(*block);
+    SetAllRows(*block);
     try {
         InsertIndexAtMassBlocks(LineIndex, BlockIndex);
     } catch (...) {
@@ -271,6 +301,7 @@ void TInfiniteLifeField::InsertBlock(int16_t LineIndex, int16_t BlockIndex, int3
     TLifeBlock& block = InsertRawBlock(LineIndex, BlockIndex, Key);
     block.Population = 0;
     std::memset(block.Bits, 0, sizeof block.Bits);
+    block.LiveRows = block.LeftEdgeRows = block.RightEdgeRows = NoRows;
 }
 
 void TInfiniteLifeField::DeleteBlock(int16_t LineIndex, int16_t BlockIndex) {
@@ -317,9 +348,14 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     const int32_t live = Value != 0 ? 1 : 0;
     byte = static_cast<uint8_t>(live != 0 ? (byte | mask) : (byte & ~mask));
     block.Population += live - old;
+    GiveNewIdentities(block);
+    if (live != 0)
+        WidenRows(block, row, column);
 }
 
 void TInfiniteLifeField::ClearField() {
+    FComputed.clear();
+    FComputedBefore.clear();
     for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
         for (int16_t blockIndex = static_cast<int16_t>(MassLines[lineIndex]->BlockCount - 1);
              blockIndex >= 0; --blockIndex)
@@ -439,12 +475,173 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
         bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line.BlockCapacity) +
                  static_cast<int64_t>(line.BlockCount) * static_cast<int64_t>(sizeof(TLifeBlock));
     }
-    return bytes;
+    return bytes + static_cast<int64_t>(FComputed.capacity() + FComputedBefore.capacity()) *
+                       static_cast<int64_t>(sizeof(TComputedPosition));
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
-    return *MassLines[LineIndex]->MassBlocks[BlockIndex];
+    TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
+    GiveNewIdentities(block);
+    SetAllRows(block);
+    return block;
 }
+
+uint64_t TInfiniteLifeField::NewIdentity() {
+    return FNextIdentity++;
+}
+
+// For a block whose cells were written: nothing about them is known. One new
+// number serves the block and its edges, as an edge's name is only ever
+// compared with names of the same edge.
+void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
+    const uint64_t identity = NewIdentity();
+    Block.Identity = identity;
+    for (uint64_t& edge : Block.EdgeIdentity)
+        edge = identity;
+}
+
+// Names the edge strips of a computed block: 0 for a strip its rows prove
+// empty; the name the strip has in Same (a block with the same cells), or in
+// Old or Centre when the strip's cells compare equal there; else a new one.
+void TInfiniteLifeField::NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
+                                   const TLifeBlock* Centre) {
+    for (int index = 0; index < beCount; ++index) {
+        const TBlockEdge edge = static_cast<TBlockEdge>(index);
+        uint64_t& name = Block.EdgeIdentity[index];
+        if (EdgeKnownEmpty(Block, edge))
+            name = 0;
+        else if (Same != nullptr)
+            name = Same->EdgeIdentity[index];
+        else if (Old != nullptr && Old->EdgeIdentity[index] != 0 && SameEdge(Block, *Old, edge))
+            name = Old->EdgeIdentity[index];
+        else if (Centre != nullptr && Centre->EdgeIdentity[index] != 0 &&
+                 SameEdge(Block, *Centre, edge))
+            name = Centre->EdgeIdentity[index];
+        else
+            name = NewIdentity();
+    }
+}
+
+void TInfiniteLifeField::SetStepOptions(TStepOptions Options) {
+    FStepOptions = Options;
+}
+
+TInfiniteLifeField::TStepOptions TInfiniteLifeField::StepOptions() {
+    return FStepOptions;
+}
+
+TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
+    return FStepCounts;
+}
+
+// What one CalcGenerations knows besides the source: the destination's
+// previous lines (blocks taken over into the new content are nulled there, the
+// rest are released at the end, also when the step fails) and the records of
+// earlier steps, each read with a cursor that only moves forward because the
+// sweep visits positions in order.
+struct TInfiniteLifeField::TStepContext {
+    const TInfiniteLifeField& Source;
+    int16_t Count;
+    bool Reuse;
+    std::vector<TLifeLine*> OldLines;
+    // The record of the previous step into the destination.
+    const std::vector<TComputedPosition>* OldComputed = nullptr;
+    // Previous blocks the sweep has passed, so never needed again: storage
+    // for new results instead of the heap.
+    std::vector<TLifeBlock*> Spare;
+    size_t OldLine = 0;
+    int16_t OldBlock = 0;
+    size_t OldRecord = 0;
+    size_t SourceRecord = 0;
+
+    TStepContext(const TInfiniteLifeField& From, int16_t Generations, bool ReuseResults)
+        : Source(From), Count(Generations), Reuse(ReuseResults) {}
+    TStepContext(const TStepContext&) = delete;
+    TStepContext& operator=(const TStepContext&) = delete;
+    ~TStepContext() {
+        for (TLifeLine* line : OldLines) {
+            for (int16_t index = 0; index < line->BlockCount; ++index)
+                delete line->MassBlocks[index];
+            void* slots = line->MassBlocks;
+            ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
+            delete line;
+        }
+        for (TLifeBlock* block : Spare)
+            delete block;
+    }
+
+    // Moves the previous block in Slot to the spares.
+    void Retire(TLifeBlock*& Slot) {
+        if (Slot == nullptr)
+            return;
+        Spare.push_back(Slot);
+        Slot = nullptr;
+    }
+
+    // The slot of the destination's previous block at (X, Y), or nullptr;
+    // the blocks before it are retired.
+    TLifeBlock** OldBlockAt(int32_t X, int32_t Y) {
+        while (OldLine < OldLines.size() && OldLines[OldLine]->Key < Y) {
+            TLifeLine& passed = *OldLines[OldLine];
+            for (; OldBlock < passed.BlockCount; ++OldBlock)
+                Retire(passed.MassBlocks[OldBlock]);
+            ++OldLine;
+            OldBlock = 0;
+        }
+        if (OldLine == OldLines.size() || OldLines[OldLine]->Key != Y)
+            return nullptr;
+        TLifeLine& line = *OldLines[OldLine];
+        while (OldBlock < line.BlockCount &&
+               (line.MassBlocks[OldBlock] == nullptr || line.MassBlocks[OldBlock]->Key < X)) {
+            Retire(line.MassBlocks[OldBlock]);
+            ++OldBlock;
+        }
+        if (OldBlock < line.BlockCount && line.MassBlocks[OldBlock]->Key == X)
+            return &line.MassBlocks[OldBlock];
+        return nullptr;
+    }
+};
+
+namespace {
+
+// Whether Records holds Position with the same sources and Count; then its
+// Result is copied into Position. Cursor moves on past earlier positions.
+template <typename TPosition>
+bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition& Position) {
+    while (Cursor < Records.size() &&
+           (Records[Cursor].Y < Position.Y ||
+            (Records[Cursor].Y == Position.Y && Records[Cursor].X < Position.X)))
+        ++Cursor;
+    if (Cursor == Records.size())
+        return false;
+    const TPosition& record = Records[Cursor];
+    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count)
+        return false;
+    for (int index = 0; index < 9; ++index)
+        if (record.Sources[index] != Position.Sources[index])
+            return false;
+    Position.Result = record.Result;
+    return true;
+}
+
+// The strip of each neighbour, above left to below right, that the block
+// position between them reads; the centre (4) is read whole.
+constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
+                                      beLeft,        beTopRight, beTop,        beTopLeft};
+
+// Rows outside both blocks' live rows are empty in both and need no compare.
+bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
+    if (First.Population != Second.Population)
+        return false;
+    const int32_t top = MinLong(First.LiveRows.Top, Second.LiveRows.Top);
+    const int32_t bottom = MaxLong(First.LiveRows.Bottom, Second.LiveRows.Bottom);
+    if (top > bottom)
+        return true;
+    return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
+                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+}
+
+} // namespace
 
 void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16_t Count) {
     if (&Source == this)
@@ -455,7 +652,11 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
-    ClearField();
+    TStepContext context(Source, Count, FStepOptions.ReuseResults);
+    if (context.Reuse)
+        DetachContent(context);
+    else
+        ClearField();
     if (Source.FLineCount == 0)
         return;
 
@@ -480,11 +681,24 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         }
         // Rows beyond the board's edge are not computed: their cells are dropped.
         if (y >= MinBlockKey && y <= MaxBlockKey)
-            SweepRow(y, window, Count);
+            SweepRow(y, window, context);
     }
 }
 
-void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count) {
+// Takes the previous content and record out of the field, which is then
+// empty; the lines array keeps its capacity as with ClearField.
+void TInfiniteLifeField::DetachContent(TStepContext& Context) {
+    Context.OldLines.assign(MassLines, MassLines + FLineCount);
+    FLineCount = 0;
+    // The previous record is read while the new one is written over the one
+    // before it, whose storage is kept.
+    FComputed.swap(FComputedBefore);
+    FComputed.clear();
+    Context.OldComputed = &FComputedBefore;
+}
+
+void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
+                                  TStepContext& Context) {
     TBlockWindow windows[3];
     int32_t xLimit = -NoKey;
     for (int line = 0; line < 3; ++line) {
@@ -521,7 +735,7 @@ void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3], i
         }
         // Columns beyond the board's edge are not computed: their cells are dropped.
         if (x >= MinBlockKey && x <= MaxBlockKey)
-            ComputeBlock(x, Y, windows, Count);
+            ComputeBlock(x, Y, windows, Context);
     }
 }
 
@@ -568,8 +782,10 @@ void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t
 
 } // namespace
 
-void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
-                                      int16_t Count) {
+// The table kernel on the work plane, as the portable path and the reference:
+// leaves the result in WorkPlane and returns the block part's population.
+int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                            int16_t Count) {
     std::memset(WorkPlane, 0, PlaneRows * PlaneWidth);
     const int32_t margin = Count;
     const int16_t rows = static_cast<int16_t>(BlockSize + 2 * Count);
@@ -592,26 +808,175 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
         if (atEdge)
             ClearBeyondEdge(WorkPlane, X, Y, rows, margin);
     }
+    return CountPlane(WorkPlane + margin * PlaneWidth + 1);
+}
 
-    const uint8_t* blockPart = WorkPlane + margin * PlaneWidth + 1;
-    const int16_t population = CountPlane(blockPart);
+namespace {
+
+const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
+    return Line != nullptr && Index >= 0 ? Line->MassBlocks[Index] : nullptr;
+}
+
+} // namespace
+
+// Computes the block at (X, Y) afresh and stores it when it holds a fish; the
+// board's edge blocks take the table kernel, which knows the edge.
+TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                              TStepContext& Context, bool AtEdge) {
+    const int16_t Count = Context.Count;
+    if (!FStepOptions.FastKernel || AtEdge) {
+        const int16_t population = ComputeByTables(X, Y, Windows, Count);
+        if (population <= 0)
+            return nullptr;
+        TLifeBlock* block = AppendNewBlock(X, Y, Context);
+        const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
+        for (int32_t row = 0; row < BlockSize; ++row)
+            std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
+                        BlockRowBytes);
+        block->Population = population;
+        return block;
+    }
+
+    TNeighbourhood around;
+    for (int line = 0; line < 3; ++line) {
+        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
+        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
+        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
+    }
+    alignas(32) TWordRow rows[MaxPlaneRows];
+    const int32_t rowCount = BlockSize + 2 * Count;
+    TRowSpan live = FillLaneRows(around, Count, rows);
+    live = AdvanceWordRows(rows, rowCount, live, Count);
+    const int32_t population = CountBlockPart(rows, Count, live);
     if (population <= 0)
-        return;
+        return nullptr;
+    TLifeBlock* block = AppendNewBlock(X, Y, Context);
+    StoreBlockPart(rows, Count, live, *block);
+    block->Population = population;
+    return block;
+}
 
+// Appends a block at (X, Y) to the destination, behind everything stored so
+// far: Existing when given (taken over from the previous content), else a new
+// one whose cells the caller fills.
+TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing) {
     const bool newLine = FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y;
     if (newLine)
         InsertLine(FLineCount, Y);
     const int16_t lineIndex = static_cast<int16_t>(FLineCount - 1);
-    TLifeBlock* block;
+    const int16_t blockIndex = MassLines[lineIndex]->BlockCount;
     try {
-        block = &InsertRawBlock(lineIndex, MassLines[lineIndex]->BlockCount, X);
+        if (Existing == nullptr)
+            return &InsertRawBlock(lineIndex, blockIndex, X);
+        InsertIndexAtMassBlocks(lineIndex, blockIndex);
     } catch (...) {
         // A line is never stored without a block.
         if (newLine)
             DeleteLineByIndex(lineIndex);
         throw;
     }
-    for (int32_t row = 0; row < BlockSize; ++row)
-        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
-    block->Population = population;
+    MassLines[lineIndex]->MassBlocks[blockIndex] = Existing;
+    return Existing;
+}
+
+// Stores the recorded result Result (0: no live cell) at (X, Y) when a block
+// bearing it is at hand: the previous block here, taken over, or the source's
+// centre block, copied. False when neither bears it.
+bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result,
+                                            TLifeBlock** OldSlot, const TLifeBlock* Centre,
+                                            TStepContext& Context) {
+    if (Result == 0)
+        return true;
+    if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
+        AppendBlock(X, Y, *OldSlot);
+        *OldSlot = nullptr;
+        return true;
+    }
+    if (Centre != nullptr && Centre->Identity == Result) {
+        TLifeBlock* block = AppendNewBlock(X, Y, Context);
+        std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
+        block->Population = Centre->Population;
+        block->Identity = Centre->Identity;
+        std::memcpy(block->EdgeIdentity, Centre->EdgeIdentity, sizeof block->EdgeIdentity);
+        block->LiveRows = Centre->LiveRows;
+        block->LeftEdgeRows = Centre->LeftEdgeRows;
+        block->RightEdgeRows = Centre->RightEdgeRows;
+        return true;
+    }
+    return false;
+}
+
+// AppendBlock with a new block whose cells the caller fills: a spare one when
+// there is one, which stays a spare when the append fails.
+TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context) {
+    if (Context.Spare.empty())
+        return AppendBlock(X, Y, nullptr);
+    TLifeBlock* block = Context.Spare.back();
+    AppendBlock(X, Y, block);
+    Context.Spare.pop_back();
+    block->Key = X;
+    GiveNewIdentities(*block);
+    SetAllRows(*block);
+    return block;
+}
+
+// A position whose source neighbourhood and Count match a record - of the
+// previous step into this field (two passes ago when the fields alternate) or
+// of the step that made the source (one pass ago) - has the recorded result,
+// because equal identities mean equal cells. The result's cells are taken from
+// the previous block here or the source's centre block when one of them bears
+// the recorded identity; otherwise the position is computed. A computed
+// result that equals one of those two blocks takes over its identity, so that
+// still lifes and period-2 oscillators are recognised from then on.
+void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                      TStepContext& Context) {
+    const bool atEdge =
+        X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
+    if (!Context.Reuse) {
+        ++FStepCounts.Computed;
+        StoreComputed(X, Y, Windows, Context, atEdge);
+        return;
+    }
+
+    TComputedPosition position;
+    position.Y = Y;
+    position.X = X;
+    position.Count = Context.Count;
+    for (int line = 0; line < 3; ++line) {
+        const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
+        for (int column = 0; column < 3; ++column) {
+            const TLifeBlock* block = WindowBlock(Windows[line].Line, blocks[column]);
+            const int neighbour = 3 * line + column;
+            position.Sources[neighbour] = block == nullptr ? 0
+                                          : neighbour == 4
+                                              ? block->Identity
+                                              : block->EdgeIdentity[FacingEdge[neighbour]];
+        }
+    }
+    const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
+    TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
+    const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
+                        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));
+    if (reused) {
+        ++FStepCounts.Reused;
+        FComputed.push_back(position);
+        return;
+    }
+
+    ++FStepCounts.Computed;
+    TLifeBlock* block = StoreComputed(X, Y, Windows, Context, atEdge);
+    position.Result = 0;
+    if (block != nullptr) {
+        const TLifeBlock* old = oldSlot != nullptr ? *oldSlot : nullptr;
+        const TLifeBlock* same = old != nullptr && SameCells(*block, *old)         ? old
+                                 : centre != nullptr && SameCells(*block, *centre) ? centre
+                                                                                   : nullptr;
+        if (same != nullptr)
+            block->Identity = same->Identity;
+        NameEdges(*block, same, old, centre);
+        position.Result = block->Identity;
+    }
+    FComputed.push_back(position);
 }

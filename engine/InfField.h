@@ -20,6 +20,7 @@
 #include "Common.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TRowBound;
 
@@ -32,12 +33,48 @@ constexpr int16_t MassLimit = 8090;
 constexpr int32_t MinBlockKey = -16777216;
 constexpr int32_t MaxBlockKey = 16777215;
 
+// Rows Top .. Bottom of a block; none when Top > Bottom.
+struct TRowRange {
+    int16_t Top;
+    int16_t Bottom;
+};
+
+// The strips of a block that the block positions around it read: the 8 rows
+// at its top and bottom, the first and the last byte of every row, and the
+// corners where they meet (8 rows of one byte).
+enum TBlockEdge : uint8_t {
+    beTop,
+    beBottom,
+    beLeft,
+    beRight,
+    beTopLeft,
+    beTopRight,
+    beBottomLeft,
+    beBottomRight,
+    beCount
+};
+
 // One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
 // byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
 struct TLifeBlock {
     int32_t Key;        // block column index
     int32_t Population; // number of set bits in Bits
     uint8_t Bits[BlockSize * BlockRowBytes];
+    // Names the content of Bits: blocks with the same Identity hold the same
+    // cells. A write gives the block a new one; the generation step passes one
+    // on to a result only after comparing the cells, and so recognises a
+    // neighbourhood it has computed before.
+    uint64_t Identity;
+    // Names the cells of each edge strip (TBlockEdge) the same way, 0 when the
+    // strip is known to be empty: a position's result depends on its
+    // neighbours only through the strips that face it.
+    uint64_t EdgeIdentity[beCount];
+    // Rows that may hold live cells: anywhere in the row, in its byte 0 and in
+    // its byte 15. Every write keeps them true, not necessarily tight; the
+    // generation step skips the rows outside them.
+    TRowRange LiveRows;
+    TRowRange LeftEdgeRows;
+    TRowRange RightEdgeRows;
 };
 
 // One block row: its blocks sorted by strictly increasing Key.
@@ -84,7 +121,8 @@ public:
     int16_t LineCapacity() const { return FLineCapacity; }
     const TLifeLine& Line(int16_t Index) const { return *MassLines[Index]; }
 
-    // Heap bytes held by this field's arrays, lines and blocks.
+    // Heap bytes held by this field's arrays, lines and blocks, and by the
+    // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
 
     static int32_t BlockKeyOf(int32_t C);
@@ -92,9 +130,28 @@ public:
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
 
+    // How CalcGenerations computes: with the bit-parallel step or the table
+    // kernel, and whether it reuses results of neighbourhoods it has computed
+    // before. The results are the same either way; the switch is there for
+    // cross-checks and measurements. The default is the fastest.
+    struct TStepOptions {
+        bool FastKernel;
+        bool ReuseResults;
+    };
+    static void SetStepOptions(TStepOptions Options);
+    static TStepOptions StepOptions();
+    // Block positions all steps so far computed and took from a record, for
+    // tests and measurements.
+    struct TStepCounts {
+        int64_t Computed;
+        int64_t Reused;
+    };
+    static TStepCounts StepCounts();
+
 protected:
     // Write access to one stored block, for subclasses that must set up states
-    // SetCell cannot reach cheaply. The caller keeps Population right.
+    // SetCell cannot reach cheaply. The caller keeps Population right and does
+    // not keep the reference beyond the next operation on the field.
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
@@ -110,9 +167,34 @@ private:
     void InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
     void DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
 
+    // One block position that a CalcGenerations into this field computed:
+    // what it read of its 3 x 3 source blocks - the centre block's identity,
+    // and of each other one the identity of the edge strip facing it (0 for
+    // a missing block or an empty strip) - Count, and the identity of the
+    // result (0 when it held no live cell).
+    struct TComputedPosition {
+        int32_t Y;
+        int32_t X;
+        int16_t Count;
+        uint64_t Sources[9];
+        uint64_t Result;
+    };
     struct TBlockWindow;
-    void SweepRow(int32_t Y, const TLifeLine* const Window[3], int16_t Count);
-    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
+    struct TStepContext;
+    void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
+    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
+    int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
+    TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                              TStepContext& Context, bool AtEdge);
+    TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
+    TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
+    bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
+                            const TLifeBlock* Centre, TStepContext& Context);
+    void DetachContent(TStepContext& Context);
+    static uint64_t NewIdentity();
+    static void GiveNewIdentities(TLifeBlock& Block);
+    static void NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
+                          const TLifeBlock* Centre);
 
     static void CreateObject();
     static void DestroyObject();
@@ -120,9 +202,18 @@ private:
     int16_t FLineCount;
     int16_t FLineCapacity;
     TLifeLine** MassLines;
+    // The positions the last CalcGenerations into this field computed, in
+    // sweep order; the next steps from or into this field reuse them.
+    std::vector<TComputedPosition> FComputed;
+    // The record before it while a step runs; afterwards spare storage.
+    std::vector<TComputedPosition> FComputedBefore;
 
     // Shared by every field for the generation step; they exist while a field exists.
     static int32_t FieldCount;
     static uint8_t* WorkPlane;
     static TRowBound* RowBounds;
+    // Identities are never reused: the next one to hand out.
+    static uint64_t FNextIdentity;
+    static TStepOptions FStepOptions;
+    static TStepCounts FStepCounts;
 };

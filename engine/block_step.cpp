@@ -1,0 +1,216 @@
+#include "block_step.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t BlockBytes = BlockSize * BlockRowBytes;
+
+// Stands in for a missing neighbour, so that the copy loop needs no test per row.
+constexpr uint8_t NoCells[BlockBytes] = {};
+
+const uint8_t* BitsOrNone(const TLifeBlock* Block) {
+    return Block ? Block->Bits : NoCells;
+}
+
+// The rows of Range among First .. First + RowCount - 1, as plane rows
+// (PlaneRow is where row First goes), widen Span.
+void WidenByRange(const TLifeBlock* Block, TRowRange TLifeBlock::*Range, int32_t First,
+                  int32_t RowCount, int32_t PlaneRow, TRowSpan& Span) {
+    if (Block == nullptr)
+        return;
+    const TRowRange rows = Block->*Range;
+    const int32_t top = std::max<int32_t>(rows.Top, First);
+    const int32_t bottom = std::min<int32_t>(rows.Bottom, First + RowCount - 1);
+    if (top > bottom)
+        return;
+    Span.First = std::min(Span.First, PlaneRow + top - First);
+    Span.Last = std::max(Span.Last, PlaneRow + bottom - First);
+}
+
+// One row of three neighbour blocks: which of its block rows go where in the plane.
+struct TBand {
+    const TLifeBlock* Left;
+    const TLifeBlock* Centre;
+    const TLifeBlock* Right;
+    int32_t First;    // first block row taken
+    int32_t RowCount; // block rows taken
+    int32_t PlaneRow; // plane row of block row First
+
+    // Plane rows that may receive live cells: the left block gives its byte
+    // 15, the right block its byte 0.
+    void Widen(TRowSpan& Span) const {
+        WidenByRange(Left, &TLifeBlock::RightEdgeRows, First, RowCount, PlaneRow, Span);
+        WidenByRange(Centre, &TLifeBlock::LiveRows, First, RowCount, PlaneRow, Span);
+        WidenByRange(Right, &TLifeBlock::LeftEdgeRows, First, RowCount, PlaneRow, Span);
+    }
+};
+
+// Hot path: writes the band's plane rows that lie in Touched, with the rows
+// outside the band's live rows set to zero without reading the blocks, and
+// widens Live by every non-empty row written.
+void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Live) {
+    TRowSpan live{MaxPlaneRows, -1};
+    Band.Widen(live);
+    const int32_t first = std::max(Touched.First, Band.PlaneRow);
+    const int32_t last = std::min(Touched.Last, Band.PlaneRow + Band.RowCount - 1);
+    const uint8_t* left = BitsOrNone(Band.Left) + BlockRowBytes - 1;
+    const uint8_t* centre = BitsOrNone(Band.Centre);
+    const uint8_t* right = BitsOrNone(Band.Right);
+    for (int32_t planeRow = first; planeRow <= last; ++planeRow) {
+        TWordRow& row = Rows[planeRow];
+        if (planeRow < live.First || planeRow > live.Last) {
+            row = TWordRow{};
+            continue;
+        }
+        const int32_t offset = (planeRow - Band.PlaneRow + Band.First) * BlockRowBytes;
+        row.Lane[0] = left[offset];
+        row.Lane[1] = LoadBigEndian64(centre + offset);
+        row.Lane[2] = LoadBigEndian64(centre + offset + 8);
+        row.Lane[3] = static_cast<uint64_t>(right[offset]) << 56;
+        if ((row.Lane[0] | row.Lane[1] | row.Lane[2] | row.Lane[3]) != 0) {
+            Live.First = std::min(Live.First, planeRow);
+            Live.Last = std::max(Live.Last, planeRow);
+        }
+    }
+}
+
+int32_t CountLanesPortable(const TWordRow* Rows, int32_t First, int32_t Last) {
+    int32_t population = 0;
+    for (int32_t row = First; row <= Last; ++row)
+        population += std::popcount(Rows[row].Lane[1]) + std::popcount(Rows[row].Lane[2]);
+    return population;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) int32_t CountLanesPopcnt(const TWordRow* Rows, int32_t First,
+                                                           int32_t Last) {
+    int32_t population = 0;
+    for (int32_t row = First; row <= Last; ++row)
+        population +=
+            __builtin_popcountll(Rows[row].Lane[1]) + __builtin_popcountll(Rows[row].Lane[2]);
+    return population;
+}
+
+int32_t CountLanes(const TWordRow* Rows, int32_t First, int32_t Last) {
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    return hasPopcnt ? CountLanesPopcnt(Rows, First, Last) : CountLanesPortable(Rows, First, Last);
+}
+#else
+int32_t CountLanes(const TWordRow* Rows, int32_t First, int32_t Last) {
+    return CountLanesPortable(Rows, First, Last);
+}
+#endif
+
+// Rows and bytes of each edge strip, in TBlockEdge order.
+struct TStrip {
+    int32_t Top;
+    int32_t Bottom;
+    int32_t FirstByte;
+    int32_t LastByte;
+    TRowRange TLifeBlock::*Rows; // the row range that covers the strip's bytes
+};
+constexpr int32_t StripRows = 8;
+constexpr int32_t LastStripTop = BlockSize - StripRows;
+const TStrip Strips[beCount] = {
+    {0, StripRows - 1, 0, BlockRowBytes - 1, &TLifeBlock::LiveRows},
+    {LastStripTop, BlockSize - 1, 0, BlockRowBytes - 1, &TLifeBlock::LiveRows},
+    {0, BlockSize - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {0, BlockSize - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+    {0, StripRows - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {0, StripRows - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+    {LastStripTop, BlockSize - 1, 0, 0, &TLifeBlock::LeftEdgeRows},
+    {LastStripTop, BlockSize - 1, BlockRowBytes - 1, BlockRowBytes - 1, &TLifeBlock::RightEdgeRows},
+};
+
+} // namespace
+
+bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge) {
+    const TStrip& strip = Strips[Edge];
+    const TRowRange rows = Block.*strip.Rows;
+    return std::max<int32_t>(rows.Top, strip.Top) > std::min<int32_t>(rows.Bottom, strip.Bottom);
+}
+
+bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge) {
+    const TStrip& strip = Strips[Edge];
+    // Rows outside both blocks' ranges hold no live cell in either.
+    const TRowRange first = First.*strip.Rows;
+    const TRowRange second = Second.*strip.Rows;
+    const int32_t top = std::max<int32_t>(strip.Top, std::min(first.Top, second.Top));
+    const int32_t bottom =
+        std::min<int32_t>(strip.Bottom, std::max(first.Bottom, second.Bottom));
+    if (top > bottom)
+        return true;
+    if (strip.FirstByte == 0 && strip.LastByte == BlockRowBytes - 1)
+        return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
+                           static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+    for (int32_t row = top; row <= bottom; ++row) {
+        const int32_t offset = row * BlockRowBytes + strip.FirstByte;
+        if (First.Bits[offset] != Second.Bits[offset])
+            return false;
+    }
+    return true;
+}
+
+TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows) {
+    const TLifeBlock* const* block = Source.Block;
+    const TBand bands[3] = {{block[0], block[1], block[2], BlockSize - Count, Count, 0},
+                            {block[3], block[4], block[5], 0, BlockSize, Count},
+                            {block[6], block[7], block[8], 0, Count, Count + BlockSize}};
+    TRowSpan live{MaxPlaneRows, -1};
+    for (const TBand& band : bands)
+        band.Widen(live);
+    if (live.First > live.Last)
+        return live;
+    // Count generations write at most Count rows beyond the live rows and read
+    // one more; rows further out are neither read nor written.
+    const TRowSpan touched{std::max(0, live.First - Count - 1),
+                           std::min(BlockSize + 2 * Count - 1, live.Last + Count + 1)};
+    TRowSpan filled{MaxPlaneRows, -1};
+    for (const TBand& band : bands)
+        FillBand(band, touched, Rows, filled);
+    return filled;
+}
+
+TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {
+    return {std::max<int32_t>(Live.First - Count, 0),
+            std::min<int32_t>(Live.Last - Count, BlockSize - 1)};
+}
+
+int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live) {
+    const TRowSpan rows = BlockRowsOf(Count, Live);
+    return CountLanes(Rows, rows.First + Count, rows.Last + Count);
+}
+
+void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
+    const TRowSpan rows = BlockRowsOf(Count, Live);
+    uint8_t* bits = Block.Bits;
+    TRowRange live{BlockSize, -1};
+    TRowRange leftEdge = live;
+    TRowRange rightEdge = live;
+    std::memset(bits, 0, BlockBytes);
+    for (int32_t row = rows.First; row <= rows.Last; ++row) {
+        const uint64_t left = Rows[Count + row].Lane[1];
+        const uint64_t right = Rows[Count + row].Lane[2];
+        if ((left | right) == 0)
+            continue;
+        StoreBigEndian64(left, bits + row * BlockRowBytes);
+        StoreBigEndian64(right, bits + row * BlockRowBytes + 8);
+        const int16_t at = static_cast<int16_t>(row);
+        live.Top = std::min(live.Top, at);
+        live.Bottom = at;
+        if ((left >> 56) != 0) {
+            leftEdge.Top = std::min(leftEdge.Top, at);
+            leftEdge.Bottom = at;
+        }
+        if ((right & 0xFF) != 0) {
+            rightEdge.Top = std::min(rightEdge.Top, at);
+            rightEdge.Bottom = at;
+        }
+    }
+    Block.LiveRows = live;
+    Block.LeftEdgeRows = leftEdge;
+    Block.RightEdgeRows = rightEdge;
+}

@@ -1,0 +1,252 @@
+#include "life_fast_kernel.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUORVAN_HAVE_AVX2_STEP 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The bits of each lane that are cells; the rest is padding (see TWordRow).
+constexpr uint64_t LaneMask[4] = {0xFFull, ~0ull, ~0ull, 0xFF00000000000000ull};
+
+// Per row, the live cells among each cell's left and right neighbours (Side,
+// 0 .. 2) and among those and the cell itself (Whole, 0 .. 3), bit-sliced:
+// bit 0 of each count in the Low word, bit 1 in the High word.
+template <typename TBits> struct TRowSums { TBits SideLow, SideHigh, WholeLow, WholeHigh; };
+
+template <typename TBits> inline TRowSums<TBits> RowSums(TBits Left, TBits Cells, TBits Right) {
+    const TBits sideLow = Left ^ Right;
+    const TBits sideHigh = Left & Right;
+    return {sideLow, sideHigh, sideLow ^ Cells, sideHigh | (sideLow & Cells)};
+}
+
+// Bit-sliced Life rule on the neighbour count N (0 .. 8, the cell itself not
+// counted) = Whole of the row above + Side of the cell's row + Whole of the row
+// below. The cell lives when N = 3, or N = 2 and it lives now, that is when
+// N0 | Centre is set and the weight-2 part of N is exactly 1 - which is
+// exactly one of the three High bits and the carry out of the three Low bits.
+template <typename TBits>
+inline TBits LifeRule(const TRowSums<TBits>& Above, const TRowSums<TBits>& At,
+                      const TRowSums<TBits>& Below, TBits Centre) {
+    const TBits lowPair = Above.WholeLow ^ At.SideLow;
+    const TBits count0 = lowPair ^ Below.WholeLow;
+    const TBits carry = (Above.WholeLow & At.SideLow) | (lowPair & Below.WholeLow);
+    const TBits highPair = Above.WholeHigh ^ At.SideHigh;
+    const TBits highBoth = Above.WholeHigh & At.SideHigh;
+    const TBits carryPair = Below.WholeHigh ^ carry;
+    const TBits carryBoth = Below.WholeHigh & carry;
+    const TBits exactlyOne = (highPair ^ carryPair) & ~(highBoth | carryBoth);
+    return exactlyOne & (count0 | Centre);
+}
+
+struct TScalarSums {
+    TRowSums<uint64_t> Lane[4];
+};
+
+inline TScalarSums ScalarRowSums(const TWordRow& Row) {
+    TScalarSums sums;
+    for (int lane = 0; lane < 4; ++lane) {
+        const uint64_t bits = Row.Lane[lane];
+        const uint64_t left = (bits >> 1) | (lane > 0 ? Row.Lane[lane - 1] << 63 : 0);
+        const uint64_t right = (bits << 1) | (lane < 3 ? Row.Lane[lane + 1] >> 63 : 0);
+        sums.Lane[lane] = RowSums(left, bits, right);
+    }
+    return sums;
+}
+
+} // namespace
+
+void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows) {
+    for (int32_t row = 0; row < RowCount; ++row) {
+        const uint8_t* bytes = Plane + row * WordPlaneRowBytes;
+        Rows[row].Lane[0] = bytes[0];
+        Rows[row].Lane[1] = LoadBigEndian64(bytes + 1);
+        Rows[row].Lane[2] = LoadBigEndian64(bytes + 9);
+        Rows[row].Lane[3] = static_cast<uint64_t>(bytes[17]) << 56;
+    }
+}
+
+void StoreWordRows(const TWordRow* Rows, int32_t RowCount, uint8_t* Plane) {
+    for (int32_t row = 0; row < RowCount; ++row) {
+        uint8_t* bytes = Plane + row * WordPlaneRowBytes;
+        bytes[0] = static_cast<uint8_t>(Rows[row].Lane[0]);
+        StoreBigEndian64(Rows[row].Lane[1], bytes + 1);
+        StoreBigEndian64(Rows[row].Lane[2], bytes + 9);
+        bytes[17] = static_cast<uint8_t>(Rows[row].Lane[3] >> 56);
+    }
+}
+
+TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount) {
+    TRowSpan span{RowCount, -1};
+    for (int32_t row = 0; row < RowCount; ++row) {
+        const TWordRow& words = Rows[row];
+        if ((words.Lane[0] | words.Lane[1] | words.Lane[2] | words.Lane[3]) != 0) {
+            span.First = std::min(span.First, row);
+            span.Last = row;
+        }
+    }
+    return span;
+}
+
+// One generation of rows First .. Last in place; the rows just above and below
+// them are read as they are and not written. Returns the span of the rows
+// whose cells changed.
+TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
+    TRowSpan changed{RowCount, -1};
+    TScalarSums above = First > 0 ? ScalarRowSums(Rows[First - 1]) : TScalarSums{};
+    TScalarSums at = ScalarRowSums(Rows[First]);
+    for (int32_t row = First; row <= Last; ++row) {
+        const TScalarSums below = row + 1 < RowCount ? ScalarRowSums(Rows[row + 1]) : TScalarSums{};
+        uint64_t difference = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            const uint64_t old = Rows[row].Lane[lane];
+            const uint64_t cells =
+                LifeRule(above.Lane[lane], at.Lane[lane], below.Lane[lane], old) & LaneMask[lane];
+            Rows[row].Lane[lane] = cells;
+            difference |= cells ^ old;
+        }
+        if (difference != 0) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
+        }
+        above = at;
+        at = below;
+    }
+    return changed;
+}
+
+#ifdef QUORVAN_HAVE_AVX2_STEP
+
+namespace {
+
+// TRowSums of whole rows; a struct of its own, as vector types do not keep
+// their attributes as template arguments.
+struct TVectorSums {
+    __m256i SideLow, SideHigh, WholeLow, WholeHigh;
+};
+
+// Hot path: one whole row as one vector. The permutes bring each lane's
+// neighbour lane alongside so that the one-bit shifts carry across lanes; the
+// lane that wraps round is padding and contributes 0.
+__attribute__((target("avx2"), always_inline)) inline TVectorSums VectorRowSums(__m256i Bits) {
+    const __m256i fromLeftLane = _mm256_permute4x64_epi64(Bits, _MM_SHUFFLE(2, 1, 0, 3));
+    const __m256i fromRightLane = _mm256_permute4x64_epi64(Bits, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m256i left =
+        _mm256_or_si256(_mm256_srli_epi64(Bits, 1), _mm256_slli_epi64(fromLeftLane, 63));
+    const __m256i right =
+        _mm256_or_si256(_mm256_slli_epi64(Bits, 1), _mm256_srli_epi64(fromRightLane, 63));
+    const __m256i sideLow = _mm256_xor_si256(left, right);
+    const __m256i sideHigh = _mm256_and_si256(left, right);
+    return {sideLow, sideHigh, _mm256_xor_si256(sideLow, Bits),
+            _mm256_or_si256(sideHigh, _mm256_and_si256(sideLow, Bits))};
+}
+
+// LifeRule in AVX2 instructions.
+__attribute__((target("avx2"), always_inline)) inline __m256i VectorRule(const TVectorSums& Above,
+                                                                         const TVectorSums& At,
+                                                                         const TVectorSums& Below,
+                                                                         __m256i Centre) {
+    const __m256i lowPair = _mm256_xor_si256(Above.WholeLow, At.SideLow);
+    const __m256i count0 = _mm256_xor_si256(lowPair, Below.WholeLow);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(Above.WholeLow, At.SideLow),
+                                          _mm256_and_si256(lowPair, Below.WholeLow));
+    const __m256i highPair = _mm256_xor_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i highBoth = _mm256_and_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i carryPair = _mm256_xor_si256(Below.WholeHigh, carry);
+    const __m256i carryBoth = _mm256_and_si256(Below.WholeHigh, carry);
+    // andnot(a, b) is ~a & b.
+    const __m256i exactlyOne = _mm256_andnot_si256(_mm256_or_si256(highBoth, carryBoth),
+                                                   _mm256_xor_si256(highPair, carryPair));
+    return _mm256_and_si256(exactlyOne, _mm256_or_si256(count0, Centre));
+}
+
+} // namespace
+
+// StepRunScalar in AVX2, one whole row per vector.
+__attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount,
+                                                     int32_t First, int32_t Last) {
+    TRowSpan changed{RowCount, -1};
+    const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
+                                            static_cast<long long>(LaneMask[3]));
+    const __m256i zero = _mm256_setzero_si256();
+    const TVectorSums none{zero, zero, zero, zero};
+    __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
+    TVectorSums above = First > 0 ? VectorRowSums(_mm256_load_si256(vectors + First - 1)) : none;
+    __m256i centre = _mm256_load_si256(vectors + First);
+    TVectorSums at = VectorRowSums(centre);
+    for (int32_t row = First; row <= Last; ++row) {
+        __m256i next = zero;
+        TVectorSums below = none;
+        if (row + 1 < RowCount) {
+            next = _mm256_load_si256(vectors + row + 1);
+            below = VectorRowSums(next);
+        }
+        const __m256i cells = _mm256_and_si256(VectorRule(above, at, below, centre), mask);
+        _mm256_store_si256(vectors + row, cells);
+        const __m256i difference = _mm256_xor_si256(cells, centre);
+        if (!_mm256_testz_si256(difference, difference)) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
+        }
+        above = at;
+        at = below;
+        centre = next;
+    }
+    return changed;
+}
+
+bool Avx2StepAvailable() {
+    return __builtin_cpu_supports("avx2");
+}
+
+#else
+
+TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
+    return StepRunScalar(Rows, RowCount, First, Last);
+}
+
+bool Avx2StepAvailable() {
+    return false;
+}
+
+#endif
+
+namespace {
+
+using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
+
+// Generations after the first compute only the rows next to the rows that
+// changed in the one before: any other row sees the same neighbourhood as
+// then and so keeps its cells. Once no row changes, the rest of the
+// generations change nothing.
+TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                 int32_t Generations) {
+    if (Live.First > Live.Last || Generations <= 0)
+        return Live;
+    TRowSpan changed = Live;
+    for (int32_t generation = 0; generation < Generations && changed.First <= changed.Last;
+         ++generation)
+        changed = Step(Rows, RowCount, std::max(0, changed.First - 1),
+                       std::min(RowCount - 1, changed.Last + 1));
+    // Live cells lie at most one row further out per generation.
+    return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
+}
+
+} // namespace
+
+TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                               int32_t Generations) {
+    return Advance(StepRunScalar, Rows, RowCount, Live, Generations);
+}
+
+TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
+    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations);
+}
+
+TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
+    static const TStepRun step = Avx2StepAvailable() ? StepRunAvx2 : StepRunScalar;
+    return Advance(step, Rows, RowCount, Live, Generations);
+}

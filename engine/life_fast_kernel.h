@@ -1,0 +1,66 @@
+// The bit-parallel generation step: the work plane's rows of 18 bytes held as
+// four 64-bit lanes and advanced a whole row at a time with a bit-sliced
+// neighbour count, on AVX2 when the processor has it and in plain 64-bit words
+// otherwise. It computes the same cells as the table-driven row kernel.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// Bytes per work-plane row: a margin byte, the 16 bytes of a block row, a margin byte.
+constexpr int32_t WordPlaneRowBytes = 18;
+// Most rows of a plane: a block and margins for eight generations.
+constexpr int32_t MaxWordRows = 144;
+
+// One work-plane row. Lane 0 holds plane byte 0 in its low 8 bits, lanes 1
+// and 2 hold bytes 1 .. 8 and 9 .. 16 (the block row) most significant byte
+// first, lane 3 holds byte 17 in its top 8 bits. Read as one 256-bit string
+// from lane 0's bit 7 to lane 3's bit 56, cells run left to right without a
+// gap; every other bit is padding and stays 0.
+struct alignas(32) TWordRow {
+    uint64_t Lane[4];
+};
+
+// Rows First .. Last may hold live cells, every other row is empty; First > Last
+// when no row does.
+struct TRowSpan {
+    int32_t First;
+    int32_t Last;
+};
+
+// Eight bytes, the first the most significant, as one lane and back.
+inline uint64_t LoadBigEndian64(const uint8_t* Bytes) {
+    uint64_t value;
+    std::memcpy(&value, Bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+inline void StoreBigEndian64(uint64_t Value, uint8_t* Bytes) {
+    if constexpr (std::endian::native == std::endian::little)
+        Value = __builtin_bswap64(Value);
+    std::memcpy(Bytes, &Value, sizeof Value);
+}
+
+// Converts RowCount work-plane rows of 18 bytes to and from the lane layout,
+// to run the step on a work plane as the table kernel does (the cross-checks
+// do); the generation step builds its lane rows straight from the blocks.
+void LoadWordRows(const uint8_t* Plane, int32_t RowCount, TWordRow* Rows);
+void StoreWordRows(const TWordRow* Rows, int32_t RowCount, uint8_t* Plane);
+// The exact span of the non-empty rows.
+TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount);
+
+// Generations generations of Life in place on Rows[0 .. RowCount - 1]
+// (RowCount at most MaxWordRows), cells outside the rows counting as dead.
+// Live must cover every non-empty row, and the rows up to Generations + 1
+// beyond it must be initialised (they are read, and written when reached);
+// the result is a span that covers the non-empty rows afterwards.
+// AdvanceWordRows uses the fastest variant the processor runs; the others are
+// there for cross-checks.
+TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
+TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                               int32_t Generations);
+TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
+bool Avx2StepAvailable();

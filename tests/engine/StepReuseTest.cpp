@@ -1,0 +1,458 @@
+// Cross-checks the generation step's fast paths - the bit-parallel kernel and
+// the reuse of results of known neighbourhoods - against the table kernel
+// without reuse, storage compared block for block, through edits, clears,
+// loads and steps between fields that do not simply alternate.
+#include "FieldTestSupport.h"
+#include "InfField.h"
+#include "life_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TOptions = TInfiniteLifeField::TStepOptions;
+
+constexpr TOptions Reference{false, false};
+const TOptions TestedOptions[] = {{true, false}, {false, true}, {true, true}};
+
+std::string NameOf(const TOptions& Options) {
+    return std::string(Options.FastKernel ? "fast kernel" : "table kernel") +
+           (Options.ReuseResults ? " with reuse" : " without reuse");
+}
+
+// Same lines, blocks, keys, populations and cells.
+::testing::AssertionResult SameStorage(const TInfiniteLifeField& Actual,
+                                       const TInfiniteLifeField& Expected) {
+    if (Actual.LineCount() != Expected.LineCount())
+        return ::testing::AssertionFailure()
+               << Actual.LineCount() << " lines, expected " << Expected.LineCount();
+    for (int16_t lineIndex = 0; lineIndex < Actual.LineCount(); ++lineIndex) {
+        const TLifeLine& actual = Actual.Line(lineIndex);
+        const TLifeLine& expected = Expected.Line(lineIndex);
+        if (actual.Key != expected.Key || actual.BlockCount != expected.BlockCount)
+            return ::testing::AssertionFailure() << "line " << lineIndex << " differs";
+        for (int16_t blockIndex = 0; blockIndex < actual.BlockCount; ++blockIndex) {
+            const TLifeBlock& got = *actual.MassBlocks[blockIndex];
+            const TLifeBlock& want = *expected.MassBlocks[blockIndex];
+            if (got.Key != want.Key || got.Population != want.Population ||
+                std::memcmp(got.Bits, want.Bits, sizeof got.Bits) != 0)
+                return ::testing::AssertionFailure()
+                       << "block " << want.Key << " of line " << expected.Key << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A field whose blocks a test may write directly, as a subclass can.
+class TWritableField : public TInfiniteLifeField {
+public:
+    using TInfiniteLifeField::MutableBlock;
+};
+
+// The same fields twice: one set stepped with the options under test, one with
+// the reference options. Every operation is applied to both and checked.
+class TMirror {
+public:
+    TMirror(const TOptions& Options, int FieldCount)
+        : FOptions(Options), FTested(FieldCount), FReference(FieldCount) {}
+
+    void Step(int Destination, int Source, int16_t Count) {
+        TInfiniteLifeField::SetStepOptions(Reference);
+        FReference[Destination].CalcGenerations(FReference[Source], Count);
+        TInfiniteLifeField::SetStepOptions(FOptions);
+        FTested[Destination].CalcGenerations(FTested[Source], Count);
+        ++FSteps;
+        Check(Destination);
+    }
+    void Set(int Field, int32_t X, int32_t Y, uint8_t Value) {
+        FTested[Field].SetCell(X, Y, Value);
+        FReference[Field].SetCell(X, Y, Value);
+    }
+    void Load(int Field, const TCellSet& Cells) {
+        FTested[Field].ClearField();
+        FReference[Field].ClearField();
+        FillField(FTested[Field], Cells);
+        FillField(FReference[Field], Cells);
+    }
+    void Clear(int Field) {
+        FTested[Field].ClearField();
+        FReference[Field].ClearField();
+    }
+    // Kills the first live cell of the first stored block, bypassing SetCell.
+    void KillInFirstBlock(int Field) {
+        for (std::vector<TWritableField>* fields : {&FTested, &FReference}) {
+            TWritableField& field = (*fields)[Field];
+            if (field.LineCount() == 0)
+                return;
+            TLifeBlock& block = field.MutableBlock(0, 0);
+            for (uint8_t& byte : block.Bits)
+                if (byte != 0) {
+                    byte = static_cast<uint8_t>(byte & (byte - 1));
+                    --block.Population;
+                    break;
+                }
+        }
+    }
+    void Check(int Field) const {
+        ASSERT_TRUE(SameStorage(FTested[Field], FReference[Field]))
+            << NameOf(FOptions) << ", field " << Field << ", step " << FSteps;
+        ExpectSoundStorage(FTested[Field], false);
+    }
+
+private:
+    TOptions FOptions;
+    std::vector<TWritableField> FTested;
+    std::vector<TWritableField> FReference;
+    int FSteps = 0;
+};
+
+class StepReuse : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildKernelTables(); }
+    void TearDown() override { TInfiniteLifeField::SetStepOptions({true, true}); }
+};
+
+TCellSet Place(const TCellSet& Shape, int64_t X, int64_t Y) {
+    return Shifted(Shape, X, Y);
+}
+
+void Add(TCellSet& Cells, const TCellSet& More) {
+    Cells.insert(More.begin(), More.end());
+}
+
+const TCellSet Block{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+const TCellSet Beehive{{1, 0}, {2, 0}, {0, 1}, {3, 1}, {1, 2}, {2, 2}};
+const TCellSet Blinker{{0, 0}, {1, 0}, {2, 0}};
+const TCellSet Glider{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+// Period 3.
+const TCellSet Pulsar = [] {
+    TCellSet cells;
+    const int64_t arms[] = {2, 3, 4, 8, 9, 10};
+    for (int64_t along : arms)
+        for (int64_t across : {0, 5, 7, 12}) {
+            cells.insert(TCell{along, across});
+            cells.insert(TCell{across, along});
+        }
+    return cells;
+}();
+
+// Still lifes, blinkers and pulsars in and across blocks, some next to a
+// soup or a glider that keep their neighbourhood changing, some alone: the
+// beehive at (300, 40), the block at (700, 700) and the blinker at
+// (1000, 1000) settle in neighbourhoods of their own.
+TCellSet Settlement() {
+    TCellSet cells;
+    Add(cells, Place(Block, 10, 10));
+    Add(cells, Place(Block, 127, 127));
+    Add(cells, Place(Block, 700, 700));
+    Add(cells, Place(Beehive, 300, 40));
+    Add(cells, Place(Blinker, 126, 300));
+    Add(cells, Place(Blinker, 200, 255));
+    Add(cells, Place(Blinker, -20, -2));
+    Add(cells, Place(Blinker, 1000, 1000));
+    Add(cells, Place(Pulsar, 250, 420));
+    Add(cells, Place(Pulsar, -140, 60));
+    Add(cells, Place(Glider, 40, 160));
+    Add(cells, RandomSoup(5, 400, 300, 40, 40, 0.4));
+    return cells;
+}
+
+} // namespace
+
+TEST_F(StepReuse, OscillatorsNextToChangingBlocksForEveryCount) {
+    for (const TOptions& options : TestedOptions) {
+        TMirror mirror(options, 2);
+        mirror.Load(0, Settlement());
+        int current = 0;
+        for (int16_t count = 1; count <= 8; ++count)
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                mirror.Step(1 - current, current, count);
+                current = 1 - current;
+            }
+        for (int16_t count : {1, 3, 1, 3, 2, 5, 2, 2, 7, 7, 0, 0, 4})
+            mirror.Step(1 - current, current, count);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Once settled, a still life and a blinker are not computed again.
+TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
+    TCellSet cells;
+    Add(cells, Place(Block, 10, 10));
+    Add(cells, Place(Blinker, 300, 300));
+    TInfiniteLifeField fields[2];
+    FillField(fields[0], cells);
+    for (int pass = 0; pass < 4; ++pass)
+        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+    const auto before = TInfiniteLifeField::StepCounts();
+    for (int pass = 0; pass < 4; ++pass)
+        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+    const auto after = TInfiniteLifeField::StepCounts();
+    EXPECT_EQ(after.Computed, before.Computed);
+    // Blocks (0, 0) and (2, 2) and their neighbours, (1, 1) shared: 17 positions a pass.
+    EXPECT_EQ(after.Reused - before.Reused, 4 * 17);
+    EXPECT_TRUE(SameCells(FieldCells(fields[0]), cells));
+}
+
+TEST_F(StepReuse, EditsClearsAndLoadsBetweenPasses) {
+    const TCellSet settlement = Settlement();
+    for (const TOptions& options : TestedOptions) {
+        TMirror mirror(options, 2);
+        mirror.Load(0, settlement);
+        int current = 0;
+        const auto pass = [&](int16_t Count) {
+            mirror.Step(1 - current, current, Count);
+            current = 1 - current;
+        };
+        for (int index = 0; index < 6; ++index)
+            pass(2);
+        // Settled cells of the current field: a beehive grows a centre cell, a
+        // blinker loses its middle.
+        mirror.Set(current, 301, 41, 1);
+        mirror.Set(current, 1001, 1000, 0);
+        pass(2);
+        pass(2);
+        // The destination's old blocks that the records name, changed before
+        // the step that would take them over.
+        mirror.Set(1 - current, 700, 700, 0);
+        mirror.Set(1 - current, 301, 41, 1);
+        pass(2);
+        pass(2);
+        mirror.KillInFirstBlock(current);
+        pass(2);
+        mirror.KillInFirstBlock(1 - current);
+        pass(2);
+        pass(2);
+        // Cleared and loaded again with the same cells: nothing may be taken from before.
+        mirror.Load(current, settlement);
+        pass(2);
+        pass(2);
+        mirror.Clear(1 - current);
+        pass(2);
+        mirror.Load(current, Place(Blinker, 126, 300));
+        pass(1);
+        pass(1);
+        mirror.Set(current, 500, 500, 0);
+        pass(1);
+        pass(2);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A subclass's direct writes count as changes too, in the source and in the
+// destination whose old blocks a record names.
+TEST_F(StepReuse, DirectBlockWritesBetweenPasses) {
+    for (const TOptions& options : TestedOptions) {
+        for (int target = 0; target < 2; ++target) {
+            TMirror mirror(options, 2);
+            TCellSet cells = Place(Blinker, 1000, 1000);
+            Add(cells, Place(Beehive, 1060, 1030));
+            mirror.Load(0, cells);
+            int current = 0;
+            for (int pass = 0; pass < 8; ++pass) {
+                if (pass == 5)
+                    mirror.KillInFirstBlock(target == 0 ? current : 1 - current);
+                mirror.Step(1 - current, current, 1);
+                current = 1 - current;
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// A settled block beside a block border, then one cell added that makes a
+// cell be born across the border: the position beside it reads only the
+// edge of the edited block and must see the edit.
+TEST_F(StepReuse, EditsAtABlockEdgeReachTheNeighbour) {
+    const struct {
+        const char* Edge;
+        int64_t X, Y;       // the still life's top left cell
+        int64_t AddX, AddY; // the added cell
+    } cases[] = {{"right", 126, 60, 127, 59},
+                 {"left", 0, 60, 0, 59},
+                 {"bottom", 60, 126, 59, 127},
+                 {"top", 60, 0, 59, 0}};
+    for (const TOptions& options : TestedOptions) {
+        for (const auto& entry : cases) {
+            for (int target = 0; target < 2; ++target) {
+                TMirror mirror(options, 2);
+                mirror.Load(0, Place(Block, entry.X, entry.Y));
+                int current = 0;
+                for (int pass = 0; pass < 6; ++pass) {
+                    if (pass == 4) {
+                        const int field = target == 0 ? current : 1 - current;
+                        mirror.Set(field, static_cast<int32_t>(entry.AddX),
+                                   static_cast<int32_t>(entry.AddY), 1);
+                    }
+                    mirror.Step(1 - current, current, 1);
+                    current = 1 - current;
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// A glider leaves its block across one border while still lifes keep the
+// block's other edges settled: the position it enters must see it arrive
+// although only the edge facing it changed.
+TEST_F(StepReuse, GlidersCrossBordersBesideSettledEdges) {
+    const TCellSet backwards = [] {
+        TCellSet cells;
+        for (const TCell& cell : Glider)
+            cells.insert(TCell{2 - cell.X, 2 - cell.Y});
+        return cells;
+    }();
+    // Down and right it crosses the right border at (100, 20) and the bottom
+    // one at (20, 100); up and left the top one at (100, 20) and the left
+    // one at (20, 100). The still lifes sit on the block's other three edges.
+    const TCellSet highEdges = [] {
+        TCellSet cells;
+        for (const TCell& corner : {TCell{2, 2}, TCell{2, 60}, TCell{60, 2}})
+            Add(cells, Place(Block, corner.X, corner.Y));
+        return cells;
+    }();
+    const TCellSet lowEdges = [] {
+        TCellSet cells;
+        for (const TCell& corner : {TCell{125, 125}, TCell{125, 60}, TCell{60, 125}})
+            Add(cells, Place(Block, corner.X, corner.Y));
+        return cells;
+    }();
+    std::vector<TCellSet> cases;
+    for (const TCell& start : {TCell{100, 20}, TCell{20, 100}}) {
+        cases.push_back(Place(Glider, start.X, start.Y));
+        Add(cases.back(), highEdges);
+        cases.push_back(Place(backwards, start.X, start.Y));
+        Add(cases.back(), lowEdges);
+    }
+    for (const TOptions& options : TestedOptions)
+        for (const TCellSet& cells : cases) {
+            TMirror mirror(options, 2);
+            mirror.Load(0, cells);
+            for (int pass = 0; pass < 70; ++pass)
+                mirror.Step((pass + 1) % 2, pass % 2, 2);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+TEST_F(StepReuse, FieldsThatDoNotAlternate) {
+    for (const TOptions& options : TestedOptions) {
+        TMirror mirror(options, 4);
+        mirror.Load(0, Settlement());
+        // One source into two destinations, then each continued.
+        mirror.Step(1, 0, 2);
+        mirror.Step(2, 0, 2);
+        mirror.Step(0, 1, 2);
+        mirror.Step(3, 2, 2);
+        mirror.Step(1, 0, 2);
+        mirror.Step(2, 3, 2);
+        // A ring of three fields.
+        for (int index = 0; index < 9; ++index)
+            mirror.Step((index + 1) % 3, index % 3, 3);
+        // A fresh destination every pass.
+        for (int index = 0; index < 4; ++index) {
+            mirror.Clear(3);
+            mirror.Step(3, index % 3, 1);
+            mirror.Step(index % 3, 3, 1);
+        }
+        // The same pair with a different Count each way.
+        for (int index = 0; index < 6; ++index) {
+            mirror.Step(1, 0, 1);
+            mirror.Step(0, 1, 2);
+        }
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StepReuse, RandomOperationsOnThreeFields) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> field(0, 2);
+    std::uniform_int_distribution<int> operation(0, 19);
+    std::uniform_int_distribution<int> count(0, 8);
+    std::uniform_int_distribution<int32_t> coordinate(-150, 450);
+    for (const TOptions& options : TestedOptions) {
+        TMirror mirror(options, 3);
+        mirror.Load(0, Settlement());
+        mirror.Load(1, Settlement());
+        int current = 0;
+        for (int index = 0; index < 150; ++index) {
+            const int kind = operation(random);
+            if (kind < 12) {
+                const int next = (current + 1) % 3;
+                mirror.Step(next, current, static_cast<int16_t>(count(random) % 3 == 0 ? 2 : 1));
+                current = next;
+            } else if (kind < 15) {
+                const int destination = field(random);
+                const int source = (destination + 1 + field(random) % 2) % 3;
+                mirror.Step(destination, source, static_cast<int16_t>(count(random)));
+            } else if (kind < 19) {
+                mirror.Set(field(random), coordinate(random), coordinate(random),
+                           static_cast<uint8_t>(random() % 2));
+            } else {
+                mirror.Load(field(random), Settlement());
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// A destination that would need an 8091st line or block gets the limit error
+// with everything stored before it, whatever the options, also when the
+// step is repeated and its records are reused; the next step works.
+TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
+    const struct {
+        bool Lines;
+        const char* Message;
+    } cases[] = {
+        {true, "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out."},
+        {false, "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out."},
+    };
+    for (const auto& entry : cases) {
+        // A still life in each of 8090 block rows (or columns), and a blinker
+        // on the far edge of the last one that reaches into the next.
+        TCellSet cells;
+        for (int32_t key = 0; key < MassLimit; ++key) {
+            const int64_t along = int64_t{key} * 128 + 60;
+            Add(cells, entry.Lines ? Place(Block, 5, along) : Place(Block, along, 5));
+        }
+        const int64_t edge = int64_t{MassLimit - 1} * 128 + 127;
+        Add(cells,
+            entry.Lines ? Place(Blinker, 50, edge) : TCellSet{{edge, 49}, {edge, 50}, {edge, 51}});
+        TInfiniteLifeField::SetStepOptions(Reference);
+        TInfiniteLifeField source;
+        FillField(source, cells);
+        TInfiniteLifeField expected;
+        EXPECT_THROW(expected.CalcGenerations(source, 1), TQuorvanError);
+
+        for (const TOptions& options : TestedOptions) {
+            TInfiniteLifeField::SetStepOptions(options);
+            TInfiniteLifeField destination;
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                try {
+                    destination.CalcGenerations(source, 1);
+                    ADD_FAILURE() << NameOf(options) << ": no limit error";
+                } catch (const TQuorvanError& error) {
+                    EXPECT_STREQ(error.what(), entry.Message);
+                }
+                ASSERT_TRUE(SameStorage(destination, expected)) << NameOf(options);
+                ExpectSoundStorage(destination, false);
+            }
+            TInfiniteLifeField small;
+            FillField(small, Place(Blinker, 0, 0));
+            destination.CalcGenerations(small, 1);
+            EXPECT_TRUE(SameCells(FieldCells(destination), TCellSet{{1, -1}, {1, 0}, {1, 1}}));
+        }
+    }
+}
