@@ -846,7 +846,7 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
     alignas(32) TWordRow rows[MaxPlaneRows];
     const int32_t rowCount = BlockSize + 2 * Count;
     TRowSpan live = FillLaneRows(around, Count, rows);
-    live = AdvanceWordRows(rows, rowCount, live, Count);
+    live = AdvanceInnerRows(rows, rowCount, live, Count);
     const int32_t population = CountBlockPart(rows, Count, live);
     if (population <= 0)
         return nullptr;

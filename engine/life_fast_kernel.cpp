@@ -221,32 +221,57 @@ using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
 // Generations after the first compute only the rows next to the rows that
 // changed in the one before: any other row sees the same neighbourhood as
 // then and so keeps its cells. Once no row changes, the rest of the
-// generations change nothing.
+// generations change nothing. With Inner, generation g (from 1) computes
+// only rows g .. RowCount - 1 - g: the inner rows after all generations
+// depend on no other row, and they read only rows computed the generation
+// before.
 TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
-                 int32_t Generations) {
+                 int32_t Generations, bool Inner) {
     if (Live.First > Live.Last || Generations <= 0)
         return Live;
     TRowSpan changed = Live;
-    for (int32_t generation = 0; generation < Generations && changed.First <= changed.Last;
-         ++generation)
-        changed = Step(Rows, RowCount, std::max(0, changed.First - 1),
-                       std::min(RowCount - 1, changed.Last + 1));
+    for (int32_t generation = 1; generation <= Generations && changed.First <= changed.Last;
+         ++generation) {
+        const int32_t first = std::max(Inner ? generation : 0, changed.First - 1);
+        const int32_t last = std::min(RowCount - 1 - (Inner ? generation : 0), changed.Last + 1);
+        if (first > last)
+            break;
+        changed = Step(Rows, RowCount, first, last);
+    }
     // Live cells lie at most one row further out per generation.
     return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
+}
+
+TStepRun FastestStep() {
+    static const TStepRun step = Avx2StepAvailable() ? StepRunAvx2 : StepRunScalar;
+    return step;
 }
 
 } // namespace
 
 TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                                int32_t Generations) {
-    return Advance(StepRunScalar, Rows, RowCount, Live, Generations);
+    return Advance(StepRunScalar, Rows, RowCount, Live, Generations, false);
 }
 
 TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
-    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations);
+    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations, false);
 }
 
 TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
-    static const TStepRun step = Avx2StepAvailable() ? StepRunAvx2 : StepRunScalar;
-    return Advance(step, Rows, RowCount, Live, Generations);
+    return Advance(FastestStep(), Rows, RowCount, Live, Generations, false);
+}
+
+TRowSpan AdvanceInnerRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                                int32_t Generations) {
+    return Advance(StepRunScalar, Rows, RowCount, Live, Generations, true);
+}
+
+TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                              int32_t Generations) {
+    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations, true);
+}
+
+TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
+    return Advance(FastestStep(), Rows, RowCount, Live, Generations, true);
 }

@@ -64,3 +64,13 @@ TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                                int32_t Generations);
 TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
 bool Avx2StepAvailable();
+
+// The same for a block part with margins of Generations rows: only rows
+// Generations .. RowCount - 1 - Generations come out as AdvanceWordRows leaves
+// them; the rows outside, which cannot reach them in time, are computed for
+// fewer generations, the outermost not at all. Cuts the margins' share of the
+// work on a block position.
+TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
+TRowSpan AdvanceInnerRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+                                int32_t Generations);
+TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);

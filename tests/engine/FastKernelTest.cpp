@@ -306,9 +306,65 @@ TEST(FastKernel, ManyGenerationsAtOnceMatchSingleGenerations) {
     }
 }
 
+std::vector<TStepVariant> InnerVariants() {
+    return {{"inner scalar", AdvanceInnerRowsScalar, true},
+            {"inner avx2", AdvanceInnerRowsAvx2, Avx2StepAvailable()},
+            {"inner dispatched", AdvanceInnerRows, true}};
+}
+
+// The step of a block part with its margins: after Generations generations the
+// rows Generations .. Rows - 1 - Generations are what the table kernel leaves
+// there, byte for byte, also when the live rows reach into the margins.
+TEST(FastKernel, InnerRowsMatchTheTableKernelAfterAllGenerations) {
+    BuildKernelTables();
+    std::mt19937 random(31);
+    for (const TStepVariant& variant : InnerVariants()) {
+        if (!variant.Available)
+            continue;
+        for (int32_t generations = 1; generations <= 8; ++generations) {
+            for (int kind = 0; kind < 4; ++kind) {
+                const int32_t rows = 128 + 2 * generations;
+                TPlane plane = kind == 0   ? BoundCasePlane(random, rows)
+                               : kind == 1 ? SettlingPlane(random, rows)
+                               : kind == 2 ? RandomPlane(random, rows, 0, rows - 1, 0.45)
+                                           // live only in the margins
+                                           : RandomPlane(random, rows, 0, rows - 1, 0.4);
+                if (kind == 3)
+                    std::fill(plane.begin() + generations * Width,
+                              plane.end() - generations * Width, uint8_t{0});
+                std::vector<TWordRow> words(rows);
+                LoadWordRows(plane.data(), rows, words.data());
+                const TRowSpan live =
+                    variant.Step(words.data(), rows, FindRowSpan(words.data(), rows), generations);
+
+                std::vector<TRowBound> bounds(rows + 1, TRowBound{0, 0});
+                const int16_t count = static_cast<int16_t>(rows);
+                for (int generation = 0; generation < generations; ++generation) {
+                    TrimRowBounds(plane.data(), bounds.data(), count, Width);
+                    NextGeneration(plane.data(), bounds.data(), count, Width);
+                }
+                TPlane fast(plane.size(), 0);
+                StoreWordRows(words.data(), rows, fast.data());
+                const auto inner = [&](const TPlane& Plane) {
+                    return TPlane(Plane.begin() + generations * Width,
+                                  Plane.end() - generations * Width);
+                };
+                ASSERT_EQ(inner(fast), inner(plane))
+                    << variant.Name << " generations " << generations << " kind " << kind;
+                std::vector<TWordRow> expected(rows);
+                LoadWordRows(plane.data(), rows, expected.data());
+                ExpectCovers(live, FindRowSpan(expected.data(), rows), variant.Name);
+            }
+        }
+    }
+}
+
 TEST(FastKernel, EmptySpanLeavesRowsEmpty) {
     std::vector<TWordRow> words(10, TWordRow{});
-    for (const TStepVariant& variant : Variants()) {
+    std::vector<TStepVariant> variants = Variants();
+    for (const TStepVariant& variant : InnerVariants())
+        variants.push_back(variant);
+    for (const TStepVariant& variant : variants) {
         if (!variant.Available) {
             continue;
         }
