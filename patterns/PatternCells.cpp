@@ -50,17 +50,19 @@ TRunIter BandEnd(TRunIter First, TRunIter End) {
 // line holds; otherwise possibly just the band's width in blocks, since most
 // bands are narrower than a line and need no counting.
 int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
-    std::vector<std::pair<int32_t, int32_t>> spans;
     int64_t leftmost = std::numeric_limits<int64_t>::max();
     int64_t rightmost = std::numeric_limits<int64_t>::min();
     for (TRunIter run = First; run != Last; ++run) {
-        spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
-                           TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
-        leftmost = std::min<int64_t>(leftmost, spans.back().first);
-        rightmost = std::max<int64_t>(rightmost, spans.back().second);
+        leftmost = std::min<int64_t>(leftmost, TInfiniteLifeField::BlockKeyOf(run->X));
+        rightmost = std::max<int64_t>(rightmost,
+                                      TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
     }
     if (rightmost - leftmost + 1 <= MassLimit)
         return rightmost - leftmost + 1;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (TRunIter run = First; run != Last; ++run)
+        spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
+                           TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
     std::sort(spans.begin(), spans.end());
     int64_t count = 0;
     int64_t coveredTo = Int32Min - 1;
@@ -98,37 +100,14 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
                             " live cells, more than the field can count (2147483647)");
 }
 
-// One run cut to one block.
-struct TPiece {
-    int32_t ColKey;
-    TCellRun Run;
-};
-
-// Writes one band, its blocks from the right to the left: the block being
-// filled is then always the first of its line.
+// Writes one band in the order of its runs. Only live runs ever share a cell
+// (a cell listed twice in a Life file; a pattern spans less than the 32-bit
+// board, so nothing wraps onto itself), so the order does not change the
+// result; rows in file order keep the few blocks being filled in the cache.
 void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
-    std::vector<TPiece> pieces;
-    for (TRunIter run = First; run != Last; ++run) {
-        int32_t x = run->X;
-        int32_t remaining = run->Length;
-        while (remaining > 0) {
-            const int32_t colKey = TInfiniteLifeField::BlockKeyOf(x);
-            const int32_t inBlock = BlockSize - (x - colKey * BlockSize);
-            const int32_t length = std::min(inBlock, remaining);
-            pieces.push_back({colKey, {x, run->Y, length, run->Value}});
-            remaining -= length;
-            if (remaining > 0)
-                x += length;
-        }
-    }
-    // Only live pieces ever share a cell (a cell listed twice in a Life file;
-    // a pattern spans less than the 32-bit board, so nothing wraps onto
-    // itself), so their order within a block does not matter.
-    std::sort(pieces.begin(), pieces.end(),
-              [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
-    for (const TPiece& piece : pieces)
-        for (int32_t offset = 0; offset < piece.Run.Length; ++offset)
-            Field.SetCell(piece.Run.X + offset, piece.Run.Y, piece.Run.Value);
+    for (TRunIter run = First; run != Last; ++run)
+        for (int32_t offset = 0; offset < run->Length; ++offset)
+            Field.SetCell(run->X + offset, run->Y, run->Value);
 }
 
 } // namespace

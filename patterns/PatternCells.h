@@ -6,6 +6,7 @@
 
 #include "InfField.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
     // (TQuorvanError otherwise). A Length of 0 adds nothing.
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
+    // Room for RunCount runs, so that a reader that can tell how many runs
+    // are coming fills one array instead of copying it as it grows.
+    void Reserve(size_t RunCount) { FRuns.reserve(RunCount); }
     const std::vector<TCellRun>& Runs() const { return FRuns; }
     int64_t LiveCount() const { return FLiveCount; }
     // False (Box untouched) when no run is live.
@@ -45,8 +49,7 @@ private:
 // bits like every cell coordinate. Dead runs are written too (they create
 // blocks, as SetCell does). A pattern that would need more than the field's
 // 8090 block rows, or more than 8090 blocks in one block row, is refused with
-// TQuorvanError before the field is touched. Cells are written block by block
-// from the bottom right, so each SetCell finds its line and block first.
+// TQuorvanError before the field is touched.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):
