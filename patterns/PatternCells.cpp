@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -13,27 +14,26 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 // The most cells one block row of the field can hold side by side.
 constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
-// The runs moved to field coordinates, split where they would wrap past
-// 2147483647, sorted by row.
-std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y) {
-    std::vector<TCellRun> runs;
-    runs.reserve(Cells.Runs().size());
-    for (const TCellRun& run : Cells.Runs()) {
-        const int32_t left = WrapAdd(X, run.X);
-        const int32_t top = WrapAdd(Y, run.Y);
-        const int64_t beforeWrap = Int32Max - left + 1;
-        if (run.Length <= beforeWrap) {
-            runs.push_back({left, top, run.Length, run.Value});
-        } else {
-            runs.push_back({left, top, static_cast<int32_t>(beforeWrap), run.Value});
-            runs.push_back({static_cast<int32_t>(Int32Min), top,
-                            static_cast<int32_t>(run.Length - beforeWrap), run.Value});
+// The runs moved to field coordinates in place, split where they would wrap
+// past 2147483647, sorted by row. The order within a row does not matter (see
+// PlaceBand), so the wrapped parts may go at the end before sorting.
+std::vector<TCellRun> ToFieldRuns(std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
+    std::vector<TCellRun> wrapped;
+    for (TCellRun& run : Runs) {
+        run.X = WrapAdd(X, run.X);
+        run.Y = WrapAdd(Y, run.Y);
+        const int64_t beforeWrap = Int32Max - run.X + 1;
+        if (run.Length > beforeWrap) {
+            wrapped.push_back({static_cast<int32_t>(Int32Min), run.Y,
+                               static_cast<int32_t>(run.Length - beforeWrap), run.Value});
+            run.Length = static_cast<int32_t>(beforeWrap);
         }
     }
+    Runs.insert(Runs.end(), wrapped.begin(), wrapped.end());
     const auto byRow = [](const TCellRun& A, const TCellRun& B) { return A.Y < B.Y; };
-    if (!std::is_sorted(runs.begin(), runs.end(), byRow))
-        std::stable_sort(runs.begin(), runs.end(), byRow);
-    return runs;
+    if (!std::is_sorted(Runs.begin(), Runs.end(), byRow))
+        std::stable_sort(Runs.begin(), Runs.end(), byRow);
+    return Runs;
 }
 
 using TRunIter = std::vector<TCellRun>::const_iterator;
@@ -127,6 +127,11 @@ void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) 
         FLiveCount += Length;
 }
 
+std::vector<TCellRun> TPatternCells::ReleaseRuns() {
+    FLiveCount = 0;
+    return std::move(FRuns);
+}
+
 bool TPatternCells::LiveBox(TPatternBox& Box) const {
     bool found = false;
     TPatternBox box{};
@@ -150,7 +155,11 @@ bool TPatternCells::LiveBox(TPatternBox& Box) const {
 }
 
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
-    const std::vector<TCellRun> runs = ToFieldRuns(Cells, X, Y);
+    PlaceCells(Field, TPatternCells(Cells), X, Y);
+}
+
+void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
+    const std::vector<TCellRun> runs = ToFieldRuns(Cells.ReleaseRuns(), X, Y);
     CheckFits(runs);
     // Bands from the bottom up, so that the band being filled is the first line.
     for (TRunIter last = runs.end(); last != runs.begin();) {

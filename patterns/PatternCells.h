@@ -36,6 +36,8 @@ public:
     // are coming fills one array instead of copying it as it grows.
     void Reserve(size_t RunCount) { FRuns.reserve(RunCount); }
     const std::vector<TCellRun>& Runs() const { return FRuns; }
+    // Hands the runs over, leaving none.
+    std::vector<TCellRun> ReleaseRuns();
     int64_t LiveCount() const { return FLiveCount; }
     // False (Box untouched) when no run is live.
     bool LiveBox(TPatternBox& Box) const;
@@ -51,6 +53,9 @@ private:
 // 8090 block rows, or more than 8090 blocks in one block row, is refused with
 // TQuorvanError before the field is touched.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
+// The same, moving the runs instead of copying them: a big pattern's runs
+// take far more memory than its field.
+void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):
 // for a width W the column Left + W div 2 lands on 0, as for a centred bitmap.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -198,12 +199,12 @@ TRlePattern ParseRle(std::string_view Data) {
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
     Field.ClearField();
     ReadingFile(FileName, [&] {
-        const TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
+        TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
         int32_t x = pattern.X;
         int32_t y = pattern.Y;
         if (!pattern.HasPosition)
             CentreOffset(pattern.Cells, x, y);
-        PlaceCells(Field, pattern.Cells, x, y);
+        PlaceCells(Field, std::move(pattern.Cells), x, y);
     });
 }
 
