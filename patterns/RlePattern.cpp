@@ -156,9 +156,9 @@ std::string RunToken(int64_t Count, char Tag) {
 }
 
 // Every live run is one letter other than "b", so counting the ASCII letters
-// gives room for nearly all runs at once. The cap (a 4096 x 4096 soup's runs,
-// 128 MB of address space, touched only as runs arrive) keeps a file of
-// letters that are not runs from asking for more.
+// gives room for nearly all runs at once. The cap (twice the runs of a
+// 4096 x 4096 soup, 128 MB of address space, touched only as runs arrive)
+// keeps a file of letters that are not runs from asking for more.
 size_t LiveRunBound(std::string_view Data) {
     constexpr size_t MaxReserved = size_t{1} << 23;
     const size_t letters =
