@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -13,27 +14,26 @@ constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 // The most cells one block row of the field can hold side by side.
 constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
-// The runs moved to field coordinates, split where they would wrap past
-// 2147483647, sorted by row.
-std::vector<TCellRun> ToFieldRuns(const TPatternCells& Cells, int32_t X, int32_t Y) {
-    std::vector<TCellRun> runs;
-    runs.reserve(Cells.Runs().size());
-    for (const TCellRun& run : Cells.Runs()) {
-        const int32_t left = WrapAdd(X, run.X);
-        const int32_t top = WrapAdd(Y, run.Y);
-        const int64_t beforeWrap = Int32Max - left + 1;
-        if (run.Length <= beforeWrap) {
-            runs.push_back({left, top, run.Length, run.Value});
-        } else {
-            runs.push_back({left, top, static_cast<int32_t>(beforeWrap), run.Value});
-            runs.push_back({static_cast<int32_t>(Int32Min), top,
-                            static_cast<int32_t>(run.Length - beforeWrap), run.Value});
+// The runs moved to field coordinates in place, split where they would wrap
+// past 2147483647, sorted by row. The order within a row does not matter (see
+// PlaceBand), so the wrapped parts may go at the end before sorting.
+std::vector<TCellRun> ToFieldRuns(std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
+    std::vector<TCellRun> wrapped;
+    for (TCellRun& run : Runs) {
+        run.X = WrapAdd(X, run.X);
+        run.Y = WrapAdd(Y, run.Y);
+        const int64_t beforeWrap = Int32Max - run.X + 1;
+        if (run.Length > beforeWrap) {
+            wrapped.push_back({static_cast<int32_t>(Int32Min), run.Y,
+                               static_cast<int32_t>(run.Length - beforeWrap), run.Value});
+            run.Length = static_cast<int32_t>(beforeWrap);
         }
     }
+    Runs.insert(Runs.end(), wrapped.begin(), wrapped.end());
     const auto byRow = [](const TCellRun& A, const TCellRun& B) { return A.Y < B.Y; };
-    if (!std::is_sorted(runs.begin(), runs.end(), byRow))
-        std::stable_sort(runs.begin(), runs.end(), byRow);
-    return runs;
+    if (!std::is_sorted(Runs.begin(), Runs.end(), byRow))
+        std::stable_sort(Runs.begin(), Runs.end(), byRow);
+    return Runs;
 }
 
 using TRunIter = std::vector<TCellRun>::const_iterator;
@@ -50,17 +50,19 @@ TRunIter BandEnd(TRunIter First, TRunIter End) {
 // line holds; otherwise possibly just the band's width in blocks, since most
 // bands are narrower than a line and need no counting.
 int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
-    std::vector<std::pair<int32_t, int32_t>> spans;
     int64_t leftmost = std::numeric_limits<int64_t>::max();
     int64_t rightmost = std::numeric_limits<int64_t>::min();
     for (TRunIter run = First; run != Last; ++run) {
-        spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
-                           TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
-        leftmost = std::min<int64_t>(leftmost, spans.back().first);
-        rightmost = std::max<int64_t>(rightmost, spans.back().second);
+        leftmost = std::min<int64_t>(leftmost, TInfiniteLifeField::BlockKeyOf(run->X));
+        rightmost = std::max<int64_t>(rightmost,
+                                      TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
     }
     if (rightmost - leftmost + 1 <= MassLimit)
         return rightmost - leftmost + 1;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (TRunIter run = First; run != Last; ++run)
+        spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
+                           TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
     std::sort(spans.begin(), spans.end());
     int64_t count = 0;
     int64_t coveredTo = Int32Min - 1;
@@ -98,37 +100,14 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
                             " live cells, more than the field can count (2147483647)");
 }
 
-// One run cut to one block.
-struct TPiece {
-    int32_t ColKey;
-    TCellRun Run;
-};
-
-// Writes one band, its blocks from the right to the left: the block being
-// filled is then always the first of its line.
+// Writes one band in the order of its runs. Only live runs ever share a cell
+// (a cell listed twice in a Life file; a pattern spans less than the 32-bit
+// board, so nothing wraps onto itself), so the order does not change the
+// result; rows in file order keep the few blocks being filled in the cache.
 void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
-    std::vector<TPiece> pieces;
-    for (TRunIter run = First; run != Last; ++run) {
-        int32_t x = run->X;
-        int32_t remaining = run->Length;
-        while (remaining > 0) {
-            const int32_t colKey = TInfiniteLifeField::BlockKeyOf(x);
-            const int32_t inBlock = BlockSize - (x - colKey * BlockSize);
-            const int32_t length = std::min(inBlock, remaining);
-            pieces.push_back({colKey, {x, run->Y, length, run->Value}});
-            remaining -= length;
-            if (remaining > 0)
-                x += length;
-        }
-    }
-    // Only live pieces ever share a cell (a cell listed twice in a Life file;
-    // a pattern spans less than the 32-bit board, so nothing wraps onto
-    // itself), so their order within a block does not matter.
-    std::sort(pieces.begin(), pieces.end(),
-              [](const TPiece& A, const TPiece& B) { return A.ColKey > B.ColKey; });
-    for (const TPiece& piece : pieces)
-        for (int32_t offset = 0; offset < piece.Run.Length; ++offset)
-            Field.SetCell(piece.Run.X + offset, piece.Run.Y, piece.Run.Value);
+    for (TRunIter run = First; run != Last; ++run)
+        for (int32_t offset = 0; offset < run->Length; ++offset)
+            Field.SetCell(run->X + offset, run->Y, run->Value);
 }
 
 } // namespace
@@ -146,6 +125,11 @@ void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) 
         {static_cast<int32_t>(X), static_cast<int32_t>(Y), static_cast<int32_t>(Length), Value});
     if (Value != 0)
         FLiveCount += Length;
+}
+
+std::vector<TCellRun> TPatternCells::ReleaseRuns() {
+    FLiveCount = 0;
+    return std::move(FRuns);
 }
 
 bool TPatternCells::LiveBox(TPatternBox& Box) const {
@@ -171,7 +155,11 @@ bool TPatternCells::LiveBox(TPatternBox& Box) const {
 }
 
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
-    const std::vector<TCellRun> runs = ToFieldRuns(Cells, X, Y);
+    PlaceCells(Field, TPatternCells(Cells), X, Y);
+}
+
+void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
+    const std::vector<TCellRun> runs = ToFieldRuns(Cells.ReleaseRuns(), X, Y);
     CheckFits(runs);
     // Bands from the bottom up, so that the band being filled is the first line.
     for (TRunIter last = runs.end(); last != runs.begin();) {

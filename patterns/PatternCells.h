@@ -6,6 +6,7 @@
 
 #include "InfField.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,12 @@ public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
     // (TQuorvanError otherwise). A Length of 0 adds nothing.
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
+    // Room for RunCount runs, so that a reader that can tell how many runs
+    // are coming fills one array instead of copying it as it grows.
+    void Reserve(size_t RunCount) { FRuns.reserve(RunCount); }
     const std::vector<TCellRun>& Runs() const { return FRuns; }
+    // Hands the runs over, leaving none.
+    std::vector<TCellRun> ReleaseRuns();
     int64_t LiveCount() const { return FLiveCount; }
     // False (Box untouched) when no run is live.
     bool LiveBox(TPatternBox& Box) const;
@@ -45,9 +51,11 @@ private:
 // bits like every cell coordinate. Dead runs are written too (they create
 // blocks, as SetCell does). A pattern that would need more than the field's
 // 8090 block rows, or more than 8090 blocks in one block row, is refused with
-// TQuorvanError before the field is touched. Cells are written block by block
-// from the bottom right, so each SetCell finds its line and block first.
+// TQuorvanError before the field is touched.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
+// The same, moving the runs instead of copying them: a big pattern's runs
+// take far more memory than its field.
+void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):
 // for a width W the column Left + W div 2 lands on 0, as for a centred bitmap.

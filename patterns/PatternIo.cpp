@@ -1,8 +1,10 @@
 #include "PatternIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -27,6 +29,12 @@ std::string ReadWholeFile(const std::string& FileName) {
     if (!file)
         throw TQuorvanError(SystemReason());
     std::string content;
+    // Room for the whole file at once where its size is known; a device or
+    // pipe reports none and grows the string as it reads.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(FileName, sizeError);
+    if (!sizeError)
+        content.reserve(static_cast<size_t>(std::min<std::uintmax_t>(size, MaxFileBytes)) + 1);
     char buffer[8192];
     for (;;) {
         const size_t count = std::fread(buffer, 1, sizeof buffer, file.get());

@@ -6,7 +6,10 @@ std::vector<std::string_view> SplitLines(std::string_view Data) {
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < Data.size()) {
-        const size_t end = std::min(Data.find_first_of("\r\n", start), Data.size());
+        // A plain scan: find_first_of searches its set once per character.
+        size_t end = start;
+        while (end < Data.size() && Data[end] != '\r' && Data[end] != '\n')
+            ++end;
         lines.push_back(Data.substr(start, end - start));
         start = end + 1;
         if (end < Data.size() && Data[end] == '\r' && start < Data.size() && Data[start] == '\n')

@@ -5,8 +5,10 @@
 #include "PatternIo.h"
 #include "PatternText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -95,7 +97,7 @@ private:
 bool TRunReader::ReadLine(std::string_view Line, size_t Index) {
     for (const char character : Line) {
         const auto byte = static_cast<unsigned char>(character);
-        if (std::isdigit(byte) != 0) {
+        if (character >= '0' && character <= '9') {
             FCount = FCount * 10 + (character - '0');
             if (FCount > Int32Max)
                 throw TQuorvanError(LinePrefix(Index) + "a run count is too large");
@@ -105,7 +107,9 @@ bool TRunReader::ReadLine(std::string_view Line, size_t Index) {
             continue;
         if (character == '!')
             return false;
-        if (character != '$' && character != 'b' && character != '.' && std::isalpha(byte) == 0)
+        // 'o' first: it is most runs, and isalpha is a call.
+        if (character != 'o' && character != '$' && character != 'b' && character != '.' &&
+            std::isalpha(byte) == 0)
             throw TQuorvanError(LinePrefix(Index) + "unexpected character " +
                                 DescribeChar(character));
         const int64_t count = FCount == 0 ? 1 : FCount;
@@ -151,10 +155,25 @@ std::string RunToken(int64_t Count, char Tag) {
     return Count == 1 ? std::string(1, Tag) : std::to_string(Count) + Tag;
 }
 
+// Every live run is one letter other than "b", so counting the ASCII letters
+// gives room for nearly all runs at once. The cap (twice the runs of a
+// 4096 x 4096 soup, 128 MB of address space, touched only as runs arrive)
+// keeps a file of letters that are not runs from asking for more.
+size_t LiveRunBound(std::string_view Data) {
+    constexpr size_t MaxReserved = size_t{1} << 23;
+    const size_t letters =
+        static_cast<size_t>(std::count_if(Data.begin(), Data.end(), [](char Character) {
+            const char lower = static_cast<char>(Character | 0x20);
+            return lower >= 'a' && lower <= 'z' && Character != 'b';
+        }));
+    return std::min(letters, MaxReserved);
+}
+
 } // namespace
 
 TRlePattern ParseRle(std::string_view Data) {
     TRlePattern pattern{{}, false, 0, 0};
+    pattern.Cells.Reserve(LiveRunBound(Data));
     TRunReader runs(pattern.Cells);
     bool inRuns = false;
     const std::vector<std::string_view> lines = SplitLines(Data);
@@ -180,12 +199,12 @@ TRlePattern ParseRle(std::string_view Data) {
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
     Field.ClearField();
     ReadingFile(FileName, [&] {
-        const TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
+        TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
         int32_t x = pattern.X;
         int32_t y = pattern.Y;
         if (!pattern.HasPosition)
             CentreOffset(pattern.Cells, x, y);
-        PlaceCells(Field, pattern.Cells, x, y);
+        PlaceCells(Field, std::move(pattern.Cells), x, y);
     });
 }
 
