@@ -4,6 +4,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LiveCellWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +64,7 @@ inline void FillField(TInfiniteLifeField& Field, const TCellSet& Cells) {
 // Every live cell of the field, read from the stored blocks.
 inline TCellSet FieldCells(const TInfiniteLifeField& Field) {
     TCellSet cells;
-    for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
-        const TLifeLine& line = Field.Line(lineIndex);
-        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
-            const TLifeBlock& block = *line.MassBlocks[blockIndex];
-            for (int row = 0; row < BlockSize; ++row)
-                for (int column = 0; column < BlockSize; ++column)
-                    if (block.Bits[row * BlockRowBytes + column / 8] & (128 >> (column % 8)))
-                        cells.insert(TCell{int64_t{block.Key} * 128 + column,
-                                           int64_t{line.Key} * 128 + row});
-        }
-    }
+    ForEachLiveCell(Field, [&](int64_t X, int64_t Y) { cells.insert(TCell{X, Y}); });
     return cells;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LiveCellWalk.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,7 @@ using TCellSet = std::set<std::pair<int64_t, int64_t>>; // (x, y)
 
 inline TCellSet LiveCells(const TInfiniteLifeField& Field) {
     TCellSet cells;
-    for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
-        const TLifeLine& line = Field.Line(lineIndex);
-        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
-            const TLifeBlock& block = *line.MassBlocks[blockIndex];
-            for (int row = 0; row < BlockSize; ++row)
-                for (int column = 0; column < BlockSize; ++column)
-                    if (block.Bits[row * BlockRowBytes + column / 8] & (0x80 >> (column % 8)))
-                        cells.emplace(int64_t{block.Key} * BlockSize + column,
-                                      int64_t{line.Key} * BlockSize + row);
-        }
-    }
+    ForEachLiveCell(Field, [&](int64_t X, int64_t Y) { cells.emplace(X, Y); });
     return cells;
 }
 
