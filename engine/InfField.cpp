@@ -1,5 +1,6 @@
 #include "InfField.h"
 
+#include "block_memo.h"
 #include "block_step.h"
 #include "life_fast_kernel.h"
 #include "life_kernel.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -16,6 +18,9 @@ constexpr int16_t PlaneWidth = 18;
 constexpr int16_t MaxGenerations = 8;
 constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
 constexpr int32_t NoKey = 2147483647;
+// Results the memo keeps, each the size of a block: enough for the recurring
+// states of a gun's stream or a breeder's trail, a few megabytes in all.
+constexpr size_t MemoCapacity = 2048;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -127,6 +132,7 @@ void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
 int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
+TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
@@ -166,14 +172,11 @@ TInfiniteLifeField::~TInfiniteLifeField() {
 
 void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
-        uint8_t* plane = new uint8_t[PlaneRows * PlaneWidth];
-        try {
-            RowBounds = new TRowBound[PlaneRows + 1];
-        } catch (...) {
-            delete[] plane;
-            throw;
-        }
-        WorkPlane = plane;
+        std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
+        std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
+        FMemo = new TBlockMemo(MemoCapacity);
+        WorkPlane = plane.release();
+        RowBounds = bounds.release();
     }
     ++FieldCount;
 }
@@ -185,8 +188,10 @@ void TInfiniteLifeField::DestroyObject() {
     if (FieldCount == 0) {
         delete[] WorkPlane;
         delete[] RowBounds;
+        delete FMemo;
         WorkPlane = nullptr;
         RowBounds = nullptr;
+        FMemo = nullptr;
     }
 }
 
@@ -817,6 +822,17 @@ const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
     return Line != nullptr && Index >= 0 ? Line->MassBlocks[Index] : nullptr;
 }
 
+// A block or a remembered result into a block: cells, row ranges and names.
+template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& To) {
+    std::memcpy(To.Bits, From.Bits, sizeof To.Bits);
+    To.Population = From.Population;
+    To.Identity = From.Identity;
+    std::memcpy(To.EdgeIdentity, From.EdgeIdentity, sizeof To.EdgeIdentity);
+    To.LiveRows = From.LiveRows;
+    To.LeftEdgeRows = From.LeftEdgeRows;
+    To.RightEdgeRows = From.RightEdgeRows;
+}
+
 } // namespace
 
 // Computes the block at (X, Y) afresh and stores it when it holds a fish; the
@@ -893,17 +909,61 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
         return true;
     }
     if (Centre != nullptr && Centre->Identity == Result) {
-        TLifeBlock* block = AppendNewBlock(X, Y, Context);
-        std::memcpy(block->Bits, Centre->Bits, sizeof block->Bits);
-        block->Population = Centre->Population;
-        block->Identity = Centre->Identity;
-        std::memcpy(block->EdgeIdentity, Centre->EdgeIdentity, sizeof block->EdgeIdentity);
-        block->LiveRows = Centre->LiveRows;
-        block->LeftEdgeRows = Centre->LeftEdgeRows;
-        block->RightEdgeRows = Centre->RightEdgeRows;
+        CopyCellsAndNames(*Centre, *AppendNewBlock(X, Y, Context));
         return true;
     }
     return false;
+}
+
+namespace {
+
+TMemoKey MemoKeyOf(int16_t Count, const uint64_t (&Sources)[9]) {
+    TMemoKey key;
+    key.Count = Count;
+    std::memcpy(key.Sources, Sources, sizeof key.Sources);
+    return key;
+}
+
+} // namespace
+
+// A neighbourhood the memo knows gets the remembered result: from the
+// previous block here or the source's centre when one bears it, else copied
+// from the memo.
+bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position,
+                                       TLifeBlock** OldSlot, const TLifeBlock* Centre,
+                                       TStepContext& Context) {
+    const TMemoContent* content = nullptr;
+    if (!FMemo->Find(MemoKeyOf(Position.Count, Position.Sources), content))
+        return false;
+    Position.Result = content == nullptr ? 0 : content->Identity;
+    if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre, Context))
+        CopyCellsAndNames(*content, *AppendNewBlock(X, Y, Context));
+    return true;
+}
+
+// Remembers a computed position's result. A result not Named after an equal
+// block takes the names the memo has for its cells, so that equal results
+// found apart get equal names. The memo only saves work: when it cannot
+// grow, it forgets.
+void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block,
+                                  bool Named) {
+    const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
+    try {
+        if (Block == nullptr) {
+            FMemo->Remember(key, nullptr);
+            return;
+        }
+        if (!FMemo->WantsIntern())
+            return;
+        const TMemoContent& content = FMemo->Intern(*Block);
+        if (!Named) {
+            Block->Identity = content.Identity;
+            std::memcpy(Block->EdgeIdentity, content.EdgeIdentity, sizeof Block->EdgeIdentity);
+        }
+        FMemo->Remember(key, &content);
+    } catch (const std::bad_alloc&) {
+        FMemo->Clear();
+    }
 }
 
 // AppendBlock with a new block whose cells the caller fills: a spare one when
@@ -955,10 +1015,13 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
+    // At the board's edge a result depends on where the block lies, so the
+    // memo, which forgets where, does not serve there.
     const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
                         (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
-                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));
+                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
+                        (!atEdge && TakeMemorised(X, Y, position, oldSlot, centre, Context));
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
@@ -967,16 +1030,18 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
 
     ++FStepCounts.Computed;
     TLifeBlock* block = StoreComputed(X, Y, Windows, Context, atEdge);
-    position.Result = 0;
+    const TLifeBlock* same = nullptr;
     if (block != nullptr) {
         const TLifeBlock* old = oldSlot != nullptr ? *oldSlot : nullptr;
-        const TLifeBlock* same = old != nullptr && SameCells(*block, *old)         ? old
-                                 : centre != nullptr && SameCells(*block, *centre) ? centre
-                                                                                   : nullptr;
+        same = old != nullptr && SameCells(*block, *old)         ? old
+               : centre != nullptr && SameCells(*block, *centre) ? centre
+                                                                 : nullptr;
         if (same != nullptr)
             block->Identity = same->Identity;
         NameEdges(*block, same, old, centre);
-        position.Result = block->Identity;
     }
+    if (!atEdge)
+        Memorise(position, block, same != nullptr);
+    position.Result = block != nullptr ? block->Identity : 0;
     FComputed.push_back(position);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 struct TRowBound;
+class TBlockMemo;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
@@ -190,6 +191,9 @@ private:
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
     bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
                             const TLifeBlock* Centre, TStepContext& Context);
+    bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
+                       const TLifeBlock* Centre, TStepContext& Context);
+    static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static void GiveNewIdentities(TLifeBlock& Block);
@@ -212,6 +216,8 @@ private:
     static int32_t FieldCount;
     static uint8_t* WorkPlane;
     static TRowBound* RowBounds;
+    // Results of neighbourhoods met anywhere before; exists with the work buffers.
+    static TBlockMemo* FMemo;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepOptions FStepOptions;

@@ -1,0 +1,175 @@
+#include "block_memo.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Remembered neighbourhoods per remembered result: many lead to the same
+// result, most of all to the empty one.
+constexpr size_t TransitionsPerContent = 4;
+// Below this share of interns finding their cells remembered, one computed
+// result in SampleEvery is interned; the counts halve every HalfLife interns.
+constexpr uint32_t RecurringShare = 8;
+constexpr uint32_t SampleEvery = 16;
+constexpr uint32_t HalfLife = 1024;
+constexpr uint32_t Settling = 256;
+
+uint64_t Mix(uint64_t Hash, uint64_t Value) {
+    Hash ^= Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2);
+    return Hash * 0xFF51AFD7ED558CCDull;
+}
+
+uint64_t HashOf(const TMemoKey& Key) {
+    uint64_t hash = static_cast<uint64_t>(Key.Count);
+    for (const uint64_t source : Key.Sources)
+        hash = Mix(hash, source);
+    return hash ^ (hash >> 29);
+}
+
+bool SameKey(const TMemoKey& First, const TMemoKey& Second) {
+    return First.Count == Second.Count &&
+           std::equal(std::begin(First.Sources), std::end(First.Sources),
+                      std::begin(Second.Sources));
+}
+
+// Results come with exact row ranges, so equal cells give equal ranges and
+// hashing the rows in range is enough. Four independent lanes keep the
+// multiplier busy.
+uint64_t HashOf(const TLifeBlock& Block) {
+    const int32_t top = std::max<int32_t>(Block.LiveRows.Top, 0);
+    const int32_t bottom = std::min<int32_t>(Block.LiveRows.Bottom, BlockSize - 1);
+    uint64_t lanes[4] = {static_cast<uint64_t>(Block.Population), static_cast<uint64_t>(top),
+                         0x243F6A8885A308D3ull, 0x13198A2E03707344ull};
+    for (int32_t row = top; row <= bottom; row += 2) {
+        for (int lane = 0; lane < 4 && row * 2 + lane < 2 * (bottom + 1); ++lane) {
+            uint64_t word;
+            std::memcpy(&word, Block.Bits + row * BlockRowBytes + lane * 8, sizeof word);
+            lanes[lane] = (lanes[lane] ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+    }
+    uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        hash = Mix(hash, lanes[lane]);
+    return hash ^ (hash >> 29);
+}
+
+// Rows outside both ranges are empty in both.
+bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
+    if (Content.Population != Block.Population)
+        return false;
+    const int32_t top = std::min(Content.LiveRows.Top, Block.LiveRows.Top);
+    const int32_t bottom = std::max(Content.LiveRows.Bottom, Block.LiveRows.Bottom);
+    if (top > bottom)
+        return true;
+    return std::memcmp(Content.Bits + top * BlockRowBytes, Block.Bits + top * BlockRowBytes,
+                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+}
+
+} // namespace
+
+TBlockMemo::TBlockMemo(size_t Capacity) : FCapacity(std::max<size_t>(Capacity, 1)) {}
+
+// The tables are made on first use, so that a program that never steps a
+// field pays nothing for them.
+void TBlockMemo::Allocate() {
+    FContentSlots.assign(std::bit_ceil(2 * FCapacity), 0);
+    FContentHashes.assign(FContentSlots.size(), 0);
+    FTransitions.assign(std::bit_ceil(2 * TransitionsPerContent * FCapacity), TTransition{});
+    FContents.reset(new TMemoContent[FCapacity]);
+    FContentCount = 0;
+}
+
+bool TBlockMemo::WantsIntern() {
+    if (FInterns < Settling || FRecurring * RecurringShare >= FInterns)
+        return true;
+    return ++FSkipped % SampleEvery == 0;
+}
+
+size_t TBlockMemo::TransitionSlot(const TMemoKey& Key) const {
+    const size_t mask = FTransitions.size() - 1;
+    size_t slot = HashOf(Key) & mask;
+    while (FTransitions[slot].Used && !SameKey(FTransitions[slot].Key, Key))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
+    const size_t mask = FContentSlots.size() - 1;
+    size_t slot = Hash & mask;
+    while (FContentSlots[slot] != 0 &&
+           (FContentHashes[slot] != Hash || !SameCells(FContents[FContentSlots[slot] - 1], Block)))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
+    if (FTransitions.empty())
+        return false;
+    const TTransition& transition = FTransitions[TransitionSlot(Key)];
+    if (!transition.Used)
+        return false;
+    Result = transition.Result;
+    return true;
+}
+
+const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
+    if (FTransitions.empty())
+        Allocate();
+    if (++FInterns == HalfLife) {
+        FInterns /= 2;
+        FRecurring /= 2;
+    }
+    const uint64_t hash = HashOf(Block);
+    size_t slot = ContentSlot(hash, Block);
+    if (FContentSlots[slot] != 0) {
+        ++FRecurring;
+        return FContents[FContentSlots[slot] - 1];
+    }
+    if (FContentCount == FCapacity) {
+        Clear();
+        slot = ContentSlot(hash, Block);
+    }
+    TMemoContent& content = FContents[FContentCount];
+    content.Identity = Block.Identity;
+    std::memcpy(content.EdgeIdentity, Block.EdgeIdentity, sizeof content.EdgeIdentity);
+    content.Population = Block.Population;
+    content.LiveRows = Block.LiveRows;
+    content.LeftEdgeRows = Block.LeftEdgeRows;
+    content.RightEdgeRows = Block.RightEdgeRows;
+    std::memcpy(content.Bits, Block.Bits, sizeof content.Bits);
+    ++FContentCount;
+    FContentSlots[slot] = static_cast<uint32_t>(FContentCount);
+    FContentHashes[slot] = hash;
+    return content;
+}
+
+void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
+    if (FTransitions.empty())
+        Allocate();
+    if (2 * (FTransitionCount + 1) > FTransitions.size()) {
+        // Forgetting the neighbourhoods alone keeps every content valid.
+        std::fill(FTransitions.begin(), FTransitions.end(), TTransition{});
+        FTransitionCount = 0;
+    }
+    TTransition& transition = FTransitions[TransitionSlot(Key)];
+    if (!transition.Used)
+        ++FTransitionCount;
+    transition = TTransition{Key, Result, true};
+}
+
+void TBlockMemo::Clear() {
+    FContentCount = 0;
+    std::fill(FContentSlots.begin(), FContentSlots.end(), 0);
+    std::fill(FTransitions.begin(), FTransitions.end(), TTransition{});
+    FTransitionCount = 0;
+}
+
+int64_t TBlockMemo::MemoryBytes() const {
+    const size_t contents = FContents ? FCapacity : 0;
+    return static_cast<int64_t>(contents * sizeof(TMemoContent) +
+                                FContentSlots.size() * sizeof(uint32_t) +
+                                FContentHashes.size() * sizeof(uint64_t) +
+                                FTransitions.size() * sizeof(TTransition));
+}

@@ -1,0 +1,78 @@
+// Results of block positions remembered by what they read, wherever and
+// whenever they were computed. Cells are interned, so that equal results get
+// one identity: a glider stream or a breeder's trail then shows the same
+// neighbourhoods again at other places and in later passes, and the
+// generation step copies their results instead of computing them. Bounded:
+// it forgets everything when it is full. Serves TInfiniteLifeField.
+#pragma once
+
+#include "InfField.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What a block position reads: Count and the identities of its centre block
+// and of the strips of its eight neighbours that face it (0 for none).
+struct TMemoKey {
+    int16_t Count;
+    uint64_t Sources[9];
+};
+
+// A remembered result: its cells, row ranges and names, as a block has them.
+struct TMemoContent {
+    uint64_t Identity;
+    uint64_t EdgeIdentity[beCount];
+    int32_t Population;
+    TRowRange LiveRows;
+    TRowRange LeftEdgeRows;
+    TRowRange RightEdgeRows;
+    uint8_t Bits[BlockSize * BlockRowBytes];
+};
+
+class TBlockMemo {
+public:
+    // At most Capacity results (each a block's size) are kept.
+    explicit TBlockMemo(size_t Capacity);
+
+    // Whether Key was remembered; Result is then its content, nullptr for a
+    // result without live cells. Valid until the next Intern or Clear.
+    bool Find(const TMemoKey& Key, const TMemoContent*& Result) const;
+    // Whether a computed result is worth interning: always while results
+    // recur often; otherwise one in a few, enough to notice when they start
+    // to recur, so that patterns that never repeat pay little for the memo.
+    bool WantsIntern();
+    // The remembered content with Block's cells; when there is none, a copy of
+    // Block with its names is remembered first (after forgetting everything
+    // if the memo is full). Valid until the next Intern or Clear.
+    const TMemoContent& Intern(const TLifeBlock& Block);
+    // Remembers that Key gives Result (nullptr: no live cell), a content
+    // Intern returned since the last Clear.
+    void Remember(const TMemoKey& Key, const TMemoContent* Result);
+    void Clear();
+    int64_t MemoryBytes() const;
+
+private:
+    struct TTransition {
+        TMemoKey Key;
+        const TMemoContent* Result;
+        bool Used;
+    };
+    size_t TransitionSlot(const TMemoKey& Key) const;
+    size_t ContentSlot(uint64_t Hash, const TLifeBlock& Block) const;
+    void Allocate();
+
+    size_t FCapacity;
+    std::unique_ptr<TMemoContent[]> FContents;
+    size_t FContentCount = 0;
+    // Open addressing, at most half full: indexes into FContents + 1 (0 free).
+    std::vector<uint32_t> FContentSlots;
+    std::vector<uint64_t> FContentHashes;
+    std::vector<TTransition> FTransitions;
+    size_t FTransitionCount = 0;
+    // Recent interns and how many of them found their cells remembered.
+    uint32_t FInterns = 0;
+    uint32_t FRecurring = 0;
+    uint32_t FSkipped = 0;
+};
