@@ -168,8 +168,7 @@ void TBlockMemo::Clear() {
 
 int64_t TBlockMemo::MemoryBytes() const {
     const size_t contents = FContents ? FCapacity : 0;
-    return static_cast<int64_t>(contents * sizeof(TMemoContent) +
-                                FContentSlots.size() * sizeof(uint32_t) +
-                                FContentHashes.size() * sizeof(uint64_t) +
-                                FTransitions.size() * sizeof(TTransition));
+    return static_cast<int64_t>(
+        contents * sizeof(TMemoContent) + FContentSlots.size() * sizeof(uint32_t) +
+        FContentHashes.size() * sizeof(uint64_t) + FTransitions.size() * sizeof(TTransition));
 }

@@ -456,3 +456,107 @@ TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
         }
     }
 }
+
+namespace {
+
+// The Gosper glider gun with its top left corner at (0, 0).
+TCellSet GliderGun() {
+    const char* const rows[] = {
+        "........................O...........", "......................O.O...........",
+        "............OO......OO............OO", "...........O...O....OO............OO",
+        "OO........O.....O...OO..............", "OO........O...O.OO....O.O...........",
+        "..........O.....O.......O...........", "...........O...O....................",
+        "............OO......................",
+    };
+    TCellSet cells;
+    for (int64_t y = 0; y < 9; ++y)
+        for (int64_t x = 0; rows[y][x] != '\0'; ++x)
+            if (rows[y][x] == 'O')
+                cells.insert(TCell{x, y});
+    return cells;
+}
+
+// Positions computed in the second of two passes of Count from Cells, in
+// fields of their own, with the cells checked against the rule.
+int64_t ComputedInSecondPass(const TCellSet& Cells, int16_t Count) {
+    TInfiniteLifeField fields[3];
+    FillField(fields[0], Cells);
+    fields[1].CalcGenerations(fields[0], Count);
+    const int64_t before = TInfiniteLifeField::StepCounts().Computed;
+    fields[2].CalcGenerations(fields[1], Count);
+    EXPECT_TRUE(SameCells(FieldCells(fields[2]), ReferenceSteps(Cells, 2 * Count)));
+    return TInfiniteLifeField::StepCounts().Computed - before;
+}
+
+} // namespace
+
+// Two copies of one patch in equal places of their blocks, far apart: after
+// one pass their blocks are known to be equal, so the second copy's
+// neighbourhoods in the next pass are the first one's and are not computed.
+TEST_F(StepReuse, EqualNeighbourhoodsElsewhereAreComputedOnce) {
+    const TCellSet patch = RandomSoup(17, 40, 50, 30, 30, 0.4);
+    TCellSet twoCopies = patch;
+    Add(twoCopies, Place(patch, 128 * 12, 128 * 3));
+    for (int16_t count : {1, 3, 8}) {
+        const int64_t one = ComputedInSecondPass(patch, count);
+        EXPECT_GT(one, 0) << "count " << count;
+        EXPECT_EQ(ComputedInSecondPass(twoCopies, count), one) << "count " << count;
+    }
+}
+
+// The same patch growing towards the right border of its block, once inside
+// the board and once against its right edge, where the cells beyond die: the
+// blocks may be equal after a pass, but what follows is not.
+TEST_F(StepReuse, EqualBlocksAtTheBoardsEdgeEvolveForThemselves) {
+    for (int32_t left : {100, 104, 106}) {
+        const TCellSet patch = RandomSoup(static_cast<uint32_t>(left), left, 50, 18, 20, 0.45);
+        TCellSet cells = Place(patch, 128 * 5, 0);
+        Add(cells, Place(patch, 128 * int64_t{MaxBlockKey}, 0));
+        for (int16_t count : {2, 3, 4})
+            for (const TOptions& options : {TOptions{true, true}, TOptions{false, true}}) {
+                TMirror mirror(options, 2);
+                mirror.Load(0, cells);
+                for (int pass = 0; pass < 96 / count; ++pass)
+                    mirror.Step((pass + 1) % 2, pass % 2, count);
+                if (HasFatalFailure())
+                    return;
+            }
+    }
+}
+
+// A gun's stream meets every phase of its gliders again further down: every
+// pass stays exact, and after a while almost nothing is computed.
+TEST_F(StepReuse, GunStreamsAreReusedAndExact) {
+    for (const TOptions& options : TestedOptions)
+        for (int16_t count : {1, 3, 8}) {
+            TMirror mirror(options, 2);
+            mirror.Load(0, Place(GliderGun(), 100, 100));
+            for (int pass = 0; pass < 1200 / count; ++pass)
+                mirror.Step((pass + 1) % 2, pass % 2, count);
+            if (HasFatalFailure())
+                return;
+        }
+    for (int16_t count : {1, 8}) {
+        const int passes = 4000 / count;
+        // Without reuse, for the cells to compare with.
+        TInfiniteLifeField::SetStepOptions({true, false});
+        TInfiniteLifeField plain[2];
+        FillField(plain[0], GliderGun());
+        for (int pass = 0; pass < passes; ++pass)
+            plain[(pass + 1) % 2].CalcGenerations(plain[pass % 2], count);
+        TInfiniteLifeField::SetStepOptions({true, true});
+        TInfiniteLifeField fields[2];
+        FillField(fields[0], GliderGun());
+        TInfiniteLifeField::TStepCounts before{};
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass == passes / 2)
+                before = TInfiniteLifeField::StepCounts();
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], count);
+        }
+        const auto after = TInfiniteLifeField::StepCounts();
+        EXPECT_GT(after.Reused - before.Reused, 10 * (after.Computed - before.Computed))
+            << "count " << count;
+        EXPECT_TRUE(SameCells(FieldCells(fields[passes % 2]), FieldCells(plain[passes % 2])))
+            << "count " << count;
+    }
+}
