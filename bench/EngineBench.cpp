@@ -119,6 +119,7 @@ void SoupStep(benchmark::State& State) {
     State.counters["population"] = static_cast<double>(destination.CountFishes());
     State.counters["peak_field_bytes"] =
         static_cast<double>(std::max(source.MemoryBytes(), destination.MemoryBytes()));
+    State.counters["shared_bytes"] = static_cast<double>(TInfiniteLifeField::SharedMemoryBytes());
 }
 BENCHMARK(SoupStep)
     ->ArgsProduct({{1, 4, 8}, {0, 1}})

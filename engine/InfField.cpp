@@ -484,6 +484,13 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
                        static_cast<int64_t>(sizeof(TComputedPosition));
 }
 
+int64_t TInfiniteLifeField::SharedMemoryBytes() {
+    if (FMemo == nullptr)
+        return 0;
+    return int64_t{PlaneRows} * PlaneWidth + int64_t{PlaneRows + 1} * sizeof(TRowBound) +
+           FMemo->MemoryBytes();
+}
+
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     GiveNewIdentities(block);

@@ -125,6 +125,9 @@ public:
     // Heap bytes held by this field's arrays, lines and blocks, and by the
     // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
+    // Heap bytes all fields share for the generation step: the work buffers
+    // and the memo of results (at most a few megabytes).
+    static int64_t SharedMemoryBytes();
 
     static int32_t BlockKeyOf(int32_t C);
     // Number of fields that exist; the shared work buffers exist while it is above 0.

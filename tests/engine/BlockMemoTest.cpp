@@ -1,0 +1,99 @@
+// The memo of block results on its own: interning by cells, neighbourhoods
+// remembered with their results, forgetting when full, and how often it
+// asks for results to intern.
+#include "block_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A block with Cells live cells in row Row, exact row ranges and the names Name.
+std::unique_ptr<TLifeBlock> MakeBlock(int32_t Row, int32_t Cells, uint64_t Name) {
+    auto block = std::make_unique<TLifeBlock>();
+    std::memset(block->Bits, 0, sizeof block->Bits);
+    for (int32_t cell = 0; cell < Cells; ++cell)
+        block->Bits[Row * BlockRowBytes + cell / 8] |= static_cast<uint8_t>(0x80 >> (cell % 8));
+    block->Population = Cells;
+    block->Key = 0;
+    block->Identity = Name;
+    for (uint64_t& edge : block->EdgeIdentity)
+        edge = Name;
+    const int16_t row = static_cast<int16_t>(Row);
+    block->LiveRows = {row, row};
+    block->LeftEdgeRows = {row, row};
+    block->RightEdgeRows = {BlockSize, -1};
+    return block;
+}
+
+TMemoKey KeyOf(int16_t Count, uint64_t Centre) {
+    TMemoKey key{Count, {}};
+    key.Sources[4] = Centre;
+    return key;
+}
+
+TEST(BlockMemo, EqualCellsShareTheFirstNames) {
+    TBlockMemo memo(8);
+    const auto first = MakeBlock(5, 9, 100);
+    const auto same = MakeBlock(5, 9, 200);
+    const auto other = MakeBlock(6, 9, 300);
+    const TMemoContent& content = memo.Intern(*first);
+    EXPECT_EQ(content.Identity, 100u);
+    EXPECT_EQ(std::memcmp(content.Bits, first->Bits, sizeof content.Bits), 0);
+    EXPECT_EQ(&memo.Intern(*same), &content);
+    EXPECT_EQ(memo.Intern(*other).Identity, 300u);
+}
+
+TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
+    TBlockMemo memo(8);
+    const TMemoContent* found = nullptr;
+    EXPECT_FALSE(memo.Find(KeyOf(1, 7), found));
+    const TMemoContent& content = memo.Intern(*MakeBlock(3, 4, 50));
+    memo.Remember(KeyOf(1, 7), &content);
+    memo.Remember(KeyOf(2, 7), nullptr);
+    ASSERT_TRUE(memo.Find(KeyOf(1, 7), found));
+    EXPECT_EQ(found, &content);
+    ASSERT_TRUE(memo.Find(KeyOf(2, 7), found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(memo.Find(KeyOf(1, 8), found));
+}
+
+// A full memo forgets every result and every neighbourhood leading to one.
+TEST(BlockMemo, ForgetsEverythingWhenFull) {
+    TBlockMemo memo(2);
+    memo.Remember(KeyOf(1, 1), &memo.Intern(*MakeBlock(1, 1, 11)));
+    memo.Remember(KeyOf(1, 2), &memo.Intern(*MakeBlock(2, 1, 12)));
+    const TMemoContent& third = memo.Intern(*MakeBlock(3, 1, 13));
+    const TMemoContent* found = nullptr;
+    EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
+    EXPECT_FALSE(memo.Find(KeyOf(1, 2), found));
+    EXPECT_EQ(third.Identity, 13u);
+    // The first result is new again.
+    EXPECT_EQ(memo.Intern(*MakeBlock(1, 1, 14)).Identity, 14u);
+}
+
+// Results that never recur are interned only now and then; once they recur,
+// every one is again.
+TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
+    TBlockMemo memo(4096);
+    int wanted = 0;
+    for (int32_t index = 0; index < 2000; ++index) {
+        if (!memo.WantsIntern())
+            continue;
+        ++wanted;
+        memo.Intern(*MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index));
+    }
+    EXPECT_LT(wanted, 600);
+    const auto recurring = MakeBlock(0, 1, 1);
+    for (int index = 0; index < 2000; ++index)
+        if (memo.WantsIntern())
+            memo.Intern(*recurring);
+    int asked = 0;
+    for (int index = 0; index < 100; ++index)
+        asked += memo.WantsIntern() ? 1 : 0;
+    EXPECT_EQ(asked, 100);
+}
+
+} // namespace
