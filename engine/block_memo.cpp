@@ -21,11 +21,12 @@ uint64_t Mix(uint64_t Hash, uint64_t Value) {
     return Hash * 0xFF51AFD7ED558CCDull;
 }
 
+// Never 0, which marks a free slot.
 uint64_t HashOf(const TMemoKey& Key) {
     uint64_t hash = static_cast<uint64_t>(Key.Count);
     for (const uint64_t source : Key.Sources)
         hash = Mix(hash, source);
-    return hash ^ (hash >> 29);
+    return (hash ^ (hash >> 29)) | 1;
 }
 
 bool SameKey(const TMemoKey& First, const TMemoKey& Second) {
@@ -73,12 +74,15 @@ TBlockMemo::TBlockMemo(size_t Capacity) : FCapacity(std::max<size_t>(Capacity, 1
 
 // The tables are made on first use, so that a program that never steps a
 // field pays nothing for them.
+// FTransitions comes last: while it is empty the memo counts as not made.
 void TBlockMemo::Allocate() {
-    FContentSlots.assign(std::bit_ceil(2 * FCapacity), 0);
-    FContentHashes.assign(FContentSlots.size(), 0);
-    FTransitions.assign(std::bit_ceil(2 * TransitionsPerContent * FCapacity), TTransition{});
     FContents.reset(new TMemoContent[FCapacity]);
     FContentCount = 0;
+    FContentSlots.assign(std::bit_ceil(2 * FCapacity), 0);
+    FContentHashes.assign(FContentSlots.size(), 0);
+    const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
+    FTransitionHashes.assign(transitions, 0);
+    FTransitions.assign(transitions, TTransition{});
 }
 
 bool TBlockMemo::WantsIntern() {
@@ -87,10 +91,11 @@ bool TBlockMemo::WantsIntern() {
     return ++FSkipped % SampleEvery == 0;
 }
 
-size_t TBlockMemo::TransitionSlot(const TMemoKey& Key) const {
-    const size_t mask = FTransitions.size() - 1;
-    size_t slot = HashOf(Key) & mask;
-    while (FTransitions[slot].Used && !SameKey(FTransitions[slot].Key, Key))
+size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {
+    const size_t mask = FTransitionHashes.size() - 1;
+    size_t slot = Hash & mask;
+    while (FTransitionHashes[slot] != 0 &&
+           (FTransitionHashes[slot] != Hash || !SameKey(FTransitions[slot].Key, Key)))
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -107,10 +112,10 @@ size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
 bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
     if (FTransitions.empty())
         return false;
-    const TTransition& transition = FTransitions[TransitionSlot(Key)];
-    if (!transition.Used)
+    const size_t slot = TransitionSlot(HashOf(Key), Key);
+    if (FTransitionHashes[slot] == 0)
         return false;
-    Result = transition.Result;
+    Result = FTransitions[slot].Result;
     return true;
 }
 
@@ -150,25 +155,28 @@ void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
         Allocate();
     if (2 * (FTransitionCount + 1) > FTransitions.size()) {
         // Forgetting the neighbourhoods alone keeps every content valid.
-        std::fill(FTransitions.begin(), FTransitions.end(), TTransition{});
+        std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
         FTransitionCount = 0;
     }
-    TTransition& transition = FTransitions[TransitionSlot(Key)];
-    if (!transition.Used)
+    const uint64_t hash = HashOf(Key);
+    const size_t slot = TransitionSlot(hash, Key);
+    if (FTransitionHashes[slot] == 0)
         ++FTransitionCount;
-    transition = TTransition{Key, Result, true};
+    FTransitionHashes[slot] = hash;
+    FTransitions[slot] = TTransition{Key, Result};
 }
 
 void TBlockMemo::Clear() {
     FContentCount = 0;
     std::fill(FContentSlots.begin(), FContentSlots.end(), 0);
-    std::fill(FTransitions.begin(), FTransitions.end(), TTransition{});
+    std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
     FTransitionCount = 0;
 }
 
 int64_t TBlockMemo::MemoryBytes() const {
     const size_t contents = FContents ? FCapacity : 0;
-    return static_cast<int64_t>(
-        contents * sizeof(TMemoContent) + FContentSlots.size() * sizeof(uint32_t) +
-        FContentHashes.size() * sizeof(uint64_t) + FTransitions.size() * sizeof(TTransition));
+    return static_cast<int64_t>(contents * sizeof(TMemoContent) +
+                                FContentSlots.size() * sizeof(uint32_t) +
+                                FContentHashes.size() * sizeof(uint64_t) +
+                                FTransitions.size() * (sizeof(TTransition) + sizeof(uint64_t)));
 }

@@ -57,9 +57,8 @@ private:
     struct TTransition {
         TMemoKey Key;
         const TMemoContent* Result;
-        bool Used;
     };
-    size_t TransitionSlot(const TMemoKey& Key) const;
+    size_t TransitionSlot(uint64_t Hash, const TMemoKey& Key) const;
     size_t ContentSlot(uint64_t Hash, const TLifeBlock& Block) const;
     void Allocate();
 
@@ -69,6 +68,9 @@ private:
     // Open addressing, at most half full: indexes into FContents + 1 (0 free).
     std::vector<uint32_t> FContentSlots;
     std::vector<uint64_t> FContentHashes;
+    // Open addressing, at most half full; the probe reads the hashes (never
+    // 0 for a used slot), which fit the cache better than the keys.
+    std::vector<uint64_t> FTransitionHashes;
     std::vector<TTransition> FTransitions;
     size_t FTransitionCount = 0;
     // Recent interns and how many of them found their cells remembered.
