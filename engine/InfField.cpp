@@ -561,6 +561,8 @@ struct TInfiniteLifeField::TStepContext {
     // Previous blocks the sweep has passed, so never needed again: storage
     // for new results instead of the heap.
     std::vector<TLifeBlock*> Spare;
+    // Previous lines the sweep has passed, emptied: storage for new lines.
+    std::vector<TLifeLine*> SpareLines;
     size_t OldLine = 0;
     int16_t OldBlock = 0;
     size_t OldRecord = 0;
@@ -572,14 +574,22 @@ struct TInfiniteLifeField::TStepContext {
     TStepContext& operator=(const TStepContext&) = delete;
     ~TStepContext() {
         for (TLifeLine* line : OldLines) {
+            if (line == nullptr)
+                continue;
             for (int16_t index = 0; index < line->BlockCount; ++index)
                 delete line->MassBlocks[index];
-            void* slots = line->MassBlocks;
-            ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
-            delete line;
+            DeleteLine(line);
         }
+        for (TLifeLine* line : SpareLines)
+            DeleteLine(line);
         for (TLifeBlock* block : Spare)
             delete block;
+    }
+
+    static void DeleteLine(TLifeLine* Line) {
+        void* slots = Line->MassBlocks;
+        ResizeMem(slots, SlotBytes(Line->BlockCapacity), 0);
+        delete Line;
     }
 
     // Moves the previous block in Slot to the spares.
@@ -597,6 +607,9 @@ struct TInfiniteLifeField::TStepContext {
             TLifeLine& passed = *OldLines[OldLine];
             for (; OldBlock < passed.BlockCount; ++OldBlock)
                 Retire(passed.MassBlocks[OldBlock]);
+            passed.BlockCount = 0;
+            SpareLines.push_back(&passed);
+            OldLines[OldLine] = nullptr;
             ++OldLine;
             OldBlock = 0;
         }
@@ -882,10 +895,11 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
 // Appends a block at (X, Y) to the destination, behind everything stored so
 // far: Existing when given (taken over from the previous content), else a new
 // one whose cells the caller fills.
-TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing) {
+TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing,
+                                            TStepContext& Context) {
     const bool newLine = FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y;
     if (newLine)
-        InsertLine(FLineCount, Y);
+        AppendLine(Y, Context);
     const int16_t lineIndex = static_cast<int16_t>(FLineCount - 1);
     const int16_t blockIndex = MassLines[lineIndex]->BlockCount;
     try {
@@ -902,6 +916,20 @@ TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Ex
     return Existing;
 }
 
+// A new last line, in a spare line's storage when there is one (it keeps its
+// capacity), which stays a spare when the append fails.
+void TInfiniteLifeField::AppendLine(int32_t Key, TStepContext& Context) {
+    if (Context.SpareLines.empty()) {
+        InsertLine(FLineCount, Key);
+        return;
+    }
+    InsertIndexAtMassLines(FLineCount);
+    TLifeLine* line = Context.SpareLines.back();
+    Context.SpareLines.pop_back();
+    line->Key = Key;
+    MassLines[FLineCount - 1] = line;
+}
+
 // Stores the recorded result Result (0: no live cell) at (X, Y) when a block
 // bearing it is at hand: the previous block here, taken over, or the source's
 // centre block, copied. False when neither bears it.
@@ -911,7 +939,7 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
     if (Result == 0)
         return true;
     if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
-        AppendBlock(X, Y, *OldSlot);
+        AppendBlock(X, Y, *OldSlot, Context);
         *OldSlot = nullptr;
         return true;
     }
@@ -977,9 +1005,9 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
 // there is one, which stays a spare when the append fails.
 TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context) {
     if (Context.Spare.empty())
-        return AppendBlock(X, Y, nullptr);
+        return AppendBlock(X, Y, nullptr, Context);
     TLifeBlock* block = Context.Spare.back();
-    AppendBlock(X, Y, block);
+    AppendBlock(X, Y, block, Context);
     Context.Spare.pop_back();
     block->Key = X;
     GiveNewIdentities(*block);

@@ -191,7 +191,8 @@ private:
     TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
                               TStepContext& Context, bool AtEdge);
     TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
-    TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing);
+    TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing, TStepContext& Context);
+    void AppendLine(int32_t Key, TStepContext& Context);
     bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
                             const TLifeBlock* Centre, TStepContext& Context);
     bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
