@@ -19,8 +19,9 @@ constexpr int16_t MaxGenerations = 8;
 constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
 constexpr int32_t NoKey = 2147483647;
 // Results the memo keeps, each the size of a block: enough for the recurring
-// states of a gun's stream or a breeder's trail, a few megabytes in all.
-constexpr size_t MemoCapacity = 2048;
+// states of a gun's stream, a breeder's trail or the gliders of a settling
+// pattern; at most about 25 MB, taken as the memo fills.
+constexpr size_t MemoCapacity = 8192;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));

@@ -126,7 +126,7 @@ public:
     // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
     // Heap bytes all fields share for the generation step: the work buffers
-    // and the memo of results (at most a few megabytes).
+    // and the memo of results (at most about 25 MB).
     static int64_t SharedMemoryBytes();
 
     static int32_t BlockKeyOf(int32_t C);

@@ -74,15 +74,18 @@ TBlockMemo::TBlockMemo(size_t Capacity) : FCapacity(std::max<size_t>(Capacity, 1
 
 // The tables are made on first use, so that a program that never steps a
 // field pays nothing for them.
-// FTransitions comes last: while it is empty the memo counts as not made.
+// Only the slot markers are cleared, so that memory is touched as the memo
+// fills. FTransitionHashes comes last: while it is empty the memo counts as
+// not made.
 void TBlockMemo::Allocate() {
+    const size_t contentSlots = std::bit_ceil(2 * FCapacity);
+    const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
     FContents.reset(new TMemoContent[FCapacity]);
     FContentCount = 0;
-    FContentSlots.assign(std::bit_ceil(2 * FCapacity), 0);
-    FContentHashes.assign(FContentSlots.size(), 0);
-    const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
+    FContentHashes.reset(new uint64_t[contentSlots]);
+    FTransitions.reset(new TTransition[transitions]);
+    FContentSlots.assign(contentSlots, 0);
     FTransitionHashes.assign(transitions, 0);
-    FTransitions.assign(transitions, TTransition{});
 }
 
 bool TBlockMemo::WantsIntern() {
@@ -110,7 +113,7 @@ size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
 }
 
 bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
-    if (FTransitions.empty())
+    if (FTransitionHashes.empty())
         return false;
     const size_t slot = TransitionSlot(HashOf(Key), Key);
     if (FTransitionHashes[slot] == 0)
@@ -120,7 +123,7 @@ bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
 }
 
 const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
-    if (FTransitions.empty())
+    if (FTransitionHashes.empty())
         Allocate();
     if (++FInterns == HalfLife) {
         FInterns /= 2;
@@ -151,9 +154,9 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
 }
 
 void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
-    if (FTransitions.empty())
+    if (FTransitionHashes.empty())
         Allocate();
-    if (2 * (FTransitionCount + 1) > FTransitions.size()) {
+    if (2 * (FTransitionCount + 1) > FTransitionHashes.size()) {
         // Forgetting the neighbourhoods alone keeps every content valid.
         std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
         FTransitionCount = 0;
@@ -176,7 +179,7 @@ void TBlockMemo::Clear() {
 int64_t TBlockMemo::MemoryBytes() const {
     const size_t contents = FContents ? FCapacity : 0;
     return static_cast<int64_t>(contents * sizeof(TMemoContent) +
-                                FContentSlots.size() * sizeof(uint32_t) +
-                                FContentHashes.size() * sizeof(uint64_t) +
-                                FTransitions.size() * (sizeof(TTransition) + sizeof(uint64_t)));
+                                FContentSlots.size() * (sizeof(uint32_t) + sizeof(uint64_t)) +
+                                FTransitionHashes.size() *
+                                    (sizeof(TTransition) + sizeof(uint64_t)));
 }

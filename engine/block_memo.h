@@ -67,11 +67,11 @@ private:
     size_t FContentCount = 0;
     // Open addressing, at most half full: indexes into FContents + 1 (0 free).
     std::vector<uint32_t> FContentSlots;
-    std::vector<uint64_t> FContentHashes;
+    std::unique_ptr<uint64_t[]> FContentHashes;
     // Open addressing, at most half full; the probe reads the hashes (never
     // 0 for a used slot), which fit the cache better than the keys.
     std::vector<uint64_t> FTransitionHashes;
-    std::vector<TTransition> FTransitions;
+    std::unique_ptr<TTransition[]> FTransitions;
     size_t FTransitionCount = 0;
     // Recent interns and how many of them found their cells remembered.
     uint32_t FInterns = 0;
