@@ -198,11 +198,6 @@ bool TInfiniteLifeField::WorkBuffersAllocated() {
     return WorkPlane != nullptr && RowBounds != nullptr;
 }
 
-// Arithmetic shift is floor division by 128 for every 32-bit value.
-int32_t TInfiniteLifeField::BlockKeyOf(int32_t C) {
-    return C >> 7;
-}
-
 bool TInfiniteLifeField::FindLine(int32_t Key, int16_t& Index) const {
     return FindSorted(MassLines, FLineCount, Key, Index);
 }

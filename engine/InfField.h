@@ -125,7 +125,9 @@ public:
     // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
 
-    static int32_t BlockKeyOf(int32_t C);
+    // C divided by 128, rounded towards minus infinity: the arithmetic shift
+    // does that for every 32-bit value. Inline, as pattern placement calls it per run.
+    static int32_t BlockKeyOf(int32_t C) { return C >> 7; }
     // Number of fields that exist; the shared work buffers exist while it is above 0.
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
