@@ -50,38 +50,6 @@ std::string SetAsRun(TInfiniteLifeField& Field, const TRun& Run) {
     return "";
 }
 
-bool SameRange(const TRowRange& First, const TRowRange& Second) {
-    return First.Top == Second.Top && First.Bottom == Second.Bottom;
-}
-
-// Same line and block keys and capacities, cells, populations and row ranges.
-::testing::AssertionResult SameStorage(const TInfiniteLifeField& Actual,
-                                       const TInfiniteLifeField& Expected) {
-    if (Actual.LineCount() != Expected.LineCount() ||
-        Actual.LineCapacity() != Expected.LineCapacity())
-        return ::testing::AssertionFailure()
-               << Actual.LineCount() << " lines, expected " << Expected.LineCount();
-    for (int16_t lineIndex = 0; lineIndex < Actual.LineCount(); ++lineIndex) {
-        const TLifeLine& actual = Actual.Line(lineIndex);
-        const TLifeLine& expected = Expected.Line(lineIndex);
-        if (actual.Key != expected.Key || actual.BlockCount != expected.BlockCount ||
-            actual.BlockCapacity != expected.BlockCapacity)
-            return ::testing::AssertionFailure() << "line " << expected.Key << " differs";
-        for (int16_t blockIndex = 0; blockIndex < actual.BlockCount; ++blockIndex) {
-            const TLifeBlock& got = *actual.MassBlocks[blockIndex];
-            const TLifeBlock& want = *expected.MassBlocks[blockIndex];
-            if (got.Key != want.Key || got.Population != want.Population ||
-                std::memcmp(got.Bits, want.Bits, sizeof got.Bits) != 0 ||
-                !SameRange(got.LiveRows, want.LiveRows) ||
-                !SameRange(got.LeftEdgeRows, want.LeftEdgeRows) ||
-                !SameRange(got.RightEdgeRows, want.RightEdgeRows))
-                return ::testing::AssertionFailure()
-                       << "block " << want.Key << " of line " << expected.Key << " differs";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Every identity a block of the field holds, keyed by block row and column.
 struct TBlockIdentity {
     int32_t Line;
@@ -206,7 +174,7 @@ TEST(SetCellRun, WritesWhatSetCellWritesCellByCell) {
 
             ASSERT_EQ(SetAsRun(byRun, entry.Run), "") << name;
             ASSERT_EQ(SetEachCell(byCell, entry.Run), "") << name;
-            EXPECT_TRUE(SameStorage(byRun, byCell)) << name;
+            EXPECT_TRUE(SameFieldStorage(byRun, byCell)) << name;
             ExpectSoundStorage(byRun, true);
             EXPECT_EQ(byRun.CountFishes(), byCell.CountFishes()) << name;
             EXPECT_TRUE(SameCells(FieldCells(byRun), FieldCells(byCell))) << name;
@@ -308,14 +276,14 @@ TEST(SetCellRun, LimitErrorsLeaveTheFieldAsSetCellLeavesIt) {
 
         EXPECT_EQ(SetAsRun(byRun, entry.Run), entry.Message) << entry.Name;
         EXPECT_EQ(SetEachCell(byCell, entry.Run), entry.Message) << entry.Name;
-        EXPECT_TRUE(SameStorage(byRun, byCell)) << entry.Name;
+        EXPECT_TRUE(SameFieldStorage(byRun, byCell)) << entry.Name;
         ExpectFreshIdentities(byRun, before, kept, entry.Run, entry.Written);
         const int32_t added = entry.Run.Value != 0 ? entry.Written : 0;
         EXPECT_EQ(byRun.CountFishes(), fishes + added) << entry.Name;
 
         byRun.SetCellRun(1, 0, 20, 1);
         byCell.SetCellRun(1, 0, 20, 1);
-        EXPECT_TRUE(SameStorage(byRun, byCell)) << entry.Name;
+        EXPECT_TRUE(SameFieldStorage(byRun, byCell)) << entry.Name;
         ExpectSoundStorage(byRun, true);
         if (HasFatalFailure())
             return;
@@ -367,7 +335,7 @@ TEST(SetCellRun, StepsLikeAFieldWrittenCellByCell) {
         TInfiniteLifeField byRun[2];
         TInfiniteLifeField byCell[2];
         WriteRuns(byRun[0], byCell[0], RandomRuns(1, -180, -150, 420, 300));
-        ASSERT_TRUE(SameStorage(byRun[0], byCell[0])) << name;
+        ASSERT_TRUE(SameFieldStorage(byRun[0], byCell[0])) << name;
         TCellSet expected = FieldCells(byCell[0]);
 
         int current = 0;
@@ -376,7 +344,7 @@ TEST(SetCellRun, StepsLikeAFieldWrittenCellByCell) {
             byCell[1 - current].CalcGenerations(byCell[current], count);
             current = 1 - current;
             expected = ReferenceSteps(expected, count);
-            ASSERT_TRUE(SameStorage(byRun[current], byCell[current])) << name << " " << count;
+            ASSERT_TRUE(SameFieldStorage(byRun[current], byCell[current])) << name << " " << count;
             ASSERT_TRUE(SameCells(FieldCells(byRun[current]), expected)) << name << " " << count;
         }
         for (int16_t count : {1, 3}) {
@@ -384,13 +352,13 @@ TEST(SetCellRun, StepsLikeAFieldWrittenCellByCell) {
                 const int other = 1 - current;
                 byRun[other].CalcGenerations(byRun[current], count);
                 byCell[other].CalcGenerations(byCell[current], count);
-                ASSERT_TRUE(SameStorage(byRun[other], byCell[other])) << name << " " << count;
+                ASSERT_TRUE(SameFieldStorage(byRun[other], byCell[other])) << name << " " << count;
                 WriteRuns(byRun[current], byCell[current], RandomRuns(seed, -60, -40, 200, 90));
-                ASSERT_TRUE(SameStorage(byRun[current], byCell[current])) << name;
+                ASSERT_TRUE(SameFieldStorage(byRun[current], byCell[current])) << name;
                 expected = ReferenceSteps(FieldCells(byCell[current]), count);
                 byRun[other].CalcGenerations(byRun[current], count);
                 byCell[other].CalcGenerations(byCell[current], count);
-                ASSERT_TRUE(SameStorage(byRun[other], byCell[other])) << name << " " << count;
+                ASSERT_TRUE(SameFieldStorage(byRun[other], byCell[other])) << name << " " << count;
                 ASSERT_TRUE(SameCells(FieldCells(byRun[other]), expected)) << name << " " << count;
             }
             current = 1 - current;
