@@ -362,6 +362,15 @@ uint64_t HalfMask(int32_t Column, int32_t Count, int32_t Half) {
     return (~uint64_t{0} >> first) & (~uint64_t{0} << (64 - end));
 }
 
+// Set bits of Value. std::popcount is a library call on the baseline x86-64
+// target; this is a few instructions in line, for the write of every run.
+int32_t CountBits(uint64_t Value) {
+    Value -= (Value >> 1) & 0x5555555555555555u;
+    Value = (Value & 0x3333333333333333u) + ((Value >> 2) & 0x3333333333333333u);
+    Value = (Value + (Value >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int32_t>((Value * 0x0101010101010101u) >> 56);
+}
+
 uint64_t LoadHalf(const uint8_t* Bytes) {
     uint64_t value = 0;
     for (int32_t index = 0; index < 8; ++index)
@@ -387,10 +396,10 @@ int32_t WriteRowPiece(TLifeBlock& Block, int32_t Row, int32_t Column, int32_t Co
         uint8_t* bytes = Block.Bits + Row * BlockRowBytes + half * 8;
         const uint64_t old = LoadHalf(bytes);
         if (Live) {
-            change += std::popcount(mask & ~old);
+            change += CountBits(mask & ~old);
             StoreHalf(bytes, old | mask);
         } else {
-            change -= std::popcount(mask & old);
+            change -= CountBits(mask & old);
             StoreHalf(bytes, old & ~mask);
         }
     }
