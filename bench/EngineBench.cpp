@@ -1,8 +1,9 @@
 // Speed of the generation step: one pass over a dense random soup at several
 // Counts with either kernel, the soup run on for 2000 generations, and acorn
-// to its final generation. Reports generations and cell updates per
-// second and the field's peak memory, and checks every population it reports
-// against a fresh count of the bits.
+// to its final generation; and of writing the soup as a pattern loader does.
+// Reports generations and cell updates (or cells written) per second and the
+// field's peak memory, and checks every population it reports against a
+// fresh count of the bits.
 #include "InfField.h"
 #include "life_kernel.h"
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +208,69 @@ void AcornToTheEnd(benchmark::State& State) {
     State.counters["peak_field_bytes"] = static_cast<double>(peakBytes);
 }
 BENCHMARK(AcornToTheEnd)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The soup's live runs, row by row, as a pattern reader hands them over.
+struct TSoupRun {
+    int32_t X;
+    int32_t Y;
+    int32_t Length;
+};
+
+std::vector<TSoupRun> SoupRuns() {
+    TInfiniteLifeField field;
+    FillSoup(field);
+    std::vector<TSoupRun> runs;
+    uint8_t row[SoupSide / 8 + 1];
+    for (int32_t y = 0; y < SoupSide; ++y) {
+        field.ReadRowSpan(row, 0, y, SoupSide);
+        for (int32_t x = 0; x < SoupSide; ++x) {
+            if ((row[x / 8] & (128 >> (x % 8))) == 0)
+                continue;
+            if (!runs.empty() && runs.back().Y == y && runs.back().X + runs.back().Length == x)
+                ++runs.back().Length;
+            else
+                runs.push_back({x, y, 1});
+        }
+    }
+    return runs;
+}
+
+// Writing the soup's runs into an empty field: cell by cell with SetCell
+// (argument 0) or a run at a time with SetCellRun (1).
+void SoupWrite(benchmark::State& State) {
+    const bool byRuns = State.range(0) != 0;
+    const std::vector<TSoupRun> runs = SoupRuns();
+    int64_t cells = 0;
+    for (const TSoupRun& run : runs)
+        cells += run.Length;
+    TInfiniteLifeField field;
+    for (auto _ : State) {
+        State.PauseTiming();
+        field.ClearField();
+        State.ResumeTiming();
+        for (const TSoupRun& run : runs) {
+            if (byRuns) {
+                field.SetCellRun(run.X, run.Y, run.Length, 1);
+                continue;
+            }
+            for (int32_t offset = 0; offset < run.Length; ++offset)
+                field.SetCell(run.X + offset, run.Y, 1);
+        }
+        benchmark::DoNotOptimize(field.LineCount());
+    }
+    if (!PopulationChecks(State, field))
+        return;
+    if (field.CountFishes() != cells) {
+        State.SkipWithError("the field does not hold the soup's cells");
+        return;
+    }
+    const double passes = static_cast<double>(State.iterations());
+    State.counters["cells_per_s"] =
+        benchmark::Counter(passes * static_cast<double>(cells), benchmark::Counter::kIsRate);
+    State.counters["runs_per_s"] =
+        benchmark::Counter(passes * static_cast<double>(runs.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SoupWrite)->Arg(0)->Arg(1)->ArgName("runs")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

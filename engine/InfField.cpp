@@ -204,11 +204,6 @@ bool TInfiniteLifeField::WorkBuffersAllocated() {
     return WorkPlane != nullptr && RowBounds != nullptr;
 }
 
-// Arithmetic shift is floor division by 128 for every 32-bit value.
-int32_t TInfiniteLifeField::BlockKeyOf(int32_t C) {
-    return C >> 7;
-}
-
 bool TInfiniteLifeField::FindLine(int32_t Key, int16_t& Index) const {
     return FindSorted(MassLines, FLineCount, Key, Index);
 }
@@ -357,6 +352,141 @@ void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
     GiveNewIdentities(block);
     if (live != 0)
         WidenRows(block, row, column);
+}
+
+namespace {
+
+// The cells Column .. Column + Count - 1 of a block row within one of its two
+// 64-bit halves, read as a big-endian number so that the half's first column
+// is the top bit.
+uint64_t HalfMask(int32_t Column, int32_t Count, int32_t Half) {
+    const int32_t start = Half * 64;
+    const int32_t first = MaxLong(Column, start) - start;
+    const int32_t end = MinLong(Column + Count, start + 64) - start;
+    if (first >= end)
+        return 0;
+    return (~uint64_t{0} >> first) & (~uint64_t{0} << (64 - end));
+}
+
+// Set bits of Value. std::popcount is a library call on the baseline x86-64
+// target; this is a few instructions in line, for the write of every run.
+int32_t CountBits(uint64_t Value) {
+    Value -= (Value >> 1) & 0x5555555555555555u;
+    Value = (Value & 0x3333333333333333u) + ((Value >> 2) & 0x3333333333333333u);
+    Value = (Value + (Value >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int32_t>((Value * 0x0101010101010101u) >> 56);
+}
+
+uint64_t LoadHalf(const uint8_t* Bytes) {
+    uint64_t value = 0;
+    for (int32_t index = 0; index < 8; ++index)
+        value = (value << 8) | Bytes[index];
+    return value;
+}
+
+void StoreHalf(uint8_t* Bytes, uint64_t Value) {
+    for (int32_t index = 7; index >= 0; --index) {
+        Bytes[index] = static_cast<uint8_t>(Value);
+        Value >>= 8;
+    }
+}
+
+// Sets or clears Count cells from Column on in one row of Block, a half row
+// at a time; returns by how much the block's population changes.
+int32_t WriteRowPiece(TLifeBlock& Block, int32_t Row, int32_t Column, int32_t Count, bool Live) {
+    int32_t change = 0;
+    for (int32_t half = 0; half < 2; ++half) {
+        const uint64_t mask = HalfMask(Column, Count, half);
+        if (mask == 0)
+            continue;
+        uint8_t* bytes = Block.Bits + Row * BlockRowBytes + half * 8;
+        const uint64_t old = LoadHalf(bytes);
+        if (Live) {
+            change += CountBits(mask & ~old);
+            StoreHalf(bytes, old | mask);
+        } else {
+            change -= CountBits(mask & old);
+            StoreHalf(bytes, old & ~mask);
+        }
+    }
+    return change;
+}
+
+} // namespace
+
+bool TInfiniteLifeField::FindRunLine(int32_t Key, int16_t& Index) const {
+    if (FRunLine < FLineCount && MassLines[FRunLine]->Key == Key) {
+        Index = FRunLine;
+        return true;
+    }
+    return FindLine(Key, Index);
+}
+
+bool TInfiniteLifeField::FindRunBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const {
+    const TLifeLine& line = *MassLines[LineIndex];
+    if (FRunBlock < line.BlockCount && line.MassBlocks[FRunBlock]->Key == Key) {
+        Index = FRunBlock;
+        return true;
+    }
+    return FindBlock(LineIndex, Key, Index);
+}
+
+// One block per piece of the run: found once, or inserted where SetCell on
+// the piece's first cell would insert it, then written whole. The next
+// block of the run is the next slot of the line or belongs there, as keys
+// increase; past the board's right edge the run goes on at the line's start.
+void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_t Value) {
+    if (Length <= 0)
+        return;
+    const int32_t rowKey = BlockKeyOf(Y);
+    int16_t lineIndex;
+    if (!FindRunLine(rowKey, lineIndex))
+        InsertLine(lineIndex, rowKey);
+    const int32_t row = Y - CellOf(rowKey, 0);
+    const bool live = Value != 0;
+
+    int32_t colKey = BlockKeyOf(X);
+    int32_t column = X - CellOf(colKey, 0);
+    int16_t blockIndex;
+    bool found = FindRunBlock(lineIndex, colKey, blockIndex);
+    int32_t remaining = Length;
+    for (;;) {
+        if (!found) {
+            try {
+                InsertBlock(lineIndex, blockIndex, colKey);
+            } catch (...) {
+                // A line is never stored without a block.
+                if (MassLines[lineIndex]->BlockCount == 0)
+                    DeleteLineByIndex(lineIndex);
+                throw;
+            }
+        }
+        const TLifeLine& line = *MassLines[lineIndex];
+        TLifeBlock& block = *line.MassBlocks[blockIndex];
+        const int32_t count = MinLong(remaining, BlockSize - column);
+        block.Population += WriteRowPiece(block, row, column, count, live);
+        GiveNewIdentities(block);
+        if (live) {
+            WidenRows(block, row, column);
+            WidenRows(block, row, column + count - 1);
+        }
+        remaining -= count;
+        if (remaining == 0) {
+            FRunLine = lineIndex;
+            FRunBlock = blockIndex;
+            return;
+        }
+
+        column = 0;
+        if (colKey == MaxBlockKey) {
+            colKey = MinBlockKey;
+            blockIndex = 0;
+        } else {
+            ++colKey;
+            ++blockIndex;
+        }
+        found = blockIndex < line.BlockCount && line.MassBlocks[blockIndex]->Key == colKey;
+    }
 }
 
 void TInfiniteLifeField::ClearField() {

@@ -103,6 +103,12 @@ public:
 
     // Value 0 (dead) or 1 (live). Creates the cell's line and block also for 0.
     void SetCell(int32_t X, int32_t Y, uint8_t Value);
+    // Cells X .. X + Length - 1 of row Y to Value: the same field as SetCell
+    // on each of them from left to right, also when a limit or an allocation
+    // fails part way (the blocks before the failing one are written). Columns
+    // wrap past 2147483647 to -2147483648 as SetCell(X + i) would. Nothing
+    // happens for Length <= 0.
+    void SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_t Value);
     // Removes every block and line; the line array keeps its capacity.
     void ClearField();
     // Live cells of the whole field, or -1 when the total exceeds INT32_MAX.
@@ -129,7 +135,9 @@ public:
     // and the memo of results (at most about 25 MB).
     static int64_t SharedMemoryBytes();
 
-    static int32_t BlockKeyOf(int32_t C);
+    // C divided by 128, rounded towards minus infinity: the arithmetic shift
+    // does that for every 32-bit value. Inline, as pattern placement calls it per run.
+    static int32_t BlockKeyOf(int32_t C) { return C >> 7; }
     // Number of fields that exist; the shared work buffers exist while it is above 0.
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
@@ -161,6 +169,10 @@ protected:
 private:
     bool FindLine(int32_t Key, int16_t& Index) const;
     bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
+    // FindLine and FindBlock that first try where the previous run ended:
+    // placement writes rows from left to right, many runs to a block.
+    bool FindRunLine(int32_t Key, int16_t& Index) const;
+    bool FindRunBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
     void InsertLine(int16_t Index, int32_t Key);
     void InsertBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
     TLifeBlock& InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
@@ -210,6 +222,9 @@ private:
     int16_t FLineCount;
     int16_t FLineCapacity;
     TLifeLine** MassLines;
+    // Where the last SetCellRun ended; only a guess, checked by key before use.
+    int16_t FRunLine = 0;
+    int16_t FRunBlock = 0;
     // The positions the last CalcGenerations into this field computed, in
     // sweep order; the next steps from or into this field reuse them.
     std::vector<TComputedPosition> FComputed;

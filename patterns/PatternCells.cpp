@@ -106,8 +106,7 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
 // result; rows in file order keep the few blocks being filled in the cache.
 void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
     for (TRunIter run = First; run != Last; ++run)
-        for (int32_t offset = 0; offset < run->Length; ++offset)
-            Field.SetCell(run->X + offset, run->Y, run->Value);
+        Field.SetCellRun(run->X, run->Y, run->Length, run->Value);
 }
 
 } // namespace

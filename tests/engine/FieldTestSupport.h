@@ -1,6 +1,6 @@
 // Helpers for the engine tests: live cells as a plain set, an independent
-// cell-by-cell Life rule to compare the field's generation step against, and
-// a check of the field's storage invariants.
+// cell-by-cell Life rule to compare the field's generation step against, a
+// check of the field's storage invariants and a block-for-block comparison.
 #pragma once
 
 #include "InfField.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,6 +100,39 @@ inline void ExpectSoundStorage(const TInfiniteLifeField& Field, bool EmptyBlocks
             }
         }
     }
+}
+
+inline bool SameRange(const TRowRange& First, const TRowRange& Second) {
+    return First.Top == Second.Top && First.Bottom == Second.Bottom;
+}
+
+// Same line and block keys and capacities, cells, populations and row ranges:
+// what writing the same cells in two ways must give alike.
+inline ::testing::AssertionResult SameFieldStorage(const TInfiniteLifeField& Actual,
+                                                   const TInfiniteLifeField& Expected) {
+    if (Actual.LineCount() != Expected.LineCount() ||
+        Actual.LineCapacity() != Expected.LineCapacity())
+        return ::testing::AssertionFailure()
+               << Actual.LineCount() << " lines, expected " << Expected.LineCount();
+    for (int16_t lineIndex = 0; lineIndex < Actual.LineCount(); ++lineIndex) {
+        const TLifeLine& actual = Actual.Line(lineIndex);
+        const TLifeLine& expected = Expected.Line(lineIndex);
+        if (actual.Key != expected.Key || actual.BlockCount != expected.BlockCount ||
+            actual.BlockCapacity != expected.BlockCapacity)
+            return ::testing::AssertionFailure() << "line " << expected.Key << " differs";
+        for (int16_t blockIndex = 0; blockIndex < actual.BlockCount; ++blockIndex) {
+            const TLifeBlock& got = *actual.MassBlocks[blockIndex];
+            const TLifeBlock& want = *expected.MassBlocks[blockIndex];
+            if (got.Key != want.Key || got.Population != want.Population ||
+                std::memcmp(got.Bits, want.Bits, sizeof got.Bits) != 0 ||
+                !SameRange(got.LiveRows, want.LiveRows) ||
+                !SameRange(got.LeftEdgeRows, want.LeftEdgeRows) ||
+                !SameRange(got.RightEdgeRows, want.RightEdgeRows))
+                return ::testing::AssertionFailure()
+                       << "block " << want.Key << " of line " << expected.Key << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Random live cells in the rectangle from (Left, Top), Width x Height, with the given density.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset) {
@@ -49,6 +53,48 @@ TEST(PlaceCells, FillsAWholeBlockRowToTheLimit) {
     PlaceCells(field, cells, 0, 0);
     EXPECT_EQ(field.Line(0).BlockCount, MassLimit);
     EXPECT_EQ(field.CountFishes(), MassLimit * BlockSize);
+}
+
+// Lines, blocks and populations of a field in storage order.
+std::vector<std::tuple<int32_t, int32_t, int32_t>> BlocksOf(const TInfiniteLifeField& Field) {
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> blocks;
+    for (int16_t line = 0; line < Field.LineCount(); ++line)
+        for (int16_t block = 0; block < Field.Line(line).BlockCount; ++block)
+            blocks.emplace_back(Field.Line(line).Key, Field.Line(line).MassBlocks[block]->Key,
+                                Field.Line(line).MassBlocks[block]->Population);
+    return blocks;
+}
+
+// A pattern as readers make them - live and dead runs side by side, some live
+// cells listed twice - placed over other cells, also across the board's edge,
+// gives the field that SetCell on each of its cells gives.
+TEST(PlaceCells, WritesWhatSetCellWritesCellByCell) {
+    std::mt19937 random(5);
+    TPatternCells cells;
+    for (int64_t row = -150; row < 150; ++row)
+        for (int64_t column = -200; column < 300;) {
+            const int64_t length = 1 + random() % 30;
+            const uint8_t value = static_cast<uint8_t>(random() % 2);
+            if (random() % 3 != 0)
+                cells.AddRun(column, row, length, value);
+            if (value != 0 && random() % 5 == 0)
+                cells.AddRun(column, row, 1 + random() % length, 1);
+            column += length;
+        }
+    const std::pair<int32_t, int32_t> offsets[] = {{0, 0}, {-7, 300}, {2147483647 - 100, 64}};
+    for (const auto& [x, y] : offsets) {
+        TInfiniteLifeField placed;
+        TInfiniteLifeField byCell;
+        for (TInfiniteLifeField* field : {&placed, &byCell})
+            for (int32_t step = 0; step < 4000; step += 7)
+                field->SetCell(WrapAdd(x, step % 500 - 210), WrapAdd(y, step % 310 - 155), 1);
+        PlaceCells(placed, cells, x, y);
+        for (const TCellRun& run : cells.Runs())
+            for (int32_t offset = 0; offset < run.Length; ++offset)
+                byCell.SetCell(WrapAdd(x, run.X + offset), WrapAdd(y, run.Y), run.Value);
+        EXPECT_EQ(LiveCells(placed), LiveCells(byCell)) << x;
+        EXPECT_EQ(BlocksOf(placed), BlocksOf(byCell)) << x;
+    }
 }
 
 struct TTooLarge {
