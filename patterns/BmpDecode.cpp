@@ -67,6 +67,7 @@ private:
     int32_t FLiveFrom = -1; // where the open live run starts; -1 for none
 };
 
+// The picture row of a stored row, and the other way round.
 int32_t PictureRow(const TBmpHeader& Header, int32_t StoredRow) {
     return Header.TopDown ? StoredRow : Header.Height - 1 - StoredRow;
 }
@@ -82,8 +83,7 @@ void DecodeRows(std::string_view Data, const TBmpHeader& Header, TPatternCells& 
     const auto* pixels = reinterpret_cast<const uint8_t*>(Data.data()) + Header.PixelOffset;
     TRowRuns runs(Cells, Header.Width);
     for (int32_t row = 0; row < Header.Height; ++row) {
-        const int32_t stored = Header.TopDown ? row : Header.Height - 1 - row;
-        const uint8_t* bytes = pixels + static_cast<size_t>(stored) * rowBytes;
+        const uint8_t* bytes = pixels + static_cast<size_t>(PictureRow(Header, row)) * rowBytes;
         runs.Start(row);
         for (int32_t column = 0; column < Header.Width; ++column)
             runs.Add(1, IsLive(bytes, column));

@@ -1,6 +1,7 @@
 // Checks a Windows bitmap file's headers before the picture is decoded, so
 // that a damaged file or one whose size is absurd for the field is refused
-// before any memory is spent on its pixels. Standard library only.
+// before any memory is spent on its pixels, and tells the decoder where the
+// palette and pixels lie and how to read them. Standard library only.
 #pragma once
 
 #include <cstdint>
