@@ -1,6 +1,6 @@
 // Reads a Windows bitmap (.bmp) as a pattern: every pixel that is not exactly
-// white is a live cell. The picture is decoded by Qt's QImage (Qt GUI only, no
-// window), after its headers have been checked.
+// white is a live cell. The headers are checked first, then the pixels are
+// decoded straight into runs of cells. Standard library only.
 #pragma once
 
 #include "InfField.h"
@@ -12,7 +12,8 @@
 
 // The live pixels of the BMP file Data, pixel (0, 0) the top-left corner at
 // (0, 0); Width and Height receive the picture's size. TQuorvanError for a
-// file that is not a bitmap QImage can decode or whose size is absurd.
+// file that is not a bitmap of a known variant, is damaged, or whose size is
+// absurd.
 TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height);
 
 // Clears Field, then sets pixel (px, py) on (X0 + px, Y0 + py) for every live

@@ -12,7 +12,7 @@ constexpr size_t FileHeaderBytes = 14;
 constexpr uint32_t CoreHeaderBytes = 12;
 constexpr uint32_t InfoHeaderBytes = 40;
 
-enum TBmpCompression : uint32_t { bcNone = 0, bcRle8 = 1, bcRle4 = 2, bcBitFields = 3 };
+constexpr uint32_t MaxPaletteSize = 256;
 
 uint32_t ReadLittle(std::string_view Data, size_t Offset, size_t Bytes) {
     uint32_t value = 0;
@@ -41,26 +41,20 @@ bool KnownVariant(uint16_t BitCount, uint32_t Compression) {
     }
 }
 
-// What a channel under Mask decodes to at full intensity; 0 for a mask that
-// is empty or not one block of bits.
-uint8_t FullValue(uint32_t Mask) {
+// Whether Mask is one block of set bits.
+bool OneBlock(uint32_t Mask) {
     if (Mask == 0)
-        return 0;
+        return false;
     while ((Mask & 1) == 0)
         Mask >>= 1;
-    int bits = 0;
-    for (; (Mask & 1) != 0; Mask >>= 1)
-        ++bits;
-    if (Mask != 0)
-        return 0;
-    return bits >= 8 ? 255 : static_cast<uint8_t>(((1u << bits) - 1) << (8 - bits));
+    return (Mask & (Mask + 1)) == 0;
 }
 
-// Sets the full channel values: from the masks after the 40-byte header (or
-// inside a longer one) for bit fields, 5 bits each for plain 16-bit pictures.
-void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOffset,
+// The colour bits: from the masks after the 40-byte header (or inside a
+// longer one) for bit fields, 5 bits each for plain 16-bit pictures, 8 bits
+// each for 24 and 32 bits.
+void ReadColourBits(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOffset,
                     TBmpHeader& Header) {
-    Header.FullRed = Header.FullGreen = Header.FullBlue = 255;
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (Header.Compression == bcBitFields) {
         constexpr size_t MasksEnd = FileHeaderBytes + InfoHeaderBytes + 12;
@@ -69,13 +63,33 @@ void ReadFullValues(std::string_view Data, uint32_t InfoBytes, uint32_t PixelOff
         for (size_t channel = 0; channel < 3; ++channel)
             masks[channel] = ReadLittle(Data, FileHeaderBytes + InfoHeaderBytes + 4 * channel, 4);
     } else if (Header.BitCount != 16) {
+        Header.ColourBits = Header.BitCount > 8 ? 0xFFFFFF : 0;
         return;
     }
-    Header.FullRed = FullValue(masks[0]);
-    Header.FullGreen = FullValue(masks[1]);
-    Header.FullBlue = FullValue(masks[2]);
-    if (Header.FullRed == 0 || Header.FullGreen == 0 || Header.FullBlue == 0)
+    if (!OneBlock(masks[0]) || !OneBlock(masks[1]) || !OneBlock(masks[2]))
         Invalid("its colour masks are not one block of bits each");
+    Header.ColourBits = masks[0] | masks[1] | masks[2];
+}
+
+// The palette of a picture of up to 8 bits: as many colours as the header
+// says (all its bit count can index when it says 0), between the headers and
+// the pixel data.
+void ReadPalette(std::string_view Data, uint32_t InfoBytes, TBmpHeader& Header) {
+    Header.PaletteOffset = static_cast<uint32_t>(FileHeaderBytes) + InfoBytes;
+    Header.PaletteEntryBytes = InfoBytes == CoreHeaderBytes ? 3 : 4;
+    Header.PaletteSize = 0;
+    if (Header.BitCount > 8)
+        return;
+    const uint32_t used = InfoBytes == CoreHeaderBytes ? 0 : ReadLittle(Data, 46, 4);
+    const uint32_t claimed = used != 0 ? used : uint32_t{1} << Header.BitCount;
+    if (claimed > MaxPaletteSize)
+        Invalid("its palette claims " + std::to_string(claimed) + " colours, more than " +
+                std::to_string(MaxPaletteSize));
+    const uint32_t room =
+        Header.PixelOffset > Header.PaletteOffset
+            ? (Header.PixelOffset - Header.PaletteOffset) / Header.PaletteEntryBytes
+            : 0;
+    Header.PaletteSize = claimed < room ? claimed : room;
 }
 
 // Width, height (as stored: negative means top-down), bit count, compression.
@@ -132,8 +146,11 @@ TBmpHeader CheckBmpHeader(std::string_view Data) {
                     std::to_string(pixelBytes) + " bytes, but the file holds only " +
                     std::to_string(Data.size() - pixelOffset) + " after its headers");
     }
-    ReadFullValues(Data, infoBytes, pixelOffset, header);
+    header.PixelOffset = pixelOffset;
+    ReadColourBits(Data, infoBytes, pixelOffset, header);
+    ReadPalette(Data, infoBytes, header);
     header.Width = static_cast<int32_t>(width);
     header.Height = static_cast<int32_t>(height);
+    header.TopDown = storedHeight < 0;
     return header;
 }

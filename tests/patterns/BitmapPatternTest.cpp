@@ -259,12 +259,21 @@ TEST(BitmapReader, RefusesFilesThatAreNoBitmap) {
     EXPECT_NE(LoadError(BuildBmp(jpeg)).find("not a known variant"), std::string::npos);
 }
 
-TEST(BitmapReader, CompressedPictureTooLargeToDecodeIsAnError) {
-    // 30000 x 30000 pixels described by one end-of-bitmap code.
+// The pixels are decoded row by row into runs, never into a whole picture, so
+// a huge picture a few bytes describe costs only its runs.
+TEST(BitmapReader, CompressedPictureTooLargeForAWholeImageIsDecodedAsRuns) {
+    // 30000 x 30000 pixels described by one end-of-bitmap code: every pixel
+    // is skipped and takes index 0.
     const std::string huge = BuildBmp({30000, 30000, 8, 1, false, WhiteBlack, {}, Bytes({0, 1})});
-    EXPECT_NE(LoadError(huge).find("the picture of 30000 x 30000 pixels is too large to decode: "
-                                   "it would take 858 MB, more than the"),
-              std::string::npos);
+    EXPECT_EQ(LoadBitmap(huge), TCellSet{});
+    const std::string black = BuildBmp({30000, 30000, 8, 1, false, {0x000000}, {}, Bytes({0, 1})});
+    int32_t width = 0;
+    int32_t height = 0;
+    const TPatternCells cells = ParseBitmap(black, width, height);
+    EXPECT_EQ(width, 30000);
+    EXPECT_EQ(height, 30000);
+    EXPECT_EQ(cells.LiveCount(), int64_t{30000} * 30000);
+    EXPECT_EQ(cells.Runs().size(), 30000u) << "one run per row";
 }
 
 } // namespace

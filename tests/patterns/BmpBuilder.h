@@ -16,6 +16,9 @@ struct TBmpLayout {
     std::vector<uint32_t> Palette; // 0x00RRGGBB per entry
     std::vector<uint32_t> Masks;   // red, green, blue masks for bit fields
     std::string Pixels;            // the pixel data exactly as stored
+    // A later header than the 40-byte one (108 or 124 bytes) when above 40:
+    // the masks then lie inside it and the rest of it is zero.
+    uint32_t InfoBytes = 40;
 };
 
 inline void PutLittle(std::string& Bytes, uint32_t Value, int Count) {
@@ -24,9 +27,11 @@ inline void PutLittle(std::string& Bytes, uint32_t Value, int Count) {
 }
 
 inline std::string BuildBmp(const TBmpLayout& Layout) {
-    const uint32_t infoBytes = Layout.CoreHeader ? 12 : 40;
+    const uint32_t infoBytes = Layout.CoreHeader ? 12 : Layout.InfoBytes;
     const uint32_t paletteEntryBytes = Layout.CoreHeader ? 3 : 4;
-    const uint32_t pixelOffset = 14 + infoBytes + 4 * static_cast<uint32_t>(Layout.Masks.size()) +
+    const uint32_t masksAfterHeader =
+        infoBytes > 40 ? 0 : static_cast<uint32_t>(Layout.Masks.size());
+    const uint32_t pixelOffset = 14 + infoBytes + 4 * masksAfterHeader +
                                  paletteEntryBytes * static_cast<uint32_t>(Layout.Palette.size());
     std::string bytes = "BM";
     PutLittle(bytes, pixelOffset + static_cast<uint32_t>(Layout.Pixels.size()), 4);
@@ -52,6 +57,8 @@ inline std::string BuildBmp(const TBmpLayout& Layout) {
     }
     for (const uint32_t mask : Layout.Masks)
         PutLittle(bytes, mask, 4);
+    if (infoBytes > 40)
+        bytes.resize(14 + infoBytes, '\0');
     for (const uint32_t colour : Layout.Palette) {
         PutLittle(bytes, colour, 3); // blue, green, red
         if (!Layout.CoreHeader)
