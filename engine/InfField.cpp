@@ -1168,6 +1168,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     position.Y = Y;
     position.X = X;
     position.Count = Context.Count;
+    uint64_t anySource = 0;
     for (int line = 0; line < 3; ++line) {
         const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
         for (int column = 0; column < 3; ++column) {
@@ -1177,7 +1178,14 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
                                           : neighbour == 4
                                               ? block->Identity
                                               : block->EdgeIdentity[FacingEdge[neighbour]];
+            anySource |= position.Sources[neighbour];
         }
+    }
+    // No centre block and no live cell facing it: the position stays empty,
+    // which needs no record.
+    if (anySource == 0) {
+        ++FStepCounts.Reused;
+        return;
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
