@@ -1119,7 +1119,7 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
             FMemo->Remember(key, nullptr);
             return;
         }
-        if (!FMemo->WantsIntern())
+        if (!FMemo->WantsIntern(*Block))
             return;
         const TMemoContent& content = FMemo->Intern(*Block);
         if (!Named) {

@@ -9,8 +9,9 @@ namespace {
 // Remembered neighbourhoods per remembered result: many lead to the same
 // result, most of all to the empty one.
 constexpr size_t TransitionsPerContent = 4;
-// Below this share of interns finding their cells remembered, one computed
-// result in SampleEvery is interned; the counts halve every HalfLife interns.
+// Below this share of interns finding their cells remembered, about one
+// computed result in SampleEvery is interned; the counts halve every HalfLife
+// interns.
 constexpr uint32_t RecurringShare = 8;
 constexpr uint32_t SampleEvery = 16;
 constexpr uint32_t HalfLife = 1024;
@@ -68,6 +69,19 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
                        static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
 }
 
+// A few words that differ between most blocks, cheap to read.
+uint64_t Fingerprint(const TLifeBlock& Block) {
+    uint64_t hash = Mix(static_cast<uint64_t>(Block.Population),
+                        static_cast<uint64_t>(Block.LiveRows.Top) << 16 |
+                            static_cast<uint16_t>(Block.LiveRows.Bottom));
+    if (Block.LiveRows.Top >= 0 && Block.LiveRows.Top < BlockSize) {
+        uint64_t words[2];
+        std::memcpy(words, Block.Bits + Block.LiveRows.Top * BlockRowBytes, sizeof words);
+        hash = Mix(Mix(hash, words[0]), words[1]);
+    }
+    return hash ^ (hash >> 31);
+}
+
 } // namespace
 
 TBlockMemo::TBlockMemo(size_t Capacity) : FCapacity(std::max<size_t>(Capacity, 1)) {}
@@ -88,10 +102,13 @@ void TBlockMemo::Allocate() {
     FTransitionHashes.assign(transitions, 0);
 }
 
-bool TBlockMemo::WantsIntern() {
+// The sample is chosen by the cells, so that a result that recurs is either
+// interned every time or never, and the share found again among the sampled
+// ones is the share among all.
+bool TBlockMemo::WantsIntern(const TLifeBlock& Block) const {
     if (FInterns < Settling || FRecurring * RecurringShare >= FInterns)
         return true;
-    return ++FSkipped % SampleEvery == 0;
+    return Fingerprint(Block) % SampleEvery == 0;
 }
 
 size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {

@@ -40,9 +40,10 @@ public:
     // result without live cells. Valid until the next Intern or Clear.
     bool Find(const TMemoKey& Key, const TMemoContent*& Result) const;
     // Whether a computed result is worth interning: always while results
-    // recur often; otherwise one in a few, enough to notice when they start
-    // to recur, so that patterns that never repeat pay little for the memo.
-    bool WantsIntern();
+    // recur often; otherwise a sample of a few in a hundred, enough to notice
+    // when they start to recur, so that patterns that never repeat pay little
+    // for the memo.
+    bool WantsIntern(const TLifeBlock& Block) const;
     // The remembered content with Block's cells; when there is none, a copy of
     // Block with its names is remembered first (after forgetting everything
     // if the memo is full). Valid until the next Intern or Clear.
@@ -76,5 +77,4 @@ private:
     // Recent interns and how many of them found their cells remembered.
     uint32_t FInterns = 0;
     uint32_t FRecurring = 0;
-    uint32_t FSkipped = 0;
 };

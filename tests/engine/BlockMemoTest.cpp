@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,26 +75,33 @@ TEST(BlockMemo, ForgetsEverythingWhenFull) {
     EXPECT_EQ(memo.Intern(*MakeBlock(1, 1, 14)).Identity, 14u);
 }
 
-// Results that never recur are interned only now and then; once they recur,
-// every one is again.
+// Results that never recur are interned only now and then; once results
+// recur, every one is again. The sample depends on the cells, so a result
+// is either always or never in it.
 TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
     TBlockMemo memo(4096);
     int wanted = 0;
     for (int32_t index = 0; index < 2000; ++index) {
-        if (!memo.WantsIntern())
+        const auto block = MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index);
+        if (!memo.WantsIntern(*block))
             continue;
         ++wanted;
-        memo.Intern(*MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index));
+        memo.Intern(*block);
     }
     EXPECT_LT(wanted, 600);
-    const auto recurring = MakeBlock(0, 1, 1);
-    for (int index = 0; index < 2000; ++index)
-        if (memo.WantsIntern())
-            memo.Intern(*recurring);
-    int asked = 0;
-    for (int index = 0; index < 100; ++index)
-        asked += memo.WantsIntern() ? 1 : 0;
-    EXPECT_EQ(asked, 100);
+    const auto probe = MakeBlock(7, 30, 1);
+    const bool sampled = memo.WantsIntern(*probe);
+    EXPECT_EQ(memo.WantsIntern(*MakeBlock(7, 30, 2)), sampled);
+
+    std::vector<std::unique_ptr<TLifeBlock>> recurring;
+    for (int32_t index = 0; index < 64; ++index)
+        recurring.push_back(MakeBlock(index, 100, 5000 + index));
+    for (int round = 0; round < 100; ++round)
+        for (const auto& block : recurring)
+            if (memo.WantsIntern(*block))
+                memo.Intern(*block);
+    for (int32_t index = 0; index < 100; ++index)
+        EXPECT_TRUE(memo.WantsIntern(*MakeBlock(index % BlockSize, 50, 9000 + index)));
 }
 
 } // namespace
