@@ -145,8 +145,8 @@ struct TInfiniteLifeField::TBlockWindow {
     int16_t Left;
     int16_t Centre;
     int16_t Right;
-    int16_t NextIndex;
-    int32_t NextKey;
+    // The first block not left of the window; only moves forward, as x does.
+    int16_t Cursor;
 };
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -694,6 +694,8 @@ struct TInfiniteLifeField::TStepContext {
     std::vector<TLifeBlock*> Spare;
     // Previous lines the sweep has passed, emptied: storage for new lines.
     std::vector<TLifeLine*> SpareLines;
+    // The columns of the row being swept whose position reads anything.
+    std::vector<int32_t> Columns;
     size_t OldLine = 0;
     int16_t OldBlock = 0;
     size_t OldRecord = 0;
@@ -853,45 +855,88 @@ void TInfiniteLifeField::DetachContent(TStepContext& Context) {
     Context.OldComputed = &FComputedBefore;
 }
 
-void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
-                                  TStepContext& Context) {
-    TBlockWindow windows[3];
-    int32_t xLimit = -NoKey;
-    for (int line = 0; line < 3; ++line) {
-        TBlockWindow& current = windows[line];
-        current = TBlockWindow{Window[line], -1, -1, -1, 0, NoKey};
-        if (current.Line != nullptr && current.Line->BlockCount > 0) {
-            current.NextKey = current.Line->MassBlocks[0]->Key;
-            xLimit = MaxLong(xLimit, current.Line->MassBlocks[current.Line->BlockCount - 1]->Key);
-        }
-    }
-    ++xLimit;
+namespace {
 
-    int32_t x = -NoKey;
-    while (x < xLimit) {
-        ++x;
-        bool nearby = false;
-        for (TBlockWindow& current : windows) {
-            current.Left = current.Centre;
-            current.Centre = current.Right;
-            nearby = nearby || current.Left >= 0 || current.Centre >= 0;
-        }
-        if (!nearby)
-            x = MinLong(MinLong(windows[0].NextKey, windows[1].NextKey), windows[2].NextKey) - 1;
-        for (TBlockWindow& current : windows) {
-            if (x + 1 == current.NextKey) {
-                current.Right = current.NextIndex;
-                ++current.NextIndex;
-                current.NextKey = current.NextIndex < current.Line->BlockCount
-                                      ? current.Line->MassBlocks[current.NextIndex]->Key
-                                      : NoKey;
-            } else {
-                current.Right = -1;
+// For the positions at a block's column - 1, its column and column + 1: the
+// strip of the block they read when it lies in the line above, the same line
+// or the line below (beCount: the block itself).
+constexpr TBlockEdge ReadFrom[3][3] = {{beBottomLeft, beBottom, beBottomRight},
+                                       {beLeft, beCount, beRight},
+                                       {beTopLeft, beTop, beTopRight}};
+
+// Adds Column to the sorted Columns unless it is there. Blocks come in
+// column order, so it belongs at most a few places before the end.
+void AddColumn(std::vector<int32_t>& Columns, int32_t Column) {
+    auto at = Columns.end();
+    while (at != Columns.begin() && *(at - 1) > Column)
+        --at;
+    if (at == Columns.begin() || *(at - 1) != Column)
+        Columns.insert(at, Column);
+}
+
+// The columns whose position reads a block of the three lines or a strip of
+// one not known to be empty, in order; any other position has no live cell
+// to read. The lines' blocks are taken in column order.
+void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& Columns) {
+    int16_t next[3] = {0, 0, 0};
+    for (;;) {
+        int line = -1;
+        int32_t key = 0;
+        for (int candidate = 0; candidate < 3; ++candidate) {
+            const TLifeLine* lifeLine = Window[candidate];
+            if (lifeLine == nullptr || next[candidate] == lifeLine->BlockCount)
+                continue;
+            const int32_t candidateKey = lifeLine->MassBlocks[next[candidate]]->Key;
+            if (line < 0 || candidateKey < key) {
+                line = candidate;
+                key = candidateKey;
             }
         }
+        if (line < 0)
+            return;
+        const TLifeBlock& block = *Window[line]->MassBlocks[next[line]++];
+        for (int32_t side = 0; side < 3; ++side) {
+            const TBlockEdge facing = ReadFrom[line][side];
+            if (facing == beCount || block.EdgeIdentity[facing] != 0)
+                AddColumn(Columns, key + side - 1);
+        }
+    }
+}
+
+} // namespace
+
+// Moves Window to the blocks at columns X - 1, X and X + 1.
+void TInfiniteLifeField::SeekWindow(TBlockWindow& Window, int32_t X) {
+    Window.Left = Window.Centre = Window.Right = -1;
+    if (Window.Line == nullptr)
+        return;
+    const TLifeLine& line = *Window.Line;
+    while (Window.Cursor < line.BlockCount && line.MassBlocks[Window.Cursor]->Key < X - 1)
+        ++Window.Cursor;
+    for (int16_t index = Window.Cursor;
+         index < line.BlockCount && line.MassBlocks[index]->Key <= X + 1; ++index) {
+        const int32_t key = line.MassBlocks[index]->Key;
+        (key < X ? Window.Left : key == X ? Window.Centre : Window.Right) = index;
+    }
+}
+
+// Visits only the positions that read a block or a strip that may be live:
+// the others stay empty, so they need neither computing nor a record.
+void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
+                                  TStepContext& Context) {
+    std::vector<int32_t>& columns = Context.Columns;
+    columns.clear();
+    AddReadingColumns(Window, columns);
+    TBlockWindow windows[3];
+    for (int line = 0; line < 3; ++line)
+        windows[line] = TBlockWindow{Window[line], -1, -1, -1, 0};
+    for (const int32_t x : columns) {
         // Columns beyond the board's edge are not computed: their cells are dropped.
-        if (x >= MinBlockKey && x <= MaxBlockKey)
-            ComputeBlock(x, Y, windows, Context);
+        if (x < MinBlockKey || x > MaxBlockKey)
+            continue;
+        for (TBlockWindow& window : windows)
+            SeekWindow(window, x);
+        ComputeBlock(x, Y, windows, Context);
     }
 }
 
@@ -973,15 +1018,20 @@ const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
     return Line != nullptr && Index >= 0 ? Line->MassBlocks[Index] : nullptr;
 }
 
+// The edge names and row ranges of a block with the same cells.
+template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& To) {
+    std::memcpy(To.EdgeIdentity, From.EdgeIdentity, sizeof To.EdgeIdentity);
+    To.LiveRows = From.LiveRows;
+    To.LeftEdgeRows = From.LeftEdgeRows;
+    To.RightEdgeRows = From.RightEdgeRows;
+}
+
 // A block or a remembered result into a block: cells, row ranges and names.
 template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& To) {
     std::memcpy(To.Bits, From.Bits, sizeof To.Bits);
     To.Population = From.Population;
     To.Identity = From.Identity;
-    std::memcpy(To.EdgeIdentity, From.EdgeIdentity, sizeof To.EdgeIdentity);
-    To.LiveRows = From.LiveRows;
-    To.LeftEdgeRows = From.LeftEdgeRows;
-    To.RightEdgeRows = From.RightEdgeRows;
+    TakeNamesAndRows(From, To);
 }
 
 } // namespace
@@ -1070,8 +1120,12 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
     if (Result == 0)
         return true;
     if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
-        AppendBlock(X, Y, *OldSlot, Context);
+        TLifeBlock& old = *AppendBlock(X, Y, *OldSlot, Context);
         *OldSlot = nullptr;
+        // The same cells in the source may be better known (a written block
+        // knows neither its empty edges nor its exact rows): take that.
+        if (Centre != nullptr && Centre->Identity == Result)
+            TakeNamesAndRows(*Centre, old);
         return true;
     }
     if (Centre != nullptr && Centre->Identity == Result) {
@@ -1168,7 +1222,6 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     position.Y = Y;
     position.X = X;
     position.Count = Context.Count;
-    uint64_t anySource = 0;
     for (int line = 0; line < 3; ++line) {
         const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
         for (int column = 0; column < 3; ++column) {
@@ -1178,14 +1231,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
                                           : neighbour == 4
                                               ? block->Identity
                                               : block->EdgeIdentity[FacingEdge[neighbour]];
-            anySource |= position.Sources[neighbour];
         }
-    }
-    // No centre block and no live cell facing it: the position stays empty,
-    // which needs no record.
-    if (anySource == 0) {
-        ++FStepCounts.Reused;
-        return;
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);

@@ -198,6 +198,7 @@ private:
     struct TBlockWindow;
     struct TStepContext;
     void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
+    static void SeekWindow(TBlockWindow& Window, int32_t X);
     void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
     int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
     TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,

@@ -188,15 +188,16 @@ TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
     Add(cells, Place(Blinker, 300, 300));
     TInfiniteLifeField fields[2];
     FillField(fields[0], cells);
-    for (int pass = 0; pass < 4; ++pass)
+    for (int pass = 0; pass < 8; ++pass)
         fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
     const auto before = TInfiniteLifeField::StepCounts();
     for (int pass = 0; pass < 4; ++pass)
         fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
     const auto after = TInfiniteLifeField::StepCounts();
     EXPECT_EQ(after.Computed, before.Computed);
-    // Blocks (0, 0) and (2, 2) and their neighbours, (1, 1) shared: 17 positions a pass.
-    EXPECT_EQ(after.Reused - before.Reused, 4 * 17);
+    // Only blocks (0, 0) and (2, 2) are visited: both lie away from their
+    // edges, so no neighbour position reads a live cell of theirs.
+    EXPECT_EQ(after.Reused - before.Reused, 4 * 2);
     EXPECT_TRUE(SameCells(FieldCells(fields[0]), cells));
 }
 
