@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{"RowsOfOddAndEvenRunCounts",
                  "x = 5, y = 3\n2ob2o$bo$o3bo!",
                  {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {1, 1}, {0, 2}, {4, 2}}},
+        TRunCase{"CountsOfNoneOneAndTwoDigits", "0o05b10o$9bo",
+                 Joined({{{0, 0}}, Row(6, 0, 10), {{9, 1}}})},
         TRunCase{"DeadRunsEndingRows", "2o3b$b2o5b$3b!", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}},
         TRunCase{"CountSplitByALineEnd", "x = 11, y = 1\n1\n1o!", Row(0, 0, 11)},
         TRunCase{"CountSplitByCrLfAndACommentLine", "1\r\n#C note\r\n2o$o!",
