@@ -25,8 +25,8 @@ std::vector<TCellRun> ToFieldRuns(std::vector<TCellRun> Runs, int32_t X, int32_t
         const int64_t beforeWrap = Int32Max - run.X + 1;
         if (run.Length > beforeWrap) {
             wrapped.push_back({static_cast<int32_t>(Int32Min), run.Y,
-                               static_cast<uint32_t>(run.Length - beforeWrap), run.Value});
-            run.Length = static_cast<uint32_t>(beforeWrap);
+                               static_cast<int32_t>(run.Length - beforeWrap), run.Value});
+            run.Length = static_cast<int32_t>(beforeWrap);
         }
     }
     Runs.insert(Runs.end(), wrapped.begin(), wrapped.end());
@@ -126,29 +126,40 @@ bool FitsAsTheyAre(const TPatternCells& Cells, int32_t X, int32_t Y) {
     return blocks(left, right) <= MassLimit && blocks(top, bottom) <= MassLimit;
 }
 
-// Writes the runs, sorted by row, moved by (X, Y): band by band from the
+// Writes the runs, their rows sorted, moved by (X, Y): band by band from the
 // bottom up, so that the band being filled is the first line, and within a
 // band in the order of the runs. Only live runs ever share a cell (a cell
 // listed twice in a Life file; a pattern spans less than the 32-bit board, so
 // nothing wraps onto itself), so that order does not change the result; rows
 // in file order keep the few blocks being filled in the cache.
-void PlaceBands(TInfiniteLifeField& Field, const std::vector<TCellRun>& Runs, int32_t X,
-                int32_t Y) {
-    const auto keyOf = [Y](const TCellRun& Run) {
-        return TInfiniteLifeField::BlockKeyOf(WrapAdd(Y, Run.Y));
+void PlaceBands(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
+    const std::vector<TRunRow>& rows = Cells.Rows();
+    const std::vector<TRowRun>& runs = Cells.RowRuns();
+    const auto keyOf = [&rows, Y](size_t Row) {
+        return TInfiniteLifeField::BlockKeyOf(WrapAdd(Y, rows[Row].Y));
     };
-    for (size_t last = Runs.size(); last > 0;) {
-        const int32_t key = keyOf(Runs[last - 1]);
-        size_t first = last - 1;
-        while (first > 0 && keyOf(Runs[first - 1]) == key)
-            --first;
-        for (size_t index = first; index < last; ++index) {
-            const TCellRun& run = Runs[index];
-            Field.SetCellRun(WrapAdd(X, run.X), WrapAdd(Y, run.Y), static_cast<int32_t>(run.Length),
-                             static_cast<uint8_t>(run.Value));
+    for (size_t lastRow = rows.size(); lastRow > 0;) {
+        const int32_t key = keyOf(lastRow - 1);
+        size_t firstRow = lastRow - 1;
+        while (firstRow > 0 && keyOf(firstRow - 1) == key)
+            --firstRow;
+        for (size_t row = firstRow; row < lastRow; ++row) {
+            const int32_t y = WrapAdd(Y, rows[row].Y);
+            const size_t end = row + 1 < rows.size() ? rows[row + 1].First : runs.size();
+            for (size_t index = rows[row].First; index < end; ++index)
+                Field.SetCellRun(WrapAdd(X, runs[index].X), y, runs[index].Length(),
+                                 runs[index].Value());
         }
-        last = first;
+        lastRow = firstRow;
     }
+}
+
+std::vector<TCellRun> CellRunsOf(const TPatternCells& Cells) {
+    std::vector<TCellRun> runs;
+    runs.reserve(Cells.Runs().size());
+    for (const TCellRun& run : Cells.Runs())
+        runs.push_back(run);
+    return runs;
 }
 
 // The general way for runs that wrap past the board's edge, are out of order
@@ -156,7 +167,11 @@ void PlaceBands(TInfiniteLifeField& Field, const std::vector<TCellRun>& Runs, in
 void PlaceChecked(TInfiniteLifeField& Field, std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
     const std::vector<TCellRun> runs = ToFieldRuns(std::move(Runs), X, Y);
     CheckFits(runs);
-    PlaceBands(Field, runs, 0, 0);
+    TPatternCells fieldCells;
+    fieldCells.Reserve(runs.size());
+    for (const TCellRun& run : runs)
+        fieldCells.AddRun(run.X, run.Y, run.Length, run.Value);
+    PlaceBands(Field, fieldCells, 0, 0);
 }
 
 } // namespace
@@ -171,11 +186,9 @@ void TPatternCells::RefuseRun(int64_t Length) {
 }
 
 std::vector<TCellRun> TPatternCells::ReleaseRuns() {
-    FLiveCount = 0;
-    FLiveBox = NoBox;
-    FRunBox = NoBox;
-    FSortedByRow = true;
-    return std::move(FRuns);
+    std::vector<TCellRun> runs = CellRunsOf(*this);
+    *this = TPatternCells();
+    return runs;
 }
 
 bool TPatternCells::LiveBox(TPatternBox& Box) const {
@@ -183,6 +196,14 @@ bool TPatternCells::LiveBox(TPatternBox& Box) const {
         return false;
     Box = FLiveBox;
     return true;
+}
+
+TCellRun TRunList::operator[](size_t Index) const {
+    const std::vector<TRunRow>& rows = FCells.Rows();
+    const auto after =
+        std::upper_bound(rows.begin(), rows.end(), Index,
+                         [](size_t Wanted, const TRunRow& Row) { return Wanted < Row.First; });
+    return *TRunList::TIterator(FCells, Index, static_cast<size_t>(after - rows.begin()) - 1);
 }
 
 bool TPatternCells::RunBox(TPatternBox& Box) const {
@@ -194,11 +215,11 @@ bool TPatternCells::RunBox(TPatternBox& Box) const {
 
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
     if (!FitsAsTheyAre(Cells, X, Y)) {
-        PlaceChecked(Field, Cells.Runs(), X, Y);
+        PlaceChecked(Field, CellRunsOf(Cells), X, Y);
         return;
     }
     RequireCountable(Cells.LiveCount());
-    PlaceBands(Field, Cells.Runs(), X, Y);
+    PlaceBands(Field, Cells, X, Y);
 }
 
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
