@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 // Length cells of one value from (X, Y) to the right.
@@ -56,14 +55,9 @@ class TPatternCells;
 // row; valid while the cells exist and are not changed.
 class TRunList {
 public:
+    // Enough of an iterator for range-for: each run is made as it is read.
     class TIterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = TCellRun;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = TCellRun;
-
         TIterator(const TPatternCells& Cells, size_t Index, size_t Row)
             : FCells(&Cells), FIndex(Index), FRow(Row) {}
         TCellRun operator*() const;
@@ -183,8 +177,10 @@ inline size_t TRunList::size() const {
 // 8090 block rows, or more than 8090 blocks in one block row, is refused with
 // TQuorvanError before the field is touched.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
-// The same, moving the runs instead of copying them: a big pattern's runs
-// take far more memory than its field.
+// The same. A pattern in order of rows that fits as it lies is placed from its
+// own runs either way; this one gives its runs up where they have to be
+// copied to be checked (wrapping, out of order or wide), as a big pattern's
+// runs take far more memory than its field.
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):

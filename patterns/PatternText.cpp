@@ -21,10 +21,10 @@ size_t LineEndAt(std::string_view Data, size_t Start) {
 }
 
 size_t NextLineStart(std::string_view Data, size_t End) {
+    if (End >= Data.size())
+        return Data.size();
     const size_t next = End + 1;
-    if (End < Data.size() && Data[End] == '\r' && next < Data.size() && Data[next] == '\n')
-        return next + 1;
-    return next;
+    return Data[End] == '\r' && next < Data.size() && Data[next] == '\n' ? next + 1 : next;
 }
 
 size_t LineIndexAt(std::string_view Data, size_t Position) {
