@@ -13,11 +13,13 @@ constexpr int64_t MaxGridBytes = int64_t{1} << 30;
 int64_t GridBytes(const TPatternCells& Cells, const TLifeRect& Box, int64_t LineEndBytes) {
     const int64_t height = int64_t{Box.Bottom} - Box.Top + 1;
     int64_t bytes = height * LineEndBytes;
-    const std::vector<TCellRun>& runs = Cells.Runs();
-    for (size_t index = 0; index < runs.size(); ++index) {
-        const bool lastOfRow = index + 1 == runs.size() || runs[index + 1].Y != runs[index].Y;
-        if (lastOfRow)
-            bytes += int64_t{runs[index].X} + runs[index].Length - Box.Left;
+    // Each row's last run tells how far its line reaches.
+    const std::vector<TRunRow>& rows = Cells.Rows();
+    const std::vector<TRowRun>& runs = Cells.RowRuns();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const TRowRun& last =
+            runs[row + 1 < rows.size() ? rows[row + 1].First - 1 : runs.size() - 1];
+        bytes += int64_t{last.X} + last.Length() - Box.Left;
     }
     return bytes;
 }

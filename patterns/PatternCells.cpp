@@ -16,7 +16,7 @@ constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
 // The runs moved to field coordinates in place, split where they would wrap
 // past 2147483647, sorted by row. The order within a row does not matter (see
-// PlaceBand), so the wrapped parts may go at the end before sorting.
+// PlaceBands), so the wrapped parts may go at the end before sorting.
 std::vector<TCellRun> ToFieldRuns(std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
     std::vector<TCellRun> wrapped;
     for (TCellRun& run : Runs) {
@@ -75,6 +75,12 @@ int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
     return count;
 }
 
+void RequireCountable(int64_t LiveCount) {
+    if (LiveCount > Int32Max)
+        throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
+                            " live cells, more than the field can count (2147483647)");
+}
+
 void CheckFits(const std::vector<TCellRun>& Runs) {
     int64_t bands = 0;
     int64_t live = 0;
@@ -95,81 +101,133 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
         throw TQuorvanError("the pattern is too tall for the field: it needs " +
                             std::to_string(bands) + " block rows of 128 cells, at most " +
                             std::to_string(MassLimit) + " fit");
-    if (live > Int32Max)
-        throw TQuorvanError("the pattern has " + std::to_string(live) +
-                            " live cells, more than the field can count (2147483647)");
+    RequireCountable(live);
 }
 
-// Writes one band in the order of its runs. Only live runs ever share a cell
-// (a cell listed twice in a Life file; a pattern spans less than the 32-bit
-// board, so nothing wraps onto itself), so the order does not change the
-// result; rows in file order keep the few blocks being filled in the cache.
-void PlaceBand(TInfiniteLifeField& Field, TRunIter First, TRunIter Last) {
-    for (TRunIter run = First; run != Last; ++run)
-        Field.SetCellRun(run->X, run->Y, run->Length, run->Value);
+// True when the runs, moved by (X, Y), lie in order of rows within the board
+// without wrapping and span at most MassLimit block columns and block rows:
+// then no band needs more blocks than a line holds, nor the pattern more
+// lines than the field, and CheckFits need not look at the runs one by one.
+bool FitsAsTheyAre(const TPatternCells& Cells, int32_t X, int32_t Y) {
+    TPatternBox box{};
+    if (!Cells.RunBox(box))
+        return true;
+    const int64_t left = X + box.Left;
+    const int64_t right = X + box.Right;
+    const int64_t top = Y + box.Top;
+    const int64_t bottom = Y + box.Bottom;
+    if (!Cells.SortedByRow() || left < Int32Min || right > Int32Max || top < Int32Min ||
+        bottom > Int32Max)
+        return false;
+    const auto blocks = [](int64_t First, int64_t Last) {
+        return int64_t{TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(Last))} -
+               TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(First)) + 1;
+    };
+    return blocks(left, right) <= MassLimit && blocks(top, bottom) <= MassLimit;
+}
+
+// Writes the runs, their rows sorted, moved by (X, Y): band by band from the
+// bottom up, so that the band being filled is the first line, and within a
+// band in the order of the runs. Only live runs ever share a cell (a cell
+// listed twice in a Life file; a pattern spans less than the 32-bit board, so
+// nothing wraps onto itself), so that order does not change the result; rows
+// in file order keep the few blocks being filled in the cache.
+void PlaceBands(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
+    const std::vector<TRunRow>& rows = Cells.Rows();
+    const std::vector<TRowRun>& runs = Cells.RowRuns();
+    const auto keyOf = [&rows, Y](size_t Row) {
+        return TInfiniteLifeField::BlockKeyOf(WrapAdd(Y, rows[Row].Y));
+    };
+    for (size_t lastRow = rows.size(); lastRow > 0;) {
+        const int32_t key = keyOf(lastRow - 1);
+        size_t firstRow = lastRow - 1;
+        while (firstRow > 0 && keyOf(firstRow - 1) == key)
+            --firstRow;
+        for (size_t row = firstRow; row < lastRow; ++row) {
+            const int32_t y = WrapAdd(Y, rows[row].Y);
+            const size_t end = row + 1 < rows.size() ? rows[row + 1].First : runs.size();
+            for (size_t index = rows[row].First; index < end; ++index)
+                Field.SetCellRun(WrapAdd(X, runs[index].X), y, runs[index].Length(),
+                                 runs[index].Value());
+        }
+        lastRow = firstRow;
+    }
+}
+
+std::vector<TCellRun> CellRunsOf(const TPatternCells& Cells) {
+    std::vector<TCellRun> runs;
+    runs.reserve(Cells.Runs().size());
+    for (const TCellRun& run : Cells.Runs())
+        runs.push_back(run);
+    return runs;
+}
+
+// The general way for runs that wrap past the board's edge, are out of order
+// or spread wide: moved to field coordinates and checked band by band.
+void PlaceChecked(TInfiniteLifeField& Field, std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
+    const std::vector<TCellRun> runs = ToFieldRuns(std::move(Runs), X, Y);
+    CheckFits(runs);
+    TPatternCells fieldCells;
+    fieldCells.Reserve(runs.size());
+    for (const TCellRun& run : runs)
+        fieldCells.AddRun(run.X, run.Y, run.Length, run.Value);
+    PlaceBands(Field, fieldCells, 0, 0);
 }
 
 } // namespace
 
-void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) {
-    if (Length <= 0)
-        return;
+void TPatternCells::RefuseRun(int64_t Length) {
     if (Length > MaxRowCells)
         throw TQuorvanError("a row of " + std::to_string(Length) +
                             " cells is too wide for the field: at most " +
                             std::to_string(MaxRowCells) + " fit side by side");
-    if (X < Int32Min || X + Length - 1 > Int32Max || Y < Int32Min || Y > Int32Max)
-        throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
-    FRuns.push_back(
-        {static_cast<int32_t>(X), static_cast<int32_t>(Y), static_cast<int32_t>(Length), Value});
-    if (Value != 0)
-        FLiveCount += Length;
+    // The only other reason AddRun refuses a run.
+    throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
 }
 
 std::vector<TCellRun> TPatternCells::ReleaseRuns() {
-    FLiveCount = 0;
-    return std::move(FRuns);
+    std::vector<TCellRun> runs = CellRunsOf(*this);
+    *this = TPatternCells();
+    return runs;
 }
 
 bool TPatternCells::LiveBox(TPatternBox& Box) const {
-    bool found = false;
-    TPatternBox box{};
-    for (const TCellRun& run : FRuns) {
-        if (run.Value == 0)
-            continue;
-        const int64_t right = int64_t{run.X} + run.Length - 1;
-        if (!found) {
-            box = {run.X, run.Y, right, run.Y};
-            found = true;
-            continue;
-        }
-        box.Left = std::min<int64_t>(box.Left, run.X);
-        box.Right = std::max(box.Right, right);
-        box.Top = std::min<int64_t>(box.Top, run.Y);
-        box.Bottom = std::max<int64_t>(box.Bottom, run.Y);
-    }
-    if (found)
-        Box = box;
-    return found;
+    if (FLiveCount == 0)
+        return false;
+    Box = FLiveBox;
+    return true;
+}
+
+TCellRun TRunList::operator[](size_t Index) const {
+    const std::vector<TRunRow>& rows = FCells.Rows();
+    const auto after =
+        std::upper_bound(rows.begin(), rows.end(), Index,
+                         [](size_t Wanted, const TRunRow& Row) { return Wanted < Row.First; });
+    return *TRunList::TIterator(FCells, Index, static_cast<size_t>(after - rows.begin()) - 1);
+}
+
+bool TPatternCells::RunBox(TPatternBox& Box) const {
+    if (FRuns.empty())
+        return false;
+    Box = FRunBox;
+    return true;
 }
 
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
-    PlaceCells(Field, TPatternCells(Cells), X, Y);
+    if (!FitsAsTheyAre(Cells, X, Y)) {
+        PlaceChecked(Field, CellRunsOf(Cells), X, Y);
+        return;
+    }
+    RequireCountable(Cells.LiveCount());
+    PlaceBands(Field, Cells, X, Y);
 }
 
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
-    const std::vector<TCellRun> runs = ToFieldRuns(Cells.ReleaseRuns(), X, Y);
-    CheckFits(runs);
-    // Bands from the bottom up, so that the band being filled is the first line.
-    for (TRunIter last = runs.end(); last != runs.begin();) {
-        const int32_t key = TInfiniteLifeField::BlockKeyOf((last - 1)->Y);
-        const TRunIter first =
-            std::find_if(std::make_reverse_iterator(last), runs.rend(), [key](const TCellRun& run) {
-                return TInfiniteLifeField::BlockKeyOf(run.Y) != key;
-            }).base();
-        PlaceBand(Field, first, last);
-        last = first;
+    if (!FitsAsTheyAre(Cells, X, Y)) {
+        PlaceChecked(Field, Cells.ReleaseRuns(), X, Y);
+        return;
     }
+    PlaceCells(Field, std::as_const(Cells), X, Y);
 }
 
 void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {

@@ -18,7 +18,29 @@ struct TCellRun {
     uint8_t Value; // 0 dead, 1 live
 };
 
-// The smallest rectangle holding every live run, in 64 bits so that widths of
+// A run as stored, in the row that holds it. Length is at most MassLimit *
+// BlockSize, so the value fits beside it: a big pattern's runs are most of
+// the memory its reading takes. (Not bit-fields: writing one reads its word
+// first, which costs a big pattern a second page fault per page.)
+struct TRowRun {
+    int32_t X;
+    uint32_t LengthAndValue; // the length in bits 0 .. 30, the value in bit 31
+
+    static TRowRun Make(int32_t X, int32_t Length, uint8_t Value) {
+        return {X, static_cast<uint32_t>(Length) | (Value != 0 ? 0x80000000u : 0u)};
+    }
+    int32_t Length() const { return static_cast<int32_t>(LengthAndValue & 0x7fffffffu); }
+    uint8_t Value() const { return static_cast<uint8_t>(LengthAndValue >> 31); }
+};
+
+// Runs in a row of the pattern, from run index First to the First of the
+// next row (or the last run).
+struct TRunRow {
+    int32_t Y;
+    size_t First;
+};
+
+// A rectangle of cells, both corners included, in 64 bits so that widths of
 // the whole 32-bit board fit.
 struct TPatternBox {
     int64_t Left;
@@ -27,25 +49,127 @@ struct TPatternBox {
     int64_t Bottom;
 };
 
+class TPatternCells;
+
+// The runs of a TPatternCells in the order they were added, each with its
+// row; valid while the cells exist and are not changed.
+class TRunList {
+public:
+    // Enough of an iterator for range-for: each run is made as it is read.
+    class TIterator {
+    public:
+        TIterator(const TPatternCells& Cells, size_t Index, size_t Row)
+            : FCells(&Cells), FIndex(Index), FRow(Row) {}
+        TCellRun operator*() const;
+        TIterator& operator++();
+        bool operator==(const TIterator& Other) const { return FIndex == Other.FIndex; }
+
+    private:
+        const TPatternCells* FCells;
+        size_t FIndex;
+        size_t FRow;
+    };
+
+    explicit TRunList(const TPatternCells& Cells) : FCells(Cells) {}
+    TIterator begin() const { return {FCells, 0, 0}; }
+    TIterator end() const;
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    // Finds the row by bisection; walk the list where every run is wanted.
+    TCellRun operator[](size_t Index) const;
+
+private:
+    const TPatternCells& FCells;
+};
+
 class TPatternCells {
 public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
-    // (TQuorvanError otherwise). A Length of 0 adds nothing.
+    // (TQuorvanError otherwise). A Length of 0 adds nothing. Inline: a big
+    // pattern adds millions of runs.
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
     // Room for RunCount runs, so that a reader that can tell how many runs
     // are coming fills one array instead of copying it as it grows.
     void Reserve(size_t RunCount) { FRuns.reserve(RunCount); }
-    const std::vector<TCellRun>& Runs() const { return FRuns; }
+    TRunList Runs() const { return TRunList(*this); }
+    // The same runs as stored: a new row starts wherever a run lies in
+    // another row than the run before it.
+    const std::vector<TRunRow>& Rows() const { return FRows; }
+    const std::vector<TRowRun>& RowRuns() const { return FRuns; }
     // Hands the runs over, leaving none.
     std::vector<TCellRun> ReleaseRuns();
     int64_t LiveCount() const { return FLiveCount; }
-    // False (Box untouched) when no run is live.
+    // The smallest rectangle holding every live run; false (Box untouched)
+    // when no run is live.
     bool LiveBox(TPatternBox& Box) const;
+    // The same for every run, dead or live; false when there is none.
+    bool RunBox(TPatternBox& Box) const;
+    // Whether no row lies above the one before it.
+    bool SortedByRow() const { return FSortedByRow; }
 
 private:
-    std::vector<TCellRun> FRuns;
+    static constexpr TPatternBox NoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    static void Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length);
+    [[noreturn]] static void RefuseRun(int64_t Length);
+
+    std::vector<TRowRun> FRuns;
+    std::vector<TRunRow> FRows;
     int64_t FLiveCount = 0;
+    // Kept as runs arrive, so that placing and centring need no pass of their own.
+    TPatternBox FLiveBox = NoBox;
+    TPatternBox FRunBox = NoBox;
+    bool FSortedByRow = true;
 };
+
+inline void TPatternCells::Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length) {
+    Box.Left = X < Box.Left ? X : Box.Left;
+    Box.Right = X + Length - 1 > Box.Right ? X + Length - 1 : Box.Right;
+    Box.Top = Y < Box.Top ? Y : Box.Top;
+    Box.Bottom = Y > Box.Bottom ? Y : Box.Bottom;
+}
+
+inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value) {
+    constexpr int64_t Int32Min = INT32_MIN;
+    constexpr int64_t Int32Max = INT32_MAX;
+    if (Length <= 0)
+        return;
+    if (Length > int64_t{MassLimit} * BlockSize || X < Int32Min || X + Length - 1 > Int32Max ||
+        Y < Int32Min || Y > Int32Max)
+        RefuseRun(Length);
+    if (FRows.empty() || Y != FRows.back().Y) {
+        if (!FRows.empty() && Y < FRows.back().Y)
+            FSortedByRow = false;
+        FRows.push_back({static_cast<int32_t>(Y), FRuns.size()});
+    }
+    FRuns.push_back(TRowRun::Make(static_cast<int32_t>(X), static_cast<int32_t>(Length), Value));
+    Widen(FRunBox, X, Y, Length);
+    if (Value != 0) {
+        FLiveCount += Length;
+        Widen(FLiveBox, X, Y, Length);
+    }
+}
+
+inline TCellRun TRunList::TIterator::operator*() const {
+    const TRowRun& run = FCells->RowRuns()[FIndex];
+    return {run.X, FCells->Rows()[FRow].Y, run.Length(), run.Value()};
+}
+
+inline TRunList::TIterator& TRunList::TIterator::operator++() {
+    ++FIndex;
+    const std::vector<TRunRow>& rows = FCells->Rows();
+    // Every row holds at least one run.
+    if (FRow + 1 < rows.size() && rows[FRow + 1].First == FIndex)
+        ++FRow;
+    return *this;
+}
+
+inline TRunList::TIterator TRunList::end() const {
+    return {FCells, FCells.RowRuns().size(), FCells.Rows().size()};
+}
+
+inline size_t TRunList::size() const {
+    return FCells.RowRuns().size();
+}
 
 // Cell (x, y) of the pattern goes to (X + x, Y + y), the sums wrapping in 32
 // bits like every cell coordinate. Dead runs are written too (they create
@@ -53,8 +177,10 @@ private:
 // 8090 block rows, or more than 8090 blocks in one block row, is refused with
 // TQuorvanError before the field is touched.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
-// The same, moving the runs instead of copying them: a big pattern's runs
-// take far more memory than its field.
+// The same. A pattern in order of rows that fits as it lies is placed from its
+// own runs either way; this one gives its runs up where they have to be
+// copied to be checked (wrapping, out of order or wide), as a big pattern's
+// runs take far more memory than its field.
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):

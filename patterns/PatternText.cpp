@@ -4,18 +4,35 @@
 
 std::vector<std::string_view> SplitLines(std::string_view Data) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < Data.size()) {
-        // A plain scan: find_first_of searches its set once per character.
-        size_t end = start;
-        while (end < Data.size() && Data[end] != '\r' && Data[end] != '\n')
-            ++end;
+    for (size_t start = 0; start < Data.size();) {
+        const size_t end = LineEndAt(Data, start);
         lines.push_back(Data.substr(start, end - start));
-        start = end + 1;
-        if (end < Data.size() && Data[end] == '\r' && start < Data.size() && Data[start] == '\n')
-            ++start;
+        start = NextLineStart(Data, end);
     }
     return lines;
+}
+
+size_t LineEndAt(std::string_view Data, size_t Start) {
+    // A plain scan: find_first_of searches its set once per character.
+    size_t end = Start;
+    while (end < Data.size() && Data[end] != '\r' && Data[end] != '\n')
+        ++end;
+    return end;
+}
+
+size_t NextLineStart(std::string_view Data, size_t End) {
+    if (End >= Data.size())
+        return Data.size();
+    const size_t next = End + 1;
+    return Data[End] == '\r' && next < Data.size() && Data[next] == '\n' ? next + 1 : next;
+}
+
+size_t LineIndexAt(std::string_view Data, size_t Position) {
+    size_t index = 0;
+    for (size_t at = 0; at < Position && at < Data.size(); ++at)
+        if (Data[at] == '\r' || (Data[at] == '\n' && (at == 0 || Data[at - 1] != '\r')))
+            ++index;
+    return index;
 }
 
 std::string_view Trim(std::string_view Text) {

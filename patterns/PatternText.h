@@ -12,6 +12,15 @@
 // The lines of Data; LF, CR LF and CR alone all end a line.
 std::vector<std::string_view> SplitLines(std::string_view Data);
 
+// Where the line that starts at Start ends: its first CR or LF, else the end.
+size_t LineEndAt(std::string_view Data, size_t Start);
+// Where the next line starts after the line end at End (CR LF counts once);
+// never past the end of Data.
+size_t NextLineStart(std::string_view Data, size_t End);
+// The index (from 0) of the line holding Data[Position], as SplitLines counts
+// lines; for error messages of readers that do not keep count as they go.
+size_t LineIndexAt(std::string_view Data, size_t Position);
+
 std::string_view Trim(std::string_view Text);
 
 bool StartsWith(std::string_view Text, std::string_view Prefix);

@@ -6,6 +6,7 @@
 #include "PatternText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <utility>
@@ -78,60 +79,128 @@ void ReadHeader(std::string_view Line, size_t Index) {
         throw badHeader();
 }
 
-// Reads the runs, which may span many lines, up to "!".
+// The length of a run whose count is this one character: 1 to 9 for a digit
+// ("0" counts as none), 1 for no digit at all.
+constexpr std::array<uint8_t, 256> MakeShortCounts() {
+    std::array<uint8_t, 256> counts{};
+    counts.fill(1);
+    for (int digit = 1; digit <= 9; ++digit)
+        counts['0' + digit] = static_cast<uint8_t>(digit);
+    return counts;
+}
+constexpr std::array<uint8_t, 256> ShortCount = MakeShortCounts();
+
+// Reads the runs, which may span many lines, up to "!" in one pass over the
+// text: this is where a big pattern spends its reading time. It keeps no line
+// count; an error works its line out from the position.
 class TRunReader {
 public:
-    explicit TRunReader(TPatternCells& Cells) : FCells(Cells) {}
-    // False once "!" has been read.
-    bool ReadLine(std::string_view Line, size_t Index);
+    TRunReader(std::string_view Data, TPatternCells& Cells) : FData(Data), FCells(Cells) {}
+    // From Start, which begins a line, to "!" or the end of Data.
+    void Read(size_t Start);
 
 private:
-    void Advance(int64_t& Coordinate, int64_t Count, size_t Index);
+    size_t ReadShortRuns(size_t Position, int64_t& X, int64_t Y);
+    size_t SkipCommentLine(size_t Position) const;
+    void Advance(int64_t& Coordinate, int64_t Count, size_t Position) const;
+    [[noreturn]] void Fail(size_t Position, const std::string& Reason) const;
 
+    std::string_view FData;
     TPatternCells& FCells;
-    int64_t FX = 0;
-    int64_t FY = 0;
-    int64_t FCount = 0; // 0: no count read yet
 };
 
-bool TRunReader::ReadLine(std::string_view Line, size_t Index) {
-    for (const char character : Line) {
-        const auto byte = static_cast<unsigned char>(character);
+void TRunReader::Read(size_t Start) {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t pending = 0; // 0: no count read yet
+    for (size_t position = Start; position < FData.size(); ++position) {
+        if (pending == 0) {
+            position = ReadShortRuns(position, x, y);
+            if (position == FData.size())
+                return;
+        }
+        const char character = FData[position];
         if (character >= '0' && character <= '9') {
-            FCount = FCount * 10 + (character - '0');
-            if (FCount > Int32Max)
-                throw TQuorvanError(LinePrefix(Index) + "a run count is too large");
+            pending = pending * 10 + (character - '0');
+            if (pending > Int32Max)
+                Fail(position, "a run count is too large");
             continue;
         }
-        if (character == ' ' || character == '\t')
+        const int64_t count = pending == 0 ? 1 : pending;
+        switch (character) {
+        case 'o':
+            break;
+        case 'b':
+        case '.':
+            pending = 0;
+            Advance(x, count, position);
             continue;
-        if (character == '!')
-            return false;
-        // 'o' first: it is most runs, and isalpha is a call.
-        if (character != 'o' && character != '$' && character != 'b' && character != '.' &&
-            std::isalpha(byte) == 0)
-            throw TQuorvanError(LinePrefix(Index) + "unexpected character " +
-                                DescribeChar(character));
-        const int64_t count = FCount == 0 ? 1 : FCount;
-        FCount = 0;
-        if (character == '$') {
-            FX = 0;
-            Advance(FY, count, Index);
+        case '$':
+            pending = 0;
+            x = 0;
+            Advance(y, count, position);
             continue;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+            continue;
+        case '!':
+            return;
+        case '#':
+            // A "#" line among the runs is a comment; a count before it goes on after it.
+            if (position == 0 || FData[position - 1] == '\r' || FData[position - 1] == '\n') {
+                position = SkipCommentLine(position);
+                continue;
+            }
+            Fail(position, "unexpected character " + DescribeChar(character));
+        default:
+            if (std::isalpha(static_cast<unsigned char>(character)) == 0)
+                Fail(position, "unexpected character " + DescribeChar(character));
         }
-        if (character != 'b' && character != '.')
-            FCells.AddRun(FX, FY, count, 1);
-        Advance(FX, count, Index);
+        pending = 0;
+        FCells.AddRun(x, y, count, 1);
+        Advance(x, count, position);
     }
-    return true;
 }
 
-void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Index) {
+// Most runs of a big pattern are "o" or "b" with one digit or none before
+// them. Reads such runs from Position on, choosing between the digit and no
+// digit without a branch: in a random pattern that branch is a coin toss the
+// processor keeps guessing wrong (this took a fifth off reading a soup).
+// Returns where the first other token starts, or the end.
+size_t TRunReader::ReadShortRuns(size_t Position, int64_t& X, int64_t Y) {
+    const char* text = FData.data();
+    while (Position + 1 < FData.size()) {
+        const auto first = static_cast<unsigned char>(text[Position]);
+        const bool counted = first - unsigned{'0'} < 10;
+        const char tag = text[Position + counted];
+        if (tag != 'o' && tag != 'b')
+            break;
+        const int64_t count = ShortCount[first];
+        if (tag == 'o')
+            FCells.AddRun(X, Y, count, 1);
+        Advance(X, count, Position + counted);
+        Position += 1 + counted;
+    }
+    return Position;
+}
+
+// The last position of the comment line at Position, so that the loop goes
+// on with its line end.
+size_t TRunReader::SkipCommentLine(size_t Position) const {
+    return LineEndAt(FData, Position) - 1;
+}
+
+void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Position) const {
     Coordinate += Count;
     // One past the last coordinate is still a place to stand.
     if (Coordinate > Int32Max + 1)
-        throw TQuorvanError(LinePrefix(Index) +
-                            "the pattern reaches beyond the board's 32-bit coordinates");
+        Fail(Position, "the pattern reaches beyond the board's 32-bit coordinates");
+}
+
+void TRunReader::Fail(size_t Position, const std::string& Reason) const {
+    throw TQuorvanError(LinePrefix(LineIndexAt(FData, Position)) + Reason);
 }
 
 // Joins tokens into lines of at most MaxLineLength characters.
@@ -155,18 +224,33 @@ std::string RunToken(int64_t Count, char Tag) {
     return Count == 1 ? std::string(1, Tag) : std::to_string(Count) + Tag;
 }
 
-// Every live run is one letter other than "b", so counting the ASCII letters
-// gives room for nearly all runs at once. The cap (twice the runs of a
-// 4096 x 4096 soup, 128 MB of address space, touched only as runs arrive)
-// keeps a file of letters that are not runs from asking for more.
+// Every live run takes at least one letter and nearly always a "b" or "$"
+// besides, so half the file's bytes give room for nearly all runs at once
+// (a file of "oooo" grows the array once more). The cap (twice the runs of a
+// 4096 x 4096 soup, touched only as runs arrive) keeps a big file of other
+// text from asking for more address space.
 size_t LiveRunBound(std::string_view Data) {
     constexpr size_t MaxReserved = size_t{1} << 23;
-    const size_t letters =
-        static_cast<size_t>(std::count_if(Data.begin(), Data.end(), [](char Character) {
-            const char lower = static_cast<char>(Character | 0x20);
-            return lower >= 'a' && lower <= 'z' && Character != 'b';
-        }));
-    return std::min(letters, MaxReserved);
+    return std::min(Data.size() / 2 + 1, MaxReserved);
+}
+
+// The "#" lines and the header before the runs; returns where the runs start.
+size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern) {
+    size_t start = 0;
+    for (size_t index = 0; start < Data.size(); ++index) {
+        const size_t end = LineEndAt(Data, start);
+        const std::string_view line = Data.substr(start, end - start);
+        if (StartsWith(line, "#")) {
+            ReadHashLine(line, index, Pattern);
+        } else if (IsHeader(line)) {
+            ReadHeader(line, index);
+            return NextLineStart(Data, end);
+        } else {
+            return start;
+        }
+        start = NextLineStart(Data, end);
+    }
+    return start;
 }
 
 } // namespace
@@ -174,25 +258,7 @@ size_t LiveRunBound(std::string_view Data) {
 TRlePattern ParseRle(std::string_view Data) {
     TRlePattern pattern{{}, false, 0, 0};
     pattern.Cells.Reserve(LiveRunBound(Data));
-    TRunReader runs(pattern.Cells);
-    bool inRuns = false;
-    const std::vector<std::string_view> lines = SplitLines(Data);
-    for (size_t index = 0; index < lines.size(); ++index) {
-        const std::string_view line = lines[index];
-        if (StartsWith(line, "#")) {
-            if (!inRuns)
-                ReadHashLine(line, index, pattern);
-            continue;
-        }
-        if (!inRuns && IsHeader(line)) {
-            ReadHeader(line, index);
-            inRuns = true;
-            continue;
-        }
-        inRuns = true;
-        if (!runs.ReadLine(line, index))
-            break;
-    }
+    TRunReader(Data, pattern.Cells).Read(ReadPrologue(Data, pattern));
     return pattern;
 }
 

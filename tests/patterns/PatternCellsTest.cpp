@@ -149,6 +149,72 @@ INSTANTIATE_TEST_SUITE_P(
                   "(2147483647)"}),
     [](const testing::TestParamInfo<TTooLarge>& Info) { return Info.param.Name; });
 
+// Whether a pattern fits depends on where its runs land, dead runs included,
+// and on how many blocks they need rather than how far they spread.
+struct TLanding {
+    const char* Name;
+    std::vector<std::tuple<int64_t, int64_t, int64_t, uint8_t>> Runs; // x, y, length, value
+    int32_t X;
+    int32_t Y;
+    const char* Refusal; // empty when the pattern fits
+};
+
+class PlaceCellsWhereTheyLand : public testing::TestWithParam<TLanding> {};
+
+TEST_P(PlaceCellsWhereTheyLand, FitOrAreRefused) {
+    const TLanding& landing = GetParam();
+    TPatternCells cells;
+    for (const auto& [x, y, length, value] : landing.Runs)
+        cells.AddRun(x, y, length, value);
+    TInfiniteLifeField placed;
+    try {
+        PlaceCells(placed, cells, landing.X, landing.Y);
+        EXPECT_STREQ("", landing.Refusal);
+    } catch (const TQuorvanError& error) {
+        EXPECT_STREQ(error.what(), landing.Refusal);
+        EXPECT_EQ(placed.LineCount(), 0);
+        return;
+    }
+    TInfiniteLifeField byCell;
+    for (const auto& [x, y, length, value] : landing.Runs)
+        for (int64_t offset = 0; offset < length; ++offset)
+            byCell.SetCell(WrapAdd(landing.X, static_cast<int32_t>(x + offset)),
+                           WrapAdd(landing.Y, static_cast<int32_t>(y)), value);
+    EXPECT_EQ(LiveCells(placed), LiveCells(byCell));
+    EXPECT_EQ(BlocksOf(placed), BlocksOf(byCell));
+}
+
+constexpr int64_t LineCells = int64_t{MassLimit} * BlockSize;
+
+INSTANTIATE_TEST_SUITE_P(
+    Landings, PlaceCellsWhereTheyLand,
+    testing::Values(
+        TLanding{"ExactlyALineWide", {{0, 0, 1, 1}, {LineCells - 1, 5, 1, 1}}, 0, 0, ""},
+        TLanding{"SparseOverMoreThanALineOnceMoved",
+                 {{0, 3, 1, 1}, {LineCells - 1, 8, 1, 1}},
+                 1,
+                 -3,
+                 ""},
+        TLanding{"AFullLineMovedOffItsBlocks",
+                 {{0, 3, LineCells, 1}},
+                 1,
+                 -3,
+                 "the pattern is too wide for the field: its rows from y = 0 need 8091 blocks "
+                 "of 128 cells, at most 8090 fit side by side"},
+        TLanding{"DeadRunsNeedBlocksToo",
+                 {{0, 0, LineCells, 0}, {LineCells, 3, 1, 1}},
+                 0,
+                 0,
+                 "the pattern is too wide for the field: its rows from y = 0 need 8091 blocks "
+                 "of 128 cells, at most 8090 fit side by side"},
+        TLanding{
+            "TallerThanTheFieldButFewBands", {{0, 0, 1, 0}, {3, LineCells - 1, 2, 1}}, 0, 1, ""},
+        TLanding{"FarApartInOneRow", {{0, 0, 1, 1}, {2000000000, 1, 3, 1}}, -1000000000, -2, ""},
+        TLanding{"WrapsPastTheRightEdge", {{0, 0, 300, 1}, {5, 1, 2, 0}}, 2147483647 - 100, 7, ""},
+        TLanding{"WrapsPastTheBottomEdge", {{0, 0, 1, 1}, {0, 200, 4, 0}}, 3, 2147483647 - 100, ""},
+        TLanding{"RowsOutOfOrder", {{0, 300, 2, 1}, {0, -5, 1, 0}, {4, 300, 1, 1}}, -130, 0, ""}),
+    [](const testing::TestParamInfo<TLanding>& Info) { return Info.param.Name; });
+
 TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField) {
     TPatternCells cells;
     EXPECT_THROW(cells.AddRun(2147483647, 0, 2, 1), TQuorvanError);

@@ -67,6 +67,81 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{"EmptyPattern", "x = 0, y = 0\n!", {}}),
     [](const testing::TestParamInfo<TRunCase>& Info) { return Info.param.Name; });
 
+// Cells (X .. X + Length - 1, Y).
+TCellSet Row(int64_t X, int64_t Y, int64_t Length) {
+    TCellSet cells;
+    for (int64_t x = X; x < X + Length; ++x)
+        cells.emplace(x, Y);
+    return cells;
+}
+
+TCellSet Joined(std::initializer_list<TCellSet> Parts) {
+    TCellSet cells;
+    for (const TCellSet& part : Parts)
+        cells.insert(part.begin(), part.end());
+    return cells;
+}
+
+// Each file starts with "#R 0 0", so the cells land where the runs say.
+class RleRunsInPlace : public testing::TestWithParam<TRunCase> {};
+
+TEST_P(RleRunsInPlace, ReadAsWritten) {
+    EXPECT_EQ(LoadRle(std::string("#R 0 0\n") + GetParam().Content), GetParam().Live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RleRunsInPlace,
+    testing::Values(
+        TRunCase{"RowsOfOddAndEvenRunCounts",
+                 "x = 5, y = 3\n2ob2o$bo$o3bo!",
+                 {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {1, 1}, {0, 2}, {4, 2}}},
+        TRunCase{"CountsOfNoneOneAndTwoDigits", "0o05b10o$9bo",
+                 Joined({{{0, 0}}, Row(6, 0, 10), {{9, 1}}})},
+        TRunCase{"DeadRunsEndingRows", "2o3b$b2o5b$3b!", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}},
+        TRunCase{"CountSplitByALineEnd", "x = 11, y = 1\n1\n1o!", Row(0, 0, 11)},
+        TRunCase{"CountSplitByCrLfAndACommentLine", "1\r\n#C note\r\n2o$o!",
+                 Joined({Row(0, 0, 12), {{0, 1}}})},
+        TRunCase{"RowCountOverLines", "o1\n\n2$o!", {{0, 0}, {0, 12}}},
+        TRunCase{"RowCountFirst", "2$3o!", Row(0, 2, 3)},
+        TRunCase{"CrAloneEndsLines", "x = 3, y = 2\r3o$\rbo!", Joined({Row(0, 0, 3), {{1, 1}}})},
+        TRunCase{"EndBeforeTheLastRun", "2o!3o$o", Row(0, 0, 2)},
+        TRunCase{"EndRightAfterARowEnd", "o$!o", {{0, 0}}},
+        TRunCase{"RunsAcrossBlocks", "126b3o$130bo$\n260o!",
+                 Joined({Row(126, 0, 3), {{130, 1}}, Row(0, 2, 260)})},
+        TRunCase{"BlankAndCommentLinesAmongRuns", "o\n\n#N name\r\n\r\n2bo!", {{0, 0}, {3, 0}}}),
+    [](const testing::TestParamInfo<TRunCase>& Info) { return Info.param.Name; });
+
+struct TErrorCase {
+    const char* Name;
+    const char* Content;
+    const char* Message; // what follows the file name
+};
+
+class RleErrorLines : public testing::TestWithParam<TErrorCase> {};
+
+TEST_P(RleErrorLines, NameTheLine) {
+    const std::string message = LoadError(GetParam().Content);
+    const std::string expected = std::string("\": ") + GetParam().Message;
+    ASSERT_GE(message.size(), expected.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - expected.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RleErrorLines,
+    testing::Values(
+        TErrorCase{"AfterMixedLineEnds", "x = 1, y = 1\r\n\r\no\r@!",
+                   "line 4: unexpected character '@'"},
+        TErrorCase{"AfterCommentLines", "#C a\n#C b\nx = 1, y = 1\n#C c\no$\n\to\x7f",
+                   "line 6: unexpected character byte 0x7F"},
+        TErrorCase{"HashInsideALine", "x = 1, y = 1\no #C", "line 2: unexpected character '#'"},
+        TErrorCase{"CountTooLargeAcrossLines", "x = 1, y = 1\no\n2147483\n648o!",
+                   "line 4: a run count is too large"},
+        TErrorCase{"ColumnsBeyondTheBoard", "o\n2147483647b\r\n\r\nb!",
+                   "line 4: the pattern reaches beyond the board's 32-bit coordinates"},
+        TErrorCase{"RowsBeyondTheBoard", "o\n2147483647$\n\n$$!",
+                   "line 4: the pattern reaches beyond the board's 32-bit coordinates"}),
+    [](const testing::TestParamInfo<TErrorCase>& Info) { return Info.param.Name; });
+
 TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
     for (const char* rule : {"B3/S23", "b3/s23", "23/3", "S23/B3", "B3S23", " B3 / S32 "})
         EXPECT_EQ(LoadRle(std::string("x = 3, y = 3, rule = ") + rule + "\nbo$2bo$3o!"),
