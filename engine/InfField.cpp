@@ -145,8 +145,9 @@ struct TInfiniteLifeField::TBlockWindow {
     int16_t Left;
     int16_t Centre;
     int16_t Right;
-    // The first block not left of the window; only moves forward, as x does.
-    int16_t Cursor;
+    // The first block right of the window, and the window's column.
+    int16_t Next;
+    int32_t X;
 };
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -867,6 +868,10 @@ constexpr TBlockEdge ReadFrom[3][3] = {{beBottomLeft, beBottom, beBottomRight},
 // Adds Column to the sorted Columns unless it is there. Blocks come in
 // column order, so it belongs at most a few places before the end.
 void AddColumn(std::vector<int32_t>& Columns, int32_t Column) {
+    if (Columns.empty() || Columns.back() < Column) {
+        Columns.push_back(Column);
+        return;
+    }
     auto at = Columns.end();
     while (at != Columns.begin() && *(at - 1) > Column)
         --at;
@@ -905,18 +910,29 @@ void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& C
 
 } // namespace
 
-// Moves Window to the blocks at columns X - 1, X and X + 1.
+// Moves Window to the blocks at columns X - 1, X and X + 1, X beyond the
+// window's column; the blocks it held shift along.
 void TInfiniteLifeField::SeekWindow(TBlockWindow& Window, int32_t X) {
-    Window.Left = Window.Centre = Window.Right = -1;
-    if (Window.Line == nullptr)
+    const TLifeLine* line = Window.Line;
+    if (line == nullptr)
         return;
-    const TLifeLine& line = *Window.Line;
-    while (Window.Cursor < line.BlockCount && line.MassBlocks[Window.Cursor]->Key < X - 1)
-        ++Window.Cursor;
-    for (int16_t index = Window.Cursor;
-         index < line.BlockCount && line.MassBlocks[index]->Key <= X + 1; ++index) {
-        const int32_t key = line.MassBlocks[index]->Key;
-        (key < X ? Window.Left : key == X ? Window.Centre : Window.Right) = index;
+    const int32_t step = X - Window.X;
+    Window.X = X;
+    if (step == 1) {
+        Window.Left = Window.Centre;
+        Window.Centre = Window.Right;
+        Window.Right = -1;
+    } else {
+        // Two columns on, the block right of the old window is left of the new one.
+        Window.Left = step == 2 ? Window.Right : int16_t{-1};
+        Window.Centre = Window.Right = -1;
+        while (Window.Next < line->BlockCount && line->MassBlocks[Window.Next]->Key < X - 1)
+            ++Window.Next;
+    }
+    for (; Window.Next < line->BlockCount && line->MassBlocks[Window.Next]->Key <= X + 1;
+         ++Window.Next) {
+        const int32_t key = line->MassBlocks[Window.Next]->Key;
+        (key < X ? Window.Left : key == X ? Window.Centre : Window.Right) = Window.Next;
     }
 }
 
@@ -929,7 +945,7 @@ void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
     AddReadingColumns(Window, columns);
     TBlockWindow windows[3];
     for (int line = 0; line < 3; ++line)
-        windows[line] = TBlockWindow{Window[line], -1, -1, -1, 0};
+        windows[line] = TBlockWindow{Window[line], -1, -1, -1, 0, MinBlockKey - 2};
     for (const int32_t x : columns) {
         // Columns beyond the board's edge are not computed: their cells are dropped.
         if (x < MinBlockKey || x > MaxBlockKey)
