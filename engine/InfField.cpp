@@ -1043,8 +1043,16 @@ template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& T
 }
 
 // A block or a remembered result into a block: cells, row ranges and names.
+// Only the rows that may be live are read: a remembered result is often
+// far in memory, and most of its rows are empty.
 template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& To) {
-    std::memcpy(To.Bits, From.Bits, sizeof To.Bits);
+    const int32_t top = std::clamp<int32_t>(From.LiveRows.Top, 0, BlockSize);
+    const int32_t end = std::clamp<int32_t>(From.LiveRows.Bottom + 1, top, BlockSize);
+    std::memset(To.Bits, 0, static_cast<size_t>(top * BlockRowBytes));
+    std::memcpy(To.Bits + top * BlockRowBytes, From.Bits + top * BlockRowBytes,
+                static_cast<size_t>((end - top) * BlockRowBytes));
+    std::memset(To.Bits + end * BlockRowBytes, 0,
+                static_cast<size_t>((BlockSize - end) * BlockRowBytes));
     To.Population = From.Population;
     To.Identity = From.Identity;
     TakeNamesAndRows(From, To);
