@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -18,10 +19,11 @@ constexpr int16_t PlaneWidth = 18;
 constexpr int16_t MaxGenerations = 8;
 constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
 constexpr int32_t NoKey = 2147483647;
-// Results the memo keeps, each the size of a block: enough for the recurring
-// states of a gun's stream, a breeder's trail or the gliders of a settling
-// pattern; at most about 25 MB, taken as the memo fills.
+// Results the memo keeps and the bytes of their rows: enough for the
+// recurring states of a gun's stream, a breeder's trail or the gliders of a
+// settling pattern, about 16 MB in all, taken as the memo fills.
 constexpr size_t MemoCapacity = 8192;
+constexpr size_t MemoRowBytes = size_t{8} << 20;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -176,7 +178,7 @@ void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
         std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
         std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
-        FMemo = new TBlockMemo(MemoCapacity);
+        FMemo = new TBlockMemo(MemoCapacity, MemoRowBytes);
         WorkPlane = plane.release();
         RowBounds = bounds.release();
     }
@@ -1043,16 +1045,25 @@ template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& T
 }
 
 // A block or a remembered result into a block: cells, row ranges and names.
-// Only the rows that may be live are read: a remembered result is often
-// far in memory, and most of its rows are empty.
+// Rows Top .. End - 1 of To from Rows, the others cleared.
+void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
+    std::memset(To.Bits, 0, static_cast<size_t>(Top * BlockRowBytes));
+    std::memcpy(To.Bits + Top * BlockRowBytes, Rows,
+                static_cast<size_t>((End - Top) * BlockRowBytes));
+    std::memset(To.Bits + End * BlockRowBytes, 0,
+                static_cast<size_t>((BlockSize - End) * BlockRowBytes));
+}
+
+// A block or a remembered result into a block: cells, row ranges and names.
+// Only the rows that may be live are read: a remembered result is often far
+// in memory, and most of a block's rows are empty.
 template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& To) {
     const int32_t top = std::clamp<int32_t>(From.LiveRows.Top, 0, BlockSize);
     const int32_t end = std::clamp<int32_t>(From.LiveRows.Bottom + 1, top, BlockSize);
-    std::memset(To.Bits, 0, static_cast<size_t>(top * BlockRowBytes));
-    std::memcpy(To.Bits + top * BlockRowBytes, From.Bits + top * BlockRowBytes,
-                static_cast<size_t>((end - top) * BlockRowBytes));
-    std::memset(To.Bits + end * BlockRowBytes, 0,
-                static_cast<size_t>((BlockSize - end) * BlockRowBytes));
+    if constexpr (std::is_same_v<TFrom, TMemoContent>)
+        CopyRows(From.Rows, top, end, To);
+    else
+        CopyRows(From.Bits + top * BlockRowBytes, top, end, To);
     To.Population = From.Population;
     To.Identity = From.Identity;
     TakeNamesAndRows(From, To);

@@ -57,16 +57,32 @@ uint64_t HashOf(const TLifeBlock& Block) {
     return hash ^ (hash >> 29);
 }
 
+// The rows of Range within the block, as Top and the row after Bottom.
+void RowsOf(TRowRange Range, int32_t& Top, int32_t& End) {
+    Top = std::clamp<int32_t>(Range.Top, 0, BlockSize);
+    End = std::clamp<int32_t>(Range.Bottom + 1, Top, BlockSize);
+}
+
 // Rows outside both ranges are empty in both.
 bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
     if (Content.Population != Block.Population)
         return false;
-    const int32_t top = std::min(Content.LiveRows.Top, Block.LiveRows.Top);
-    const int32_t bottom = std::max(Content.LiveRows.Bottom, Block.LiveRows.Bottom);
-    if (top > bottom)
-        return true;
-    return std::memcmp(Content.Bits + top * BlockRowBytes, Block.Bits + top * BlockRowBytes,
-                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+    static constexpr uint8_t NoRow[BlockRowBytes] = {};
+    int32_t contentTop = 0;
+    int32_t contentEnd = 0;
+    RowsOf(Content.LiveRows, contentTop, contentEnd);
+    int32_t blockTop = 0;
+    int32_t blockEnd = 0;
+    RowsOf(Block.LiveRows, blockTop, blockEnd);
+    for (int32_t row = std::min(contentTop, blockTop); row < std::max(contentEnd, blockEnd);
+         ++row) {
+        const uint8_t* kept = row >= contentTop && row < contentEnd
+                                  ? Content.Rows + (row - contentTop) * BlockRowBytes
+                                  : NoRow;
+        if (std::memcmp(kept, Block.Bits + row * BlockRowBytes, BlockRowBytes) != 0)
+            return false;
+    }
+    return true;
 }
 
 // A few words that differ between most blocks, cheap to read.
@@ -84,7 +100,9 @@ uint64_t Fingerprint(const TLifeBlock& Block) {
 
 } // namespace
 
-TBlockMemo::TBlockMemo(size_t Capacity) : FCapacity(std::max<size_t>(Capacity, 1)) {}
+TBlockMemo::TBlockMemo(size_t Capacity, size_t RowBytes)
+    : FCapacity(std::max<size_t>(Capacity, 1)),
+      FRowCapacity(std::max<size_t>(RowBytes, BlockSize * BlockRowBytes)) {}
 
 // The tables are made on first use, so that a program that never steps a
 // field pays nothing for them.
@@ -96,6 +114,8 @@ void TBlockMemo::Allocate() {
     const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
     FContents.reset(new TMemoContent[FCapacity]);
     FContentCount = 0;
+    FRows.reset(new uint8_t[FRowCapacity]);
+    FRowsUsed = 0;
     FContentHashes.reset(new uint64_t[contentSlots]);
     FTransitions.reset(new TTransition[transitions]);
     FContentSlots.assign(contentSlots, 0);
@@ -152,7 +172,11 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
         ++FRecurring;
         return FContents[FContentSlots[slot] - 1];
     }
-    if (FContentCount == FCapacity) {
+    int32_t top = 0;
+    int32_t end = 0;
+    RowsOf(Block.LiveRows, top, end);
+    const size_t rowBytes = static_cast<size_t>((end - top) * BlockRowBytes);
+    if (FContentCount == FCapacity || FRowsUsed + rowBytes > FRowCapacity) {
         Clear();
         slot = ContentSlot(hash, Block);
     }
@@ -163,7 +187,10 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
     content.LiveRows = Block.LiveRows;
     content.LeftEdgeRows = Block.LeftEdgeRows;
     content.RightEdgeRows = Block.RightEdgeRows;
-    std::memcpy(content.Bits, Block.Bits, sizeof content.Bits);
+    uint8_t* rows = FRows.get() + FRowsUsed;
+    std::memcpy(rows, Block.Bits + top * BlockRowBytes, rowBytes);
+    content.Rows = rows;
+    FRowsUsed += rowBytes;
     ++FContentCount;
     FContentSlots[slot] = static_cast<uint32_t>(FContentCount);
     FContentHashes[slot] = hash;
@@ -188,6 +215,7 @@ void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
 
 void TBlockMemo::Clear() {
     FContentCount = 0;
+    FRowsUsed = 0;
     std::fill(FContentSlots.begin(), FContentSlots.end(), 0);
     std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
     FTransitionCount = 0;
@@ -195,7 +223,8 @@ void TBlockMemo::Clear() {
 
 int64_t TBlockMemo::MemoryBytes() const {
     const size_t contents = FContents ? FCapacity : 0;
-    return static_cast<int64_t>(contents * sizeof(TMemoContent) +
+    const size_t rows = FRows ? FRowCapacity : 0;
+    return static_cast<int64_t>(contents * sizeof(TMemoContent) + rows +
                                 FContentSlots.size() * (sizeof(uint32_t) + sizeof(uint64_t)) +
                                 FTransitionHashes.size() *
                                     (sizeof(TTransition) + sizeof(uint64_t)));

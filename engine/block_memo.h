@@ -20,7 +20,9 @@ struct TMemoKey {
     uint64_t Sources[9];
 };
 
-// A remembered result: its cells, row ranges and names, as a block has them.
+// A remembered result: its row ranges and names, as a block has them, and
+// its cells: only the rows LiveRows.Top .. LiveRows.Bottom are kept, in Rows
+// (every other row is empty).
 struct TMemoContent {
     uint64_t Identity;
     uint64_t EdgeIdentity[beCount];
@@ -28,13 +30,14 @@ struct TMemoContent {
     TRowRange LiveRows;
     TRowRange LeftEdgeRows;
     TRowRange RightEdgeRows;
-    uint8_t Bits[BlockSize * BlockRowBytes];
+    const uint8_t* Rows;
 };
 
 class TBlockMemo {
 public:
-    // At most Capacity results (each a block's size) are kept.
-    explicit TBlockMemo(size_t Capacity);
+    // At most Capacity results are kept, holding at most RowBytes bytes of
+    // rows in all.
+    TBlockMemo(size_t Capacity, size_t RowBytes);
 
     // Whether Key was remembered; Result is then its content, nullptr for a
     // result without live cells. Valid until the next Intern or Clear.
@@ -64,8 +67,12 @@ private:
     void Allocate();
 
     size_t FCapacity;
+    size_t FRowCapacity;
     std::unique_ptr<TMemoContent[]> FContents;
     size_t FContentCount = 0;
+    // The contents' rows, one after the other; filled as they come.
+    std::unique_ptr<uint8_t[]> FRows;
+    size_t FRowsUsed = 0;
     // Open addressing, at most half full: indexes into FContents + 1 (0 free).
     std::vector<uint32_t> FContentSlots;
     std::unique_ptr<uint64_t[]> FContentHashes;

@@ -36,19 +36,19 @@ TMemoKey KeyOf(int16_t Count, uint64_t Centre) {
 }
 
 TEST(BlockMemo, EqualCellsShareTheFirstNames) {
-    TBlockMemo memo(8);
+    TBlockMemo memo(8, 8 * 2048);
     const auto first = MakeBlock(5, 9, 100);
     const auto same = MakeBlock(5, 9, 200);
     const auto other = MakeBlock(6, 9, 300);
     const TMemoContent& content = memo.Intern(*first);
     EXPECT_EQ(content.Identity, 100u);
-    EXPECT_EQ(std::memcmp(content.Bits, first->Bits, sizeof content.Bits), 0);
+    EXPECT_EQ(std::memcmp(content.Rows, first->Bits + 5 * BlockRowBytes, BlockRowBytes), 0);
     EXPECT_EQ(&memo.Intern(*same), &content);
     EXPECT_EQ(memo.Intern(*other).Identity, 300u);
 }
 
 TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
-    TBlockMemo memo(8);
+    TBlockMemo memo(8, 8 * 2048);
     const TMemoContent* found = nullptr;
     EXPECT_FALSE(memo.Find(KeyOf(1, 7), found));
     const TMemoContent& content = memo.Intern(*MakeBlock(3, 4, 50));
@@ -63,7 +63,7 @@ TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
 
 // A full memo forgets every result and every neighbourhood leading to one.
 TEST(BlockMemo, ForgetsEverythingWhenFull) {
-    TBlockMemo memo(2);
+    TBlockMemo memo(2, 2 * 2048);
     memo.Remember(KeyOf(1, 1), &memo.Intern(*MakeBlock(1, 1, 11)));
     memo.Remember(KeyOf(1, 2), &memo.Intern(*MakeBlock(2, 1, 12)));
     const TMemoContent& third = memo.Intern(*MakeBlock(3, 1, 13));
@@ -75,11 +75,29 @@ TEST(BlockMemo, ForgetsEverythingWhenFull) {
     EXPECT_EQ(memo.Intern(*MakeBlock(1, 1, 14)).Identity, 14u);
 }
 
+// Rows count against the memo's bytes as far as the block's row range says
+// they may be live.
+TEST(BlockMemo, ForgetsEverythingWhenItsRowsAreFull) {
+    TBlockMemo memo(100, BlockSize * BlockRowBytes);
+    const auto first = MakeBlock(0, 3, 21);
+    first->LiveRows = {0, BlockSize - 1};
+    memo.Remember(KeyOf(1, 1), &memo.Intern(*first));
+    memo.Intern(*MakeBlock(9, 3, 22));
+    const TMemoContent* found = nullptr;
+    EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
+    EXPECT_EQ(memo.Intern(*first).Identity, 21u);
+    // A result's rows are kept from the first row of its range on.
+    const auto tight = MakeBlock(40, 3, 23);
+    const TMemoContent& kept = memo.Intern(*tight);
+    EXPECT_EQ(kept.Identity, 23u);
+    EXPECT_EQ(std::memcmp(kept.Rows, tight->Bits + 40 * BlockRowBytes, BlockRowBytes), 0);
+}
+
 // Results that never recur are interned only now and then; once results
 // recur, every one is again. The sample depends on the cells, so a result
 // is either always or never in it.
 TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
-    TBlockMemo memo(4096);
+    TBlockMemo memo(4096, 4096 * 2048);
     int wanted = 0;
     for (int32_t index = 0; index < 2000; ++index) {
         const auto block = MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index);
