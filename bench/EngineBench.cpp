@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <set>
 #include <utility>
@@ -133,12 +134,14 @@ BENCHMARK(SoupStep)
 void SoupRun(benchmark::State& State) {
     const int16_t count = static_cast<int16_t>(State.range(0));
     constexpr int32_t generations = 2000;
-    TInfiniteLifeField fields[2];
+    std::unique_ptr<TInfiniteLifeField[]> fields;
     int64_t visited = 0;
     int current = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        fields[0].ClearField();
+        // New fields every run, as for the acorn.
+        fields.reset();
+        fields = std::make_unique<TInfiniteLifeField[]>(2);
         FillSoup(fields[0]);
         current = 0;
         visited = 0;
@@ -183,13 +186,18 @@ TInfiniteLifeField& RunAcorn(TInfiniteLifeField (&Fields)[2], int16_t Count, int
     return Fields[current];
 }
 
+// Fields of their own for every run: results remembered by the step live as
+// long as some field does, and a run that found them all remembered would
+// not be a run from the start.
 void AcornToTheEnd(benchmark::State& State) {
     const int16_t count = static_cast<int16_t>(State.range(0));
-    TInfiniteLifeField fields[2];
     int32_t population = 0;
-    for (auto _ : State)
-        population = RunAcorn(fields, count, nullptr, nullptr).CountFishes();
+    for (auto _ : State) {
+        TInfiniteLifeField runFields[2];
+        population = RunAcorn(runFields, count, nullptr, nullptr).CountFishes();
+    }
 
+    TInfiniteLifeField fields[2];
     int64_t visited = 0;
     int64_t peakBytes = 0;
     const TInfiniteLifeField& result = RunAcorn(fields, count, &visited, &peakBytes);
