@@ -380,20 +380,6 @@ int32_t CountBits(uint64_t Value) {
     return static_cast<int32_t>((Value * 0x0101010101010101u) >> 56);
 }
 
-uint64_t LoadHalf(const uint8_t* Bytes) {
-    uint64_t value = 0;
-    for (int32_t index = 0; index < 8; ++index)
-        value = (value << 8) | Bytes[index];
-    return value;
-}
-
-void StoreHalf(uint8_t* Bytes, uint64_t Value) {
-    for (int32_t index = 7; index >= 0; --index) {
-        Bytes[index] = static_cast<uint8_t>(Value);
-        Value >>= 8;
-    }
-}
-
 // Sets or clears Count cells from Column on in one row of Block, a half row
 // at a time; returns by how much the block's population changes.
 int32_t WriteRowPiece(TLifeBlock& Block, int32_t Row, int32_t Column, int32_t Count, bool Live) {
@@ -403,13 +389,13 @@ int32_t WriteRowPiece(TLifeBlock& Block, int32_t Row, int32_t Column, int32_t Co
         if (mask == 0)
             continue;
         uint8_t* bytes = Block.Bits + Row * BlockRowBytes + half * 8;
-        const uint64_t old = LoadHalf(bytes);
+        const uint64_t old = LoadBigEndian64(bytes);
         if (Live) {
             change += CountBits(mask & ~old);
-            StoreHalf(bytes, old | mask);
+            StoreBigEndian64(old | mask, bytes);
         } else {
             change -= CountBits(mask & old);
-            StoreHalf(bytes, old & ~mask);
+            StoreBigEndian64(old & ~mask, bytes);
         }
     }
     return change;
@@ -1044,7 +1030,6 @@ template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& T
     To.RightEdgeRows = From.RightEdgeRows;
 }
 
-// A block or a remembered result into a block: cells, row ranges and names.
 // Rows Top .. End - 1 of To from Rows, the others cleared.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
     std::memset(To.Bits, 0, static_cast<size_t>(Top * BlockRowBytes));
@@ -1058,8 +1043,9 @@ void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
 // Only the rows that may be live are read: a remembered result is often far
 // in memory, and most of a block's rows are empty.
 template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& To) {
-    const int32_t top = std::clamp<int32_t>(From.LiveRows.Top, 0, BlockSize);
-    const int32_t end = std::clamp<int32_t>(From.LiveRows.Bottom + 1, top, BlockSize);
+    int32_t top = 0;
+    int32_t end = 0;
+    RowsWithin(From.LiveRows, top, end);
     if constexpr (std::is_same_v<TFrom, TMemoContent>)
         CopyRows(From.Rows, top, end, To);
     else

@@ -10,8 +10,8 @@ namespace {
 // result, most of all to the empty one.
 constexpr size_t TransitionsPerContent = 4;
 // Below this share of interns finding their cells remembered, about one
-// computed result in SampleEvery is interned; the counts halve every HalfLife
-// interns.
+// computed result in SampleEvery is interned, once Settling interns have
+// been counted; the counts halve every HalfLife interns.
 constexpr uint32_t RecurringShare = 8;
 constexpr uint32_t SampleEvery = 16;
 constexpr uint32_t HalfLife = 1024;
@@ -57,12 +57,6 @@ uint64_t HashOf(const TLifeBlock& Block) {
     return hash ^ (hash >> 29);
 }
 
-// The rows of Range within the block, as Top and the row after Bottom.
-void RowsOf(TRowRange Range, int32_t& Top, int32_t& End) {
-    Top = std::clamp<int32_t>(Range.Top, 0, BlockSize);
-    End = std::clamp<int32_t>(Range.Bottom + 1, Top, BlockSize);
-}
-
 // Rows outside both ranges are empty in both.
 bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
     if (Content.Population != Block.Population)
@@ -70,10 +64,10 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
     static constexpr uint8_t NoRow[BlockRowBytes] = {};
     int32_t contentTop = 0;
     int32_t contentEnd = 0;
-    RowsOf(Content.LiveRows, contentTop, contentEnd);
+    RowsWithin(Content.LiveRows, contentTop, contentEnd);
     int32_t blockTop = 0;
     int32_t blockEnd = 0;
-    RowsOf(Block.LiveRows, blockTop, blockEnd);
+    RowsWithin(Block.LiveRows, blockTop, blockEnd);
     for (int32_t row = std::min(contentTop, blockTop); row < std::max(contentEnd, blockEnd);
          ++row) {
         const uint8_t* kept = row >= contentTop && row < contentEnd
@@ -174,7 +168,7 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
     }
     int32_t top = 0;
     int32_t end = 0;
-    RowsOf(Block.LiveRows, top, end);
+    RowsWithin(Block.LiveRows, top, end);
     const size_t rowBytes = static_cast<size_t>((end - top) * BlockRowBytes);
     if (FContentCount == FCapacity || FRowsUsed + rowBytes > FRowCapacity) {
         Clear();

@@ -8,6 +8,7 @@
 
 #include "InfField.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,13 @@ struct TMemoContent {
     TRowRange RightEdgeRows;
     const uint8_t* Rows;
 };
+
+// The rows of Range within a block, as Top and the row after Bottom: the
+// rows a remembered result keeps.
+inline void RowsWithin(TRowRange Range, int32_t& Top, int32_t& End) {
+    Top = std::clamp<int32_t>(Range.Top, 0, BlockSize);
+    End = std::clamp<int32_t>(Range.Bottom + 1, Top, BlockSize);
+}
 
 class TBlockMemo {
 public:
