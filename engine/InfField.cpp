@@ -4,11 +4,14 @@
 #include "block_step.h"
 #include "life_fast_kernel.h"
 #include "life_kernel.h"
+#include "work_crew.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <new>
 #include <type_traits>
 
@@ -24,6 +27,8 @@ constexpr int32_t NoKey = 2147483647;
 // settling pattern, about 16 MB in all, taken as the memo fills.
 constexpr size_t MemoCapacity = 8192;
 constexpr size_t MemoRowBytes = size_t{8} << 20;
+// The row generations a pass must compute before helper threads join in.
+constexpr int64_t ParallelWork = 2048;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -136,6 +141,7 @@ int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
 TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
+TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
@@ -193,6 +199,8 @@ void TInfiniteLifeField::DestroyObject() {
         delete[] WorkPlane;
         delete[] RowBounds;
         delete FMemo;
+        delete FCrew;
+        FCrew = nullptr;
         WorkPlane = nullptr;
         RowBounds = nullptr;
         FMemo = nullptr;
@@ -632,28 +640,6 @@ void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
         edge = identity;
 }
 
-// Names the edge strips of a computed block: 0 for a strip its rows prove
-// empty; the name the strip has in Same (a block with the same cells), or in
-// Old or Centre when the strip's cells compare equal there; else a new one.
-void TInfiniteLifeField::NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
-                                   const TLifeBlock* Centre) {
-    for (int index = 0; index < beCount; ++index) {
-        const TBlockEdge edge = static_cast<TBlockEdge>(index);
-        uint64_t& name = Block.EdgeIdentity[index];
-        if (EdgeKnownEmpty(Block, edge))
-            name = 0;
-        else if (Same != nullptr)
-            name = Same->EdgeIdentity[index];
-        else if (Old != nullptr && Old->EdgeIdentity[index] != 0 && SameEdge(Block, *Old, edge))
-            name = Old->EdgeIdentity[index];
-        else if (Centre != nullptr && Centre->EdgeIdentity[index] != 0 &&
-                 SameEdge(Block, *Centre, edge))
-            name = Centre->EdgeIdentity[index];
-        else
-            name = NewIdentity();
-    }
-}
-
 void TInfiniteLifeField::SetStepOptions(TStepOptions Options) {
     FStepOptions = Options;
 }
@@ -665,6 +651,28 @@ TInfiniteLifeField::TStepOptions TInfiniteLifeField::StepOptions() {
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
     return FStepCounts;
 }
+
+// A position of the fast path, computed after the sweep together with
+// the others, on several threads.
+struct TInfiniteLifeField::TPending {
+    TNeighbourhood Around;
+    // Its place in the destination, filled in then: the destination's
+    // previous block here when there is one (Old), which the result is
+    // compared with first.
+    TLifeBlock* Block = nullptr;
+    const TLifeBlock* Old = nullptr;
+    // The identity of a result like no block at hand.
+    uint64_t Name = 0;
+    // The one of Old and the source's centre with the result's cells.
+    const TLifeBlock* Same = nullptr;
+    // Its record in the destination's new record.
+    size_t Record = 0;
+    // An earlier pending position with the same neighbourhood, whose
+    // result it copies, or -1.
+    int64_t Leader = -1;
+    // Whether the memo knew the result.
+    bool Recalled = false;
+};
 
 // What one CalcGenerations knows besides the source: the destination's
 // previous lines (blocks taken over into the new content are nulled there, the
@@ -685,6 +693,45 @@ struct TInfiniteLifeField::TStepContext {
     std::vector<TLifeLine*> SpareLines;
     // The columns of the row being swept whose position reads anything.
     std::vector<int32_t> Columns;
+    std::vector<TPending> Pending;
+    // About the row generations the pending positions take.
+    int64_t PendingWork = 0;
+
+    // Makes each pending position whose neighbourhood an earlier one reads
+    // too its follower. Without memory for that, each is computed.
+    void FindLeaders(const std::vector<TComputedPosition>& Records) noexcept {
+        try {
+            size_t slots = 16;
+            while (slots < 2 * Pending.size())
+                slots *= 2;
+            // Open addressing on the sources' hash: pending positions by index.
+            std::vector<int64_t> table(slots, -1);
+            for (size_t index = 0; index < Pending.size(); ++index) {
+                const uint64_t* sources = Records[Pending[index].Record].Sources;
+                for (size_t slot = SourcesHash(sources) & (slots - 1);;
+                     slot = (slot + 1) & (slots - 1)) {
+                    const int64_t other = table[slot];
+                    if (other < 0) {
+                        table[slot] = static_cast<int64_t>(index);
+                        break;
+                    }
+                    const uint64_t* known = Records[Pending[other].Record].Sources;
+                    if (std::equal(sources, sources + 9, known)) {
+                        Pending[index].Leader = other;
+                        break;
+                    }
+                }
+            }
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    static size_t SourcesHash(const uint64_t* Sources) {
+        uint64_t hash = 0;
+        for (int index = 0; index < 9; ++index)
+            hash = (hash ^ Sources[index]) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
     size_t OldLine = 0;
     int16_t OldBlock = 0;
     size_t OldRecord = 0;
@@ -776,18 +823,6 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
 constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
                                       beLeft,        beTopRight, beTop,        beTopLeft};
 
-// Rows outside both blocks' live rows are empty in both and need no compare.
-bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
-    if (First.Population != Second.Population)
-        return false;
-    const int32_t top = MinLong(First.LiveRows.Top, Second.LiveRows.Top);
-    const int32_t bottom = MaxLong(First.LiveRows.Bottom, Second.LiveRows.Bottom);
-    if (top > bottom)
-        return true;
-    return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
-                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
-}
-
 } // namespace
 
 void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16_t Count) {
@@ -806,7 +841,19 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         ClearField();
     if (Source.FLineCount == 0)
         return;
+    try {
+        SweepRows(context);
+    } catch (...) {
+        // What the sweep stored stays a consistent field.
+        FinishPending(context);
+        throw;
+    }
+    FinishPending(context);
+}
 
+// Visits the block rows of the source from top to bottom.
+void TInfiniteLifeField::SweepRows(TStepContext& Context) {
+    const TInfiniteLifeField& Source = Context.Source;
     // The window holds the source lines of block rows y - 1, y and y + 1.
     const TLifeLine* window[3] = {nullptr, nullptr, nullptr};
     int16_t nextLine = 0;
@@ -828,7 +875,7 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         }
         // Rows beyond the board's edge are not computed: their cells are dropped.
         if (y >= MinBlockKey && y <= MaxBlockKey)
-            SweepRow(y, window, context);
+            SweepRow(y, window, Context);
     }
 }
 
@@ -1030,15 +1077,6 @@ template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& T
     To.RightEdgeRows = From.RightEdgeRows;
 }
 
-// Rows Top .. End - 1 of To from Rows, the others cleared.
-void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
-    std::memset(To.Bits, 0, static_cast<size_t>(Top * BlockRowBytes));
-    std::memcpy(To.Bits + Top * BlockRowBytes, Rows,
-                static_cast<size_t>((End - Top) * BlockRowBytes));
-    std::memset(To.Bits + End * BlockRowBytes, 0,
-                static_cast<size_t>((BlockSize - End) * BlockRowBytes));
-}
-
 // A block or a remembered result into a block: cells, row ranges and names.
 // Only the rows that may be live are read: a remembered result is often far
 // in memory, and most of a block's rows are empty.
@@ -1057,39 +1095,19 @@ template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& 
 
 } // namespace
 
-// Computes the block at (X, Y) afresh and stores it when it holds a fish; the
-// board's edge blocks take the table kernel, which knows the edge.
-TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
-                                              TStepContext& Context, bool AtEdge) {
+// Computes the block at (X, Y) with the table kernel and stores it when it
+// holds a fish.
+TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                              TStepContext& Context) {
     const int16_t Count = Context.Count;
-    if (!FStepOptions.FastKernel || AtEdge) {
-        const int16_t population = ComputeByTables(X, Y, Windows, Count);
-        if (population <= 0)
-            return nullptr;
-        TLifeBlock* block = AppendNewBlock(X, Y, Context);
-        const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
-        for (int32_t row = 0; row < BlockSize; ++row)
-            std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
-                        BlockRowBytes);
-        block->Population = population;
-        return block;
-    }
-
-    TNeighbourhood around;
-    for (int line = 0; line < 3; ++line) {
-        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
-        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
-        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
-    }
-    alignas(32) TWordRow rows[MaxPlaneRows];
-    const int32_t rowCount = BlockSize + 2 * Count;
-    TRowSpan live = FillLaneRows(around, Count, rows);
-    live = AdvanceInnerRows(rows, rowCount, live, Count);
-    const int32_t population = CountBlockPart(rows, Count, live);
+    const int16_t population = ComputeByTables(X, Y, Windows, Count);
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendNewBlock(X, Y, Context);
-    StoreBlockPart(rows, Count, live, *block);
+    const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
+    for (int32_t row = 0; row < BlockSize; ++row)
+        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
+                    BlockRowBytes);
     block->Population = population;
     return block;
 }
@@ -1099,6 +1117,10 @@ TLifeBlock* TInfiniteLifeField::StoreComputed(int32_t X, int32_t Y, const TBlock
 // one whose cells the caller fills.
 TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing,
                                             TStepContext& Context) {
+    // Pending positions may yet come out empty: only the blocks that stay
+    // count against the limits.
+    if (!Context.Pending.empty() && AppendPassesLimit(Y))
+        FinishPending(Context);
     const bool newLine = FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y;
     if (newLine)
         AppendLine(Y, Context);
@@ -1116,6 +1138,14 @@ TLifeBlock* TInfiniteLifeField::AppendBlock(int32_t X, int32_t Y, TLifeBlock* Ex
     }
     MassLines[lineIndex]->MassBlocks[blockIndex] = Existing;
     return Existing;
+}
+
+// Whether a block appended in block row Y would need a line or a block
+// beyond the limit.
+bool TInfiniteLifeField::AppendPassesLimit(int32_t Y) const {
+    if (FLineCount == 0 || MassLines[FLineCount - 1]->Key != Y)
+        return FLineCount >= MassLimit;
+    return MassLines[FLineCount - 1]->BlockCount >= MassLimit;
 }
 
 // A new last line, in a spare line's storage when there is one (it keeps its
@@ -1226,16 +1256,23 @@ TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContex
 // of the step that made the source (one pass ago) - has the recorded result,
 // because equal identities mean equal cells. The result's cells are taken from
 // the previous block here or the source's centre block when one of them bears
-// the recorded identity; otherwise the position is computed. A computed
-// result that equals one of those two blocks takes over its identity, so that
-// still lifes and period-2 oscillators are recognised from then on.
+// the recorded identity; else the memo may know it; otherwise the position is
+// computed. A computed result that equals one of those two blocks takes over
+// its identity, so that still lifes and period-2 oscillators are recognised
+// from then on.
 void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
                                       TStepContext& Context) {
+    // At the board's edge a result depends on where the block lies: the
+    // table kernel computes it, and the memo, which forgets where, does not
+    // serve there.
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
+    const bool now = atEdge || !FStepOptions.FastKernel;
     if (!Context.Reuse) {
-        ++FStepCounts.Computed;
-        StoreComputed(X, Y, Windows, Context, atEdge);
+        if (now)
+            ComputeNow(X, Y, Windows, nullptr, nullptr, Context, atEdge);
+        else
+            Defer(X, Y, Windows, nullptr, nullptr, Context);
         return;
     }
 
@@ -1256,33 +1293,217 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
-    // At the board's edge a result depends on where the block lies, so the
-    // memo, which forgets where, does not serve there.
     const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
                         (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-                        (!atEdge && TakeMemorised(X, Y, position, oldSlot, centre, Context));
+                        (!atEdge && now && TakeMemorised(X, Y, position, oldSlot, centre, Context));
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
         return;
     }
-
-    ++FStepCounts.Computed;
-    TLifeBlock* block = StoreComputed(X, Y, Windows, Context, atEdge);
-    const TLifeBlock* same = nullptr;
-    if (block != nullptr) {
-        const TLifeBlock* old = oldSlot != nullptr ? *oldSlot : nullptr;
-        same = old != nullptr && SameCells(*block, *old)         ? old
-               : centre != nullptr && SameCells(*block, *centre) ? centre
-                                                                 : nullptr;
-        if (same != nullptr)
-            block->Identity = same->Identity;
-        NameEdges(*block, same, old, centre);
+    position.Result = 0;
+    if (now) {
+        ComputeNow(X, Y, Windows, &position, oldSlot, Context, atEdge);
+    } else {
+        Defer(X, Y, Windows, &position, oldSlot, Context);
     }
-    if (!atEdge)
-        Memorise(position, block, same != nullptr);
-    position.Result = block != nullptr ? block->Identity : 0;
-    FComputed.push_back(position);
+}
+
+// Computes a position with the table kernel during the sweep; with reuse,
+// names the result and records Position with it.
+void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                                    TComputedPosition* Position, TLifeBlock** OldSlot,
+                                    TStepContext& Context, bool AtEdge) {
+    ++FStepCounts.Computed;
+    TLifeBlock* block = StoreByTables(X, Y, Windows, Context);
+    if (Position == nullptr)
+        return;
+    const TLifeBlock* same = nullptr;
+    if (block != nullptr)
+        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr,
+                          WindowBlock(Windows[1].Line, Windows[1].Centre));
+    if (!AtEdge)
+        Memorise(*Position, block, same != nullptr);
+    Position->Result = block != nullptr ? block->Identity : 0;
+    FComputed.push_back(*Position);
+}
+
+// Stores a block at (X, Y) to be computed after the sweep, with its record
+// (Position, when reusing) and the previous block there. On failure nothing
+// of it stays.
+void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                               const TComputedPosition* Position, TLifeBlock** OldSlot,
+                               TStepContext& Context) {
+    TPending pending;
+    for (int line = 0; line < 3; ++line) {
+        pending.Around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
+        pending.Around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
+        pending.Around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
+    }
+    const TLifeBlock* centre = pending.Around.Block[4];
+    const int32_t rows =
+        centre == nullptr ? 0 : MaxLong(0, centre->LiveRows.Bottom - centre->LiveRows.Top + 1);
+    Context.PendingWork += int64_t{rows + 2 * Context.Count} * Context.Count;
+    std::vector<TPending>& list = Context.Pending;
+    if (list.size() == list.capacity())
+        list.reserve(2 * list.size() + 16);
+    if (Position != nullptr)
+        FComputed.push_back(*Position);
+    try {
+        if (OldSlot != nullptr && *OldSlot != nullptr) {
+            pending.Block = AppendBlock(X, Y, *OldSlot, Context);
+            pending.Old = pending.Block;
+            *OldSlot = nullptr;
+        } else {
+            pending.Block = AppendNewBlock(X, Y, Context);
+        }
+    } catch (...) {
+        if (Position != nullptr)
+            FComputed.pop_back();
+        throw;
+    }
+    pending.Name = NewIdentity();
+    if (Position != nullptr)
+        pending.Record = FComputed.size() - 1;
+    list.push_back(pending);
+}
+
+// Computes the pending positions, takes their results in sweep order and
+// drops the blocks left without a fish. Never fails: the memo forgets when
+// it cannot grow, and the helpers are done without when they cannot start.
+void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
+    if (Context.Pending.empty())
+        return;
+    if (Context.Reuse)
+        Context.FindLeaders(FComputed);
+    ComputePending(Context);
+    bool anyEmpty = false;
+    for (size_t index = 0; index < Context.Pending.size(); ++index) {
+        if (Context.Reuse)
+            TakePendingResult(index, Context);
+        else
+            ++FStepCounts.Computed;
+        anyEmpty = anyEmpty || Context.Pending[index].Block->Population <= 0;
+    }
+    Context.Pending.clear();
+    Context.PendingWork = 0;
+    if (anyEmpty)
+        DropEmptyBlocks();
+}
+
+// The pending positions' cells and names, on the helpers too when there is
+// enough work to share: waking them costs about as much as a few blocks.
+void TInfiniteLifeField::ComputePending(TStepContext& Context) const noexcept {
+    const std::function<void(size_t)> task = [this, &Context](size_t Index) {
+        ResolvePending(Index, Context);
+    };
+    TWorkCrew* crew = Context.PendingWork >= ParallelWork ? Crew() : nullptr;
+    if (crew != nullptr) {
+        crew->Run(Context.Pending.size(), task);
+        return;
+    }
+    for (size_t index = 0; index < Context.Pending.size(); ++index)
+        task(index);
+}
+
+// A pending position's result: the memo's when it knows the neighbourhood,
+// else computed. Each writes only its own block, and nothing changes the
+// memo until all are resolved, so positions are resolved on several
+// threads at once.
+void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) const {
+    TPending& pending = Context.Pending[Index];
+    if (pending.Leader >= 0)
+        return;
+    if (Context.Reuse && RecallPending(pending, Context.Count))
+        return;
+    pending.Same =
+        ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old, pending.Name);
+}
+
+// The memo's result for a pending position, taken from its block or the
+// source's centre when one of them bears it, as TakeMemorised does.
+bool TInfiniteLifeField::RecallPending(TPending& Pending, int16_t Count) const {
+    const TMemoContent* content = nullptr;
+    if (!FMemo->Find(MemoKeyOf(Count, FComputed[Pending.Record].Sources), content))
+        return false;
+    Pending.Recalled = true;
+    TLifeBlock& block = *Pending.Block;
+    if (content == nullptr) {
+        block.Population = 0;
+        return true;
+    }
+    const TLifeBlock* centre = Pending.Around.Block[4];
+    const bool centreBears = centre != nullptr && centre->Identity == content->Identity;
+    if (Pending.Old != nullptr && Pending.Old->Identity == content->Identity) {
+        if (centreBears)
+            TakeNamesAndRows(*centre, block);
+    } else if (centreBears) {
+        CopyCellsAndNames(*centre, block);
+    } else {
+        CopyCellsAndNames(*content, block);
+    }
+    return true;
+}
+
+// The crew for the threads the options ask for, started on first use;
+// nullptr when this thread is to work alone or no helper can start.
+TWorkCrew* TInfiniteLifeField::Crew() noexcept {
+    const int32_t helpers = FStepOptions.Threads > 0 ? FStepOptions.Threads - 1
+                                                     : TWorkCrew::DefaultHelpers();
+    if (FCrew != nullptr && FCrew->Helpers() == helpers)
+        return FCrew;
+    delete FCrew;
+    FCrew = nullptr;
+    if (helpers <= 0)
+        return nullptr;
+    try {
+        FCrew = new TWorkCrew(helpers);
+    } catch (...) {
+        FCrew = nullptr;
+    }
+    return FCrew;
+}
+
+// A pending position's record and result: a follower copies its leader's.
+void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) {
+    TPending& pending = Context.Pending[Index];
+    TComputedPosition& position = FComputed[pending.Record];
+    TLifeBlock& block = *pending.Block;
+    if (pending.Leader >= 0) {
+        const TLifeBlock& leader = *Context.Pending[static_cast<size_t>(pending.Leader)].Block;
+        if (leader.Population > 0)
+            CopyCellsAndNames(leader, block);
+        else
+            block.Population = 0;
+        ++FStepCounts.Reused;
+    } else if (pending.Recalled) {
+        ++FStepCounts.Reused;
+    } else {
+        ++FStepCounts.Computed;
+        Memorise(position, block.Population > 0 ? &block : nullptr, pending.Same != nullptr);
+    }
+    position.Result = block.Population > 0 ? block.Identity : 0;
+}
+
+// No stored block is without a fish, and no line without a block.
+void TInfiniteLifeField::DropEmptyBlocks() {
+    int16_t lines = 0;
+    for (int16_t index = 0; index < FLineCount; ++index) {
+        TLifeLine& line = *MassLines[index];
+        int16_t kept = 0;
+        for (int16_t block = 0; block < line.BlockCount; ++block) {
+            if (line.MassBlocks[block]->Population > 0)
+                line.MassBlocks[kept++] = line.MassBlocks[block];
+            else
+                delete line.MassBlocks[block];
+        }
+        line.BlockCount = kept;
+        if (kept == 0)
+            TStepContext::DeleteLine(&line);
+        else
+            MassLines[lines++] = &line;
+    }
+    FLineCount = lines;
 }

@@ -7,6 +7,8 @@
 // Threading: one thread at a time. All fields share one work plane and one
 // set of row bounds for the generation step, so at most one CalcGenerations
 // may run at any moment in the whole program, whichever fields it works on.
+// Inside, CalcGenerations computes the positions of a pass on helper
+// threads of its own (see TStepOptions).
 //
 // The kernel tables (life_kernel.h) must be built with BuildKernelTables before
 // the first CalcGenerations; the program does so once at start-up. Without them
@@ -24,6 +26,7 @@
 
 struct TRowBound;
 class TBlockMemo;
+class TWorkCrew;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
@@ -146,9 +149,13 @@ public:
     // kernel, and whether it reuses results of neighbourhoods it has computed
     // before. The results are the same either way; the switch is there for
     // cross-checks and measurements. The default is the fastest.
+    // Threads is how many threads compute the positions of a pass with the
+    // bit-parallel step: 0 for as many as the machine usefully has, 1 for
+    // the calling thread only.
     struct TStepOptions {
         bool FastKernel;
         bool ReuseResults;
+        int16_t Threads = 0;
     };
     static void SetStepOptions(TStepOptions Options);
     static TStepOptions StepOptions();
@@ -197,14 +204,28 @@ private:
     };
     struct TBlockWindow;
     struct TStepContext;
+    struct TPending;
+    void SweepRows(TStepContext& Context);
     void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
     static void SeekWindow(TBlockWindow& Window, int32_t X);
     void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
     int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
-    TLifeBlock* StoreComputed(int32_t X, int32_t Y, const TBlockWindow* Windows,
-                              TStepContext& Context, bool AtEdge);
+    void ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Windows, TComputedPosition* Position,
+                    TLifeBlock** OldSlot, TStepContext& Context, bool AtEdge);
+    TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+                              TStepContext& Context);
+    void Defer(int32_t X, int32_t Y, const TBlockWindow* Windows, const TComputedPosition* Position,
+               TLifeBlock** OldSlot, TStepContext& Context);
+    void FinishPending(TStepContext& Context) noexcept;
+    void ComputePending(TStepContext& Context) const noexcept;
+    void ResolvePending(size_t Index, TStepContext& Context) const;
+    bool RecallPending(TPending& Pending, int16_t Count) const;
+    static TWorkCrew* Crew() noexcept;
+    void TakePendingResult(size_t Index, TStepContext& Context);
+    void DropEmptyBlocks();
     TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing, TStepContext& Context);
+    bool AppendPassesLimit(int32_t Y) const;
     void AppendLine(int32_t Key, TStepContext& Context);
     bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
                             const TLifeBlock* Centre, TStepContext& Context);
@@ -214,8 +235,6 @@ private:
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static void GiveNewIdentities(TLifeBlock& Block);
-    static void NameEdges(TLifeBlock& Block, const TLifeBlock* Same, const TLifeBlock* Old,
-                          const TLifeBlock* Centre);
 
     static void CreateObject();
     static void DestroyObject();
@@ -238,6 +257,8 @@ private:
     static TRowBound* RowBounds;
     // Results of neighbourhoods met anywhere before; exists with the work buffers.
     static TBlockMemo* FMemo;
+    // The helper threads of the step, started when a pass first needs them.
+    static TWorkCrew* FCrew;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepOptions FStepOptions;

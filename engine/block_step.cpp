@@ -214,3 +214,98 @@ void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlo
     Block.LeftEdgeRows = leftEdge;
     Block.RightEdgeRows = rightEdge;
 }
+
+int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block) {
+    alignas(32) TWordRow rows[MaxPlaneRows];
+    TRowSpan live = FillLaneRows(Source, Count, rows);
+    live = AdvanceInnerRows(rows, BlockSize + 2 * Count, live, Count);
+    Block.Population = CountBlockPart(rows, Count, live);
+    if (Block.Population > 0)
+        StoreBlockPart(rows, Count, live, Block);
+    return Block.Population;
+}
+
+namespace {
+
+void GiveName(TLifeBlock& Block, uint64_t Name) {
+    Block.Identity = Name;
+    std::fill(std::begin(Block.EdgeIdentity), std::end(Block.EdgeIdentity), Name);
+}
+
+} // namespace
+
+// When Block is Old, the result is computed apart, as naming it reads Old.
+const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
+                                    TLifeBlock& Block, const TLifeBlock* Old, uint64_t Name) {
+    if (&Block != Old) {
+        GiveName(Block, Name);
+        if (ComputeBlockPart(Source, Count, Block) <= 0)
+            return nullptr;
+        return NameResult(Block, Old, Source.Block[4]);
+    }
+    TLifeBlock result;
+    GiveName(result, Name);
+    Block.Population = ComputeBlockPart(Source, Count, result);
+    if (Block.Population <= 0)
+        return nullptr;
+    const TLifeBlock* same = NameResult(result, Old, Source.Block[4]);
+    const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
+    CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
+    Block.Identity = result.Identity;
+    std::copy(std::begin(result.EdgeIdentity), std::end(result.EdgeIdentity),
+              std::begin(Block.EdgeIdentity));
+    Block.LiveRows = result.LiveRows;
+    Block.LeftEdgeRows = result.LeftEdgeRows;
+    Block.RightEdgeRows = result.RightEdgeRows;
+    return same;
+}
+
+void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
+    std::memset(To.Bits, 0, static_cast<size_t>(Top * BlockRowBytes));
+    std::memcpy(To.Bits + Top * BlockRowBytes, Rows,
+                static_cast<size_t>((End - Top) * BlockRowBytes));
+    std::memset(To.Bits + End * BlockRowBytes, 0,
+                static_cast<size_t>((BlockSize - End) * BlockRowBytes));
+}
+
+// Rows outside both blocks' live rows are empty in both and need no compare.
+bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
+    if (First.Population != Second.Population)
+        return false;
+    const int32_t top = std::min(First.LiveRows.Top, Second.LiveRows.Top);
+    const int32_t bottom = std::max(First.LiveRows.Bottom, Second.LiveRows.Bottom);
+    if (top > bottom)
+        return true;
+    return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
+                       static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
+}
+
+namespace {
+
+// The name of Block's strip Edge: see NameResult.
+uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Same,
+                  const TLifeBlock* Old, const TLifeBlock* Centre) {
+    if (EdgeKnownEmpty(Block, Edge))
+        return 0;
+    if (Same != nullptr)
+        return Same->EdgeIdentity[Edge];
+    for (const TLifeBlock* other : {Old, Centre})
+        if (other != nullptr && other->EdgeIdentity[Edge] != 0 && SameEdge(Block, *other, Edge))
+            return other->EdgeIdentity[Edge];
+    return Block.EdgeIdentity[Edge];
+}
+
+} // namespace
+
+const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre) {
+    const TLifeBlock* same = Old != nullptr && SameCells(Block, *Old)         ? Old
+                             : Centre != nullptr && SameCells(Block, *Centre) ? Centre
+                                                                              : nullptr;
+    if (same != nullptr)
+        Block.Identity = same->Identity;
+    for (int index = 0; index < beCount; ++index) {
+        const TBlockEdge edge = static_cast<TBlockEdge>(index);
+        Block.EdgeIdentity[index] = EdgeName(Block, edge, same, Old, Centre);
+    }
+    return same;
+}

@@ -35,3 +35,25 @@ bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge);
 bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge);
 // Writes the block part into a block's Bits and sets its row ranges.
 void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
+
+// The block position of Source advanced Count generations: sets Block's
+// Population, and when it is above 0 also its cells and row ranges. Touches
+// nothing shared, so positions may be computed on several threads at once.
+int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block);
+// The position of Source advanced Count generations into Block, named as
+// NameResult names it after Old and Source's centre; Name is the identity it
+// gets when it equals neither, and of the edges that match nothing. Block
+// may be Old itself. Returns what NameResult does; Block's Population is 0
+// when no cell lives, and then its other contents mean nothing.
+const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
+                                    TLifeBlock& Block, const TLifeBlock* Old, uint64_t Name);
+// Rows Top .. End - 1 of To from Rows, the others cleared.
+void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
+// Whether the two blocks hold the same cells.
+bool SameCells(const TLifeBlock& First, const TLifeBlock& Second);
+// Names a computed block after the one of Old and Centre (either may be
+// nullptr) that holds the same cells, which it returns, else nullptr. Its
+// edges are named 0 where its rows prove them empty, else after the equal
+// block, or after an equal strip of Old or Centre; an edge matching none
+// keeps its name, so the block must come with new names.
+const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre);

@@ -22,7 +22,8 @@ const TOptions TestedOptions[] = {{true, false}, {false, true}, {true, true}};
 
 std::string NameOf(const TOptions& Options) {
     return std::string(Options.FastKernel ? "fast kernel" : "table kernel") +
-           (Options.ReuseResults ? " with reuse" : " without reuse");
+           (Options.ReuseResults ? " with reuse" : " without reuse") +
+           (Options.Threads > 0 ? ", " + std::to_string(Options.Threads) + " threads" : "");
 }
 
 // Same lines, blocks, keys, populations and cells.
@@ -560,4 +561,28 @@ TEST_F(StepReuse, GunStreamsAreReusedAndExact) {
         EXPECT_TRUE(SameCells(FieldCells(fields[passes % 2]), FieldCells(plain[passes % 2])))
             << "count " << count;
     }
+}
+
+// Passes with enough work share it out among helper threads: every pass
+// comes out as the reference's, whatever the number of threads, with
+// results that die out, results found again in the same pass (the soup twice
+// over), edits between passes and fields that swap roles.
+TEST_F(StepReuse, HelperThreadsComputeTheSamePasses) {
+    const TCellSet soup = RandomSoup(29, 0, 0, 3 * 128, 4 * 128, 0.45);
+    TCellSet cells = soup;
+    Add(cells, Place(soup, 128 * 6, 0));
+    Add(cells, Place(GliderGun(), -300, -200));
+    for (const bool reuse : {false, true})
+        for (const int16_t threads : {2, 8})
+            for (const int16_t count : {1, 5, 8}) {
+                TMirror mirror(TOptions{true, reuse, threads}, 3);
+                mirror.Load(0, cells);
+                for (int pass = 0; pass < 8; ++pass) {
+                    mirror.Step((pass + 1) % 3, pass % 3, count);
+                    if (pass == 3)
+                        mirror.Set((pass + 1) % 3, 200, 130, 1);
+                }
+                if (HasFatalFailure())
+                    return;
+            }
 }

@@ -1,0 +1,146 @@
+#include "work_crew.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// FNext packs the batch number, the batch's task count and its next task, so
+// that one compare-and-swap checks all three: a helper that looked at a
+// finished batch can never claim a task of the next one.
+constexpr int32_t TaskBits = 20;
+constexpr uint64_t TaskMask = (uint64_t{1} << TaskBits) - 1;
+constexpr size_t MostTasksPerBatch = TaskMask;
+constexpr uint64_t BatchMask = (uint64_t{1} << (64 - 2 * TaskBits)) - 1;
+
+uint64_t BatchOf(uint64_t Next) {
+    return Next >> (2 * TaskBits);
+}
+uint64_t CountOf(uint64_t Next) {
+    return (Next >> TaskBits) & TaskMask;
+}
+uint64_t TaskOf(uint64_t Next) {
+    return Next & TaskMask;
+}
+
+// How long a helper looks for the next batch before it sleeps: the step
+// hands one out every pass, often only tens of microseconds apart, and
+// waking a sleeping thread costs about as much.
+constexpr std::chrono::microseconds SpinTime{200};
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
+TWorkCrew::TWorkCrew(int32_t Helpers) {
+    try {
+        for (int32_t helper = 0; helper < Helpers; ++helper)
+            FThreads.emplace_back([this] { Serve(); });
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+TWorkCrew::~TWorkCrew() {
+    Stop();
+}
+
+void TWorkCrew::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FStopping = true;
+    }
+    FWake.notify_all();
+    for (std::thread& thread : FThreads)
+        thread.join();
+    FThreads.clear();
+}
+
+int32_t TWorkCrew::DefaultHelpers() {
+    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8) - 1;
+}
+
+void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task) {
+    if (FThreads.empty() || Count < 2) {
+        for (size_t index = 0; index < Count; ++index)
+            Task(index);
+        return;
+    }
+    for (size_t first = 0; first < Count; first += MostTasksPerBatch) {
+        const size_t tasks = std::min(Count - first, MostTasksPerBatch);
+        const std::function<void(size_t)> part = [&Task, first](size_t Index) {
+            Task(first + Index);
+        };
+        RunBatch(tasks, part);
+    }
+}
+
+void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) {
+    FTask.store(&Task, std::memory_order_relaxed);
+    FFinished.store(0, std::memory_order_relaxed);
+    const uint64_t batch = (BatchOf(FNext.load(std::memory_order_relaxed)) + 1) & BatchMask;
+    {
+        // Under the lock, so that a helper about to sleep sees it.
+        std::lock_guard<std::mutex> lock(FMutex);
+        FNext.store((batch << (2 * TaskBits)) | (uint64_t{Count} << TaskBits),
+                    std::memory_order_release);
+    }
+    FWake.notify_all();
+    WorkOn(batch);
+    while (FFinished.load(std::memory_order_acquire) != Count)
+        Relax();
+}
+
+void TWorkCrew::Serve() {
+    uint64_t seen = BatchOf(FNext.load(std::memory_order_acquire));
+    for (;;) {
+        const auto sleepAt = std::chrono::steady_clock::now() + SpinTime;
+        uint64_t batch = BatchOf(FNext.load(std::memory_order_acquire));
+        for (int32_t round = 0; batch == seen; ++round) {
+            if (round % 64 == 63 && std::chrono::steady_clock::now() > sleepAt)
+                break;
+            Relax();
+            batch = BatchOf(FNext.load(std::memory_order_acquire));
+        }
+        if (batch == seen) {
+            std::unique_lock<std::mutex> lock(FMutex);
+            FWake.wait(lock, [&] {
+                return FStopping || BatchOf(FNext.load(std::memory_order_acquire)) != seen;
+            });
+            if (FStopping)
+                return;
+            batch = BatchOf(FNext.load(std::memory_order_acquire));
+        }
+        seen = batch;
+        WorkOn(batch);
+    }
+}
+
+bool TWorkCrew::ClaimTask(uint64_t Batch, size_t& Index) {
+    uint64_t next = FNext.load(std::memory_order_acquire);
+    do {
+        if (BatchOf(next) != Batch || TaskOf(next) >= CountOf(next))
+            return false;
+    } while (!FNext.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
+                                          std::memory_order_acquire));
+    Index = static_cast<size_t>(TaskOf(next));
+    return true;
+}
+
+// A claimed task keeps its batch unfinished, so the batch's Task is still
+// the one stored.
+void TWorkCrew::WorkOn(uint64_t Batch) {
+    size_t index = 0;
+    while (ClaimTask(Batch, index)) {
+        (*FTask.load(std::memory_order_acquire))(index);
+        FFinished.fetch_add(1, std::memory_order_release);
+    }
+}

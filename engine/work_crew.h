@@ -1,0 +1,51 @@
+// A few helper threads that share numbered tasks out with the thread that
+// hands them over: the generation step computes the block positions of a
+// pass on them. Standard library only.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TWorkCrew {
+public:
+    // Starts Helpers threads (none for 0). Throws std::system_error when
+    // the system refuses a thread; those already started are stopped.
+    explicit TWorkCrew(int32_t Helpers);
+    ~TWorkCrew();
+    TWorkCrew(const TWorkCrew&) = delete;
+    TWorkCrew& operator=(const TWorkCrew&) = delete;
+
+    int32_t Helpers() const { return static_cast<int32_t>(FThreads.size()); }
+    // Calls Task(0) .. Task(Count - 1), each once, on this thread and the
+    // helpers, and returns when all have returned. Task must not throw. One
+    // thread at a time may call Run.
+    void Run(size_t Count, const std::function<void(size_t)>& Task);
+
+    // The helpers worth having on this machine: one less than its cores, at
+    // most 7 (more cores gain little on the passes the step hands out).
+    static int32_t DefaultHelpers();
+
+private:
+    void Stop();
+    void RunBatch(size_t Count, const std::function<void(size_t)>& Task);
+    void Serve();
+    bool ClaimTask(uint64_t Batch, size_t& Index);
+    void WorkOn(uint64_t Batch);
+
+    std::vector<std::thread> FThreads;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FStopping = false;
+    // The batch number in the upper 32 bits and the next task of the batch
+    // in the lower: a helper claims a task only of the batch it woke for.
+    std::atomic<uint64_t> FNext{0};
+    std::atomic<size_t> FCount{0};
+    std::atomic<const std::function<void(size_t)>*> FTask{nullptr};
+    std::atomic<size_t> FFinished{0};
+};

@@ -1,0 +1,53 @@
+// The helper threads: every task of a batch runs exactly once and Run
+// returns only after all have, for any number of helpers and tasks, also
+// when batches follow each other closely.
+#include "work_crew.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(WorkCrew, RunsEveryTaskOnceBeforeReturning) {
+    for (const int32_t helpers : {0, 1, 3, 7}) {
+        TWorkCrew crew(helpers);
+        EXPECT_EQ(crew.Helpers(), helpers);
+        for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{97}, size_t{5000}}) {
+            std::unique_ptr<std::atomic<int>[]> runs(new std::atomic<int>[count]());
+            crew.Run(count, [&](size_t Index) { runs[Index].fetch_add(1); });
+            for (size_t index = 0; index < count; ++index)
+                ASSERT_EQ(runs[index].load(), 1)
+                    << helpers << " helpers, task " << index << " of " << count;
+        }
+    }
+}
+
+// Many short batches in a row: a helper late for one batch must not run a
+// task of the next with the old batch's work.
+TEST(WorkCrew, BatchesInQuickSuccessionStayApart) {
+    TWorkCrew crew(4);
+    std::vector<int> values(64, 0);
+    for (int batch = 1; batch <= 3000; ++batch) {
+        const size_t count = 2 + static_cast<size_t>(batch % 40);
+        crew.Run(count, [&](size_t Index) { values[Index] = batch; });
+        for (size_t index = 0; index < count; ++index)
+            ASSERT_EQ(values[index], batch) << "batch " << batch << ", task " << index;
+    }
+}
+
+// More tasks than one batch can number are run in several.
+TEST(WorkCrew, RunsMoreTasksThanOneBatchHolds) {
+    TWorkCrew crew(2);
+    const size_t count = (size_t{1} << 20) + 3;
+    std::vector<uint8_t> runs(count, 0);
+    crew.Run(count, [&](size_t Index) { ++runs[Index]; });
+    size_t once = 0;
+    for (const uint8_t run : runs)
+        once += run == 1 ? 1 : 0;
+    EXPECT_EQ(once, count);
+}
+
+} // namespace
