@@ -8,6 +8,7 @@
 namespace {
 
 const std::string Program = "quorvan-cli";
+constexpr int64_t MostThreads = 64;
 
 [[noreturn]] void Usage(const std::string& Message) {
     throw TCliUsageError(Program + ": " + Message);
@@ -39,7 +40,16 @@ private:
     size_t FIndex = 0;
 };
 
-enum TOptionKind { okGenerations, okPerPass, okOutput, okQuiet, okProgress, okHelp, okVersion };
+enum TOptionKind {
+    okGenerations,
+    okPerPass,
+    okThreads,
+    okOutput,
+    okQuiet,
+    okProgress,
+    okHelp,
+    okVersion
+};
 
 struct TOptionName {
     const char* Short; // nullptr when there is none
@@ -50,7 +60,8 @@ struct TOptionName {
 
 constexpr TOptionName OptionNames[] = {
     {"-g", "--generations", okGenerations, true}, {"-k", "--per-pass", okPerPass, true},
-    {"-o", "--output", okOutput, true},           {"-q", "--quiet", okQuiet, false},
+    {"-j", "--threads", okThreads, true},         {"-o", "--output", okOutput, true},
+    {"-q", "--quiet", okQuiet, false},
     {nullptr, "--progress", okProgress, false},   {"-h", "--help", okHelp, false},
     {nullptr, "--version", okVersion, false}};
 
@@ -89,6 +100,13 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
         if (!WholeNumber(Value, perPass) || perPass < 1 || perPass > 8)
             Usage("--per-pass must be 1..8");
         Options.PerPass = static_cast<int16_t>(perPass);
+        break;
+    }
+    case okThreads: {
+        int64_t threads = 0;
+        if (!WholeNumber(Value, threads) || threads < 1 || threads > MostThreads)
+            Usage("--threads must be 1.." + std::to_string(MostThreads));
+        Options.Threads = static_cast<int16_t>(threads);
         break;
     }
     case okOutput:
@@ -154,6 +172,8 @@ std::string CliHelpText() {
            "Options:\n"
            "  -g, --generations N   generations to advance (default 0)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
+           "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
+           "                        the machine has cores)\n"
            "  -o, --output FILE     write the final pattern (.rle, .cells, .txt by extension)\n"
            "  -q, --quiet           print only errors\n"
            "      --progress        a progress bar on standard error (on by default when it is "

@@ -106,6 +106,9 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         TInfiniteLifeField field;
         TInfiniteLifeField spare;
         LoadPatternFile(field, Options.Pattern);
+        TInfiniteLifeField::TStepOptions step = TInfiniteLifeField::StepOptions();
+        step.Threads = Options.Threads;
+        TInfiniteLifeField::SetStepOptions(step);
         TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
                               Options.Generations);
         const TClock::time_point start = TClock::now();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -27,8 +28,8 @@ constexpr int32_t NoKey = 2147483647;
 // settling pattern, about 16 MB in all, taken as the memo fills.
 constexpr size_t MemoCapacity = 8192;
 constexpr size_t MemoRowBytes = size_t{8} << 20;
-// The row generations a pass must compute before helper threads join in.
-constexpr int64_t ParallelWork = 2048;
+// The work left in a pass, roughly, above which helper threads join in.
+constexpr std::chrono::microseconds ShareAbove{30};
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -670,7 +671,8 @@ struct TInfiniteLifeField::TPending {
     // An earlier pending position with the same neighbourhood, whose
     // result it copies, or -1.
     int64_t Leader = -1;
-    // Whether the memo knew the result.
+    // Whether the memo is to be asked for the result, and whether it knew it.
+    bool Recall = false;
     bool Recalled = false;
 };
 
@@ -694,8 +696,8 @@ struct TInfiniteLifeField::TStepContext {
     // The columns of the row being swept whose position reads anything.
     std::vector<int32_t> Columns;
     std::vector<TPending> Pending;
-    // About the row generations the pending positions take.
-    int64_t PendingWork = 0;
+    // The first pending position the helpers share.
+    size_t FirstShared = 0;
 
     // Makes each pending position whose neighbourhood an earlier one reads
     // too its follower. Without memory for that, each is computed.
@@ -1293,11 +1295,15 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
+    // While results recur, many positions are found in the memo, cheaply
+    // here; else most are not, and the lookups are left to the computing
+    // threads.
+    const bool lookUpNow = now || FMemo->Recurring();
     const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
                         (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
                          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-                        (!atEdge && now && TakeMemorised(X, Y, position, oldSlot, centre, Context));
+                        (!atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context));
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
@@ -1308,6 +1314,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
         ComputeNow(X, Y, Windows, &position, oldSlot, Context, atEdge);
     } else {
         Defer(X, Y, Windows, &position, oldSlot, Context);
+        Context.Pending.back().Recall = !lookUpNow;
     }
 }
 
@@ -1342,10 +1349,6 @@ void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows
         pending.Around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
         pending.Around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
     }
-    const TLifeBlock* centre = pending.Around.Block[4];
-    const int32_t rows =
-        centre == nullptr ? 0 : MaxLong(0, centre->LiveRows.Bottom - centre->LiveRows.Top + 1);
-    Context.PendingWork += int64_t{rows + 2 * Context.Count} * Context.Count;
     std::vector<TPending>& list = Context.Pending;
     if (list.size() == list.capacity())
         list.reserve(2 * list.size() + 16);
@@ -1388,24 +1391,33 @@ void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
         anyEmpty = anyEmpty || Context.Pending[index].Block->Population <= 0;
     }
     Context.Pending.clear();
-    Context.PendingWork = 0;
     if (anyEmpty)
         DropEmptyBlocks();
 }
 
-// The pending positions' cells and names, on the helpers too when there is
-// enough work to share: waking them costs about as much as a few blocks.
+// The pending positions' results. This thread starts on them alone, and the
+// helpers join in only when what is left looks like more than ShareAbove of
+// work: many passes are over sooner than helpers wake.
 void TInfiniteLifeField::ComputePending(TStepContext& Context) const noexcept {
-    const std::function<void(size_t)> task = [this, &Context](size_t Index) {
-        ResolvePending(Index, Context);
-    };
-    TWorkCrew* crew = Context.PendingWork >= ParallelWork ? Crew() : nullptr;
-    if (crew != nullptr) {
-        crew->Run(Context.Pending.size(), task);
+    const size_t count = Context.Pending.size();
+    const auto start = std::chrono::steady_clock::now();
+    size_t done = 0;
+    while (done < count) {
+        ResolvePending(done++, Context);
+        if (done % 4 == 0 && (std::chrono::steady_clock::now() - start) * (count - done) >
+                                 ShareAbove * done)
+            break;
+    }
+    TWorkCrew* crew = done < count ? Crew() : nullptr;
+    if (crew == nullptr) {
+        for (; done < count; ++done)
+            ResolvePending(done, Context);
         return;
     }
-    for (size_t index = 0; index < Context.Pending.size(); ++index)
-        task(index);
+    Context.FirstShared = done;
+    crew->Run(count - done, [this, &Context](size_t Index) {
+        ResolvePending(Context.FirstShared + Index, Context);
+    });
 }
 
 // A pending position's result: the memo's when it knows the neighbourhood,
@@ -1416,7 +1428,7 @@ void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) con
     TPending& pending = Context.Pending[Index];
     if (pending.Leader >= 0)
         return;
-    if (Context.Reuse && RecallPending(pending, Context.Count))
+    if (pending.Recall && RecallPending(pending, Context.Count))
         return;
     pending.Same =
         ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old, pending.Name);

@@ -120,9 +120,11 @@ void TBlockMemo::Allocate() {
 // interned every time or never, and the share found again among the sampled
 // ones is the share among all.
 bool TBlockMemo::WantsIntern(const TLifeBlock& Block) const {
-    if (FInterns < Settling || FRecurring * RecurringShare >= FInterns)
-        return true;
-    return Fingerprint(Block) % SampleEvery == 0;
+    return Recurring() || Fingerprint(Block) % SampleEvery == 0;
+}
+
+bool TBlockMemo::Recurring() const {
+    return FInterns < Settling || FRecurring * RecurringShare >= FInterns;
 }
 
 size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {

@@ -55,6 +55,8 @@ public:
     // when they start to recur, so that patterns that never repeat pay little
     // for the memo.
     bool WantsIntern(const TLifeBlock& Block) const;
+    // Whether results recur often: every computed one is interned then.
+    bool Recurring() const;
     // The remembered content with Block's cells; when there is none, a copy of
     // Block with its names is remembered first (after forgetting everything
     // if the memo is full). Valid until the next Intern or Clear.

@@ -10,21 +10,23 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions) {
     EXPECT_EQ(plain.Pattern, "acorn.rle");
     EXPECT_EQ(plain.Generations, 0);
     EXPECT_EQ(plain.PerPass, 8);
+    EXPECT_EQ(plain.Threads, 0);
     EXPECT_EQ(plain.Output, "");
     EXPECT_FALSE(plain.Quiet);
     EXPECT_FALSE(plain.Progress);
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"-g", "500", "-k", "3", "-o", "out.RLE", "-q", "--progress", "gun.txt"},
-             {"--generations", "500", "--per-pass", "3", "--output", "out.RLE", "--quiet",
-              "--progress", "gun.txt"},
-             {"--generations=500", "--per-pass=3", "--output=out.RLE", "gun.txt", "--quiet",
-              "--progress"},
-             {"-g500", "-k3", "-oout.RLE", "-q", "--progress", "--", "gun.txt"}}) {
+             {"-g", "500", "-k", "3", "-j", "2", "-o", "out.RLE", "-q", "--progress", "gun.txt"},
+             {"--generations", "500", "--per-pass", "3", "--threads", "2", "--output", "out.RLE",
+              "--quiet", "--progress", "gun.txt"},
+             {"--generations=500", "--per-pass=3", "--threads=2", "--output=out.RLE", "gun.txt",
+              "--quiet", "--progress"},
+             {"-g500", "-k3", "-j2", "-oout.RLE", "-q", "--progress", "--", "gun.txt"}}) {
         const TCliOptions options = ParseCliOptions(arguments);
         EXPECT_EQ(options.Pattern, "gun.txt");
         EXPECT_EQ(options.Generations, 500);
         EXPECT_EQ(options.PerPass, 3);
+        EXPECT_EQ(options.Threads, 2);
         EXPECT_EQ(options.Output, "out.RLE");
         EXPECT_TRUE(options.Quiet);
         EXPECT_TRUE(options.Progress);
@@ -51,6 +53,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"-k", "0", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
         {{"--per-pass=9", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
         {{"-k", "two", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
+        {{"-j", "0", "a.rle"}, "quorvan-cli: --threads must be 1..64"},
+        {{"--threads=65", "a.rle"}, "quorvan-cli: --threads must be 1..64"},
         {{"-g", "-5", "a.rle"},
          "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
         {{"-g", "1e6", "a.rle"},
