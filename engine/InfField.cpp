@@ -902,47 +902,62 @@ constexpr TBlockEdge ReadFrom[3][3] = {{beBottomLeft, beBottom, beBottomRight},
                                        {beLeft, beCount, beRight},
                                        {beTopLeft, beTop, beTopRight}};
 
-// Adds Column to the sorted Columns unless it is there. Blocks come in
-// column order, so it belongs at most a few places before the end.
-void AddColumn(std::vector<int32_t>& Columns, int32_t Column) {
-    if (Columns.empty() || Columns.back() < Column) {
-        Columns.push_back(Column);
-        return;
+// The columns a block reads into, when it lies in line Line of the window:
+// bit 0 for the column left of it, bit 1 its own, bit 2 the one right of it.
+uint32_t ReadingSides(const TLifeBlock& Block, int Line) {
+    uint32_t sides = 0;
+    for (int32_t side = 0; side < 3; ++side) {
+        const TBlockEdge facing = ReadFrom[Line][side];
+        if (facing == beCount || Block.EdgeIdentity[facing] != 0)
+            sides |= 1u << side;
     }
-    auto at = Columns.end();
-    while (at != Columns.begin() && *(at - 1) > Column)
-        --at;
-    if (at == Columns.begin() || *(at - 1) != Column)
-        Columns.insert(at, Column);
+    return sides;
+}
+
+// Lists the columns Base + 0, 1, ... of Waiting's set bits.
+void ListColumns(uint32_t Waiting, int32_t Base, std::vector<int32_t>& Columns) {
+    for (; Waiting != 0; Waiting &= Waiting - 1)
+        Columns.push_back(Base + std::countr_zero(Waiting));
 }
 
 // The columns whose position reads a block of the three lines or a strip of
 // one not known to be empty, in order; any other position has no live cell
-// to read. The lines' blocks are taken in column order.
+// to read. The lines' blocks are taken in column order, so a column left of
+// the next block's left neighbour is complete and can be listed.
 void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& Columns) {
+    constexpr int32_t Done = INT32_MAX;
     int16_t next[3] = {0, 0, 0};
+    int32_t keys[3];
+    const auto keyOf = [&](int Line) {
+        const TLifeLine* line = Window[Line];
+        return line == nullptr || next[Line] == line->BlockCount
+                   ? Done
+                   : line->MassBlocks[next[Line]]->Key;
+    };
+    for (int line = 0; line < 3; ++line)
+        keys[line] = keyOf(line);
+    // Columns Base .. Base + 2 not listed yet, as ReadingSides bits.
+    uint32_t waiting = 0;
+    int32_t base = 0;
     for (;;) {
-        int line = -1;
-        int32_t key = 0;
-        for (int candidate = 0; candidate < 3; ++candidate) {
-            const TLifeLine* lifeLine = Window[candidate];
-            if (lifeLine == nullptr || next[candidate] == lifeLine->BlockCount)
-                continue;
-            const int32_t candidateKey = lifeLine->MassBlocks[next[candidate]]->Key;
-            if (line < 0 || candidateKey < key) {
-                line = candidate;
-                key = candidateKey;
-            }
+        const int line = keys[0] <= keys[1] ? (keys[0] <= keys[2] ? 0 : 2)
+                                            : (keys[1] <= keys[2] ? 1 : 2);
+        const int32_t key = keys[line];
+        if (key == Done)
+            break;
+        const uint32_t sides = ReadingSides(*Window[line]->MassBlocks[next[line]++], line);
+        keys[line] = keyOf(line);
+        const int32_t shift = key - 1 - base;
+        if (shift > 0) {
+            ListColumns(shift >= 3 ? waiting : waiting & ((1u << shift) - 1), base, Columns);
+            waiting = shift >= 3 ? 0 : waiting >> shift;
+            base = key - 1;
+        } else if (waiting == 0) {
+            base = key - 1;
         }
-        if (line < 0)
-            return;
-        const TLifeBlock& block = *Window[line]->MassBlocks[next[line]++];
-        for (int32_t side = 0; side < 3; ++side) {
-            const TBlockEdge facing = ReadFrom[line][side];
-            if (facing == beCount || block.EdgeIdentity[facing] != 0)
-                AddColumn(Columns, key + side - 1);
-        }
+        waiting |= sides << (key - 1 - base);
     }
+    ListColumns(waiting, base, Columns);
 }
 
 } // namespace
@@ -1343,34 +1358,45 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Wi
 void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows,
                                const TComputedPosition* Position, TLifeBlock** OldSlot,
                                TStepContext& Context) {
-    TPending pending;
-    for (int line = 0; line < 3; ++line) {
-        pending.Around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
-        pending.Around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
-        pending.Around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
-    }
-    std::vector<TPending>& list = Context.Pending;
-    if (list.size() == list.capacity())
-        list.reserve(2 * list.size() + 16);
     if (Position != nullptr)
         FComputed.push_back(*Position);
+    TPending* pending = nullptr;
     try {
-        if (OldSlot != nullptr && *OldSlot != nullptr) {
-            pending.Block = AppendBlock(X, Y, *OldSlot, Context);
-            pending.Old = pending.Block;
-            *OldSlot = nullptr;
-        } else {
-            pending.Block = AppendNewBlock(X, Y, Context);
-        }
+        pending = &AddPending(X, Y, OldSlot, Context);
     } catch (...) {
         if (Position != nullptr)
             FComputed.pop_back();
         throw;
     }
-    pending.Name = NewIdentity();
+    for (int line = 0; line < 3; ++line) {
+        TNeighbourhood& around = pending->Around;
+        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
+        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
+        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
+    }
     if (Position != nullptr)
-        pending.Record = FComputed.size() - 1;
+        pending->Record = FComputed.size() - 1;
+}
+
+// A pending position at (X, Y): its place in the destination is the previous
+// block there when there is one, else a new block.
+TInfiniteLifeField::TPending& TInfiniteLifeField::AddPending(int32_t X, int32_t Y,
+                                                             TLifeBlock** OldSlot,
+                                                             TStepContext& Context) {
+    std::vector<TPending>& list = Context.Pending;
+    if (list.size() == list.capacity())
+        list.reserve(2 * list.size() + 16);
+    TPending pending;
+    if (OldSlot != nullptr && *OldSlot != nullptr) {
+        pending.Block = AppendBlock(X, Y, *OldSlot, Context);
+        pending.Old = pending.Block;
+        *OldSlot = nullptr;
+    } else {
+        pending.Block = AppendNewBlock(X, Y, Context);
+    }
+    pending.Name = NewIdentity();
     list.push_back(pending);
+    return list.back();
 }
 
 // Computes the pending positions, takes their results in sweep order and

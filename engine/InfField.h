@@ -216,6 +216,7 @@ private:
                               TStepContext& Context);
     void Defer(int32_t X, int32_t Y, const TBlockWindow* Windows, const TComputedPosition* Position,
                TLifeBlock** OldSlot, TStepContext& Context);
+    TPending& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context);
     void FinishPending(TStepContext& Context) noexcept;
     void ComputePending(TStepContext& Context) const noexcept;
     void ResolvePending(size_t Index, TStepContext& Context) const;
