@@ -60,10 +60,12 @@ enum TBlockEdge : uint8_t {
 
 // One stored block. Bits holds 128 rows of 16 bytes, row 0 (the top) first;
 // byte k of a row holds cells 8k .. 8k + 7, the most significant bit leftmost.
+//
+// What describes the cells comes first, together: the generation step reads
+// it for every block it passes, and most of the cells not at all.
 struct TLifeBlock {
     int32_t Key;        // block column index
     int32_t Population; // number of set bits in Bits
-    uint8_t Bits[BlockSize * BlockRowBytes];
     // Names the content of Bits: blocks with the same Identity hold the same
     // cells. A write gives the block a new one; the generation step passes one
     // on to a result only after comparing the cells, and so recognises a
@@ -79,6 +81,7 @@ struct TLifeBlock {
     TRowRange LiveRows;
     TRowRange LeftEdgeRows;
     TRowRange RightEdgeRows;
+    uint8_t Bits[BlockSize * BlockRowBytes];
 };
 
 // One block row: its blocks sorted by strictly increasing Key.
