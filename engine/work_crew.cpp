@@ -5,9 +5,9 @@
 
 namespace {
 
-// FNext packs the batch number, the batch's task count and its next task, so
-// that one compare-and-swap checks all three: a helper that looked at a
-// finished batch can never claim a task of the next one.
+// A slice packs the batch number, the slice's end and its next task, so that
+// one compare-and-swap checks all three: a helper that looked at a finished
+// batch can never claim a task of the next one.
 constexpr int32_t TaskBits = 20;
 constexpr uint64_t TaskMask = (uint64_t{1} << TaskBits) - 1;
 constexpr size_t MostTasksPerBatch = TaskMask;
@@ -16,7 +16,7 @@ constexpr uint64_t BatchMask = (uint64_t{1} << (64 - 2 * TaskBits)) - 1;
 uint64_t BatchOf(uint64_t Next) {
     return Next >> (2 * TaskBits);
 }
-uint64_t CountOf(uint64_t Next) {
+uint64_t EndOf(uint64_t Next) {
     return (Next >> TaskBits) & TaskMask;
 }
 uint64_t TaskOf(uint64_t Next) {
@@ -38,10 +38,11 @@ void Relax() {
 
 } // namespace
 
-TWorkCrew::TWorkCrew(int32_t Helpers) {
+TWorkCrew::TWorkCrew(int32_t Helpers)
+    : FSlices(new std::atomic<uint64_t>[static_cast<size_t>(std::max(Helpers, 0)) + 1]()) {
     try {
         for (int32_t helper = 0; helper < Helpers; ++helper)
-            FThreads.emplace_back([this] { Serve(); });
+            FThreads.emplace_back([this, helper] { Serve(static_cast<size_t>(helper) + 1); });
     } catch (...) {
         Stop();
         throw;
@@ -86,50 +87,57 @@ void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task) {
 void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) {
     FTask.store(&Task, std::memory_order_relaxed);
     FFinished.store(0, std::memory_order_relaxed);
-    const uint64_t batch = (BatchOf(FNext.load(std::memory_order_relaxed)) + 1) & BatchMask;
+    const uint64_t batch = (FBatch.load(std::memory_order_relaxed) + 1) & BatchMask;
+    const size_t slices = FThreads.size() + 1;
+    for (size_t slice = 0; slice < slices; ++slice) {
+        const uint64_t first = Count * slice / slices;
+        const uint64_t end = Count * (slice + 1) / slices;
+        FSlices[slice].store((batch << (2 * TaskBits)) | (end << TaskBits) | first,
+                             std::memory_order_relaxed);
+    }
     {
         // Under the lock, so that a helper about to sleep sees it.
         std::lock_guard<std::mutex> lock(FMutex);
-        FNext.store((batch << (2 * TaskBits)) | (uint64_t{Count} << TaskBits),
-                    std::memory_order_release);
+        FBatch.store(batch, std::memory_order_release);
     }
     FWake.notify_all();
-    WorkOn(batch);
+    WorkOn(0, batch);
     while (FFinished.load(std::memory_order_acquire) != Count)
         Relax();
 }
 
-void TWorkCrew::Serve() {
-    uint64_t seen = BatchOf(FNext.load(std::memory_order_acquire));
+void TWorkCrew::Serve(size_t Participant) {
+    uint64_t seen = FBatch.load(std::memory_order_acquire);
     for (;;) {
         const auto sleepAt = std::chrono::steady_clock::now() + SpinTime;
-        uint64_t batch = BatchOf(FNext.load(std::memory_order_acquire));
+        uint64_t batch = FBatch.load(std::memory_order_acquire);
         for (int32_t round = 0; batch == seen; ++round) {
             if (round % 64 == 63 && std::chrono::steady_clock::now() > sleepAt)
                 break;
             Relax();
-            batch = BatchOf(FNext.load(std::memory_order_acquire));
+            batch = FBatch.load(std::memory_order_acquire);
         }
         if (batch == seen) {
             std::unique_lock<std::mutex> lock(FMutex);
             FWake.wait(lock, [&] {
-                return FStopping || BatchOf(FNext.load(std::memory_order_acquire)) != seen;
+                return FStopping || FBatch.load(std::memory_order_acquire) != seen;
             });
             if (FStopping)
                 return;
-            batch = BatchOf(FNext.load(std::memory_order_acquire));
+            batch = FBatch.load(std::memory_order_acquire);
         }
         seen = batch;
-        WorkOn(batch);
+        WorkOn(Participant, batch);
     }
 }
 
-bool TWorkCrew::ClaimTask(uint64_t Batch, size_t& Index) {
-    uint64_t next = FNext.load(std::memory_order_acquire);
+bool TWorkCrew::ClaimTask(size_t Slice, uint64_t Batch, size_t& Index) {
+    std::atomic<uint64_t>& slice = FSlices[Slice];
+    uint64_t next = slice.load(std::memory_order_acquire);
     do {
-        if (BatchOf(next) != Batch || TaskOf(next) >= CountOf(next))
+        if (BatchOf(next) != Batch || TaskOf(next) >= EndOf(next))
             return false;
-    } while (!FNext.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
+    } while (!slice.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
                                           std::memory_order_acquire));
     Index = static_cast<size_t>(TaskOf(next));
     return true;
@@ -137,10 +145,14 @@ bool TWorkCrew::ClaimTask(uint64_t Batch, size_t& Index) {
 
 // A claimed task keeps its batch unfinished, so the batch's Task is still
 // the one stored.
-void TWorkCrew::WorkOn(uint64_t Batch) {
-    size_t index = 0;
-    while (ClaimTask(Batch, index)) {
-        (*FTask.load(std::memory_order_acquire))(index);
-        FFinished.fetch_add(1, std::memory_order_release);
+void TWorkCrew::WorkOn(size_t Participant, uint64_t Batch) {
+    const size_t slices = FThreads.size() + 1;
+    for (size_t turn = 0; turn < slices; ++turn) {
+        const size_t slice = (Participant + turn) % slices;
+        size_t index = 0;
+        while (ClaimTask(slice, Batch, index)) {
+            (*FTask.load(std::memory_order_acquire))(index);
+            FFinished.fetch_add(1, std::memory_order_release);
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,18 +35,21 @@ public:
 private:
     void Stop();
     void RunBatch(size_t Count, const std::function<void(size_t)>& Task);
-    void Serve();
-    bool ClaimTask(uint64_t Batch, size_t& Index);
-    void WorkOn(uint64_t Batch);
+    void Serve(size_t Participant);
+    bool ClaimTask(size_t Slice, uint64_t Batch, size_t& Index);
+    void WorkOn(size_t Participant, uint64_t Batch);
 
     std::vector<std::thread> FThreads;
     std::mutex FMutex;
     std::condition_variable FWake;
     bool FStopping = false;
-    // The batch number in the upper 32 bits and the next task of the batch
-    // in the lower: a helper claims a task only of the batch it woke for.
-    std::atomic<uint64_t> FNext{0};
-    std::atomic<size_t> FCount{0};
+    // The number of the batch handed out last.
+    std::atomic<uint64_t> FBatch{0};
+    // A batch's tasks in one slice per thread, the calling thread's first:
+    // each starts on its own, where the tasks of the batch before were (the
+    // step's positions of a pass are much like those of the pass before, so
+    // their blocks are still in that thread's cache), then helps the others.
+    std::unique_ptr<std::atomic<uint64_t>[]> FSlices;
     std::atomic<const std::function<void(size_t)>*> FTask{nullptr};
     std::atomic<size_t> FFinished{0};
 };
