@@ -89,11 +89,13 @@ private:
 };
 
 // One pass of Count generations from a fresh 1024 x 1024 soup, half its cells
-// live, with the table kernel (second argument 0) or the bit-parallel one (1).
+// live, with the table kernel (second argument 0) or the bit-parallel one (1),
+// on one thread or on as many as the step finds useful (third argument 0).
 // Reuse is off: the same pass repeated would otherwise be taken from its record.
 void SoupStep(benchmark::State& State) {
     const int16_t count = static_cast<int16_t>(State.range(0));
-    const TStepOptionsScope options({State.range(1) != 0, false});
+    const TStepOptionsScope options(
+        {State.range(1) != 0, false, static_cast<int16_t>(State.range(2))});
     TInfiniteLifeField source;
     TInfiniteLifeField destination;
     FillSoup(source);
@@ -125,8 +127,8 @@ void SoupStep(benchmark::State& State) {
     State.counters["shared_bytes"] = static_cast<double>(TInfiniteLifeField::SharedMemoryBytes());
 }
 BENCHMARK(SoupStep)
-    ->ArgsProduct({{1, 4, 8}, {0, 1}})
-    ->ArgNames({"count", "fast"})
+    ->ArgsProduct({{1, 4, 8}, {0, 1}, {1, 0}})
+    ->ArgNames({"count", "fast", "threads"})
     ->Unit(benchmark::kMillisecond);
 
 // The soup run on for 2000 generations in passes of Count, the fields
