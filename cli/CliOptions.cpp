@@ -58,12 +58,14 @@ struct TOptionName {
     bool TakesValue;
 };
 
-constexpr TOptionName OptionNames[] = {
-    {"-g", "--generations", okGenerations, true}, {"-k", "--per-pass", okPerPass, true},
-    {"-j", "--threads", okThreads, true},         {"-o", "--output", okOutput, true},
-    {"-q", "--quiet", okQuiet, false},
-    {nullptr, "--progress", okProgress, false},   {"-h", "--help", okHelp, false},
-    {nullptr, "--version", okVersion, false}};
+constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, true},
+                                       {"-k", "--per-pass", okPerPass, true},
+                                       {"-j", "--threads", okThreads, true},
+                                       {"-o", "--output", okOutput, true},
+                                       {"-q", "--quiet", okQuiet, false},
+                                       {nullptr, "--progress", okProgress, false},
+                                       {"-h", "--help", okHelp, false},
+                                       {nullptr, "--version", okVersion, false}};
 
 // Finds the option an argument names; Attached receives a value written into
 // the same argument ("--generations=5", "-g5").

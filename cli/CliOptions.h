@@ -16,7 +16,7 @@ struct TCliOptions {
     int64_t Generations = 0;
     int16_t PerPass = 8;
     int16_t Threads = 0; // 0: as many as the engine finds useful
-    std::string Output; // empty: write nothing
+    std::string Output;  // empty: write nothing
     bool Quiet = false;
     bool Progress = false; // asked for with --progress
 };

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <numeric>
 #include <new>
+#include <numeric>
 #include <type_traits>
 
 namespace {
@@ -671,6 +671,8 @@ struct TInfiniteLifeField::TPending {
     // An earlier pending position with the same neighbourhood, whose
     // result it copies, or -1.
     int64_t Leader = -1;
+    // The memo's fingerprint of a computed result, taken while it is at hand.
+    uint64_t Fingerprint = 0;
     // Whether the memo is to be asked for the result, and whether it knew it.
     bool Recall = false;
     bool Recalled = false;
@@ -940,8 +942,8 @@ void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& C
     uint32_t waiting = 0;
     int32_t base = 0;
     for (;;) {
-        const int line = keys[0] <= keys[1] ? (keys[0] <= keys[2] ? 0 : 2)
-                                            : (keys[1] <= keys[2] ? 1 : 2);
+        const int line =
+            keys[0] <= keys[1] ? (keys[0] <= keys[2] ? 0 : 2) : (keys[1] <= keys[2] ? 1 : 2);
         const int32_t key = keys[line];
         if (key == Done)
             break;
@@ -1123,8 +1125,7 @@ TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TBlock
     TLifeBlock* block = AppendNewBlock(X, Y, Context);
     const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
     for (int32_t row = 0; row < BlockSize; ++row)
-        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth,
-                    BlockRowBytes);
+        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
     block->Population = population;
     return block;
 }
@@ -1229,19 +1230,19 @@ bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& 
     return true;
 }
 
-// Remembers a computed position's result. A result not Named after an equal
-// block takes the names the memo has for its cells, so that equal results
-// found apart get equal names. The memo only saves work: when it cannot
-// grow, it forgets.
-void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block,
-                                  bool Named) {
+// Remembers a computed position's result, of the given memo Fingerprint. A
+// result not Named after an equal block takes the names the memo has for its
+// cells, so that equal results found apart get equal names. The memo only
+// saves work: when it cannot grow, it forgets.
+void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
+                                  uint64_t Fingerprint) {
     const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
     try {
         if (Block == nullptr) {
             FMemo->Remember(key, nullptr);
             return;
         }
-        if (!FMemo->WantsIntern(*Block))
+        if (!FMemo->WantsIntern(Fingerprint))
             return;
         const TMemoContent& content = FMemo->Intern(*Block);
         if (!Named) {
@@ -1314,11 +1315,12 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     // here; else most are not, and the lookups are left to the computing
     // threads.
     const bool lookUpNow = now || FMemo->Recurring();
-    const bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
-                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-                        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
-                         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-                        (!atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context));
+    const bool reused =
+        (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
+         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
+        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
+         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
+        (!atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context));
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
@@ -1347,7 +1349,8 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Wi
         same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr,
                           WindowBlock(Windows[1].Line, Windows[1].Centre));
     if (!AtEdge)
-        Memorise(*Position, block, same != nullptr);
+        Memorise(*Position, block, same != nullptr,
+                 block != nullptr ? TBlockMemo::Fingerprint(*block) : 0);
     Position->Result = block != nullptr ? block->Identity : 0;
     FComputed.push_back(*Position);
 }
@@ -1380,9 +1383,8 @@ void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows
 
 // A pending position at (X, Y): its place in the destination is the previous
 // block there when there is one, else a new block.
-TInfiniteLifeField::TPending& TInfiniteLifeField::AddPending(int32_t X, int32_t Y,
-                                                             TLifeBlock** OldSlot,
-                                                             TStepContext& Context) {
+TInfiniteLifeField::TPending&
+TInfiniteLifeField::AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context) {
     std::vector<TPending>& list = Context.Pending;
     if (list.size() == list.capacity())
         list.reserve(2 * list.size() + 16);
@@ -1430,8 +1432,8 @@ void TInfiniteLifeField::ComputePending(TStepContext& Context) const noexcept {
     size_t done = 0;
     while (done < count) {
         ResolvePending(done++, Context);
-        if (done % 4 == 0 && (std::chrono::steady_clock::now() - start) * (count - done) >
-                                 ShareAbove * done)
+        if (done % 4 == 0 &&
+            (std::chrono::steady_clock::now() - start) * (count - done) > ShareAbove * done)
             break;
     }
     TWorkCrew* crew = done < count ? Crew() : nullptr;
@@ -1458,6 +1460,8 @@ void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) con
         return;
     pending.Same =
         ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old, pending.Name);
+    if (pending.Block->Population > 0)
+        pending.Fingerprint = TBlockMemo::Fingerprint(*pending.Block);
 }
 
 // The memo's result for a pending position, taken from its block or the
@@ -1488,8 +1492,8 @@ bool TInfiniteLifeField::RecallPending(TPending& Pending, int16_t Count) const {
 // The crew for the threads the options ask for, started on first use;
 // nullptr when this thread is to work alone or no helper can start.
 TWorkCrew* TInfiniteLifeField::Crew() noexcept {
-    const int32_t helpers = FStepOptions.Threads > 0 ? FStepOptions.Threads - 1
-                                                     : TWorkCrew::DefaultHelpers();
+    const int32_t helpers =
+        FStepOptions.Threads > 0 ? FStepOptions.Threads - 1 : TWorkCrew::DefaultHelpers();
     if (FCrew != nullptr && FCrew->Helpers() == helpers)
         return FCrew;
     delete FCrew;
@@ -1520,7 +1524,8 @@ void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) 
         ++FStepCounts.Reused;
     } else {
         ++FStepCounts.Computed;
-        Memorise(position, block.Population > 0 ? &block : nullptr, pending.Same != nullptr);
+        Memorise(position, block.Population > 0 ? &block : nullptr, pending.Same != nullptr,
+                 pending.Fingerprint);
     }
     position.Result = block.Population > 0 ? block.Identity : 0;
 }

@@ -235,7 +235,8 @@ private:
                             const TLifeBlock* Centre, TStepContext& Context);
     bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre, TStepContext& Context);
-    static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named);
+    static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
+                         uint64_t Fingerprint);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static void GiveNewIdentities(TLifeBlock& Block);

@@ -79,8 +79,9 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
     return true;
 }
 
-// A few words that differ between most blocks, cheap to read.
-uint64_t Fingerprint(const TLifeBlock& Block) {
+} // namespace
+
+uint64_t TBlockMemo::Fingerprint(const TLifeBlock& Block) {
     uint64_t hash = Mix(static_cast<uint64_t>(Block.Population),
                         static_cast<uint64_t>(Block.LiveRows.Top) << 16 |
                             static_cast<uint16_t>(Block.LiveRows.Bottom));
@@ -91,8 +92,6 @@ uint64_t Fingerprint(const TLifeBlock& Block) {
     }
     return hash ^ (hash >> 31);
 }
-
-} // namespace
 
 TBlockMemo::TBlockMemo(size_t Capacity, size_t RowBytes)
     : FCapacity(std::max<size_t>(Capacity, 1)),
@@ -119,8 +118,8 @@ void TBlockMemo::Allocate() {
 // The sample is chosen by the cells, so that a result that recurs is either
 // interned every time or never, and the share found again among the sampled
 // ones is the share among all.
-bool TBlockMemo::WantsIntern(const TLifeBlock& Block) const {
-    return Recurring() || Fingerprint(Block) % SampleEvery == 0;
+bool TBlockMemo::WantsIntern(uint64_t Fingerprint) const {
+    return Recurring() || Fingerprint % SampleEvery == 0;
 }
 
 bool TBlockMemo::Recurring() const {

@@ -54,7 +54,10 @@ public:
     // recur often; otherwise a sample of a few in a hundred, enough to notice
     // when they start to recur, so that patterns that never repeat pay little
     // for the memo.
-    bool WantsIntern(const TLifeBlock& Block) const;
+    bool WantsIntern(uint64_t Fingerprint) const;
+    // What WantsIntern samples by: a few words of Block that differ between
+    // most blocks, cheap to read (on the thread that wrote it).
+    static uint64_t Fingerprint(const TLifeBlock& Block);
     // Whether results recur often: every computed one is interned then.
     bool Recurring() const;
     // The remembered content with Block's cells; when there is none, a copy of

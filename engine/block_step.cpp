@@ -139,8 +139,7 @@ bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge
     const TRowRange first = First.*strip.Rows;
     const TRowRange second = Second.*strip.Rows;
     const int32_t top = std::max<int32_t>(strip.Top, std::min(first.Top, second.Top));
-    const int32_t bottom =
-        std::min<int32_t>(strip.Bottom, std::max(first.Bottom, second.Bottom));
+    const int32_t bottom = std::min<int32_t>(strip.Bottom, std::max(first.Bottom, second.Bottom));
     if (top > bottom)
         return true;
     if (strip.FirstByte == 0 && strip.LastByte == BlockRowBytes - 1)
@@ -235,8 +234,8 @@ void GiveName(TLifeBlock& Block, uint64_t Name) {
 } // namespace
 
 // When Block is Old, the result is computed apart, as naming it reads Old.
-const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
-                                    TLifeBlock& Block, const TLifeBlock* Old, uint64_t Name) {
+const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
+                                    const TLifeBlock* Old, uint64_t Name) {
     if (&Block != Old) {
         GiveName(Block, Name);
         if (ComputeBlockPart(Source, Count, Block) <= 0)

@@ -45,8 +45,8 @@ int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock
 // gets when it equals neither, and of the edges that match nothing. Block
 // may be Old itself. Returns what NameResult does; Block's Population is 0
 // when no cell lives, and then its other contents mean nothing.
-const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
-                                    TLifeBlock& Block, const TLifeBlock* Old, uint64_t Name);
+const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
+                                    const TLifeBlock* Old, uint64_t Name);
 // Rows Top .. End - 1 of To from Rows, the others cleared.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
 // Whether the two blocks hold the same cells.

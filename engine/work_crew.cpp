@@ -119,9 +119,8 @@ void TWorkCrew::Serve(size_t Participant) {
         }
         if (batch == seen) {
             std::unique_lock<std::mutex> lock(FMutex);
-            FWake.wait(lock, [&] {
-                return FStopping || FBatch.load(std::memory_order_acquire) != seen;
-            });
+            FWake.wait(lock,
+                       [&] { return FStopping || FBatch.load(std::memory_order_acquire) != seen; });
             if (FStopping)
                 return;
             batch = FBatch.load(std::memory_order_acquire);

@@ -101,25 +101,26 @@ TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
     int wanted = 0;
     for (int32_t index = 0; index < 2000; ++index) {
         const auto block = MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index);
-        if (!memo.WantsIntern(*block))
+        if (!memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
             continue;
         ++wanted;
         memo.Intern(*block);
     }
     EXPECT_LT(wanted, 600);
     const auto probe = MakeBlock(7, 30, 1);
-    const bool sampled = memo.WantsIntern(*probe);
-    EXPECT_EQ(memo.WantsIntern(*MakeBlock(7, 30, 2)), sampled);
+    const bool sampled = memo.WantsIntern(TBlockMemo::Fingerprint(*probe));
+    EXPECT_EQ(memo.WantsIntern(TBlockMemo::Fingerprint(*MakeBlock(7, 30, 2))), sampled);
 
     std::vector<std::unique_ptr<TLifeBlock>> recurring;
     for (int32_t index = 0; index < 64; ++index)
         recurring.push_back(MakeBlock(index, 100, 5000 + index));
     for (int round = 0; round < 100; ++round)
         for (const auto& block : recurring)
-            if (memo.WantsIntern(*block))
+            if (memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
                 memo.Intern(*block);
     for (int32_t index = 0; index < 100; ++index)
-        EXPECT_TRUE(memo.WantsIntern(*MakeBlock(index % BlockSize, 50, 9000 + index)));
+        EXPECT_TRUE(memo.WantsIntern(
+            TBlockMemo::Fingerprint(*MakeBlock(index % BlockSize, 50, 9000 + index))));
 }
 
 } // namespace
