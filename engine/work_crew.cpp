@@ -25,8 +25,12 @@ uint64_t TaskOf(uint64_t Next) {
 
 // How long a helper looks for the next batch before it sleeps: the step
 // hands one out every pass, often only tens of microseconds apart, and
-// waking a sleeping thread costs about as much.
-constexpr std::chrono::microseconds SpinTime{200};
+// waking a sleeping thread costs about as much. After a small batch the next
+// may be long in coming, and spinning helpers slow the threads beside them,
+// so they wait less.
+constexpr std::chrono::microseconds LongSpin{200};
+constexpr std::chrono::microseconds ShortSpin{20};
+constexpr size_t LargeBatch = 32;
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -87,6 +91,7 @@ void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task) {
 void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) {
     FTask.store(&Task, std::memory_order_relaxed);
     FFinished.store(0, std::memory_order_relaxed);
+    FLastCount.store(Count, std::memory_order_relaxed);
     const uint64_t batch = (FBatch.load(std::memory_order_relaxed) + 1) & BatchMask;
     const size_t slices = FThreads.size() + 1;
     for (size_t slice = 0; slice < slices; ++slice) {
@@ -109,7 +114,9 @@ void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) 
 void TWorkCrew::Serve(size_t Participant) {
     uint64_t seen = FBatch.load(std::memory_order_acquire);
     for (;;) {
-        const auto sleepAt = std::chrono::steady_clock::now() + SpinTime;
+        const auto sleepAt =
+            std::chrono::steady_clock::now() +
+            (FLastCount.load(std::memory_order_relaxed) >= LargeBatch ? LongSpin : ShortSpin);
         uint64_t batch = FBatch.load(std::memory_order_acquire);
         for (int32_t round = 0; batch == seen; ++round) {
             if (round % 64 == 63 && std::chrono::steady_clock::now() > sleepAt)

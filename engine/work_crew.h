@@ -52,4 +52,6 @@ private:
     std::unique_ptr<std::atomic<uint64_t>[]> FSlices;
     std::atomic<const std::function<void(size_t)>*> FTask{nullptr};
     std::atomic<size_t> FFinished{0};
+    // The task count of the batch handed out last.
+    std::atomic<size_t> FLastCount{0};
 };
