@@ -127,6 +127,13 @@ void Widen(TRowRange& Range, int32_t Row) {
     Range.Bottom = static_cast<int16_t>(MaxLong(Range.Bottom, Row));
 }
 
+TMemoKey MemoKeyOf(int16_t Count, const uint64_t (&Sources)[9]) {
+    TMemoKey key;
+    key.Count = Count;
+    std::memcpy(key.Sources, Sources, sizeof key.Sources);
+    return key;
+}
+
 // Row ranges that take in a live cell at (Column, Row) of the block.
 void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
     Widen(Block.LiveRows, Row);
@@ -711,9 +718,10 @@ struct TInfiniteLifeField::TStepContext {
             // Open addressing on the sources' hash: pending positions by index.
             std::vector<int64_t> table(slots, -1);
             for (size_t index = 0; index < Pending.size(); ++index) {
-                const uint64_t* sources = Records[Pending[index].Record].Sources;
-                for (size_t slot = SourcesHash(sources) & (slots - 1);;
-                     slot = (slot + 1) & (slots - 1)) {
+                const TComputedPosition& record = Records[Pending[index].Record];
+                const uint64_t* sources = record.Sources;
+                const size_t hash = MemoKeyHash(MemoKeyOf(Count, record.Sources));
+                for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
                     const int64_t other = table[slot];
                     if (other < 0) {
                         table[slot] = static_cast<int64_t>(index);
@@ -730,12 +738,6 @@ struct TInfiniteLifeField::TStepContext {
         }
     }
 
-    static size_t SourcesHash(const uint64_t* Sources) {
-        uint64_t hash = 0;
-        for (int index = 0; index < 9; ++index)
-            hash = (hash ^ Sources[index]) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(hash ^ (hash >> 32));
-    }
     size_t OldLine = 0;
     int16_t OldBlock = 0;
     size_t OldRecord = 0;
@@ -1203,17 +1205,6 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
     }
     return false;
 }
-
-namespace {
-
-TMemoKey MemoKeyOf(int16_t Count, const uint64_t (&Sources)[9]) {
-    TMemoKey key;
-    key.Count = Count;
-    std::memcpy(key.Sources, Sources, sizeof key.Sources);
-    return key;
-}
-
-} // namespace
 
 // A neighbourhood the memo knows gets the remembered result: from the
 // previous block here or the source's centre when one bears it, else copied

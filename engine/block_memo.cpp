@@ -22,14 +22,6 @@ uint64_t Mix(uint64_t Hash, uint64_t Value) {
     return Hash * 0xFF51AFD7ED558CCDull;
 }
 
-// Never 0, which marks a free slot.
-uint64_t HashOf(const TMemoKey& Key) {
-    uint64_t hash = static_cast<uint64_t>(Key.Count);
-    for (const uint64_t source : Key.Sources)
-        hash = Mix(hash, source);
-    return (hash ^ (hash >> 29)) | 1;
-}
-
 bool SameKey(const TMemoKey& First, const TMemoKey& Second) {
     return First.Count == Second.Count &&
            std::equal(std::begin(First.Sources), std::end(First.Sources),
@@ -80,6 +72,14 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
 }
 
 } // namespace
+
+// Never 0, which marks a free slot.
+uint64_t MemoKeyHash(const TMemoKey& Key) {
+    uint64_t hash = static_cast<uint64_t>(Key.Count);
+    for (const uint64_t source : Key.Sources)
+        hash = Mix(hash, source);
+    return (hash ^ (hash >> 29)) | 1;
+}
 
 uint64_t TBlockMemo::Fingerprint(const TLifeBlock& Block) {
     uint64_t hash = Mix(static_cast<uint64_t>(Block.Population),
@@ -147,7 +147,7 @@ size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
 bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
     if (FTransitionHashes.empty())
         return false;
-    const size_t slot = TransitionSlot(HashOf(Key), Key);
+    const size_t slot = TransitionSlot(MemoKeyHash(Key), Key);
     if (FTransitionHashes[slot] == 0)
         return false;
     Result = FTransitions[slot].Result;
@@ -200,7 +200,7 @@ void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
         std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
         FTransitionCount = 0;
     }
-    const uint64_t hash = HashOf(Key);
+    const uint64_t hash = MemoKeyHash(Key);
     const size_t slot = TransitionSlot(hash, Key);
     if (FTransitionHashes[slot] == 0)
         ++FTransitionCount;

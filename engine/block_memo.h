@@ -21,6 +21,9 @@ struct TMemoKey {
     uint64_t Sources[9];
 };
 
+// A hash of Key; never 0.
+uint64_t MemoKeyHash(const TMemoKey& Key);
+
 // A remembered result: its row ranges and names, as a block has them, and
 // its cells: only the rows LiveRows.Top .. LiveRows.Bottom are kept, in Rows
 // (every other row is empty).
