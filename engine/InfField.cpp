@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <type_traits>
 
 namespace {
@@ -1116,6 +1115,17 @@ template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& 
 
 } // namespace
 
+// The source blocks around the windows' column.
+TNeighbourhood TInfiniteLifeField::NeighbourhoodOf(const TBlockWindow* Windows) {
+    TNeighbourhood around;
+    for (int line = 0; line < 3; ++line) {
+        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
+        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
+        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
+    }
+    return around;
+}
+
 // Computes the block at (X, Y) with the table kernel and stores it when it
 // holds a fish.
 TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
@@ -1277,11 +1287,12 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     const bool now = atEdge || !FStepOptions.FastKernel;
+    const TNeighbourhood around = NeighbourhoodOf(Windows);
     if (!Context.Reuse) {
         if (now)
             ComputeNow(X, Y, Windows, nullptr, nullptr, Context, atEdge);
         else
-            Defer(X, Y, Windows, nullptr, nullptr, Context);
+            Defer(X, Y, around, nullptr, nullptr, Context);
         return;
     }
 
@@ -1289,18 +1300,13 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     position.Y = Y;
     position.X = X;
     position.Count = Context.Count;
-    for (int line = 0; line < 3; ++line) {
-        const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
-        for (int column = 0; column < 3; ++column) {
-            const TLifeBlock* block = WindowBlock(Windows[line].Line, blocks[column]);
-            const int neighbour = 3 * line + column;
-            position.Sources[neighbour] = block == nullptr ? 0
-                                          : neighbour == 4
-                                              ? block->Identity
-                                              : block->EdgeIdentity[FacingEdge[neighbour]];
-        }
+    for (int neighbour = 0; neighbour < 9; ++neighbour) {
+        const TLifeBlock* block = around.Block[neighbour];
+        position.Sources[neighbour] = block == nullptr ? 0
+                                      : neighbour == 4 ? block->Identity
+                                                       : block->EdgeIdentity[FacingEdge[neighbour]];
     }
-    const TLifeBlock* centre = WindowBlock(Windows[1].Line, Windows[1].Centre);
+    const TLifeBlock* centre = around.Block[4];
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
     // While results recur, many positions are found in the memo, cheaply
     // here; else most are not, and the lookups are left to the computing
@@ -1321,7 +1327,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     if (now) {
         ComputeNow(X, Y, Windows, &position, oldSlot, Context, atEdge);
     } else {
-        Defer(X, Y, Windows, &position, oldSlot, Context);
+        Defer(X, Y, around, &position, oldSlot, Context);
         Context.Pending.back().Recall = !lookUpNow;
     }
 }
@@ -1349,7 +1355,7 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Wi
 // Stores a block at (X, Y) to be computed after the sweep, with its record
 // (Position, when reusing) and the previous block there. On failure nothing
 // of it stays.
-void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows,
+void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TNeighbourhood& Around,
                                const TComputedPosition* Position, TLifeBlock** OldSlot,
                                TStepContext& Context) {
     if (Position != nullptr)
@@ -1362,12 +1368,7 @@ void TInfiniteLifeField::Defer(int32_t X, int32_t Y, const TBlockWindow* Windows
             FComputed.pop_back();
         throw;
     }
-    for (int line = 0; line < 3; ++line) {
-        TNeighbourhood& around = pending->Around;
-        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
-        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
-        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
-    }
+    pending->Around = Around;
     if (Position != nullptr)
         pending->Record = FComputed.size() - 1;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 struct TRowBound;
+struct TNeighbourhood;
 class TBlockMemo;
 class TWorkCrew;
 
@@ -217,8 +218,9 @@ private:
                     TLifeBlock** OldSlot, TStepContext& Context, bool AtEdge);
     TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
                               TStepContext& Context);
-    void Defer(int32_t X, int32_t Y, const TBlockWindow* Windows, const TComputedPosition* Position,
-               TLifeBlock** OldSlot, TStepContext& Context);
+    static TNeighbourhood NeighbourhoodOf(const TBlockWindow* Windows);
+    void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around,
+               const TComputedPosition* Position, TLifeBlock** OldSlot, TStepContext& Context);
     TPending& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context);
     void FinishPending(TStepContext& Context) noexcept;
     void ComputePending(TStepContext& Context) const noexcept;
