@@ -1138,6 +1138,7 @@ TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TBlock
     const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
     for (int32_t row = 0; row < BlockSize; ++row)
         std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
+    SetAllRows(*block);
     block->Population = population;
     return block;
 }
@@ -1257,7 +1258,8 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
 }
 
 // AppendBlock with a new block whose cells the caller fills: a spare one when
-// there is one, which stays a spare when the append fails.
+// there is one, which stays a spare when the append fails. A spare's row
+// ranges still cover its old cells, so that the caller clears only those.
 TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context) {
     if (Context.Spare.empty())
         return AppendBlock(X, Y, nullptr, Context);
@@ -1266,7 +1268,6 @@ TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContex
     Context.Spare.pop_back();
     block->Key = X;
     GiveNewIdentities(*block);
-    SetAllRows(*block);
     return block;
 }
 

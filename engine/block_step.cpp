@@ -15,6 +15,26 @@ const uint8_t* BitsOrNone(const TLifeBlock* Block) {
     return Block ? Block->Bits : NoCells;
 }
 
+// Both ranges and the rows between them.
+TRowRange Hull(TRowRange First, TRowRange Second) {
+    return {std::min(First.Top, Second.Top), std::max(First.Bottom, Second.Bottom)};
+}
+
+// Rows Top .. End - 1 of To are about to be written: clears the rows its
+// LiveRows say may be live beyond them, and those in between, so that all
+// its other rows are empty. Most blocks have few live rows, so this is far
+// less than clearing the block.
+void ClearAround(TLifeBlock& To, int32_t Top, int32_t End) {
+    const int32_t first = std::max<int32_t>(To.LiveRows.Top, 0);
+    const int32_t end = std::min<int32_t>(To.LiveRows.Bottom, BlockSize - 1) + 1;
+    if (first < Top)
+        std::memset(To.Bits + first * BlockRowBytes, 0,
+                    static_cast<size_t>((Top - first) * BlockRowBytes));
+    if (end > End)
+        std::memset(To.Bits + End * BlockRowBytes, 0,
+                    static_cast<size_t>((end - End) * BlockRowBytes));
+}
+
 // The rows of Range among First .. First + RowCount - 1, as plane rows
 // (PlaneRow is where row First goes), widen Span.
 void WidenByRange(const TLifeBlock* Block, TRowRange TLifeBlock::*Range, int32_t First,
@@ -189,14 +209,14 @@ void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlo
     TRowRange live{BlockSize, -1};
     TRowRange leftEdge = live;
     TRowRange rightEdge = live;
-    std::memset(bits, 0, BlockBytes);
+    ClearAround(Block, rows.First, rows.Last + 1);
     for (int32_t row = rows.First; row <= rows.Last; ++row) {
         const uint64_t left = Rows[Count + row].Lane[1];
         const uint64_t right = Rows[Count + row].Lane[2];
-        if ((left | right) == 0)
-            continue;
         StoreBigEndian64(left, bits + row * BlockRowBytes);
         StoreBigEndian64(right, bits + row * BlockRowBytes + 8);
+        if ((left | right) == 0)
+            continue;
         const int16_t at = static_cast<int16_t>(row);
         live.Top = std::min(live.Top, at);
         live.Bottom = at;
@@ -243,11 +263,15 @@ const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
         return NameResult(Block, Old, Source.Block[4]);
     }
     TLifeBlock result;
+    // Naming compares the result's rows within its own live rows and Old's
+    // or the centre's: only those need to be known empty.
+    const TLifeBlock* centre = Source.Block[4];
+    result.LiveRows = centre == nullptr ? Old->LiveRows : Hull(Old->LiveRows, centre->LiveRows);
     GiveName(result, Name);
     Block.Population = ComputeBlockPart(Source, Count, result);
     if (Block.Population <= 0)
         return nullptr;
-    const TLifeBlock* same = NameResult(result, Old, Source.Block[4]);
+    const TLifeBlock* same = NameResult(result, Old, centre);
     const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
     CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
     Block.Identity = result.Identity;
@@ -260,11 +284,9 @@ const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
 }
 
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
-    std::memset(To.Bits, 0, static_cast<size_t>(Top * BlockRowBytes));
+    ClearAround(To, Top, End);
     std::memcpy(To.Bits + Top * BlockRowBytes, Rows,
                 static_cast<size_t>((End - Top) * BlockRowBytes));
-    std::memset(To.Bits + End * BlockRowBytes, 0,
-                static_cast<size_t>((BlockSize - End) * BlockRowBytes));
 }
 
 // Rows outside both blocks' live rows are empty in both and need no compare.

@@ -33,7 +33,8 @@ int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
 bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge);
 // Whether strip Edge holds the same cells in both blocks.
 bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge);
-// Writes the block part into a block's Bits and sets its row ranges.
+// Writes the block part into a block's Bits and sets its row ranges. Only
+// the rows the block's LiveRows cover beyond the part's are cleared.
 void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
 
 // The block position of Source advanced Count generations: sets Block's
@@ -47,7 +48,8 @@ int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock
 // when no cell lives, and then its other contents mean nothing.
 const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
                                     const TLifeBlock* Old, uint64_t Name);
-// Rows Top .. End - 1 of To from Rows, the others cleared.
+// Rows Top .. End - 1 of To from Rows, the others cleared; To's LiveRows
+// tell which may need it, and are the caller's to set after.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
 // Whether the two blocks hold the same cells.
 bool SameCells(const TLifeBlock& First, const TLifeBlock& Second);
