@@ -69,9 +69,8 @@ struct TBand {
 };
 
 // Hot path: writes the band's plane rows that lie in Touched, with the rows
-// outside the band's live rows set to zero without reading the blocks, and
-// widens Live by every non-empty row written.
-void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Live) {
+// outside the band's live rows set to zero without reading the blocks.
+void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows) {
     TRowSpan live{MaxPlaneRows, -1};
     Band.Widen(live);
     const int32_t first = std::max(Touched.First, Band.PlaneRow);
@@ -90,10 +89,6 @@ void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows, TRowSpan& Liv
         row.Lane[1] = LoadBigEndian64(centre + offset);
         row.Lane[2] = LoadBigEndian64(centre + offset + 8);
         row.Lane[3] = static_cast<uint64_t>(right[offset]) << 56;
-        if ((row.Lane[0] | row.Lane[1] | row.Lane[2] | row.Lane[3]) != 0) {
-            Live.First = std::min(Live.First, planeRow);
-            Live.Last = std::max(Live.Last, planeRow);
-        }
     }
 }
 
@@ -187,10 +182,9 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
     // one more; rows further out are neither read nor written.
     const TRowSpan touched{std::max(0, live.First - Count - 1),
                            std::min(BlockSize + 2 * Count - 1, live.Last + Count + 1)};
-    TRowSpan filled{MaxPlaneRows, -1};
     for (const TBand& band : bands)
-        FillBand(band, touched, Rows, filled);
-    return filled;
+        FillBand(band, touched, Rows);
+    return live;
 }
 
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {

@@ -20,8 +20,9 @@ struct TNeighbourhood {
 };
 
 // Lays out the block with margins of Count rows above and below and one byte
-// left and right (2 * Count + 128 rows) and returns the exact span of its
-// non-empty rows (empty when it has none). Only the rows that AdvanceInnerRows
+// left and right (2 * Count + 128 rows) and returns a span that covers its
+// non-empty rows, as the blocks' row ranges bound them (empty when they
+// prove every row empty). Only the rows that AdvanceInnerRows
 // over Count generations can reach from the neighbours' live rows are
 // written; it reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
