@@ -149,6 +149,7 @@ uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
 TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
 TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
+TInfiniteLifeField::TStepStorage* TInfiniteLifeField::FStepStorage = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
@@ -163,6 +164,52 @@ struct TInfiniteLifeField::TBlockWindow {
     // The first block right of the window, and the window's column.
     int16_t Next;
     int32_t X;
+};
+
+// A position of the fast path, computed after the sweep together with
+// the others, on several threads.
+struct TInfiniteLifeField::TPending {
+    TNeighbourhood Around;
+    // Its place in the destination, filled in then: the destination's
+    // previous block here when there is one (Old), which the result is
+    // compared with first.
+    TLifeBlock* Block = nullptr;
+    const TLifeBlock* Old = nullptr;
+    // The identity of a result like no block at hand.
+    uint64_t Name = 0;
+    // The one of Old and the source's centre with the result's cells.
+    const TLifeBlock* Same = nullptr;
+    // Its record in the destination's new record.
+    size_t Record = 0;
+    // An earlier pending position with the same neighbourhood, whose
+    // result it copies, or -1.
+    int64_t Leader = -1;
+    // The memo's fingerprint of a computed result, taken while it is at hand.
+    uint64_t Fingerprint = 0;
+    // Whether the memo is to be asked for the result, and whether it knew it.
+    bool Recall = false;
+    bool Recalled = false;
+};
+
+// The lists a step works with. Between steps they are empty and keep their
+// storage, so that a step allocates nothing it had the step before.
+struct TInfiniteLifeField::TStepStorage {
+    std::vector<TLifeLine*> OldLines;
+    std::vector<TLifeBlock*> Spare;
+    std::vector<TLifeLine*> SpareLines;
+    std::vector<int32_t> Columns;
+    std::vector<TPending> Pending;
+    std::vector<int64_t> Leaders;
+
+    // Trades every list with Other's.
+    void Exchange(TStepStorage& Other) noexcept {
+        OldLines.swap(Other.OldLines);
+        Spare.swap(Other.Spare);
+        SpareLines.swap(Other.SpareLines);
+        Columns.swap(Other.Columns);
+        Pending.swap(Other.Pending);
+        Leaders.swap(Other.Leaders);
+    }
 };
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -191,7 +238,9 @@ void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
         std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
         std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
+        std::unique_ptr<TStepStorage> storage(new TStepStorage);
         FMemo = new TBlockMemo(MemoCapacity, MemoRowBytes);
+        FStepStorage = storage.release();
         WorkPlane = plane.release();
         RowBounds = bounds.release();
     }
@@ -206,6 +255,8 @@ void TInfiniteLifeField::DestroyObject() {
         delete[] WorkPlane;
         delete[] RowBounds;
         delete FMemo;
+        delete FStepStorage;
+        FStepStorage = nullptr;
         delete FCrew;
         FCrew = nullptr;
         WorkPlane = nullptr;
@@ -659,31 +710,6 @@ TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
     return FStepCounts;
 }
 
-// A position of the fast path, computed after the sweep together with
-// the others, on several threads.
-struct TInfiniteLifeField::TPending {
-    TNeighbourhood Around;
-    // Its place in the destination, filled in then: the destination's
-    // previous block here when there is one (Old), which the result is
-    // compared with first.
-    TLifeBlock* Block = nullptr;
-    const TLifeBlock* Old = nullptr;
-    // The identity of a result like no block at hand.
-    uint64_t Name = 0;
-    // The one of Old and the source's centre with the result's cells.
-    const TLifeBlock* Same = nullptr;
-    // Its record in the destination's new record.
-    size_t Record = 0;
-    // An earlier pending position with the same neighbourhood, whose
-    // result it copies, or -1.
-    int64_t Leader = -1;
-    // The memo's fingerprint of a computed result, taken while it is at hand.
-    uint64_t Fingerprint = 0;
-    // Whether the memo is to be asked for the result, and whether it knew it.
-    bool Recall = false;
-    bool Recalled = false;
-};
-
 // What one CalcGenerations knows besides the source: the destination's
 // previous lines (blocks taken over into the new content are nulled there, the
 // rest are released at the end, also when the step fails) and the records of
@@ -693,17 +719,20 @@ struct TInfiniteLifeField::TStepContext {
     const TInfiniteLifeField& Source;
     int16_t Count;
     bool Reuse;
-    std::vector<TLifeLine*> OldLines;
+    // Its lists, taken from FStepStorage and given back emptied: OldLines;
+    // Spare, previous blocks the sweep has passed, so never needed again:
+    // storage for new results instead of the heap; SpareLines, previous
+    // lines the sweep has passed, emptied: storage for new lines; Columns,
+    // those of the row being swept whose position reads anything; Pending;
+    // and Leaders, FindLeaders' table.
+    TStepStorage Lists;
+    std::vector<TLifeLine*>& OldLines = Lists.OldLines;
+    std::vector<TLifeBlock*>& Spare = Lists.Spare;
+    std::vector<TLifeLine*>& SpareLines = Lists.SpareLines;
+    std::vector<int32_t>& Columns = Lists.Columns;
+    std::vector<TPending>& Pending = Lists.Pending;
     // The record of the previous step into the destination.
     const std::vector<TComputedPosition>* OldComputed = nullptr;
-    // Previous blocks the sweep has passed, so never needed again: storage
-    // for new results instead of the heap.
-    std::vector<TLifeBlock*> Spare;
-    // Previous lines the sweep has passed, emptied: storage for new lines.
-    std::vector<TLifeLine*> SpareLines;
-    // The columns of the row being swept whose position reads anything.
-    std::vector<int32_t> Columns;
-    std::vector<TPending> Pending;
     // The first pending position the helpers share.
     size_t FirstShared = 0;
 
@@ -715,7 +744,8 @@ struct TInfiniteLifeField::TStepContext {
             while (slots < 2 * Pending.size())
                 slots *= 2;
             // Open addressing on the sources' hash: pending positions by index.
-            std::vector<int64_t> table(slots, -1);
+            std::vector<int64_t>& table = Lists.Leaders;
+            table.assign(slots, -1);
             for (size_t index = 0; index < Pending.size(); ++index) {
                 const TComputedPosition& record = Records[Pending[index].Record];
                 const uint64_t* sources = record.Sources;
@@ -743,7 +773,9 @@ struct TInfiniteLifeField::TStepContext {
     size_t SourceRecord = 0;
 
     TStepContext(const TInfiniteLifeField& From, int16_t Generations, bool ReuseResults)
-        : Source(From), Count(Generations), Reuse(ReuseResults) {}
+        : Source(From), Count(Generations), Reuse(ReuseResults) {
+        Lists.Exchange(*FStepStorage);
+    }
     TStepContext(const TStepContext&) = delete;
     TStepContext& operator=(const TStepContext&) = delete;
     ~TStepContext() {
@@ -758,6 +790,12 @@ struct TInfiniteLifeField::TStepContext {
             DeleteLine(line);
         for (TLifeBlock* block : Spare)
             delete block;
+        OldLines.clear();
+        Spare.clear();
+        SpareLines.clear();
+        Columns.clear();
+        Pending.clear();
+        Lists.Exchange(*FStepStorage);
     }
 
     static void DeleteLine(TLifeLine* Line) {

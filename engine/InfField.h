@@ -209,6 +209,7 @@ private:
     struct TBlockWindow;
     struct TStepContext;
     struct TPending;
+    struct TStepStorage;
     void SweepRows(TStepContext& Context);
     void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
     static void SeekWindow(TBlockWindow& Window, int32_t X);
@@ -266,6 +267,8 @@ private:
     static TBlockMemo* FMemo;
     // The helper threads of the step, started when a pass first needs them.
     static TWorkCrew* FCrew;
+    // The step's working lists, kept with their capacity from step to step.
+    static TStepStorage* FStepStorage;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepOptions FStepOptions;
