@@ -191,8 +191,9 @@ struct TInfiniteLifeField::TPending {
     bool Recalled = false;
 };
 
-// The lists a step works with. Between steps they are empty and keep their
-// storage, so that a step allocates nothing it had the step before.
+// The lists a step works with. Between steps they keep their storage, and
+// a few spare blocks and lines, so that a step allocates little of what it
+// had the step before.
 struct TInfiniteLifeField::TStepStorage {
     std::vector<TLifeLine*> OldLines;
     std::vector<TLifeBlock*> Spare;
@@ -200,6 +201,58 @@ struct TInfiniteLifeField::TStepStorage {
     std::vector<int32_t> Columns;
     std::vector<TPending> Pending;
     std::vector<int64_t> Leaders;
+
+    // Spares kept from one step to the next: enough for what a pass of a
+    // small pattern gives up and takes anew, little memory.
+    static constexpr size_t KeptBlocks = 64;
+    static constexpr size_t KeptLines = 16;
+
+    TStepStorage() = default;
+    TStepStorage(const TStepStorage&) = delete;
+    TStepStorage& operator=(const TStepStorage&) = delete;
+    ~TStepStorage() {
+        for (TLifeLine* line : SpareLines)
+            DeleteLine(line);
+        for (TLifeBlock* block : Spare)
+            delete block;
+    }
+
+    static void DeleteLine(TLifeLine* Line) {
+        void* slots = Line->MassBlocks;
+        ResizeMem(slots, SlotBytes(Line->BlockCapacity), 0);
+        delete Line;
+    }
+
+    // Block becomes a spare while there is room without allocating, else
+    // it is freed; the same for an emptied Line.
+    void KeepBlock(TLifeBlock* Block) noexcept {
+        if (Spare.size() < std::min(KeptBlocks, Spare.capacity()))
+            Spare.push_back(Block);
+        else
+            delete Block;
+    }
+    void KeepLine(TLifeLine* Line) noexcept {
+        Line->BlockCount = 0;
+        if (SpareLines.size() < std::min(KeptLines, SpareLines.capacity()))
+            SpareLines.push_back(Line);
+        else
+            DeleteLine(Line);
+    }
+
+    // The spares beyond what is kept are freed.
+    void TrimSpares() noexcept {
+        for (; Spare.size() > KeptBlocks; Spare.pop_back())
+            delete Spare.back();
+        for (; SpareLines.size() > KeptLines; SpareLines.pop_back())
+            DeleteLine(SpareLines.back());
+    }
+
+    int64_t SpareBytes() const {
+        int64_t bytes = static_cast<int64_t>(Spare.size() * sizeof(TLifeBlock));
+        for (const TLifeLine* line : SpareLines)
+            bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line->BlockCapacity);
+        return bytes;
+    }
 
     // Trades every list with Other's.
     void Exchange(TStepStorage& Other) noexcept {
@@ -674,7 +727,7 @@ int64_t TInfiniteLifeField::SharedMemoryBytes() {
     if (FMemo == nullptr)
         return 0;
     return int64_t{PlaneRows} * PlaneWidth + int64_t{PlaneRows + 1} * sizeof(TRowBound) +
-           FMemo->MemoryBytes();
+           FMemo->MemoryBytes() + FStepStorage->SpareBytes();
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
@@ -779,29 +832,19 @@ struct TInfiniteLifeField::TStepContext {
     TStepContext(const TStepContext&) = delete;
     TStepContext& operator=(const TStepContext&) = delete;
     ~TStepContext() {
+        Lists.TrimSpares();
         for (TLifeLine* line : OldLines) {
             if (line == nullptr)
                 continue;
             for (int16_t index = 0; index < line->BlockCount; ++index)
-                delete line->MassBlocks[index];
-            DeleteLine(line);
+                if (line->MassBlocks[index] != nullptr)
+                    Lists.KeepBlock(line->MassBlocks[index]);
+            Lists.KeepLine(line);
         }
-        for (TLifeLine* line : SpareLines)
-            DeleteLine(line);
-        for (TLifeBlock* block : Spare)
-            delete block;
         OldLines.clear();
-        Spare.clear();
-        SpareLines.clear();
         Columns.clear();
         Pending.clear();
         Lists.Exchange(*FStepStorage);
-    }
-
-    static void DeleteLine(TLifeLine* Line) {
-        void* slots = Line->MassBlocks;
-        ResizeMem(slots, SlotBytes(Line->BlockCapacity), 0);
-        delete Line;
     }
 
     // Moves the previous block in Slot to the spares.
@@ -1451,7 +1494,7 @@ void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
     }
     Context.Pending.clear();
     if (anyEmpty)
-        DropEmptyBlocks();
+        DropEmptyBlocks(Context.Lists);
 }
 
 // The pending positions' results. This thread starts on them alone, and the
@@ -1562,7 +1605,7 @@ void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) 
 }
 
 // No stored block is without a fish, and no line without a block.
-void TInfiniteLifeField::DropEmptyBlocks() {
+void TInfiniteLifeField::DropEmptyBlocks(TStepStorage& Spares) {
     int16_t lines = 0;
     for (int16_t index = 0; index < FLineCount; ++index) {
         TLifeLine& line = *MassLines[index];
@@ -1571,11 +1614,11 @@ void TInfiniteLifeField::DropEmptyBlocks() {
             if (line.MassBlocks[block]->Population > 0)
                 line.MassBlocks[kept++] = line.MassBlocks[block];
             else
-                delete line.MassBlocks[block];
+                Spares.KeepBlock(line.MassBlocks[block]);
         }
         line.BlockCount = kept;
         if (kept == 0)
-            TStepContext::DeleteLine(&line);
+            Spares.KeepLine(&line);
         else
             MassLines[lines++] = &line;
     }

@@ -229,7 +229,7 @@ private:
     bool RecallPending(TPending& Pending, int16_t Count) const;
     static TWorkCrew* Crew() noexcept;
     void TakePendingResult(size_t Index, TStepContext& Context);
-    void DropEmptyBlocks();
+    void DropEmptyBlocks(TStepStorage& Spares);
     TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing, TStepContext& Context);
     bool AppendPassesLimit(int32_t Y) const;
