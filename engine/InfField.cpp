@@ -154,18 +154,6 @@ uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
-// The sweep's view of one source line: the blocks at columns x - 1, x and
-// x + 1 (indexes, -1 for none) and the next block not yet taken.
-struct TInfiniteLifeField::TBlockWindow {
-    const TLifeLine* Line;
-    int16_t Left;
-    int16_t Centre;
-    int16_t Right;
-    // The first block right of the window, and the window's column.
-    int16_t Next;
-    int32_t X;
-};
-
 // A position of the fast path, computed after the sweep together with
 // the others, on several threads.
 struct TInfiniteLifeField::TPending {
@@ -1046,31 +1034,43 @@ void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& C
 
 } // namespace
 
-// Moves Window to the blocks at columns X - 1, X and X + 1, X beyond the
-// window's column; the blocks it held shift along.
-void TInfiniteLifeField::SeekWindow(TBlockWindow& Window, int32_t X) {
-    const TLifeLine* line = Window.Line;
-    if (line == nullptr)
-        return;
-    const int32_t step = X - Window.X;
-    Window.X = X;
-    if (step == 1) {
-        Window.Left = Window.Centre;
-        Window.Centre = Window.Right;
-        Window.Right = -1;
-    } else {
-        // Two columns on, the block right of the old window is left of the new one.
-        Window.Left = step == 2 ? Window.Right : int16_t{-1};
-        Window.Centre = Window.Right = -1;
-        while (Window.Next < line->BlockCount && line->MassBlocks[Window.Next]->Key < X - 1)
-            ++Window.Next;
+namespace {
+
+// One source line as the sweep passes along it, column by column.
+struct TLineCursor {
+    const TLifeLine* Line;
+    int16_t Next; // the first block not taken yet
+
+    // The block at column X, or nullptr; X lies right of every column asked before.
+    const TLifeBlock* At(int32_t X) {
+        if (Line == nullptr)
+            return nullptr;
+        while (Next < Line->BlockCount && Line->MassBlocks[Next]->Key < X)
+            ++Next;
+        if (Next < Line->BlockCount && Line->MassBlocks[Next]->Key == X)
+            return Line->MassBlocks[Next++];
+        return nullptr;
     }
-    for (; Window.Next < line->BlockCount && line->MassBlocks[Window.Next]->Key <= X + 1;
-         ++Window.Next) {
-        const int32_t key = line->MassBlocks[Window.Next]->Key;
-        (key < X ? Window.Left : key == X ? Window.Centre : Window.Right) = Window.Next;
+};
+
+// Moves the neighbourhood Step columns right, to column X: the blocks still
+// inside it shift along, the others are taken from the lines.
+void SlideNeighbourhood(TNeighbourhood& Around, TLineCursor (&Lines)[3], int32_t X, int32_t Step) {
+    for (int line = 0; line < 3; ++line) {
+        const TLifeBlock** row = Around.Block + 3 * line;
+        TLineCursor& cursor = Lines[line];
+        if (Step == 1) {
+            row[0] = row[1];
+            row[1] = row[2];
+        } else {
+            row[0] = Step == 2 ? row[2] : cursor.At(X - 1);
+            row[1] = cursor.At(X);
+        }
+        row[2] = cursor.At(X + 1);
     }
 }
+
+} // namespace
 
 // Visits only the positions that read a block or a strip that may be live:
 // the others stay empty, so they need neither computing nor a record.
@@ -1079,16 +1079,17 @@ void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
     std::vector<int32_t>& columns = Context.Columns;
     columns.clear();
     AddReadingColumns(Window, columns);
-    TBlockWindow windows[3];
-    for (int line = 0; line < 3; ++line)
-        windows[line] = TBlockWindow{Window[line], -1, -1, -1, 0, MinBlockKey - 2};
+    TLineCursor lines[3] = {{Window[0], 0}, {Window[1], 0}, {Window[2], 0}};
+    TNeighbourhood around{};
+    // Far enough left that the first column takes all its blocks anew.
+    int32_t last = MinBlockKey - 4;
     for (const int32_t x : columns) {
         // Columns beyond the board's edge are not computed: their cells are dropped.
         if (x < MinBlockKey || x > MaxBlockKey)
             continue;
-        for (TBlockWindow& window : windows)
-            SeekWindow(window, x);
-        ComputeBlock(x, Y, windows, Context);
+        SlideNeighbourhood(around, lines, x, x - last);
+        last = x;
+        ComputeBlock(x, Y, around, Context);
     }
 }
 
@@ -1097,13 +1098,11 @@ namespace {
 // Copies Rows rows from source row SourceRow on of one window line's three
 // blocks into the plane from PlaneRow on: the left block's last byte, the
 // centre block's 16 bytes and the right block's first byte of each row.
-void CopyWindowRows(uint8_t* Plane, const TLifeLine* Line, const int16_t (&Blocks)[3],
-                    int32_t SourceRow, int32_t Rows, int32_t PlaneRow) {
-    if (Line == nullptr)
-        return;
-    const TLifeBlock* left = Blocks[0] >= 0 ? Line->MassBlocks[Blocks[0]] : nullptr;
-    const TLifeBlock* centre = Blocks[1] >= 0 ? Line->MassBlocks[Blocks[1]] : nullptr;
-    const TLifeBlock* right = Blocks[2] >= 0 ? Line->MassBlocks[Blocks[2]] : nullptr;
+void CopyWindowRows(uint8_t* Plane, const TLifeBlock* const (&Blocks)[3], int32_t SourceRow,
+                    int32_t Rows, int32_t PlaneRow) {
+    const TLifeBlock* left = Blocks[0];
+    const TLifeBlock* centre = Blocks[1];
+    const TLifeBlock* right = Blocks[2];
     for (int32_t row = 0; row < Rows; ++row) {
         uint8_t* destination = Plane + (PlaneRow + row) * PlaneWidth;
         const int32_t offset = (SourceRow + row) * BlockRowBytes;
@@ -1137,7 +1136,7 @@ void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t
 
 // The table kernel on the work plane, as the portable path and the reference:
 // leaves the result in WorkPlane and returns the block part's population.
-int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TNeighbourhood& Around,
                                             int16_t Count) {
     std::memset(WorkPlane, 0, PlaneRows * PlaneWidth);
     const int32_t margin = Count;
@@ -1146,9 +1145,9 @@ int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TBlockWi
     const int32_t rowCounts[3] = {margin, BlockSize, margin};
     const int32_t planeRows[3] = {0, margin, margin + BlockSize};
     for (int line = 0; line < 3; ++line) {
-        const int16_t blocks[3] = {Windows[line].Left, Windows[line].Centre, Windows[line].Right};
-        CopyWindowRows(WorkPlane, Windows[line].Line, blocks, sourceRows[line], rowCounts[line],
-                       planeRows[line]);
+        const TLifeBlock* const blocks[3] = {Around.Block[3 * line], Around.Block[3 * line + 1],
+                                             Around.Block[3 * line + 2]};
+        CopyWindowRows(WorkPlane, blocks, sourceRows[line], rowCounts[line], planeRows[line]);
     }
 
     for (int16_t row = 0; row <= rows; ++row)
@@ -1165,10 +1164,6 @@ int16_t TInfiniteLifeField::ComputeByTables(int32_t X, int32_t Y, const TBlockWi
 }
 
 namespace {
-
-const TLifeBlock* WindowBlock(const TLifeLine* Line, int16_t Index) {
-    return Line != nullptr && Index >= 0 ? Line->MassBlocks[Index] : nullptr;
-}
 
 // The edge names and row ranges of a block with the same cells.
 template <typename TFrom> void TakeNamesAndRows(const TFrom& From, TLifeBlock& To) {
@@ -1196,23 +1191,12 @@ template <typename TFrom> void CopyCellsAndNames(const TFrom& From, TLifeBlock& 
 
 } // namespace
 
-// The source blocks around the windows' column.
-TNeighbourhood TInfiniteLifeField::NeighbourhoodOf(const TBlockWindow* Windows) {
-    TNeighbourhood around;
-    for (int line = 0; line < 3; ++line) {
-        around.Block[3 * line] = WindowBlock(Windows[line].Line, Windows[line].Left);
-        around.Block[3 * line + 1] = WindowBlock(Windows[line].Line, Windows[line].Centre);
-        around.Block[3 * line + 2] = WindowBlock(Windows[line].Line, Windows[line].Right);
-    }
-    return around;
-}
-
 // Computes the block at (X, Y) with the table kernel and stores it when it
 // holds a fish.
-TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around,
                                               TStepContext& Context) {
     const int16_t Count = Context.Count;
-    const int16_t population = ComputeByTables(X, Y, Windows, Count);
+    const int16_t population = ComputeByTables(X, Y, Around, Count);
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendNewBlock(X, Y, Context);
@@ -1361,7 +1345,7 @@ TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContex
 // computed. A computed result that equals one of those two blocks takes over
 // its identity, so that still lifes and period-2 oscillators are recognised
 // from then on.
-void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows,
+void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around,
                                       TStepContext& Context) {
     // At the board's edge a result depends on where the block lies: the
     // table kernel computes it, and the memo, which forgets where, does not
@@ -1369,12 +1353,11 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     const bool now = atEdge || !FStepOptions.FastKernel;
-    const TNeighbourhood around = NeighbourhoodOf(Windows);
     if (!Context.Reuse) {
         if (now)
-            ComputeNow(X, Y, Windows, nullptr, nullptr, Context, atEdge);
+            ComputeNow(X, Y, Around, nullptr, nullptr, Context, atEdge);
         else
-            Defer(X, Y, around, nullptr, nullptr, Context);
+            Defer(X, Y, Around, nullptr, nullptr, Context);
         return;
     }
 
@@ -1383,12 +1366,12 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     position.X = X;
     position.Count = Context.Count;
     for (int neighbour = 0; neighbour < 9; ++neighbour) {
-        const TLifeBlock* block = around.Block[neighbour];
+        const TLifeBlock* block = Around.Block[neighbour];
         position.Sources[neighbour] = block == nullptr ? 0
                                       : neighbour == 4 ? block->Identity
                                                        : block->EdgeIdentity[FacingEdge[neighbour]];
     }
-    const TLifeBlock* centre = around.Block[4];
+    const TLifeBlock* centre = Around.Block[4];
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
     // While results recur, many positions are found in the memo, cheaply
     // here; else most are not, and the lookups are left to the computing
@@ -1407,26 +1390,25 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* 
     }
     position.Result = 0;
     if (now) {
-        ComputeNow(X, Y, Windows, &position, oldSlot, Context, atEdge);
+        ComputeNow(X, Y, Around, &position, oldSlot, Context, atEdge);
     } else {
-        Defer(X, Y, around, &position, oldSlot, Context);
+        Defer(X, Y, Around, &position, oldSlot, Context);
         Context.Pending.back().Recall = !lookUpNow;
     }
 }
 
 // Computes a position with the table kernel during the sweep; with reuse,
 // names the result and records Position with it.
-void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Windows,
+void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around,
                                     TComputedPosition* Position, TLifeBlock** OldSlot,
                                     TStepContext& Context, bool AtEdge) {
     ++FStepCounts.Computed;
-    TLifeBlock* block = StoreByTables(X, Y, Windows, Context);
+    TLifeBlock* block = StoreByTables(X, Y, Around, Context);
     if (Position == nullptr)
         return;
     const TLifeBlock* same = nullptr;
     if (block != nullptr)
-        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr,
-                          WindowBlock(Windows[1].Line, Windows[1].Centre));
+        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4]);
     if (!AtEdge)
         Memorise(*Position, block, same != nullptr,
                  block != nullptr ? TBlockMemo::Fingerprint(*block) : 0);

@@ -206,20 +206,17 @@ private:
         uint64_t Sources[9];
         uint64_t Result;
     };
-    struct TBlockWindow;
     struct TStepContext;
     struct TPending;
     struct TStepStorage;
     void SweepRows(TStepContext& Context);
     void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
-    static void SeekWindow(TBlockWindow& Window, int32_t X);
-    void ComputeBlock(int32_t X, int32_t Y, const TBlockWindow* Windows, TStepContext& Context);
-    int16_t ComputeByTables(int32_t X, int32_t Y, const TBlockWindow* Windows, int16_t Count);
-    void ComputeNow(int32_t X, int32_t Y, const TBlockWindow* Windows, TComputedPosition* Position,
+    void ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around, TStepContext& Context);
+    int16_t ComputeByTables(int32_t X, int32_t Y, const TNeighbourhood& Around, int16_t Count);
+    void ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TComputedPosition* Position,
                     TLifeBlock** OldSlot, TStepContext& Context, bool AtEdge);
-    TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TBlockWindow* Windows,
+    TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around,
                               TStepContext& Context);
-    static TNeighbourhood NeighbourhoodOf(const TBlockWindow* Windows);
     void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around,
                const TComputedPosition* Position, TLifeBlock** OldSlot, TStepContext& Context);
     TPending& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context);
