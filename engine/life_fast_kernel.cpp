@@ -93,7 +93,8 @@ TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount) {
 
 // One generation of rows First .. Last in place; the rows just above and below
 // them are read as they are and not written. Returns the span of the rows
-// whose cells changed.
+// whose cells changed, with Track; without, for a last generation, nothing.
+template <bool Track>
 TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
     TRowSpan changed{RowCount, -1};
     TScalarSums above = First > 0 ? ScalarRowSums(Rows[First - 1]) : TScalarSums{};
@@ -108,7 +109,7 @@ TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t 
             Rows[row].Lane[lane] = cells;
             difference |= cells ^ old;
         }
-        if (difference != 0) {
+        if (Track && difference != 0) {
             changed.First = std::min(changed.First, row);
             changed.Last = row;
         }
@@ -166,6 +167,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i VectorRule(const T
 } // namespace
 
 // StepRunScalar in AVX2, one whole row per vector.
+template <bool Track>
 __attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount,
                                                      int32_t First, int32_t Last) {
     TRowSpan changed{RowCount, -1};
@@ -186,10 +188,12 @@ __attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t Row
         }
         const __m256i cells = _mm256_and_si256(VectorRule(above, at, below, centre), mask);
         _mm256_store_si256(vectors + row, cells);
-        const __m256i difference = _mm256_xor_si256(cells, centre);
-        if (!_mm256_testz_si256(difference, difference)) {
-            changed.First = std::min(changed.First, row);
-            changed.Last = row;
+        if constexpr (Track) {
+            const __m256i difference = _mm256_xor_si256(cells, centre);
+            if (!_mm256_testz_si256(difference, difference)) {
+                changed.First = std::min(changed.First, row);
+                changed.Last = row;
+            }
         }
         above = at;
         at = below;
@@ -204,8 +208,9 @@ bool Avx2StepAvailable() {
 
 #else
 
+template <bool Track>
 TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
-    return StepRunScalar(Rows, RowCount, First, Last);
+    return StepRunScalar<Track>(Rows, RowCount, First, Last);
 }
 
 bool Avx2StepAvailable() {
@@ -218,6 +223,15 @@ namespace {
 
 using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
 
+// A step for the generations that need to know which rows changed, and one
+// for the last generation, which need not.
+struct TStepRuns {
+    TStepRun Tracking;
+    TStepRun Final;
+};
+constexpr TStepRuns ScalarRuns{StepRunScalar<true>, StepRunScalar<false>};
+constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
+
 // Generations after the first compute only the rows next to the rows that
 // changed in the one before: any other row sees the same neighbourhood as
 // then and so keeps its cells. Once no row changes, the rest of the
@@ -225,7 +239,7 @@ using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
 // only rows g .. RowCount - 1 - g: the inner rows after all generations
 // depend on no other row, and they read only rows computed the generation
 // before.
-TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
+TRowSpan Advance(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                  int32_t Generations, bool Inner) {
     if (Live.First > Live.Last || Generations <= 0)
         return Live;
@@ -236,14 +250,18 @@ TRowSpan Advance(TStepRun Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
         const int32_t last = std::min(RowCount - 1 - (Inner ? generation : 0), changed.Last + 1);
         if (first > last)
             break;
-        changed = Step(Rows, RowCount, first, last);
+        if (generation == Generations) {
+            Step.Final(Rows, RowCount, first, last);
+            break;
+        }
+        changed = Step.Tracking(Rows, RowCount, first, last);
     }
     // Live cells lie at most one row further out per generation.
     return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
 }
 
-TStepRun FastestStep() {
-    static const TStepRun step = Avx2StepAvailable() ? StepRunAvx2 : StepRunScalar;
+const TStepRuns& FastestStep() {
+    static const TStepRuns& step = Avx2StepAvailable() ? Avx2Runs : ScalarRuns;
     return step;
 }
 
@@ -251,11 +269,11 @@ TStepRun FastestStep() {
 
 TRowSpan AdvanceWordRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                                int32_t Generations) {
-    return Advance(StepRunScalar, Rows, RowCount, Live, Generations, false);
+    return Advance(ScalarRuns, Rows, RowCount, Live, Generations, false);
 }
 
 TRowSpan AdvanceWordRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
-    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations, false);
+    return Advance(Avx2Runs, Rows, RowCount, Live, Generations, false);
 }
 
 TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
@@ -264,12 +282,12 @@ TRowSpan AdvanceWordRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_
 
 TRowSpan AdvanceInnerRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                                 int32_t Generations) {
-    return Advance(StepRunScalar, Rows, RowCount, Live, Generations, true);
+    return Advance(ScalarRuns, Rows, RowCount, Live, Generations, true);
 }
 
 TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                               int32_t Generations) {
-    return Advance(StepRunAvx2, Rows, RowCount, Live, Generations, true);
+    return Advance(Avx2Runs, Rows, RowCount, Live, Generations, true);
 }
 
 TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
