@@ -1,7 +1,6 @@
 #include "block_step.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -92,33 +91,6 @@ void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows) {
     }
 }
 
-int32_t CountLanesPortable(const TWordRow* Rows, int32_t First, int32_t Last) {
-    int32_t population = 0;
-    for (int32_t row = First; row <= Last; ++row)
-        population += std::popcount(Rows[row].Lane[1]) + std::popcount(Rows[row].Lane[2]);
-    return population;
-}
-
-#if defined(__x86_64__)
-__attribute__((target("popcnt"))) int32_t CountLanesPopcnt(const TWordRow* Rows, int32_t First,
-                                                           int32_t Last) {
-    int32_t population = 0;
-    for (int32_t row = First; row <= Last; ++row)
-        population +=
-            __builtin_popcountll(Rows[row].Lane[1]) + __builtin_popcountll(Rows[row].Lane[2]);
-    return population;
-}
-
-int32_t CountLanes(const TWordRow* Rows, int32_t First, int32_t Last) {
-    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
-    return hasPopcnt ? CountLanesPopcnt(Rows, First, Last) : CountLanesPortable(Rows, First, Last);
-}
-#else
-int32_t CountLanes(const TWordRow* Rows, int32_t First, int32_t Last) {
-    return CountLanesPortable(Rows, First, Last);
-}
-#endif
-
 // Rows and bytes of each edge strip, in TBlockEdge order.
 struct TStrip {
     int32_t Top;
@@ -192,17 +164,18 @@ TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {
             std::min<int32_t>(Live.Last - Count, BlockSize - 1)};
 }
 
-int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live) {
-    const TRowSpan rows = BlockRowsOf(Count, Live);
-    return CountLanes(Rows, rows.First + Count, rows.Last + Count);
-}
+namespace {
 
-void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
+// Hot path: StoreBlockPart, inlined into a variant for processors with a
+// population count instruction and one for others.
+__attribute__((always_inline)) inline int32_t StoreRows(const TWordRow* Rows, int16_t Count,
+                                                        TRowSpan Live, TLifeBlock& Block) {
     const TRowSpan rows = BlockRowsOf(Count, Live);
     uint8_t* bits = Block.Bits;
     TRowRange live{BlockSize, -1};
     TRowRange leftEdge = live;
     TRowRange rightEdge = live;
+    int32_t population = 0;
     ClearAround(Block, rows.First, rows.Last + 1);
     for (int32_t row = rows.First; row <= rows.Last; ++row) {
         const uint64_t left = Rows[Count + row].Lane[1];
@@ -211,6 +184,7 @@ void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlo
         StoreBigEndian64(right, bits + row * BlockRowBytes + 8);
         if ((left | right) == 0)
             continue;
+        population += __builtin_popcountll(left) + __builtin_popcountll(right);
         const int16_t at = static_cast<int16_t>(row);
         live.Top = std::min(live.Top, at);
         live.Bottom = at;
@@ -226,15 +200,41 @@ void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlo
     Block.LiveRows = live;
     Block.LeftEdgeRows = leftEdge;
     Block.RightEdgeRows = rightEdge;
+    return population;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) int32_t StoreRowsPopcnt(const TWordRow* Rows, int16_t Count,
+                                                          TRowSpan Live, TLifeBlock& Block) {
+    return StoreRows(Rows, Count, Live, Block);
+}
+
+int32_t StoreRowsPortable(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
+    return StoreRows(Rows, Count, Live, Block);
+}
+#endif
+
+} // namespace
+
+int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
+#if defined(__x86_64__)
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    return hasPopcnt ? StoreRowsPopcnt(Rows, Count, Live, Block)
+                     : StoreRowsPortable(Rows, Count, Live, Block);
+#else
+    return StoreRows(Rows, Count, Live, Block);
+#endif
 }
 
 int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block) {
     alignas(32) TWordRow rows[MaxPlaneRows];
     TRowSpan live = FillLaneRows(Source, Count, rows);
+    if (live.First > live.Last) {
+        Block.Population = 0;
+        return 0;
+    }
     live = AdvanceInnerRows(rows, BlockSize + 2 * Count, live, Count);
-    Block.Population = CountBlockPart(rows, Count, live);
-    if (Block.Population > 0)
-        StoreBlockPart(rows, Count, live, Block);
+    Block.Population = StoreBlockPart(rows, Count, live, Block);
     return Block.Population;
 }
 

@@ -28,18 +28,17 @@ struct TNeighbourhood {
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
 // The block rows (0 .. 127) of the block part that Live covers.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
-// Live cells of the block part (rows Count .. Count + 127, lanes 1 and 2).
-int32_t CountBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live);
 // Whether the block's row ranges prove strip Edge empty.
 bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge);
 // Whether strip Edge holds the same cells in both blocks.
 bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge);
-// Writes the block part into a block's Bits and sets its row ranges. Only
-// the rows the block's LiveRows cover beyond the part's are cleared.
-void StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
+// Writes the block part (rows Count .. Count + 127, lanes 1 and 2) into a
+// block's Bits, sets its row ranges and returns its live cells. Only the
+// rows the block's LiveRows cover beyond the part's are cleared.
+int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
 
 // The block position of Source advanced Count generations: sets Block's
-// Population, and when it is above 0 also its cells and row ranges. Touches
+// Population, and may write its cells and row ranges even when that is 0. Touches
 // nothing shared, so positions may be computed on several threads at once.
 int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block);
 // The position of Source advanced Count generations into Block, named as
