@@ -359,8 +359,10 @@ void TInfiniteLifeField::InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ)
         line.MassBlocks = static_cast<TLifeBlock**>(slots);
         line.BlockCapacity = capacity;
     }
-    std::memmove(line.MassBlocks + IndexJ + 1, line.MassBlocks + IndexJ,
-                 static_cast<size_t>(line.BlockCount - IndexJ) * sizeof(TLifeBlock*));
+    // The step appends at the end, where nothing moves.
+    if (IndexJ < line.BlockCount)
+        std::memmove(line.MassBlocks + IndexJ + 1, line.MassBlocks + IndexJ,
+                     static_cast<size_t>(line.BlockCount - IndexJ) * sizeof(TLifeBlock*));
     ++line.BlockCount;
 }
 
@@ -776,6 +778,10 @@ struct TInfiniteLifeField::TStepContext {
     const std::vector<TComputedPosition>* OldComputed = nullptr;
     // The first pending position the helpers share.
     size_t FirstShared = 0;
+    // Whether the memo found results recurring when the step began; only
+    // the table kernel changes it during the sweep, and where a position
+    // asks it changes no result.
+    bool Recurring = FMemo->Recurring();
 
     // Makes each pending position whose neighbourhood an earlier one reads
     // too its follower. Without memory for that, each is computed.
@@ -967,23 +973,23 @@ void TInfiniteLifeField::DetachContent(TStepContext& Context) {
 
 namespace {
 
-// For the positions at a block's column - 1, its column and column + 1: the
-// strip of the block they read when it lies in the line above, the same line
-// or the line below (beCount: the block itself).
-constexpr TBlockEdge ReadFrom[3][3] = {{beBottomLeft, beBottom, beBottomRight},
-                                       {beLeft, beCount, beRight},
-                                       {beTopLeft, beTop, beTopRight}};
-
 // The columns a block reads into, when it lies in line Line of the window:
 // bit 0 for the column left of it, bit 1 its own, bit 2 the one right of it.
+// From the line above they read its bottom strips, from the line below its
+// top strips; its own column always reads it whole.
 uint32_t ReadingSides(const TLifeBlock& Block, int Line) {
-    uint32_t sides = 0;
-    for (int32_t side = 0; side < 3; ++side) {
-        const TBlockEdge facing = ReadFrom[Line][side];
-        if (facing == beCount || Block.EdgeIdentity[facing] != 0)
-            sides |= 1u << side;
+    const uint64_t* edge = Block.EdgeIdentity;
+    const auto reads = [edge](TBlockEdge Edge, uint32_t Side) {
+        return edge[Edge] != 0 ? Side : 0u;
+    };
+    switch (Line) {
+    case 0:
+        return reads(beBottomLeft, 1) | reads(beBottom, 2) | reads(beBottomRight, 4);
+    case 1:
+        return reads(beLeft, 1) | 2u | reads(beRight, 4);
+    default:
+        return reads(beTopLeft, 1) | reads(beTop, 2) | reads(beTopRight, 4);
     }
-    return sides;
 }
 
 // Lists the columns Base + 0, 1, ... of Waiting's set bits.
@@ -1376,7 +1382,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     // While results recur, many positions are found in the memo, cheaply
     // here; else most are not, and the lookups are left to the computing
     // threads.
-    const bool lookUpNow = now || FMemo->Recurring();
+    const bool lookUpNow = now || Context.Recurring;
     const bool reused =
         (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
          TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
