@@ -179,6 +179,26 @@ struct TInfiniteLifeField::TPending {
     bool Recalled = false;
 };
 
+namespace {
+
+// A source block as the sweep reads it: its column, the columns it reads
+// into from each line of the window (ReadingSides, three bits per line, the
+// line above first) and the block. A line's blocks end with one of column
+// NoColumn, so that the sweep's loops need no other end test.
+struct TSweptBlock {
+    int32_t Key;
+    uint32_t Sides;
+    const TLifeBlock* Block;
+};
+constexpr int32_t NoColumn = INT32_MAX;
+
+// Whether a swept line has no block, only its end.
+bool HoldsNoBlock(const std::vector<TSweptBlock>& Line) {
+    return Line.front().Key == NoColumn;
+}
+
+} // namespace
+
 // The lists a step works with. Between steps they keep their storage, and
 // a few spare blocks and lines, so that a step allocates little of what it
 // had the step before.
@@ -189,6 +209,8 @@ struct TInfiniteLifeField::TStepStorage {
     std::vector<int32_t> Columns;
     std::vector<TPending> Pending;
     std::vector<int64_t> Leaders;
+    // The source lines of the sweep's window, as it reads them.
+    std::vector<TSweptBlock> Swept[3];
 
     // Spares kept from one step to the next: enough for what a pass of a
     // small pattern gives up and takes anew, little memory.
@@ -250,6 +272,8 @@ struct TInfiniteLifeField::TStepStorage {
         Columns.swap(Other.Columns);
         Pending.swap(Other.Pending);
         Leaders.swap(Other.Leaders);
+        for (int line = 0; line < 3; ++line)
+            Swept[line].swap(Other.Swept[line]);
     }
 };
 
@@ -931,46 +955,6 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     FinishPending(context);
 }
 
-// Visits the block rows of the source from top to bottom.
-void TInfiniteLifeField::SweepRows(TStepContext& Context) {
-    const TInfiniteLifeField& Source = Context.Source;
-    // The window holds the source lines of block rows y - 1, y and y + 1.
-    const TLifeLine* window[3] = {nullptr, nullptr, nullptr};
-    int16_t nextLine = 0;
-    int32_t nextLineKey = Source.MassLines[0]->Key;
-    const int32_t limit = Source.MassLines[Source.FLineCount - 1]->Key + 1;
-    int32_t y = -NoKey;
-    while (y < limit) {
-        ++y;
-        window[0] = window[1];
-        window[1] = window[2];
-        if (window[0] == nullptr && window[1] == nullptr)
-            y = nextLineKey - 1;
-        if (y + 1 == nextLineKey) {
-            window[2] = Source.MassLines[nextLine];
-            ++nextLine;
-            nextLineKey = nextLine < Source.FLineCount ? Source.MassLines[nextLine]->Key : NoKey;
-        } else {
-            window[2] = nullptr;
-        }
-        // Rows beyond the board's edge are not computed: their cells are dropped.
-        if (y >= MinBlockKey && y <= MaxBlockKey)
-            SweepRow(y, window, Context);
-    }
-}
-
-// Takes the previous content and record out of the field, which is then
-// empty; the lines array keeps its capacity as with ClearField.
-void TInfiniteLifeField::DetachContent(TStepContext& Context) {
-    Context.OldLines.assign(MassLines, MassLines + FLineCount);
-    FLineCount = 0;
-    // The previous record is read while the new one is written over the one
-    // before it, whose storage is kept.
-    FComputed.swap(FComputedBefore);
-    FComputed.clear();
-    Context.OldComputed = &FComputedBefore;
-}
-
 namespace {
 
 // The columns a block reads into, when it lies in line Line of the window:
@@ -1002,29 +986,20 @@ void ListColumns(uint32_t Waiting, int32_t Base, std::vector<int32_t>& Columns) 
 // one not known to be empty, in order; any other position has no live cell
 // to read. The lines' blocks are taken in column order, so a column left of
 // the next block's left neighbour is complete and can be listed.
-void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& Columns) {
-    constexpr int32_t Done = INT32_MAX;
-    int16_t next[3] = {0, 0, 0};
-    int32_t keys[3];
-    const auto keyOf = [&](int Line) {
-        const TLifeLine* line = Window[Line];
-        return line == nullptr || next[Line] == line->BlockCount
-                   ? Done
-                   : line->MassBlocks[next[Line]]->Key;
-    };
-    for (int line = 0; line < 3; ++line)
-        keys[line] = keyOf(line);
+void AddReadingColumns(const TSweptBlock* const Window[3], std::vector<int32_t>& Columns) {
+    const TSweptBlock* next[3] = {Window[0], Window[1], Window[2]};
     // Columns Base .. Base + 2 not listed yet, as ReadingSides bits.
     uint32_t waiting = 0;
     int32_t base = 0;
     for (;;) {
+        const int32_t keys[3] = {next[0]->Key, next[1]->Key, next[2]->Key};
         const int line =
             keys[0] <= keys[1] ? (keys[0] <= keys[2] ? 0 : 2) : (keys[1] <= keys[2] ? 1 : 2);
         const int32_t key = keys[line];
-        if (key == Done)
+        if (key == NoColumn)
             break;
-        const uint32_t sides = ReadingSides(*Window[line]->MassBlocks[next[line]++], line);
-        keys[line] = keyOf(line);
+        const uint32_t sides = (next[line]->Sides >> (3 * line)) & 7u;
+        ++next[line];
         const int32_t shift = key - 1 - base;
         if (shift > 0) {
             ListColumns(shift >= 3 ? waiting : waiting & ((1u << shift) - 1), base, Columns);
@@ -1038,24 +1013,15 @@ void AddReadingColumns(const TLifeLine* const Window[3], std::vector<int32_t>& C
     ListColumns(waiting, base, Columns);
 }
 
-} // namespace
-
-namespace {
-
 // One source line as the sweep passes along it, column by column.
 struct TLineCursor {
-    const TLifeLine* Line;
-    int16_t Next; // the first block not taken yet
+    const TSweptBlock* Next; // the first block not taken yet
 
     // The block at column X, or nullptr; X lies right of every column asked before.
     const TLifeBlock* At(int32_t X) {
-        if (Line == nullptr)
-            return nullptr;
-        while (Next < Line->BlockCount && Line->MassBlocks[Next]->Key < X)
+        while (Next->Key < X)
             ++Next;
-        if (Next < Line->BlockCount && Line->MassBlocks[Next]->Key == X)
-            return Line->MassBlocks[Next++];
-        return nullptr;
+        return Next->Key == X ? (Next++)->Block : nullptr;
     }
 };
 
@@ -1076,16 +1042,71 @@ void SlideNeighbourhood(TNeighbourhood& Around, TLineCursor (&Lines)[3], int32_t
     }
 }
 
+// Line's blocks as the sweep reads them (none for nullptr), into Swept.
+void SweptLine(const TLifeLine* Line, std::vector<TSweptBlock>& Swept) {
+    Swept.clear();
+    for (int16_t index = 0; Line != nullptr && index < Line->BlockCount; ++index) {
+        const TLifeBlock& block = *Line->MassBlocks[index];
+        const uint32_t sides =
+            ReadingSides(block, 0) | ReadingSides(block, 1) << 3 | ReadingSides(block, 2) << 6;
+        Swept.push_back({block.Key, sides, &block});
+    }
+    Swept.push_back({NoColumn, 0, nullptr});
+}
+
 } // namespace
+
+// Visits the block rows of the source from top to bottom.
+void TInfiniteLifeField::SweepRows(TStepContext& Context) {
+    const TInfiniteLifeField& Source = Context.Source;
+    // The window holds the source lines of block rows y - 1, y and y + 1.
+    std::vector<TSweptBlock>(&window)[3] = Context.Lists.Swept;
+    for (std::vector<TSweptBlock>& line : window)
+        SweptLine(nullptr, line);
+    int16_t nextLine = 0;
+    int32_t nextLineKey = Source.MassLines[0]->Key;
+    const int32_t limit = Source.MassLines[Source.FLineCount - 1]->Key + 1;
+    int32_t y = -NoKey;
+    while (y < limit) {
+        ++y;
+        window[0].swap(window[1]);
+        window[1].swap(window[2]);
+        if (HoldsNoBlock(window[0]) && HoldsNoBlock(window[1]))
+            y = nextLineKey - 1;
+        if (y + 1 == nextLineKey) {
+            SweptLine(Source.MassLines[nextLine], window[2]);
+            ++nextLine;
+            nextLineKey = nextLine < Source.FLineCount ? Source.MassLines[nextLine]->Key : NoKey;
+        } else {
+            SweptLine(nullptr, window[2]);
+        }
+        // Rows beyond the board's edge are not computed: their cells are dropped.
+        if (y >= MinBlockKey && y <= MaxBlockKey)
+            SweepRow(y, Context);
+    }
+}
+
+// Takes the previous content and record out of the field, which is then
+// empty; the lines array keeps its capacity as with ClearField.
+void TInfiniteLifeField::DetachContent(TStepContext& Context) {
+    Context.OldLines.assign(MassLines, MassLines + FLineCount);
+    FLineCount = 0;
+    // The previous record is read while the new one is written over the one
+    // before it, whose storage is kept.
+    FComputed.swap(FComputedBefore);
+    FComputed.clear();
+    Context.OldComputed = &FComputedBefore;
+}
 
 // Visits only the positions that read a block or a strip that may be live:
 // the others stay empty, so they need neither computing nor a record.
-void TInfiniteLifeField::SweepRow(int32_t Y, const TLifeLine* const Window[3],
-                                  TStepContext& Context) {
+void TInfiniteLifeField::SweepRow(int32_t Y, TStepContext& Context) {
+    const std::vector<TSweptBlock>(&swept)[3] = Context.Lists.Swept;
+    const TSweptBlock* const Window[3] = {swept[0].data(), swept[1].data(), swept[2].data()};
     std::vector<int32_t>& columns = Context.Columns;
     columns.clear();
     AddReadingColumns(Window, columns);
-    TLineCursor lines[3] = {{Window[0], 0}, {Window[1], 0}, {Window[2], 0}};
+    TLineCursor lines[3] = {{Window[0]}, {Window[1]}, {Window[2]}};
     TNeighbourhood around{};
     // Far enough left that the first column takes all its blocks anew.
     int32_t last = MinBlockKey - 4;

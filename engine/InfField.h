@@ -210,7 +210,8 @@ private:
     struct TPending;
     struct TStepStorage;
     void SweepRows(TStepContext& Context);
-    void SweepRow(int32_t Y, const TLifeLine* const Window[3], TStepContext& Context);
+    // Sweeps block row Y; the context holds the source lines around it.
+    void SweepRow(int32_t Y, TStepContext& Context);
     void ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around, TStepContext& Context);
     int16_t ComputeByTables(int32_t X, int32_t Y, const TNeighbourhood& Around, int16_t Count);
     void ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TComputedPosition* Position,
