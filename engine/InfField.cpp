@@ -184,7 +184,8 @@ namespace {
 // A source block as the sweep reads it: its column, the columns it reads
 // into from each line of the window (ReadingSides, three bits per line, the
 // line above first) and the block. A line's blocks end with one of column
-// NoColumn, so that the sweep's loops need no other end test.
+// NoColumn, so that the sweep's loops need no other end test, whose Sides
+// are those of all the line's blocks together.
 struct TSweptBlock {
     int32_t Key;
     uint32_t Sides;
@@ -1045,13 +1046,15 @@ void SlideNeighbourhood(TNeighbourhood& Around, TLineCursor (&Lines)[3], int32_t
 // Line's blocks as the sweep reads them (none for nullptr), into Swept.
 void SweptLine(const TLifeLine* Line, std::vector<TSweptBlock>& Swept) {
     Swept.clear();
+    uint32_t all = 0;
     for (int16_t index = 0; Line != nullptr && index < Line->BlockCount; ++index) {
         const TLifeBlock& block = *Line->MassBlocks[index];
         const uint32_t sides =
             ReadingSides(block, 0) | ReadingSides(block, 1) << 3 | ReadingSides(block, 2) << 6;
+        all |= sides;
         Swept.push_back({block.Key, sides, &block});
     }
-    Swept.push_back({NoColumn, 0, nullptr});
+    Swept.push_back({NoColumn, all, nullptr});
 }
 
 } // namespace
@@ -1102,6 +1105,11 @@ void TInfiniteLifeField::DetachContent(TStepContext& Context) {
 // the others stay empty, so they need neither computing nor a record.
 void TInfiniteLifeField::SweepRow(int32_t Y, TStepContext& Context) {
     const std::vector<TSweptBlock>(&swept)[3] = Context.Lists.Swept;
+    // Above and below a lone line, often no block reads across.
+    const uint32_t reading = (swept[0].back().Sides & 7u) | (swept[1].back().Sides >> 3 & 7u) |
+                             (swept[2].back().Sides >> 6 & 7u);
+    if (reading == 0)
+        return;
     const TSweptBlock* const Window[3] = {swept[0].data(), swept[1].data(), swept[2].data()};
     std::vector<int32_t>& columns = Context.Columns;
     columns.clear();
