@@ -172,8 +172,9 @@ struct TInfiniteLifeField::TPending {
     // An earlier pending position with the same neighbourhood, whose
     // result it copies, or -1.
     int64_t Leader = -1;
-    // The memo's fingerprint of a computed result, taken while it is at hand.
-    uint64_t Fingerprint = 0;
+    // The memo's content hash of a computed result it is to intern, taken
+    // while the result is at hand.
+    std::optional<uint64_t> InternHash;
     // Whether the memo is to be asked for the result, and whether it knew it.
     bool Recall = false;
     bool Recalled = false;
@@ -1332,21 +1333,21 @@ bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& 
     return true;
 }
 
-// Remembers a computed position's result, of the given memo Fingerprint. A
-// result not Named after an equal block takes the names the memo has for its
-// cells, so that equal results found apart get equal names. The memo only
-// saves work: when it cannot grow, it forgets.
+// Remembers a computed position's result, interned by InternHash when the
+// memo wants it. A result not Named after an equal block takes the names the
+// memo has for its cells, so that equal results found apart get equal names.
+// The memo only saves work: when it cannot grow, it forgets.
 void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
-                                  uint64_t Fingerprint) {
+                                  std::optional<uint64_t> InternHash) {
     const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
     try {
         if (Block == nullptr) {
             FMemo->Remember(key, nullptr);
             return;
         }
-        if (!FMemo->WantsIntern(Fingerprint))
+        if (!InternHash)
             return;
-        const TMemoContent& content = FMemo->Intern(*Block);
+        const TMemoContent& content = FMemo->Intern(*Block, *InternHash);
         if (!Named) {
             Block->Identity = content.Identity;
             std::memcpy(Block->EdgeIdentity, content.EdgeIdentity, sizeof Block->EdgeIdentity);
@@ -1355,6 +1356,14 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
     } catch (const std::bad_alloc&) {
         FMemo->Clear();
     }
+}
+
+// The hash a computed result is interned by, when the memo wants it; nullopt
+// when not.
+std::optional<uint64_t> TInfiniteLifeField::InternHash(const TLifeBlock& Block) {
+    if (!FMemo->WantsIntern(TBlockMemo::Fingerprint(Block)))
+        return std::nullopt;
+    return TBlockMemo::ContentHash(Block);
 }
 
 // AppendBlock with a new block whose cells the caller fills: a spare one when
@@ -1446,7 +1455,7 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& 
         same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4]);
     if (!AtEdge)
         Memorise(*Position, block, same != nullptr,
-                 block != nullptr ? TBlockMemo::Fingerprint(*block) : 0);
+                 block != nullptr ? InternHash(*block) : std::nullopt);
     Position->Result = block != nullptr ? block->Identity : 0;
     FComputed.push_back(*Position);
 }
@@ -1552,7 +1561,7 @@ void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) con
     pending.Same =
         ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old, pending.Name);
     if (pending.Block->Population > 0)
-        pending.Fingerprint = TBlockMemo::Fingerprint(*pending.Block);
+        pending.InternHash = InternHash(*pending.Block);
 }
 
 // The memo's result for a pending position, taken from its block or the
@@ -1616,7 +1625,7 @@ void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) 
     } else {
         ++FStepCounts.Computed;
         Memorise(position, block.Population > 0 ? &block : nullptr, pending.Same != nullptr,
-                 pending.Fingerprint);
+                 pending.InternHash);
     }
     position.Result = block.Population > 0 ? block.Identity : 0;
 }

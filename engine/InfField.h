@@ -22,6 +22,7 @@
 #include "Common.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TRowBound;
@@ -237,7 +238,8 @@ private:
     bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre, TStepContext& Context);
     static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
-                         uint64_t Fingerprint);
+                         std::optional<uint64_t> InternHash);
+    static std::optional<uint64_t> InternHash(const TLifeBlock& Block);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static void GiveNewIdentities(TLifeBlock& Block);

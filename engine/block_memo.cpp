@@ -154,14 +154,18 @@ bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
     return true;
 }
 
-const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block) {
+uint64_t TBlockMemo::ContentHash(const TLifeBlock& Block) {
+    return HashOf(Block);
+}
+
+const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     if (FTransitionHashes.empty())
         Allocate();
     if (++FInterns == HalfLife) {
         FInterns /= 2;
         FRecurring /= 2;
     }
-    const uint64_t hash = HashOf(Block);
+    const uint64_t hash = Hash;
     size_t slot = ContentSlot(hash, Block);
     if (FContentSlots[slot] != 0) {
         ++FRecurring;

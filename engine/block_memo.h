@@ -63,10 +63,14 @@ public:
     static uint64_t Fingerprint(const TLifeBlock& Block);
     // Whether results recur often: every computed one is interned then.
     bool Recurring() const;
-    // The remembered content with Block's cells; when there is none, a copy of
-    // Block with its names is remembered first (after forgetting everything
-    // if the memo is full). Valid until the next Intern or Clear.
-    const TMemoContent& Intern(const TLifeBlock& Block);
+    // What Intern finds a block's cells by; it reads every live row, so it
+    // is best taken on the thread that wrote them.
+    static uint64_t ContentHash(const TLifeBlock& Block);
+    // The remembered content with Block's cells (Hash is ContentHash(Block));
+    // when there is none, a copy of Block with its names is remembered first
+    // (after forgetting everything if the memo is full). Valid until the
+    // next Intern or Clear.
+    const TMemoContent& Intern(const TLifeBlock& Block, uint64_t Hash);
     // Remembers that Key gives Result (nullptr: no live cell), a content
     // Intern returned since the last Clear.
     void Remember(const TMemoKey& Key, const TMemoContent* Result);

@@ -29,6 +29,11 @@ std::unique_ptr<TLifeBlock> MakeBlock(int32_t Row, int32_t Cells, uint64_t Name)
     return block;
 }
 
+// As the step interns a result: by the hash it took of it.
+const TMemoContent& Intern(TBlockMemo& Memo, const TLifeBlock& Block) {
+    return Memo.Intern(Block, TBlockMemo::ContentHash(Block));
+}
+
 TMemoKey KeyOf(int16_t Count, uint64_t Centre) {
     TMemoKey key{Count, {}};
     key.Sources[4] = Centre;
@@ -40,18 +45,18 @@ TEST(BlockMemo, EqualCellsShareTheFirstNames) {
     const auto first = MakeBlock(5, 9, 100);
     const auto same = MakeBlock(5, 9, 200);
     const auto other = MakeBlock(6, 9, 300);
-    const TMemoContent& content = memo.Intern(*first);
+    const TMemoContent& content = Intern(memo, *first);
     EXPECT_EQ(content.Identity, 100u);
     EXPECT_EQ(std::memcmp(content.Rows, first->Bits + 5 * BlockRowBytes, BlockRowBytes), 0);
-    EXPECT_EQ(&memo.Intern(*same), &content);
-    EXPECT_EQ(memo.Intern(*other).Identity, 300u);
+    EXPECT_EQ(&Intern(memo, *same), &content);
+    EXPECT_EQ(Intern(memo, *other).Identity, 300u);
 }
 
 TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
     TBlockMemo memo(8, 8 * 2048);
     const TMemoContent* found = nullptr;
     EXPECT_FALSE(memo.Find(KeyOf(1, 7), found));
-    const TMemoContent& content = memo.Intern(*MakeBlock(3, 4, 50));
+    const TMemoContent& content = Intern(memo, *MakeBlock(3, 4, 50));
     memo.Remember(KeyOf(1, 7), &content);
     memo.Remember(KeyOf(2, 7), nullptr);
     ASSERT_TRUE(memo.Find(KeyOf(1, 7), found));
@@ -64,15 +69,15 @@ TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
 // A full memo forgets every result and every neighbourhood leading to one.
 TEST(BlockMemo, ForgetsEverythingWhenFull) {
     TBlockMemo memo(2, 2 * 2048);
-    memo.Remember(KeyOf(1, 1), &memo.Intern(*MakeBlock(1, 1, 11)));
-    memo.Remember(KeyOf(1, 2), &memo.Intern(*MakeBlock(2, 1, 12)));
-    const TMemoContent& third = memo.Intern(*MakeBlock(3, 1, 13));
+    memo.Remember(KeyOf(1, 1), &Intern(memo, *MakeBlock(1, 1, 11)));
+    memo.Remember(KeyOf(1, 2), &Intern(memo, *MakeBlock(2, 1, 12)));
+    const TMemoContent& third = Intern(memo, *MakeBlock(3, 1, 13));
     const TMemoContent* found = nullptr;
     EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
     EXPECT_FALSE(memo.Find(KeyOf(1, 2), found));
     EXPECT_EQ(third.Identity, 13u);
     // The first result is new again.
-    EXPECT_EQ(memo.Intern(*MakeBlock(1, 1, 14)).Identity, 14u);
+    EXPECT_EQ(Intern(memo, *MakeBlock(1, 1, 14)).Identity, 14u);
 }
 
 // Rows count against the memo's bytes as far as the block's row range says
@@ -81,14 +86,14 @@ TEST(BlockMemo, ForgetsEverythingWhenItsRowsAreFull) {
     TBlockMemo memo(100, BlockSize * BlockRowBytes);
     const auto first = MakeBlock(0, 3, 21);
     first->LiveRows = {0, BlockSize - 1};
-    memo.Remember(KeyOf(1, 1), &memo.Intern(*first));
-    memo.Intern(*MakeBlock(9, 3, 22));
+    memo.Remember(KeyOf(1, 1), &Intern(memo, *first));
+    Intern(memo, *MakeBlock(9, 3, 22));
     const TMemoContent* found = nullptr;
     EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
-    EXPECT_EQ(memo.Intern(*first).Identity, 21u);
+    EXPECT_EQ(Intern(memo, *first).Identity, 21u);
     // A result's rows are kept from the first row of its range on.
     const auto tight = MakeBlock(40, 3, 23);
-    const TMemoContent& kept = memo.Intern(*tight);
+    const TMemoContent& kept = Intern(memo, *tight);
     EXPECT_EQ(kept.Identity, 23u);
     EXPECT_EQ(std::memcmp(kept.Rows, tight->Bits + 40 * BlockRowBytes, BlockRowBytes), 0);
 }
@@ -104,7 +109,7 @@ TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
         if (!memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
             continue;
         ++wanted;
-        memo.Intern(*block);
+        Intern(memo, *block);
     }
     EXPECT_LT(wanted, 600);
     const auto probe = MakeBlock(7, 30, 1);
@@ -117,7 +122,7 @@ TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
     for (int round = 0; round < 100; ++round)
         for (const auto& block : recurring)
             if (memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
-                memo.Intern(*block);
+                Intern(memo, *block);
     for (int32_t index = 0; index < 100; ++index)
         EXPECT_TRUE(memo.WantsIntern(
             TBlockMemo::Fingerprint(*MakeBlock(index % BlockSize, 50, 9000 + index))));
