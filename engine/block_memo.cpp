@@ -22,10 +22,13 @@ uint64_t Mix(uint64_t Hash, uint64_t Value) {
     return Hash * 0xFF51AFD7ED558CCDull;
 }
 
+// Without an early exit: a found key matches in every word, and nine words
+// compare faster than a call to compare them.
 bool SameKey(const TMemoKey& First, const TMemoKey& Second) {
-    return First.Count == Second.Count &&
-           std::equal(std::begin(First.Sources), std::end(First.Sources),
-                      std::begin(Second.Sources));
+    uint64_t differ = static_cast<uint64_t>(First.Count ^ Second.Count);
+    for (int index = 0; index < 9; ++index)
+        differ |= First.Sources[index] ^ Second.Sources[index];
+    return differ == 0;
 }
 
 // Results come with exact row ranges, so equal cells give equal ranges and
