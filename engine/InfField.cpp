@@ -184,9 +184,9 @@ namespace {
 
 // A source block as the sweep reads it: its column, the columns it reads
 // into from each line of the window (ReadingSides, three bits per line, the
-// line above first) and the block. A line's blocks end with one of column
-// NoColumn, so that the sweep's loops need no other end test, whose Sides
-// are those of all the line's blocks together.
+// line above first) and the block. A line's list ends with an entry of
+// column NoColumn, so that the sweep's loops need no other end test; its
+// Sides are those of all the line's blocks together.
 struct TSweptBlock {
     int32_t Key;
     uint32_t Sides;
@@ -788,12 +788,12 @@ struct TInfiniteLifeField::TStepContext {
     const TInfiniteLifeField& Source;
     int16_t Count;
     bool Reuse;
-    // Its lists, taken from FStepStorage and given back emptied: OldLines;
-    // Spare, previous blocks the sweep has passed, so never needed again:
-    // storage for new results instead of the heap; SpareLines, previous
-    // lines the sweep has passed, emptied: storage for new lines; Columns,
-    // those of the row being swept whose position reads anything; Pending;
-    // and Leaders, FindLeaders' table.
+    // Its lists, taken from FStepStorage and given back at the end:
+    // OldLines; Spare, previous blocks the sweep has passed, so never needed
+    // again: storage for new results instead of the heap; SpareLines,
+    // previous lines the sweep has passed, emptied: storage for new lines;
+    // Columns, those of the row being swept whose position reads anything;
+    // Pending; Leaders, FindLeaders' table; Swept, the sweep's window.
     TStepStorage Lists;
     std::vector<TLifeLine*>& OldLines = Lists.OldLines;
     std::vector<TLifeBlock*>& Spare = Lists.Spare;
@@ -1333,21 +1333,21 @@ bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& 
     return true;
 }
 
-// Remembers a computed position's result, interned by InternHash when the
-// memo wants it. A result not Named after an equal block takes the names the
+// Remembers a computed position's result, interned by Hash (InternHash's)
+// when the memo wants it. A result not Named after an equal block takes the names the
 // memo has for its cells, so that equal results found apart get equal names.
 // The memo only saves work: when it cannot grow, it forgets.
 void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
-                                  std::optional<uint64_t> InternHash) {
+                                  std::optional<uint64_t> Hash) {
     const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
     try {
         if (Block == nullptr) {
             FMemo->Remember(key, nullptr);
             return;
         }
-        if (!InternHash)
+        if (!Hash)
             return;
-        const TMemoContent& content = FMemo->Intern(*Block, *InternHash);
+        const TMemoContent& content = FMemo->Intern(*Block, *Hash);
         if (!Named) {
             Block->Identity = content.Identity;
             std::memcpy(Block->EdgeIdentity, content.EdgeIdentity, sizeof Block->EdgeIdentity);

@@ -238,7 +238,7 @@ private:
     bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre, TStepContext& Context);
     static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
-                         std::optional<uint64_t> InternHash);
+                         std::optional<uint64_t> Hash);
     static std::optional<uint64_t> InternHash(const TLifeBlock& Block);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();

@@ -52,8 +52,12 @@ uint64_t HashOf(const TLifeBlock& Block) {
     return hash ^ (hash >> 29);
 }
 
-// Rows outside both ranges are empty in both.
+// Rows outside both ranges are empty in both. Equal identities name equal
+// cells, and equal cells mostly come with equal ranges: those need no
+// comparing row by row.
 bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
+    if (Content.Identity == Block.Identity)
+        return true;
     if (Content.Population != Block.Population)
         return false;
     static constexpr uint8_t NoRow[BlockRowBytes] = {};
@@ -63,6 +67,9 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
     int32_t blockTop = 0;
     int32_t blockEnd = 0;
     RowsWithin(Block.LiveRows, blockTop, blockEnd);
+    if (contentTop == blockTop && contentEnd == blockEnd)
+        return std::memcmp(Content.Rows, Block.Bits + blockTop * BlockRowBytes,
+                           static_cast<size_t>((blockEnd - blockTop) * BlockRowBytes)) == 0;
     for (int32_t row = std::min(contentTop, blockTop); row < std::max(contentEnd, blockEnd);
          ++row) {
         const uint8_t* kept = row >= contentTop && row < contentEnd
