@@ -43,7 +43,7 @@ void Relax() {
 } // namespace
 
 TWorkCrew::TWorkCrew(int32_t Helpers)
-    : FSlices(new std::atomic<uint64_t>[static_cast<size_t>(std::max(Helpers, 0)) + 1]()) {
+    : FSlices(new TSlice[static_cast<size_t>(std::max(Helpers, 0)) + 1]) {
     try {
         for (int32_t helper = 0; helper < Helpers; ++helper)
             FThreads.emplace_back([this, helper] { Serve(static_cast<size_t>(helper) + 1); });
@@ -97,8 +97,8 @@ void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) 
     for (size_t slice = 0; slice < slices; ++slice) {
         const uint64_t first = Count * slice / slices;
         const uint64_t end = Count * (slice + 1) / slices;
-        FSlices[slice].store((batch << (2 * TaskBits)) | (end << TaskBits) | first,
-                             std::memory_order_relaxed);
+        FSlices[slice].Next.store((batch << (2 * TaskBits)) | (end << TaskBits) | first,
+                                  std::memory_order_relaxed);
     }
     {
         // Under the lock, so that a helper about to sleep sees it.
@@ -138,7 +138,7 @@ void TWorkCrew::Serve(size_t Participant) {
 }
 
 bool TWorkCrew::ClaimTask(size_t Slice, uint64_t Batch, size_t& Index) {
-    std::atomic<uint64_t>& slice = FSlices[Slice];
+    std::atomic<uint64_t>& slice = FSlices[Slice].Next;
     uint64_t next = slice.load(std::memory_order_acquire);
     do {
         if (BatchOf(next) != Batch || TaskOf(next) >= EndOf(next))
@@ -149,16 +149,19 @@ bool TWorkCrew::ClaimTask(size_t Slice, uint64_t Batch, size_t& Index) {
     return true;
 }
 
-// A claimed task keeps its batch unfinished, so the batch's Task is still
-// the one stored.
+// A claimed task keeps its batch unfinished until it is counted, so the
+// batch's Task is still the one stored.
 void TWorkCrew::WorkOn(size_t Participant, uint64_t Batch) {
     const size_t slices = FThreads.size() + 1;
+    size_t done = 0;
     for (size_t turn = 0; turn < slices; ++turn) {
         const size_t slice = (Participant + turn) % slices;
         size_t index = 0;
         while (ClaimTask(slice, Batch, index)) {
             (*FTask.load(std::memory_order_acquire))(index);
-            FFinished.fetch_add(1, std::memory_order_release);
+            ++done;
         }
     }
+    if (done > 0)
+        FFinished.fetch_add(done, std::memory_order_release);
 }

@@ -49,9 +49,15 @@ private:
     // each starts on its own, where the tasks of the batch before were (the
     // step's positions of a pass are much like those of the pass before, so
     // their blocks are still in that thread's cache), then helps the others.
-    std::unique_ptr<std::atomic<uint64_t>[]> FSlices;
+    // Each slice has a cache line of its own, so that claiming a task in one
+    // does not take the line from the threads working on the others.
+    struct alignas(64) TSlice {
+        std::atomic<uint64_t> Next{0};
+    };
+    std::unique_ptr<TSlice[]> FSlices;
     std::atomic<const std::function<void(size_t)>*> FTask{nullptr};
-    std::atomic<size_t> FFinished{0};
+    // Tasks done; each thread adds its own once it is out of tasks.
+    alignas(64) std::atomic<size_t> FFinished{0};
     // The task count of the batch handed out last.
     std::atomic<size_t> FLastCount{0};
 };
