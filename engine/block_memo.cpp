@@ -175,8 +175,7 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
         FInterns /= 2;
         FRecurring /= 2;
     }
-    const uint64_t hash = Hash;
-    size_t slot = ContentSlot(hash, Block);
+    size_t slot = ContentSlot(Hash, Block);
     if (FContentSlots[slot] != 0) {
         ++FRecurring;
         return FContents[FContentSlots[slot] - 1];
@@ -187,7 +186,7 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     const size_t rowBytes = static_cast<size_t>((end - top) * BlockRowBytes);
     if (FContentCount == FCapacity || FRowsUsed + rowBytes > FRowCapacity) {
         Clear();
-        slot = ContentSlot(hash, Block);
+        slot = ContentSlot(Hash, Block);
     }
     TMemoContent& content = FContents[FContentCount];
     content.Identity = Block.Identity;
@@ -202,7 +201,7 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     FRowsUsed += rowBytes;
     ++FContentCount;
     FContentSlots[slot] = static_cast<uint32_t>(FContentCount);
-    FContentHashes[slot] = hash;
+    FContentHashes[slot] = Hash;
     return content;
 }
 

@@ -22,9 +22,9 @@ struct TNeighbourhood {
 // Lays out the block with margins of Count rows above and below and one byte
 // left and right (2 * Count + 128 rows) and returns a span that covers its
 // non-empty rows, as the blocks' row ranges bound them (empty when they
-// prove every row empty). Only the rows that AdvanceInnerRows
-// over Count generations can reach from the neighbours' live rows are
-// written; it reads no others.
+// prove every row empty). Only the rows that AdvanceInnerRows over Count
+// generations can reach from the neighbours' live rows are written; it
+// reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
 // The block rows (0 .. 127) of the block part that Live covers.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
@@ -38,8 +38,9 @@ bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge
 int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
 
 // The block position of Source advanced Count generations: sets Block's
-// Population, and may write its cells and row ranges even when that is 0. Touches
-// nothing shared, so positions may be computed on several threads at once.
+// Population, and may write its cells and row ranges even when that is 0.
+// Touches nothing shared, so positions may be computed on several threads
+// at once.
 int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block);
 // The position of Source advanced Count generations into Block, named as
 // NameResult names it after Old and Source's centre; Name is the identity it
