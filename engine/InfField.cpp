@@ -917,9 +917,13 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     const TPosition& record = Records[Cursor];
     if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count)
         return false;
+    // No early exit: the nine words compare faster than the branches would
+    // be guessed.
+    uint64_t differ = 0;
     for (int index = 0; index < 9; ++index)
-        if (record.Sources[index] != Position.Sources[index])
-            return false;
+        differ |= record.Sources[index] ^ Position.Sources[index];
+    if (differ != 0)
+        return false;
     Position.Result = record.Result;
     return true;
 }
@@ -928,6 +932,10 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
 // position between them reads; the centre (4) is read whole.
 constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
                                       beLeft,        beTopRight, beTop,        beTopLeft};
+
+// Stands in for a missing neighbour when its names are read: all 0, so that
+// reading them needs no branch.
+const TLifeBlock NoBlock{};
 
 } // namespace
 
@@ -1410,10 +1418,10 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     position.X = X;
     position.Count = Context.Count;
     for (int neighbour = 0; neighbour < 9; ++neighbour) {
-        const TLifeBlock* block = Around.Block[neighbour];
-        position.Sources[neighbour] = block == nullptr ? 0
-                                      : neighbour == 4 ? block->Identity
-                                                       : block->EdgeIdentity[FacingEdge[neighbour]];
+        const TLifeBlock& block =
+            Around.Block[neighbour] != nullptr ? *Around.Block[neighbour] : NoBlock;
+        position.Sources[neighbour] =
+            neighbour == 4 ? block.Identity : block.EdgeIdentity[FacingEdge[neighbour]];
     }
     const TLifeBlock* centre = Around.Block[4];
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
