@@ -34,6 +34,13 @@ int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
 }
 
+// Frees a line that is in no field, with its block slots (not the blocks).
+void DeleteLine(TLifeLine* Line) {
+    void* slots = Line->MassBlocks;
+    ResizeMem(slots, SlotBytes(Line->BlockCapacity), 0);
+    delete Line;
+}
+
 // First coordinate of the block with this key plus Offset; cannot leave the
 // 32-bit range for a valid key, written unsigned to say so.
 int32_t CellOf(int32_t Key, int32_t Offset) {
@@ -229,12 +236,6 @@ struct TInfiniteLifeField::TStepStorage {
             delete block;
     }
 
-    static void DeleteLine(TLifeLine* Line) {
-        void* slots = Line->MassBlocks;
-        ResizeMem(slots, SlotBytes(Line->BlockCapacity), 0);
-        delete Line;
-    }
-
     // Block becomes a spare while there is room without allocating, else
     // it is freed; the same for an emptied Line.
     void KeepBlock(TLifeBlock* Block) noexcept {
@@ -413,9 +414,7 @@ void TInfiniteLifeField::InsertLine(int16_t Index, int32_t Key) {
         line->BlockCapacity = GrowthSlots;
         InsertIndexAtMassLines(Index);
     } catch (...) {
-        void* slots = line->MassBlocks;
-        ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
-        delete line;
+        DeleteLine(line);
         throw;
     }
     MassLines[Index] = line;
@@ -452,9 +451,7 @@ void TInfiniteLifeField::DeleteLineByIndex(int16_t Index) {
     TLifeLine* line = MassLines[Index];
     if (line->BlockCount != 0)
         throw TQuorvanError("Error - TInfiniteLifeField.DeleteLineByIndex");
-    void* slots = line->MassBlocks;
-    ResizeMem(slots, SlotBytes(line->BlockCapacity), 0);
-    delete line;
+    DeleteLine(line);
     DeleteIndexAtMassLines(Index);
 }
 
