@@ -7,6 +7,7 @@
 #include "work_crew.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -185,6 +186,8 @@ struct TInfiniteLifeField::TPending {
     // Whether the memo is to be asked for the result, and whether it knew it.
     bool Recall = false;
     bool Recalled = false;
+    // Set, through an atomic reference, once the result is in Block.
+    bool Resolved = false;
 };
 
 namespace {
@@ -1363,10 +1366,10 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
     }
 }
 
-// The hash a computed result is interned by, when the memo wants it; nullopt
-// when not.
-std::optional<uint64_t> TInfiniteLifeField::InternHash(const TLifeBlock& Block) {
-    if (!FMemo->WantsIntern(TBlockMemo::Fingerprint(Block)))
+// The hash a computed result is interned by, when the memo wants it: every
+// one while results are Recurring, else a sample; nullopt when not.
+std::optional<uint64_t> TInfiniteLifeField::InternHash(const TLifeBlock& Block, bool Recurring) {
+    if (!Recurring && !TBlockMemo::Sampled(TBlockMemo::Fingerprint(Block)))
         return std::nullopt;
     return TBlockMemo::ContentHash(Block);
 }
@@ -1460,7 +1463,7 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& 
         same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4]);
     if (!AtEdge)
         Memorise(*Position, block, same != nullptr,
-                 block != nullptr ? InternHash(*block) : std::nullopt);
+                 block != nullptr ? InternHash(*block, FMemo->Recurring()) : std::nullopt);
     Position->Result = block != nullptr ? block->Identity : 0;
     FComputed.push_back(*Position);
 }
@@ -1514,24 +1517,38 @@ void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
         return;
     if (Context.Reuse)
         Context.FindLeaders(FComputed);
-    ComputePending(Context);
+    std::vector<TPending>& pending = Context.Pending;
+    size_t taken = 0;
     bool anyEmpty = false;
-    for (size_t index = 0; index < Context.Pending.size(); ++index) {
+    const std::function<bool()> takeNext = [&] {
+        if (taken == pending.size() ||
+            !std::atomic_ref<bool>(pending[taken].Resolved).load(std::memory_order_acquire))
+            return false;
         if (Context.Reuse)
-            TakePendingResult(index, Context);
+            TakePendingResult(taken, Context);
         else
             ++FStepCounts.Computed;
-        anyEmpty = anyEmpty || Context.Pending[index].Block->Population <= 0;
+        anyEmpty = anyEmpty || pending[taken].Block->Population <= 0;
+        ++taken;
+        return true;
+    };
+    // Results are taken as they come in, while the helpers compute the
+    // others, unless the helpers ask the memo, which taking changes.
+    const bool helpersAskMemo = Context.Reuse && !Context.Recurring;
+    ComputePending(Context, helpersAskMemo ? nullptr : &takeNext);
+    while (takeNext()) {
     }
-    Context.Pending.clear();
+    pending.clear();
     if (anyEmpty)
         DropEmptyBlocks(Context.Lists);
 }
 
 // The pending positions' results. This thread starts on them alone, and the
 // helpers join in only when what is left looks like more than ShareAbove of
-// work: many passes are over sooner than helpers wake.
-void TInfiniteLifeField::ComputePending(TStepContext& Context) const noexcept {
+// work: many passes are over sooner than helpers wake. While they work, this
+// thread does Alongside when given (see TWorkCrew::Run).
+void TInfiniteLifeField::ComputePending(TStepContext& Context,
+                                        const std::function<bool()>* Alongside) const noexcept {
     const size_t count = Context.Pending.size();
     const auto start = std::chrono::steady_clock::now();
     size_t done = 0;
@@ -1548,25 +1565,26 @@ void TInfiniteLifeField::ComputePending(TStepContext& Context) const noexcept {
         return;
     }
     Context.FirstShared = done;
-    crew->Run(count - done, [this, &Context](size_t Index) {
-        ResolvePending(Context.FirstShared + Index, Context);
-    });
+    crew->Run(
+        count - done,
+        [this, &Context](size_t Index) { ResolvePending(Context.FirstShared + Index, Context); },
+        Alongside);
 }
 
 // A pending position's result: the memo's when it knows the neighbourhood,
 // else computed. Each writes only its own block, and nothing changes the
-// memo until all are resolved, so positions are resolved on several
-// threads at once.
+// memo while positions that ask it are resolved, so positions are resolved
+// on several threads at once.
 void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) const {
     TPending& pending = Context.Pending[Index];
-    if (pending.Leader >= 0)
-        return;
-    if (pending.Recall && RecallPending(pending, Context.Count))
-        return;
-    pending.Same =
-        ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old, pending.Name);
-    if (pending.Block->Population > 0)
-        pending.InternHash = InternHash(*pending.Block);
+    if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending, Context.Count))) {
+        pending.Same = ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old,
+                                         pending.Name);
+        if (pending.Block->Population > 0)
+            pending.InternHash = InternHash(*pending.Block, Context.Recurring);
+    }
+    // Last: the thread taking the results reads the rest after it.
+    std::atomic_ref<bool>(pending.Resolved).store(true, std::memory_order_release);
 }
 
 // The memo's result for a pending position, taken from its block or the

@@ -22,6 +22,7 @@
 #include "Common.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -223,7 +224,8 @@ private:
                const TComputedPosition* Position, TLifeBlock** OldSlot, TStepContext& Context);
     TPending& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context);
     void FinishPending(TStepContext& Context) noexcept;
-    void ComputePending(TStepContext& Context) const noexcept;
+    void ComputePending(TStepContext& Context,
+                        const std::function<bool()>* Alongside) const noexcept;
     void ResolvePending(size_t Index, TStepContext& Context) const;
     bool RecallPending(TPending& Pending, int16_t Count) const;
     static TWorkCrew* Crew() noexcept;
@@ -239,7 +241,7 @@ private:
                        const TLifeBlock* Centre, TStepContext& Context);
     static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
                          std::optional<uint64_t> Hash);
-    static std::optional<uint64_t> InternHash(const TLifeBlock& Block);
+    static std::optional<uint64_t> InternHash(const TLifeBlock& Block, bool Recurring);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static void GiveNewIdentities(TLifeBlock& Block);

@@ -128,8 +128,8 @@ void TBlockMemo::Allocate() {
 // The sample is chosen by the cells, so that a result that recurs is either
 // interned every time or never, and the share found again among the sampled
 // ones is the share among all.
-bool TBlockMemo::WantsIntern(uint64_t Fingerprint) const {
-    return Recurring() || Fingerprint % SampleEvery == 0;
+bool TBlockMemo::Sampled(uint64_t Fingerprint) {
+    return Fingerprint % SampleEvery == 0;
 }
 
 bool TBlockMemo::Recurring() const {

@@ -53,16 +53,15 @@ public:
     // Whether Key was remembered; Result is then its content, nullptr for a
     // result without live cells. Valid until the next Intern or Clear.
     bool Find(const TMemoKey& Key, const TMemoContent*& Result) const;
-    // Whether a computed result is worth interning: always while results
-    // recur often; otherwise a sample of a few in a hundred, enough to notice
-    // when they start to recur, so that patterns that never repeat pay little
-    // for the memo.
-    bool WantsIntern(uint64_t Fingerprint) const;
-    // What WantsIntern samples by: a few words of Block that differ between
-    // most blocks, cheap to read (on the thread that wrote it).
-    static uint64_t Fingerprint(const TLifeBlock& Block);
-    // Whether results recur often: every computed one is interned then.
+    // Whether results recur often: every computed one is worth interning
+    // then; otherwise only those Sampled, a few in a hundred, enough to
+    // notice when they start to recur, so that patterns that never repeat pay
+    // little for the memo.
     bool Recurring() const;
+    static bool Sampled(uint64_t Fingerprint);
+    // What Sampled goes by: a few words of Block that differ between most
+    // blocks, cheap to read (on the thread that wrote it).
+    static uint64_t Fingerprint(const TLifeBlock& Block);
     // What Intern finds a block's cells by; it reads every live row, so it
     // is best taken on the thread that wrote them.
     static uint64_t ContentHash(const TLifeBlock& Block);

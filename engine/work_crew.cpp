@@ -73,7 +73,8 @@ int32_t TWorkCrew::DefaultHelpers() {
     return std::clamp(cores, 1, 8) - 1;
 }
 
-void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task) {
+void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task,
+                    const std::function<bool()>* Alongside) {
     if (FThreads.empty() || Count < 2) {
         for (size_t index = 0; index < Count; ++index)
             Task(index);
@@ -84,11 +85,12 @@ void TWorkCrew::Run(size_t Count, const std::function<void(size_t)>& Task) {
         const std::function<void(size_t)> part = [&Task, first](size_t Index) {
             Task(first + Index);
         };
-        RunBatch(tasks, part);
+        RunBatch(tasks, part, Alongside);
     }
 }
 
-void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) {
+void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task,
+                         const std::function<bool()>* Alongside) {
     FTask.store(&Task, std::memory_order_relaxed);
     FFinished.store(0, std::memory_order_relaxed);
     FLastCount.store(Count, std::memory_order_relaxed);
@@ -106,9 +108,22 @@ void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task) 
         FBatch.store(batch, std::memory_order_release);
     }
     FWake.notify_all();
-    WorkOn(0, batch);
-    while (FFinished.load(std::memory_order_acquire) != Count)
+    // The helpers count what they finish; this thread counts its own here.
+    size_t done = 0;
+    size_t turn = 0;
+    size_t index = 0;
+    for (;;) {
+        if (Alongside != nullptr && (*Alongside)())
+            continue;
+        if (ClaimNext(0, batch, turn, index)) {
+            Task(index);
+            ++done;
+            continue;
+        }
+        if (FFinished.load(std::memory_order_acquire) + done == Count)
+            return;
         Relax();
+    }
 }
 
 void TWorkCrew::Serve(size_t Participant) {
@@ -149,18 +164,25 @@ bool TWorkCrew::ClaimTask(size_t Slice, uint64_t Batch, size_t& Index) {
     return true;
 }
 
+// A task of Batch for Participant: from its own slice first, then from the
+// others' in turn; Turn keeps how far it got, as a slice found empty stays so.
+bool TWorkCrew::ClaimNext(size_t Participant, uint64_t Batch, size_t& Turn, size_t& Index) {
+    const size_t slices = FThreads.size() + 1;
+    for (; Turn < slices; ++Turn)
+        if (ClaimTask((Participant + Turn) % slices, Batch, Index))
+            return true;
+    return false;
+}
+
 // A claimed task keeps its batch unfinished until it is counted, so the
 // batch's Task is still the one stored.
 void TWorkCrew::WorkOn(size_t Participant, uint64_t Batch) {
-    const size_t slices = FThreads.size() + 1;
     size_t done = 0;
-    for (size_t turn = 0; turn < slices; ++turn) {
-        const size_t slice = (Participant + turn) % slices;
-        size_t index = 0;
-        while (ClaimTask(slice, Batch, index)) {
-            (*FTask.load(std::memory_order_acquire))(index);
-            ++done;
-        }
+    size_t turn = 0;
+    size_t index = 0;
+    while (ClaimNext(Participant, Batch, turn, index)) {
+        (*FTask.load(std::memory_order_acquire))(index);
+        ++done;
     }
     if (done > 0)
         FFinished.fetch_add(done, std::memory_order_release);

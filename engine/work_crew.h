@@ -26,7 +26,13 @@ public:
     // Calls Task(0) .. Task(Count - 1), each once, on this thread and the
     // helpers, and returns when all have returned. Task must not throw. One
     // thread at a time may call Run.
-    void Run(size_t Count, const std::function<void(size_t)>& Task);
+    // Alongside, when given, is work of this thread's own that goes with the
+    // tasks (taking their results as they come in, say): it is called
+    // whenever this thread could take another task, first, and again as long
+    // as it returns true, which it does when it got something done. Neither
+    // may throw.
+    void Run(size_t Count, const std::function<void(size_t)>& Task,
+             const std::function<bool()>* Alongside = nullptr);
 
     // The helpers worth having on this machine: one less than its cores, at
     // most 7 (more cores gain little on the passes the step hands out).
@@ -34,9 +40,11 @@ public:
 
 private:
     void Stop();
-    void RunBatch(size_t Count, const std::function<void(size_t)>& Task);
+    void RunBatch(size_t Count, const std::function<void(size_t)>& Task,
+                  const std::function<bool()>* Alongside);
     void Serve(size_t Participant);
     bool ClaimTask(size_t Slice, uint64_t Batch, size_t& Index);
+    bool ClaimNext(size_t Participant, uint64_t Batch, size_t& Turn, size_t& Index);
     void WorkOn(size_t Participant, uint64_t Batch);
 
     std::vector<std::thread> FThreads;

@@ -103,29 +103,32 @@ TEST(BlockMemo, ForgetsEverythingWhenItsRowsAreFull) {
 // is either always or never in it.
 TEST(BlockMemo, SamplesResultsThatDoNotRecur) {
     TBlockMemo memo(4096, 4096 * 2048);
+    // As the generation step decides.
+    const auto wants = [&memo](const TLifeBlock& Block) {
+        return memo.Recurring() || TBlockMemo::Sampled(TBlockMemo::Fingerprint(Block));
+    };
     int wanted = 0;
     for (int32_t index = 0; index < 2000; ++index) {
         const auto block = MakeBlock(index % BlockSize, 1 + index / BlockSize, 1000 + index);
-        if (!memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
+        if (!wants(*block))
             continue;
         ++wanted;
         Intern(memo, *block);
     }
     EXPECT_LT(wanted, 600);
     const auto probe = MakeBlock(7, 30, 1);
-    const bool sampled = memo.WantsIntern(TBlockMemo::Fingerprint(*probe));
-    EXPECT_EQ(memo.WantsIntern(TBlockMemo::Fingerprint(*MakeBlock(7, 30, 2))), sampled);
+    const bool sampled = wants(*probe);
+    EXPECT_EQ(wants(*MakeBlock(7, 30, 2)), sampled);
 
     std::vector<std::unique_ptr<TLifeBlock>> recurring;
     for (int32_t index = 0; index < 64; ++index)
         recurring.push_back(MakeBlock(index, 100, 5000 + index));
     for (int round = 0; round < 100; ++round)
         for (const auto& block : recurring)
-            if (memo.WantsIntern(TBlockMemo::Fingerprint(*block)))
+            if (wants(*block))
                 Intern(memo, *block);
     for (int32_t index = 0; index < 100; ++index)
-        EXPECT_TRUE(memo.WantsIntern(
-            TBlockMemo::Fingerprint(*MakeBlock(index % BlockSize, 50, 9000 + index))));
+        EXPECT_TRUE(wants(*MakeBlock(index % BlockSize, 50, 9000 + index)));
 }
 
 } // namespace

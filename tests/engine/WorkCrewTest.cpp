@@ -1,12 +1,16 @@
 // The helper threads: every task of a batch runs exactly once and Run
 // returns only after all have, for any number of helpers and tasks, also
-// when batches follow each other closely.
+// when batches follow each other closely; work alongside stays on the
+// calling thread.
 #include "work_crew.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +39,38 @@ TEST(WorkCrew, BatchesInQuickSuccessionStayApart) {
         crew.Run(count, [&](size_t Index) { values[Index] = batch; });
         for (size_t index = 0; index < count; ++index)
             ASSERT_EQ(values[index], batch) << "batch " << batch << ", task " << index;
+    }
+}
+
+// The calling thread's own work alongside the tasks: here, taking their
+// results in order as they come in, as the generation step does. It runs on
+// the calling thread only, and every result is taken once, by the time Run
+// returns or right after.
+TEST(WorkCrew, RunsWorkAlongsideOnTheCallingThread) {
+    for (const int32_t helpers : {0, 1, 7}) {
+        TWorkCrew crew(helpers);
+        for (const size_t count : {size_t{1}, size_t{2}, size_t{300}}) {
+            std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]());
+            std::vector<int> taken(count, 0);
+            size_t next = 0;
+            bool elsewhere = false;
+            const std::thread::id caller = std::this_thread::get_id();
+            const std::function<bool()> takeNext = [&] {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                if (next == count || !done[next].load(std::memory_order_acquire))
+                    return false;
+                ++taken[next++];
+                return true;
+            };
+            crew.Run(
+                count, [&](size_t Index) { done[Index].store(true, std::memory_order_release); },
+                &takeNext);
+            while (takeNext()) {
+            }
+            EXPECT_FALSE(elsewhere) << helpers << " helpers, " << count << " tasks";
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), 1), static_cast<long>(count))
+                << helpers << " helpers, " << count << " tasks";
+        }
     }
 }
 
