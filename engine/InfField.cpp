@@ -822,7 +822,7 @@ struct TInfiniteLifeField::TStepContext {
             for (size_t index = 0; index < Pending.size(); ++index) {
                 const TComputedPosition& record = Records[Pending[index].Record];
                 const uint64_t* sources = record.Sources;
-                const size_t hash = MemoKeyHash(MemoKeyOf(Count, record.Sources));
+                const size_t hash = record.KeyHash;
                 for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
                     const int64_t other = table[slot];
                     if (other < 0) {
@@ -1333,7 +1333,7 @@ bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& 
                                        TLifeBlock** OldSlot, const TLifeBlock* Centre,
                                        TStepContext& Context) {
     const TMemoContent* content = nullptr;
-    if (!FMemo->Find(MemoKeyOf(Position.Count, Position.Sources), content))
+    if (!FMemo->Find(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, content))
         return false;
     Position.Result = content == nullptr ? 0 : content->Identity;
     if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre, Context))
@@ -1350,7 +1350,7 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
     const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
     try {
         if (Block == nullptr) {
-            FMemo->Remember(key, nullptr);
+            FMemo->Remember(key, Position.KeyHash, nullptr);
             return;
         }
         if (!Hash)
@@ -1360,7 +1360,7 @@ void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock*
             Block->Identity = content.Identity;
             std::memcpy(Block->EdgeIdentity, content.EdgeIdentity, sizeof Block->EdgeIdentity);
         }
-        FMemo->Remember(key, &content);
+        FMemo->Remember(key, Position.KeyHash, &content);
     } catch (const std::bad_alloc&) {
         FMemo->Clear();
     }
@@ -1429,12 +1429,15 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     // here; else most are not, and the lookups are left to the computing
     // threads.
     const bool lookUpNow = now || Context.Recurring;
-    const bool reused =
-        (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
-         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
-         TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-        (!atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context));
+    position.KeyHash = 0;
+    bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
+                   TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
+                  (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
+                   TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));
+    if (!reused) {
+        position.KeyHash = MemoKeyHash(MemoKeyOf(position.Count, position.Sources));
+        reused = !atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context);
+    }
     if (reused) {
         ++FStepCounts.Reused;
         FComputed.push_back(position);
@@ -1591,7 +1594,8 @@ void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) con
 // source's centre when one of them bears it, as TakeMemorised does.
 bool TInfiniteLifeField::RecallPending(TPending& Pending, int16_t Count) const {
     const TMemoContent* content = nullptr;
-    if (!FMemo->Find(MemoKeyOf(Count, FComputed[Pending.Record].Sources), content))
+    const TComputedPosition& position = FComputed[Pending.Record];
+    if (!FMemo->Find(MemoKeyOf(Count, position.Sources), position.KeyHash, content))
         return false;
     Pending.Recalled = true;
     TLifeBlock& block = *Pending.Block;

@@ -200,13 +200,16 @@ private:
     // what it read of its 3 x 3 source blocks - the centre block's identity,
     // and of each other one the identity of the edge strip facing it (0 for
     // a missing block or an empty strip) - Count, and the identity of the
-    // result (0 when it held no live cell).
+    // result (0 when it held no live cell). KeyHash is the memo's hash of
+    // Count and Sources, taken once for every use when the memo is asked
+    // (0 for a position taken from a record).
     struct TComputedPosition {
         int32_t Y;
         int32_t X;
         int16_t Count;
         uint64_t Sources[9];
         uint64_t Result;
+        uint64_t KeyHash;
     };
     struct TStepContext;
     struct TPending;

@@ -83,11 +83,18 @@ bool SameCells(const TMemoContent& Content, const TLifeBlock& Block) {
 
 } // namespace
 
-// Never 0, which marks a free slot.
+// Never 0, which marks a free slot. The sources are weighed by odd factors of
+// their own and summed, so that the ten products are independent of each
+// other; the final mix spreads their high bits down to the slot bits.
 uint64_t MemoKeyHash(const TMemoKey& Key) {
-    uint64_t hash = static_cast<uint64_t>(Key.Count);
-    for (const uint64_t source : Key.Sources)
-        hash = Mix(hash, source);
+    static constexpr uint64_t Factor[9] = {
+        0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
+        0x589965CC75374CC3ull, 0x1D8E4E27C47D124Full, 0xC2B2AE3D27D4EB4Full,
+        0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull, 0x94D049BB133111EBull};
+    uint64_t hash = static_cast<uint64_t>(Key.Count) * 0x9E3779B97F4A7C15ull;
+    for (int index = 0; index < 9; ++index)
+        hash += Key.Sources[index] * Factor[index];
+    hash = (hash ^ (hash >> 32)) * 0xFF51AFD7ED558CCDull;
     return (hash ^ (hash >> 29)) | 1;
 }
 
@@ -154,10 +161,10 @@ size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
     return slot;
 }
 
-bool TBlockMemo::Find(const TMemoKey& Key, const TMemoContent*& Result) const {
+bool TBlockMemo::Find(const TMemoKey& Key, uint64_t Hash, const TMemoContent*& Result) const {
     if (FTransitionHashes.empty())
         return false;
-    const size_t slot = TransitionSlot(MemoKeyHash(Key), Key);
+    const size_t slot = TransitionSlot(Hash, Key);
     if (FTransitionHashes[slot] == 0)
         return false;
     Result = FTransitions[slot].Result;
@@ -205,7 +212,7 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     return content;
 }
 
-void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
+void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result) {
     if (FTransitionHashes.empty())
         Allocate();
     if (2 * (FTransitionCount + 1) > FTransitionHashes.size()) {
@@ -213,11 +220,10 @@ void TBlockMemo::Remember(const TMemoKey& Key, const TMemoContent* Result) {
         std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
         FTransitionCount = 0;
     }
-    const uint64_t hash = MemoKeyHash(Key);
-    const size_t slot = TransitionSlot(hash, Key);
+    const size_t slot = TransitionSlot(Hash, Key);
     if (FTransitionHashes[slot] == 0)
         ++FTransitionCount;
-    FTransitionHashes[slot] = hash;
+    FTransitionHashes[slot] = Hash;
     FTransitions[slot] = TTransition{Key, Result};
 }
 

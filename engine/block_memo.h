@@ -52,7 +52,8 @@ public:
 
     // Whether Key was remembered; Result is then its content, nullptr for a
     // result without live cells. Valid until the next Intern or Clear.
-    bool Find(const TMemoKey& Key, const TMemoContent*& Result) const;
+    // Hash, here and in Remember, is MemoKeyHash(Key).
+    bool Find(const TMemoKey& Key, uint64_t Hash, const TMemoContent*& Result) const;
     // Whether results recur often: every computed one is worth interning
     // then; otherwise only those Sampled, a few in a hundred, enough to
     // notice when they start to recur, so that patterns that never repeat pay
@@ -72,7 +73,7 @@ public:
     const TMemoContent& Intern(const TLifeBlock& Block, uint64_t Hash);
     // Remembers that Key gives Result (nullptr: no live cell), a content
     // Intern returned since the last Clear.
-    void Remember(const TMemoKey& Key, const TMemoContent* Result);
+    void Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result);
     void Clear();
     int64_t MemoryBytes() const;
 

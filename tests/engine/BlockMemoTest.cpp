@@ -40,6 +40,14 @@ TMemoKey KeyOf(int16_t Count, uint64_t Centre) {
     return key;
 }
 
+// As the step asks and tells the memo: by the key's hash.
+bool Find(const TBlockMemo& Memo, const TMemoKey& Key, const TMemoContent*& Result) {
+    return Memo.Find(Key, MemoKeyHash(Key), Result);
+}
+void Remember(TBlockMemo& Memo, const TMemoKey& Key, const TMemoContent* Result) {
+    Memo.Remember(Key, MemoKeyHash(Key), Result);
+}
+
 TEST(BlockMemo, EqualCellsShareTheFirstNames) {
     TBlockMemo memo(8, 8 * 2048);
     const auto first = MakeBlock(5, 9, 100);
@@ -55,26 +63,26 @@ TEST(BlockMemo, EqualCellsShareTheFirstNames) {
 TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
     TBlockMemo memo(8, 8 * 2048);
     const TMemoContent* found = nullptr;
-    EXPECT_FALSE(memo.Find(KeyOf(1, 7), found));
+    EXPECT_FALSE(Find(memo, KeyOf(1, 7), found));
     const TMemoContent& content = Intern(memo, *MakeBlock(3, 4, 50));
-    memo.Remember(KeyOf(1, 7), &content);
-    memo.Remember(KeyOf(2, 7), nullptr);
-    ASSERT_TRUE(memo.Find(KeyOf(1, 7), found));
+    Remember(memo, KeyOf(1, 7), &content);
+    Remember(memo, KeyOf(2, 7), nullptr);
+    ASSERT_TRUE(Find(memo, KeyOf(1, 7), found));
     EXPECT_EQ(found, &content);
-    ASSERT_TRUE(memo.Find(KeyOf(2, 7), found));
+    ASSERT_TRUE(Find(memo, KeyOf(2, 7), found));
     EXPECT_EQ(found, nullptr);
-    EXPECT_FALSE(memo.Find(KeyOf(1, 8), found));
+    EXPECT_FALSE(Find(memo, KeyOf(1, 8), found));
 }
 
 // A full memo forgets every result and every neighbourhood leading to one.
 TEST(BlockMemo, ForgetsEverythingWhenFull) {
     TBlockMemo memo(2, 2 * 2048);
-    memo.Remember(KeyOf(1, 1), &Intern(memo, *MakeBlock(1, 1, 11)));
-    memo.Remember(KeyOf(1, 2), &Intern(memo, *MakeBlock(2, 1, 12)));
+    Remember(memo, KeyOf(1, 1), &Intern(memo, *MakeBlock(1, 1, 11)));
+    Remember(memo, KeyOf(1, 2), &Intern(memo, *MakeBlock(2, 1, 12)));
     const TMemoContent& third = Intern(memo, *MakeBlock(3, 1, 13));
     const TMemoContent* found = nullptr;
-    EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
-    EXPECT_FALSE(memo.Find(KeyOf(1, 2), found));
+    EXPECT_FALSE(Find(memo, KeyOf(1, 1), found));
+    EXPECT_FALSE(Find(memo, KeyOf(1, 2), found));
     EXPECT_EQ(third.Identity, 13u);
     // The first result is new again.
     EXPECT_EQ(Intern(memo, *MakeBlock(1, 1, 14)).Identity, 14u);
@@ -86,10 +94,10 @@ TEST(BlockMemo, ForgetsEverythingWhenItsRowsAreFull) {
     TBlockMemo memo(100, BlockSize * BlockRowBytes);
     const auto first = MakeBlock(0, 3, 21);
     first->LiveRows = {0, BlockSize - 1};
-    memo.Remember(KeyOf(1, 1), &Intern(memo, *first));
+    Remember(memo, KeyOf(1, 1), &Intern(memo, *first));
     Intern(memo, *MakeBlock(9, 3, 22));
     const TMemoContent* found = nullptr;
-    EXPECT_FALSE(memo.Find(KeyOf(1, 1), found));
+    EXPECT_FALSE(Find(memo, KeyOf(1, 1), found));
     EXPECT_EQ(Intern(memo, *first).Identity, 21u);
     // A result's rows are kept from the first row of its range on.
     const auto tight = MakeBlock(40, 3, 23);
