@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t BlockBytes = BlockSize * BlockRowBytes;
@@ -67,6 +71,11 @@ struct TBand {
     }
 };
 
+void ClearRows(int32_t First, int32_t Last, TWordRow* Rows) {
+    for (int32_t row = First; row <= Last; ++row)
+        Rows[row] = TWordRow{};
+}
+
 // Hot path: writes the band's plane rows that lie in Touched, with the rows
 // outside the band's live rows set to zero without reading the blocks.
 void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows) {
@@ -74,21 +83,17 @@ void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows) {
     Band.Widen(live);
     const int32_t first = std::max(Touched.First, Band.PlaneRow);
     const int32_t last = std::min(Touched.Last, Band.PlaneRow + Band.RowCount - 1);
-    const uint8_t* left = BitsOrNone(Band.Left) + BlockRowBytes - 1;
-    const uint8_t* centre = BitsOrNone(Band.Centre);
-    const uint8_t* right = BitsOrNone(Band.Right);
-    for (int32_t planeRow = first; planeRow <= last; ++planeRow) {
-        TWordRow& row = Rows[planeRow];
-        if (planeRow < live.First || planeRow > live.Last) {
-            row = TWordRow{};
-            continue;
-        }
-        const int32_t offset = (planeRow - Band.PlaneRow + Band.First) * BlockRowBytes;
-        row.Lane[0] = left[offset];
-        row.Lane[1] = LoadBigEndian64(centre + offset);
-        row.Lane[2] = LoadBigEndian64(centre + offset + 8);
-        row.Lane[3] = static_cast<uint64_t>(right[offset]) << 56;
+    const int32_t liveFirst = std::max(first, live.First);
+    const int32_t liveLast = std::min(last, live.Last);
+    if (liveFirst > liveLast) {
+        ClearRows(first, last, Rows);
+        return;
     }
+    ClearRows(first, liveFirst - 1, Rows);
+    const int32_t offset = (liveFirst - Band.PlaneRow + Band.First) * BlockRowBytes;
+    CopyLaneRows(BitsOrNone(Band.Left) + offset, BitsOrNone(Band.Centre) + offset,
+                 BitsOrNone(Band.Right) + offset, liveLast - liveFirst + 1, Rows + liveFirst);
+    ClearRows(liveLast + 1, last, Rows);
 }
 
 // Rows and bytes of each edge strip, in TBlockEdge order.
@@ -113,6 +118,58 @@ const TStrip Strips[beCount] = {
 };
 
 } // namespace
+
+void CopyLaneRowsPortable(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
+                          int32_t Count, TWordRow* Rows) {
+    for (int32_t row = 0; row < Count; ++row) {
+        const int32_t offset = row * BlockRowBytes;
+        Rows[row].Lane[0] = Left[offset + BlockRowBytes - 1];
+        Rows[row].Lane[1] = LoadBigEndian64(Centre + offset);
+        Rows[row].Lane[2] = LoadBigEndian64(Centre + offset + 8);
+        Rows[row].Lane[3] = static_cast<uint64_t>(Right[offset]) << 56;
+    }
+}
+
+#if defined(__x86_64__)
+// One byte shuffle puts the centre's row in lane order, another the
+// neighbours' bytes at the ends.
+__attribute__((target("avx2"))) void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre,
+                                                      const uint8_t* Right, int32_t Count,
+                                                      TWordRow* Rows) {
+    const __m256i centreOrder =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11,
+                         10, 9, 8, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i edgeOrder =
+        _mm256_setr_epi8(15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0);
+    for (int32_t row = 0; row < Count; ++row) {
+        const int32_t offset = row * BlockRowBytes;
+        const __m256i centre = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Centre + offset)));
+        const __m256i edges = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Left + offset))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Right + offset)), 1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Rows + row),
+                           _mm256_or_si256(_mm256_shuffle_epi8(centre, centreOrder),
+                                           _mm256_shuffle_epi8(edges, edgeOrder)));
+    }
+}
+#else
+void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
+                      int32_t Count, TWordRow* Rows) {
+    CopyLaneRowsPortable(Left, Centre, Right, Count, Rows);
+}
+#endif
+
+void CopyLaneRows(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right, int32_t Count,
+                  TWordRow* Rows) {
+    static const bool avx2 = Avx2StepAvailable();
+    if (avx2)
+        CopyLaneRowsAvx2(Left, Centre, Right, Count, Rows);
+    else
+        CopyLaneRowsPortable(Left, Centre, Right, Count, Rows);
+}
 
 bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge) {
     const TStrip& strip = Strips[Edge];

@@ -26,6 +26,17 @@ struct TNeighbourhood {
 // generations can reach from the neighbours' live rows are written; it
 // reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
+// Count lane rows from rows of three neighbouring blocks, Left, Centre and
+// Right pointing at the first of them: each lane row takes the left block's
+// last byte, the centre's 16 bytes and the right block's first byte, as
+// LoadWordRows lays out a work-plane row. CopyLaneRows uses the fastest
+// variant the processor runs; the others are there for cross-checks.
+void CopyLaneRows(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right, int32_t Count,
+                  TWordRow* Rows);
+void CopyLaneRowsPortable(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
+                          int32_t Count, TWordRow* Rows);
+void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
+                      int32_t Count, TWordRow* Rows);
 // The block rows (0 .. 127) of the block part that Live covers.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
 // Whether the block's row ranges prove strip Edge empty.

@@ -1,11 +1,13 @@
 // Cross-checks the bit-parallel step against a cell-by-cell Life reference and
 // against the table kernel on random work planes, in both its 64-bit and its
-// AVX2 variant.
+// AVX2 variant, and the lane rows it starts from as taken from blocks.
+#include "block_step.h"
 #include "life_fast_kernel.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -109,6 +111,57 @@ TEST(FastKernel, LoadAndStoreKeepEveryByte) {
     TPlane back(plane.size(), 0);
     StoreWordRows(words.data(), 144, back.data());
     EXPECT_EQ(back, plane);
+}
+
+// Block rows laid out as lane rows straight from three neighbouring blocks
+// come out as the work-plane rows of the same bytes would, in every variant,
+// for any run of rows; rows beyond the run stay as they were.
+TEST(FastKernel, BlockRowsBecomeLaneRowsAsPlaneRowsWould) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> blocks[3];
+    for (std::vector<uint8_t>& block : blocks) {
+        block.resize(BlockSize * BlockRowBytes);
+        for (uint8_t& value : block)
+            value = static_cast<uint8_t>(byte(random));
+    }
+    struct TVariant {
+        const char* Name;
+        decltype(&CopyLaneRows) Copy;
+        bool Available;
+    };
+    const TVariant variants[] = {{"portable", CopyLaneRowsPortable, true},
+                                 {"avx2", CopyLaneRowsAvx2, Avx2StepAvailable()}};
+    const int32_t runs[][2] = {{0, 128}, {0, 1}, {127, 1}, {5, 9}, {64, 0}};
+    for (const TVariant& variant : variants) {
+        if (!variant.Available)
+            continue;
+        for (const auto& run : runs) {
+            const int32_t first = run[0];
+            const int32_t count = run[1];
+            TPlane plane(static_cast<size_t>(count + 1) * Width, 0xA5);
+            for (int32_t row = 0; row < count; ++row) {
+                const int32_t offset = (first + row) * BlockRowBytes;
+                uint8_t* bytes = plane.data() + row * Width;
+                bytes[0] = blocks[0][offset + BlockRowBytes - 1];
+                std::copy_n(blocks[1].data() + offset, BlockRowBytes, bytes + 1);
+                bytes[Width - 1] = blocks[2][offset];
+            }
+            std::vector<TWordRow> expected(static_cast<size_t>(count) + 1);
+            LoadWordRows(plane.data(), count + 1, expected.data());
+            std::vector<TWordRow> rows = expected;
+            for (int32_t row = 0; row < count; ++row)
+                rows[row] = TWordRow{};
+            const int32_t offset = first * BlockRowBytes;
+            variant.Copy(blocks[0].data() + offset, blocks[1].data() + offset,
+                         blocks[2].data() + offset, count, rows.data());
+            for (int32_t row = 0; row <= count; ++row)
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ(rows[row].Lane[lane], expected[row].Lane[lane])
+                        << variant.Name << ", rows " << first << " +" << count << ", row " << row
+                        << ", lane " << lane;
+        }
+    }
 }
 
 TEST(FastKernel, RandomPlanesMatchCellByCellLife) {
