@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -987,7 +988,7 @@ uint32_t ReadingSides(const TLifeBlock& Block, int Line) {
 }
 
 // Lists the columns Base + 0, 1, ... of Waiting's set bits.
-void ListColumns(uint32_t Waiting, int32_t Base, std::vector<int32_t>& Columns) {
+void ListColumns(uint64_t Waiting, int32_t Base, std::vector<int32_t>& Columns) {
     for (; Waiting != 0; Waiting &= Waiting - 1)
         Columns.push_back(Base + std::countr_zero(Waiting));
 }
@@ -1021,6 +1022,42 @@ void AddReadingColumns(const TSweptBlock* const Window[3], std::vector<int32_t>&
         waiting |= sides << (key - 1 - base);
     }
     ListColumns(waiting, base, Columns);
+}
+
+// The widest stretch of columns, from the first block's left neighbour to
+// the last one's right neighbour, that AddNearColumns lists.
+constexpr int32_t NearColumns = 256;
+
+// AddReadingColumns for the lines of a row whose blocks lie close together,
+// as they mostly do: each block's reading sides go into a bitmap of the
+// stretch at once, with no merge of the lines. False, listing nothing, when
+// the blocks lie too far apart.
+bool AddNearColumns(const std::vector<TSweptBlock> (&Lines)[3], std::vector<int32_t>& Columns) {
+    int32_t first = NoColumn;
+    int32_t last = std::numeric_limits<int32_t>::min();
+    for (const std::vector<TSweptBlock>& line : Lines) {
+        if (line.size() < 2)
+            continue;
+        first = std::min(first, line.front().Key);
+        last = std::max(last, line[line.size() - 2].Key);
+    }
+    if (first == NoColumn || last - first > NearColumns - 3)
+        return false;
+    const int32_t base = first - 1;
+    uint64_t words[NearColumns / 64] = {};
+    for (int line = 0; line < 3; ++line) {
+        for (const TSweptBlock* block = Lines[line].data(); block->Key != NoColumn; ++block) {
+            const uint64_t sides = (block->Sides >> (3 * line)) & 7u;
+            const uint32_t at = static_cast<uint32_t>(block->Key - 1 - base);
+            words[at / 64] |= sides << (at % 64);
+            if (at % 64 > 61)
+                words[at / 64 + 1] |= sides >> (64 - at % 64);
+        }
+    }
+    const uint32_t lastWord = static_cast<uint32_t>(last + 1 - base) / 64;
+    for (uint32_t word = 0; word <= lastWord; ++word)
+        ListColumns(words[word], base + static_cast<int32_t>(64 * word), Columns);
+    return true;
 }
 
 // One source line as the sweep passes along it, column by column.
@@ -1122,7 +1159,8 @@ void TInfiniteLifeField::SweepRow(int32_t Y, TStepContext& Context) {
     const TSweptBlock* const Window[3] = {swept[0].data(), swept[1].data(), swept[2].data()};
     std::vector<int32_t>& columns = Context.Columns;
     columns.clear();
-    AddReadingColumns(Window, columns);
+    if (!AddNearColumns(swept, columns))
+        AddReadingColumns(Window, columns);
     TLineCursor lines[3] = {{Window[0]}, {Window[1]}, {Window[2]}};
     TNeighbourhood around{};
     // Far enough left that the first column takes all its blocks anew.

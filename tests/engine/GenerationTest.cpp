@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,26 @@ TEST_F(GenerationStep, GliderMovesOneCellDiagonallyEveryFourGenerations) {
             }
         }
     }
+}
+
+// Gliders leave their blocks to the right and to the left all along one
+// block row, close together and far apart: the step must visit every block
+// position they move into, wherever it lies in the row.
+TEST_F(GenerationStep, GlidersLeaveTheirBlocksAnywhereAlongARow) {
+    TCellSet backwards;
+    for (const TCell& cell : Glider)
+        backwards.insert(TCell{2 - cell.X, 2 - cell.Y});
+    const struct {
+        int64_t Row;
+        std::vector<int64_t> Columns;
+    } rows[] = {{0, {0, 62, 63, 64, 127}}, {3, {0, 300, 301}}};
+    TCellSet cells;
+    for (const auto& row : rows)
+        for (const int64_t column : row.Columns) {
+            cells.merge(Shifted(Glider, column * 128 + 118, row.Row * 128 + 20));
+            cells.merge(Shifted(backwards, column * 128 + 3, row.Row * 128 + 60));
+        }
+    ExpectMatchesReference(cells, 2, 25, "gliders along a row");
 }
 
 TEST_F(GenerationStep, KnownMethuselahsReachTheirFinalPopulations) {
