@@ -240,6 +240,13 @@ struct TInfiniteLifeField::TStepStorage {
             delete block;
     }
 
+    // Room for the spares kept, taken once, so that keeping them never
+    // allocates.
+    void ReserveSpares() {
+        Spare.reserve(KeptBlocks);
+        SpareLines.reserve(KeptLines);
+    }
+
     // Block becomes a spare while there is room without allocating, else
     // it is freed; the same for an emptied Line.
     void KeepBlock(TLifeBlock* Block) noexcept {
@@ -311,6 +318,7 @@ void TInfiniteLifeField::CreateObject() {
         std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
         std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
         std::unique_ptr<TStepStorage> storage(new TStepStorage);
+        storage->ReserveSpares();
         FMemo = new TBlockMemo(MemoCapacity, MemoRowBytes);
         FStepStorage = storage.release();
         WorkPlane = plane.release();
