@@ -277,18 +277,6 @@ struct TInfiniteLifeField::TStepStorage {
             bytes += static_cast<int64_t>(sizeof(TLifeLine)) + SlotBytes(line->BlockCapacity);
         return bytes;
     }
-
-    // Trades every list with Other's.
-    void Exchange(TStepStorage& Other) noexcept {
-        OldLines.swap(Other.OldLines);
-        Spare.swap(Other.Spare);
-        SpareLines.swap(Other.SpareLines);
-        Columns.swap(Other.Columns);
-        Pending.swap(Other.Pending);
-        Leaders.swap(Other.Leaders);
-        for (int line = 0; line < 3; ++line)
-            Swept[line].swap(Other.Swept[line]);
-    }
 };
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -797,13 +785,13 @@ struct TInfiniteLifeField::TStepContext {
     const TInfiniteLifeField& Source;
     int16_t Count;
     bool Reuse;
-    // Its lists, taken from FStepStorage and given back at the end:
+    // Its lists, FStepStorage's, which keep their room from step to step:
     // OldLines; Spare, previous blocks the sweep has passed, so never needed
     // again: storage for new results instead of the heap; SpareLines,
     // previous lines the sweep has passed, emptied: storage for new lines;
     // Columns, those of the row being swept whose position reads anything;
     // Pending; Leaders, FindLeaders' table; Swept, the sweep's window.
-    TStepStorage Lists;
+    TStepStorage& Lists = *FStepStorage;
     std::vector<TLifeLine*>& OldLines = Lists.OldLines;
     std::vector<TLifeBlock*>& Spare = Lists.Spare;
     std::vector<TLifeLine*>& SpareLines = Lists.SpareLines;
@@ -855,9 +843,7 @@ struct TInfiniteLifeField::TStepContext {
     size_t SourceRecord = 0;
 
     TStepContext(const TInfiniteLifeField& From, int16_t Generations, bool ReuseResults)
-        : Source(From), Count(Generations), Reuse(ReuseResults) {
-        Lists.Exchange(*FStepStorage);
-    }
+        : Source(From), Count(Generations), Reuse(ReuseResults) {}
     TStepContext(const TStepContext&) = delete;
     TStepContext& operator=(const TStepContext&) = delete;
     ~TStepContext() {
@@ -873,7 +859,6 @@ struct TInfiniteLifeField::TStepContext {
         OldLines.clear();
         Columns.clear();
         Pending.clear();
-        Lists.Exchange(*FStepStorage);
     }
 
     // Moves the previous block in Slot to the spares.
