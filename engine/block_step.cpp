@@ -9,6 +9,9 @@
 
 namespace {
 
+// Rows of the lane plane for the most generations per pass.
+constexpr int32_t MaxPlaneRows = BlockSize + 2 * 8;
+
 constexpr int32_t BlockBytes = BlockSize * BlockRowBytes;
 
 // Stands in for a missing neighbour, so that the copy loop needs no test per row.
@@ -171,12 +174,16 @@ void CopyLaneRows(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Rig
         CopyLaneRowsPortable(Left, Centre, Right, Count, Rows);
 }
 
+namespace {
+
+// Whether the block's row ranges prove strip Edge empty.
 bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge) {
     const TStrip& strip = Strips[Edge];
     const TRowRange rows = Block.*strip.Rows;
     return std::max<int32_t>(rows.Top, strip.Top) > std::min<int32_t>(rows.Bottom, strip.Bottom);
 }
 
+// Whether strip Edge holds the same cells in both blocks.
 bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge) {
     const TStrip& strip = Strips[Edge];
     // Rows outside both blocks' ranges hold no live cell in either.
@@ -197,6 +204,12 @@ bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge
     return true;
 }
 
+// Lays out the block with margins of Count rows above and below and one byte
+// left and right (2 * Count + 128 rows) and returns a span that covers its
+// non-empty rows, as the blocks' row ranges bound them (empty when they
+// prove every row empty). Only the rows that AdvanceInnerRows over Count
+// generations can reach from the neighbours' live rows are written; it
+// reads no others.
 TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows) {
     const TLifeBlock* const* block = Source.Block;
     const TBand bands[3] = {{block[0], block[1], block[2], BlockSize - Count, Count, 0},
@@ -216,12 +229,11 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
     return live;
 }
 
+// The block rows (0 .. 127) of the block part that Live covers.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {
     return {std::max<int32_t>(Live.First - Count, 0),
             std::min<int32_t>(Live.Last - Count, BlockSize - 1)};
 }
-
-namespace {
 
 // Hot path: StoreBlockPart, inlined into a variant for processors with a
 // population count instruction and one for others.
@@ -271,8 +283,9 @@ int32_t StoreRowsPortable(const TWordRow* Rows, int16_t Count, TRowSpan Live, TL
 }
 #endif
 
-} // namespace
-
+// Writes the block part (rows Count .. Count + 127, lanes 1 and 2) into a
+// block's Bits, sets its row ranges and returns its live cells. Only the
+// rows the block's LiveRows cover beyond the part's are cleared.
 int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
 #if defined(__x86_64__)
     static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
@@ -283,6 +296,10 @@ int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLife
 #endif
 }
 
+// The block position of Source advanced Count generations: sets Block's
+// Population, and may write its cells and row ranges even when that is 0.
+// Touches nothing shared, so positions may be computed on several threads
+// at once.
 int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block) {
     alignas(32) TWordRow rows[MaxPlaneRows];
     TRowSpan live = FillLaneRows(Source, Count, rows);
@@ -294,8 +311,6 @@ int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock
     Block.Population = StoreBlockPart(rows, Count, live, Block);
     return Block.Population;
 }
-
-namespace {
 
 void GiveName(TLifeBlock& Block, uint64_t Name) {
     Block.Identity = Name;
@@ -341,6 +356,9 @@ void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
 }
 
 // Rows outside both blocks' live rows are empty in both and need no compare.
+namespace {
+
+// Whether the two blocks hold the same cells.
 bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
     if (First.Population != Second.Population)
         return false;
@@ -351,8 +369,6 @@ bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
     return std::memcmp(First.Bits + top * BlockRowBytes, Second.Bits + top * BlockRowBytes,
                        static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
 }
-
-namespace {
 
 // The name of Block's strip Edge: see NameResult.
 uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Same,

@@ -10,22 +10,12 @@
 
 #include <cstdint>
 
-// Rows of the lane plane for the most generations per pass.
-constexpr int32_t MaxPlaneRows = BlockSize + 2 * 8;
-
 // The source blocks around a block position, row by row from above left to
 // below right; nullptr where no block is stored.
 struct TNeighbourhood {
     const TLifeBlock* Block[9];
 };
 
-// Lays out the block with margins of Count rows above and below and one byte
-// left and right (2 * Count + 128 rows) and returns a span that covers its
-// non-empty rows, as the blocks' row ranges bound them (empty when they
-// prove every row empty). Only the rows that AdvanceInnerRows over Count
-// generations can reach from the neighbours' live rows are written; it
-// reads no others.
-TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Rows);
 // Count lane rows from rows of three neighbouring blocks, Left, Centre and
 // Right pointing at the first of them: each lane row takes the left block's
 // last byte, the centre's 16 bytes and the right block's first byte, as
@@ -37,22 +27,6 @@ void CopyLaneRowsPortable(const uint8_t* Left, const uint8_t* Centre, const uint
                           int32_t Count, TWordRow* Rows);
 void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
                       int32_t Count, TWordRow* Rows);
-// The block rows (0 .. 127) of the block part that Live covers.
-TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live);
-// Whether the block's row ranges prove strip Edge empty.
-bool EdgeKnownEmpty(const TLifeBlock& Block, TBlockEdge Edge);
-// Whether strip Edge holds the same cells in both blocks.
-bool SameEdge(const TLifeBlock& First, const TLifeBlock& Second, TBlockEdge Edge);
-// Writes the block part (rows Count .. Count + 127, lanes 1 and 2) into a
-// block's Bits, sets its row ranges and returns its live cells. Only the
-// rows the block's LiveRows cover beyond the part's are cleared.
-int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block);
-
-// The block position of Source advanced Count generations: sets Block's
-// Population, and may write its cells and row ranges even when that is 0.
-// Touches nothing shared, so positions may be computed on several threads
-// at once.
-int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block);
 // The position of Source advanced Count generations into Block, named as
 // NameResult names it after Old and Source's centre; Name is the identity it
 // gets when it equals neither, and of the edges that match nothing. Block
@@ -63,8 +37,6 @@ const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
 // Rows Top .. End - 1 of To from Rows, the others cleared; To's LiveRows
 // tell which may need it, and are the caller's to set after.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
-// Whether the two blocks hold the same cells.
-bool SameCells(const TLifeBlock& First, const TLifeBlock& Second);
 // Names a computed block after the one of Old and Centre (either may be
 // nullptr) that holds the same cells, which it returns, else nullptr. Its
 // edges are named 0 where its rows prove them empty, else after the equal
