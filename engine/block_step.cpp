@@ -80,14 +80,12 @@ void ClearRows(int32_t First, int32_t Last, TWordRow* Rows) {
 }
 
 // Hot path: writes the band's plane rows that lie in Touched, with the rows
-// outside the band's live rows set to zero without reading the blocks.
-void FillBand(const TBand& Band, TRowSpan Touched, TWordRow* Rows) {
-    TRowSpan live{MaxPlaneRows, -1};
-    Band.Widen(live);
+// outside Live, the band's live rows, set to zero without reading the blocks.
+void FillBand(const TBand& Band, TRowSpan Live, TRowSpan Touched, TWordRow* Rows) {
     const int32_t first = std::max(Touched.First, Band.PlaneRow);
     const int32_t last = std::min(Touched.Last, Band.PlaneRow + Band.RowCount - 1);
-    const int32_t liveFirst = std::max(first, live.First);
-    const int32_t liveLast = std::min(last, live.Last);
+    const int32_t liveFirst = std::max(first, Live.First);
+    const int32_t liveLast = std::min(last, Live.Last);
     if (liveFirst > liveLast) {
         ClearRows(first, last, Rows);
         return;
@@ -215,17 +213,22 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
     const TBand bands[3] = {{block[0], block[1], block[2], BlockSize - Count, Count, 0},
                             {block[3], block[4], block[5], 0, BlockSize, Count},
                             {block[6], block[7], block[8], 0, Count, Count + BlockSize}};
+    TRowSpan bandLive[3];
     TRowSpan live{MaxPlaneRows, -1};
-    for (const TBand& band : bands)
-        band.Widen(live);
+    for (int band = 0; band < 3; ++band) {
+        bandLive[band] = {MaxPlaneRows, -1};
+        bands[band].Widen(bandLive[band]);
+        live = {std::min(live.First, bandLive[band].First),
+                std::max(live.Last, bandLive[band].Last)};
+    }
     if (live.First > live.Last)
         return live;
     // Count generations write at most Count rows beyond the live rows and read
     // one more; rows further out are neither read nor written.
     const TRowSpan touched{std::max(0, live.First - Count - 1),
                            std::min(BlockSize + 2 * Count - 1, live.Last + Count + 1)};
-    for (const TBand& band : bands)
-        FillBand(band, touched, Rows);
+    for (int band = 0; band < 3; ++band)
+        FillBand(bands[band], bandLive[band], touched, Rows);
     return live;
 }
 
