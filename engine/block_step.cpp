@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -238,8 +239,8 @@ TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {
             std::min<int32_t>(Live.Last - Count, BlockSize - 1)};
 }
 
-// Hot path: StoreBlockPart, inlined into a variant for processors with a
-// population count instruction and one for others.
+// Hot path: StoreBlockPart, inlined into a variant for processors with
+// population count and byte-swapping store instructions and one for others.
 __attribute__((always_inline)) inline int32_t StoreRows(const TWordRow* Rows, int16_t Count,
                                                         TRowSpan Live, TLifeBlock& Block) {
     const TRowSpan rows = BlockRowsOf(Count, Live);
@@ -276,9 +277,20 @@ __attribute__((always_inline)) inline int32_t StoreRows(const TWordRow* Rows, in
 }
 
 #if defined(__x86_64__)
-__attribute__((target("popcnt"))) int32_t StoreRowsPopcnt(const TWordRow* Rows, int16_t Count,
-                                                          TRowSpan Live, TLifeBlock& Block) {
+// For processors that count bits and store bytes swapped in one instruction
+// each, as every one with AVX2 does.
+__attribute__((target("popcnt,movbe"))) int32_t StoreRowsFast(const TWordRow* Rows, int16_t Count,
+                                                              TRowSpan Live, TLifeBlock& Block) {
     return StoreRows(Rows, Count, Live, Block);
+}
+
+bool FastStoreAvailable() {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0 &&
+           (ecx & bit_MOVBE) != 0;
 }
 
 int32_t StoreRowsPortable(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
@@ -291,9 +303,9 @@ int32_t StoreRowsPortable(const TWordRow* Rows, int16_t Count, TRowSpan Live, TL
 // rows the block's LiveRows cover beyond the part's are cleared.
 int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLifeBlock& Block) {
 #if defined(__x86_64__)
-    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
-    return hasPopcnt ? StoreRowsPopcnt(Rows, Count, Live, Block)
-                     : StoreRowsPortable(Rows, Count, Live, Block);
+    static const bool fast = FastStoreAvailable();
+    return fast ? StoreRowsFast(Rows, Count, Live, Block)
+                : StoreRowsPortable(Rows, Count, Live, Block);
 #else
     return StoreRows(Rows, Count, Live, Block);
 #endif
