@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -114,6 +121,27 @@ TBlockMemo::TBlockMemo(size_t Capacity, size_t RowBytes)
     : FCapacity(std::max<size_t>(Capacity, 1)),
       FRowCapacity(std::max<size_t>(RowBytes, BlockSize * BlockRowBytes)) {}
 
+// The largest tables are touched all over from the start: where the system
+// offers large pages, they are asked for, as faulting in thousands of small
+// ones takes longer than many a short run's work (a few microseconds each on
+// a virtual machine). Only advice: without it the table works the same.
+template <typename T> TBlockMemo::TLargeTable<T> TBlockMemo::NewLargeTable(size_t Count) {
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    constexpr size_t LargePage = size_t{2} << 20;
+    const size_t bytes = (Count * sizeof(T) + LargePage - 1) / LargePage * LargePage;
+    void* table = std::aligned_alloc(LargePage, bytes);
+    if (table == nullptr)
+        throw std::bad_alloc();
+#if defined(__linux__)
+    madvise(table, bytes, MADV_HUGEPAGE);
+#endif
+    return TLargeTable<T>(static_cast<T*>(table));
+}
+
+void TBlockMemo::TFreeTable::operator()(void* Table) const noexcept {
+    std::free(Table);
+}
+
 // The tables are made on first use, so that a program that never steps a
 // field pays nothing for them.
 // Only the slot markers are cleared, so that memory is touched as the memo
@@ -124,10 +152,10 @@ void TBlockMemo::Allocate() {
     const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
     FContents.reset(new TMemoContent[FCapacity]);
     FContentCount = 0;
-    FRows.reset(new uint8_t[FRowCapacity]);
+    FRows = NewLargeTable<uint8_t>(FRowCapacity);
     FRowsUsed = 0;
     FContentHashes.reset(new uint64_t[contentSlots]);
-    FTransitions.reset(new TTransition[transitions]);
+    FTransitions = NewLargeTable<TTransition>(transitions);
     FContentSlots.assign(contentSlots, 0);
     FTransitionHashes.assign(transitions, 0);
 }

@@ -82,6 +82,12 @@ private:
         TMemoKey Key;
         const TMemoContent* Result;
     };
+    // Frees a table made by NewLargeTable.
+    struct TFreeTable {
+        void operator()(void* Table) const noexcept;
+    };
+    template <typename T> using TLargeTable = std::unique_ptr<T[], TFreeTable>;
+    template <typename T> static TLargeTable<T> NewLargeTable(size_t Count);
     size_t TransitionSlot(uint64_t Hash, const TMemoKey& Key) const;
     size_t ContentSlot(uint64_t Hash, const TLifeBlock& Block) const;
     void Allocate();
@@ -91,7 +97,7 @@ private:
     std::unique_ptr<TMemoContent[]> FContents;
     size_t FContentCount = 0;
     // The contents' rows, one after the other; filled as they come.
-    std::unique_ptr<uint8_t[]> FRows;
+    TLargeTable<uint8_t> FRows;
     size_t FRowsUsed = 0;
     // Open addressing, at most half full: indexes into FContents + 1 (0 free).
     std::vector<uint32_t> FContentSlots;
@@ -99,7 +105,7 @@ private:
     // Open addressing, at most half full; the probe reads the hashes (never
     // 0 for a used slot), which fit the cache better than the keys.
     std::vector<uint64_t> FTransitionHashes;
-    std::unique_ptr<TTransition[]> FTransitions;
+    TLargeTable<TTransition> FTransitions;
     size_t FTransitionCount = 0;
     // Recent interns and how many of them found their cells remembered.
     uint32_t FInterns = 0;
