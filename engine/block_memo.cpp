@@ -143,21 +143,33 @@ void TBlockMemo::TFreeTable::operator()(void* Table) const noexcept {
 }
 
 // The tables are made on first use, so that a program that never steps a
-// field pays nothing for them.
+// field pays nothing for them; all of them, or none when one cannot be had.
 // Only the slot markers are cleared, so that memory is touched as the memo
-// fills. FTransitionHashes comes last: while it is empty the memo counts as
-// not made.
+// fills. The smaller tables share one region; each one's size is a multiple
+// of 8 bytes, so each starts aligned for its values.
 void TBlockMemo::Allocate() {
     const size_t contentSlots = std::bit_ceil(2 * FCapacity);
     const size_t transitions = std::bit_ceil(2 * TransitionsPerContent * FCapacity);
-    FContents.reset(new TMemoContent[FCapacity]);
-    FContentCount = 0;
-    FRows = NewLargeTable<uint8_t>(FRowCapacity);
-    FRowsUsed = 0;
-    FContentHashes.reset(new uint64_t[contentSlots]);
+    const size_t hashesAt = FCapacity * sizeof(TMemoContent);
+    const size_t transitionHashesAt = hashesAt + contentSlots * sizeof(uint64_t);
+    const size_t slotsAt = transitionHashesAt + transitions * sizeof(uint64_t);
+    TLargeTable<std::byte> tables =
+        NewLargeTable<std::byte>(slotsAt + contentSlots * sizeof(uint32_t));
+    TLargeTable<uint8_t> rows = NewLargeTable<uint8_t>(FRowCapacity);
     FTransitions = NewLargeTable<TTransition>(transitions);
-    FContentSlots.assign(contentSlots, 0);
-    FTransitionHashes.assign(transitions, 0);
+    FRows = std::move(rows);
+    FTables = std::move(tables);
+    std::byte* base = FTables.get();
+    FContents = reinterpret_cast<TMemoContent*>(base);
+    FContentHashes = reinterpret_cast<uint64_t*>(base + hashesAt);
+    FTransitionHashes = reinterpret_cast<uint64_t*>(base + transitionHashesAt);
+    FContentSlots = reinterpret_cast<uint32_t*>(base + slotsAt);
+    FContentSlotCount = contentSlots;
+    FTransitionSlotCount = transitions;
+    FContentCount = 0;
+    FRowsUsed = 0;
+    std::fill_n(FContentSlots, contentSlots, 0u);
+    std::fill_n(FTransitionHashes, transitions, uint64_t{0});
 }
 
 // The sample is chosen by the cells, so that a result that recurs is either
@@ -172,7 +184,7 @@ bool TBlockMemo::Recurring() const {
 }
 
 size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {
-    const size_t mask = FTransitionHashes.size() - 1;
+    const size_t mask = FTransitionSlotCount - 1;
     size_t slot = Hash & mask;
     while (FTransitionHashes[slot] != 0 &&
            (FTransitionHashes[slot] != Hash || !SameKey(FTransitions[slot].Key, Key)))
@@ -181,7 +193,7 @@ size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {
 }
 
 size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
-    const size_t mask = FContentSlots.size() - 1;
+    const size_t mask = FContentSlotCount - 1;
     size_t slot = Hash & mask;
     while (FContentSlots[slot] != 0 &&
            (FContentHashes[slot] != Hash || !SameCells(FContents[FContentSlots[slot] - 1], Block)))
@@ -190,7 +202,7 @@ size_t TBlockMemo::ContentSlot(uint64_t Hash, const TLifeBlock& Block) const {
 }
 
 bool TBlockMemo::Find(const TMemoKey& Key, uint64_t Hash, const TMemoContent*& Result) const {
-    if (FTransitionHashes.empty())
+    if (FTransitionHashes == nullptr)
         return false;
     const size_t slot = TransitionSlot(Hash, Key);
     if (FTransitionHashes[slot] == 0)
@@ -204,7 +216,7 @@ uint64_t TBlockMemo::ContentHash(const TLifeBlock& Block) {
 }
 
 const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
-    if (FTransitionHashes.empty())
+    if (FTransitionHashes == nullptr)
         Allocate();
     if (++FInterns == HalfLife) {
         FInterns /= 2;
@@ -241,11 +253,11 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
 }
 
 void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result) {
-    if (FTransitionHashes.empty())
+    if (FTransitionHashes == nullptr)
         Allocate();
-    if (2 * (FTransitionCount + 1) > FTransitionHashes.size()) {
+    if (2 * (FTransitionCount + 1) > FTransitionSlotCount) {
         // Forgetting the neighbourhoods alone keeps every content valid.
-        std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
+        std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
         FTransitionCount = 0;
     }
     const size_t slot = TransitionSlot(Hash, Key);
@@ -258,16 +270,15 @@ void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent
 void TBlockMemo::Clear() {
     FContentCount = 0;
     FRowsUsed = 0;
-    std::fill(FContentSlots.begin(), FContentSlots.end(), 0);
-    std::fill(FTransitionHashes.begin(), FTransitionHashes.end(), 0);
+    std::fill_n(FContentSlots, FContentSlotCount, 0u);
+    std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
     FTransitionCount = 0;
 }
 
 int64_t TBlockMemo::MemoryBytes() const {
-    const size_t contents = FContents ? FCapacity : 0;
-    const size_t rows = FRows ? FRowCapacity : 0;
-    return static_cast<int64_t>(contents * sizeof(TMemoContent) + rows +
-                                FContentSlots.size() * (sizeof(uint32_t) + sizeof(uint64_t)) +
-                                FTransitionHashes.size() *
-                                    (sizeof(TTransition) + sizeof(uint64_t)));
+    if (FTransitionHashes == nullptr)
+        return 0;
+    return static_cast<int64_t>(FCapacity * sizeof(TMemoContent) + FRowCapacity +
+                                FContentSlotCount * (sizeof(uint32_t) + sizeof(uint64_t)) +
+                                FTransitionSlotCount * (sizeof(TTransition) + sizeof(uint64_t)));
 }

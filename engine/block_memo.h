@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // What a block position reads: Count and the identities of its centre block
 // and of the strips of its eight neighbours that face it (0 for none).
@@ -94,18 +93,24 @@ private:
 
     size_t FCapacity;
     size_t FRowCapacity;
-    std::unique_ptr<TMemoContent[]> FContents;
+    // The smaller tables, one after the other in one region: FContents,
+    // FContentHashes, FTransitionHashes and FContentSlots.
+    TLargeTable<std::byte> FTables;
+    TMemoContent* FContents = nullptr;
     size_t FContentCount = 0;
     // The contents' rows, one after the other; filled as they come.
     TLargeTable<uint8_t> FRows;
     size_t FRowsUsed = 0;
     // Open addressing, at most half full: indexes into FContents + 1 (0 free).
-    std::vector<uint32_t> FContentSlots;
-    std::unique_ptr<uint64_t[]> FContentHashes;
+    uint32_t* FContentSlots = nullptr;
+    uint64_t* FContentHashes = nullptr;
+    size_t FContentSlotCount = 0;
     // Open addressing, at most half full; the probe reads the hashes (never
-    // 0 for a used slot), which fit the cache better than the keys.
-    std::vector<uint64_t> FTransitionHashes;
+    // 0 for a used slot), which fit the cache better than the keys. Null
+    // until the tables are made.
+    uint64_t* FTransitionHashes = nullptr;
     TLargeTable<TTransition> FTransitions;
+    size_t FTransitionSlotCount = 0;
     size_t FTransitionCount = 0;
     // Recent interns and how many of them found their cells remembered.
     uint32_t FInterns = 0;
