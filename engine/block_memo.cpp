@@ -121,7 +121,7 @@ TBlockMemo::TBlockMemo(size_t Capacity, size_t RowBytes)
     : FCapacity(std::max<size_t>(Capacity, 1)),
       FRowCapacity(std::max<size_t>(RowBytes, BlockSize * BlockRowBytes)) {}
 
-// The largest tables are touched all over from the start: where the system
+// The memo's tables are touched all over from the start: where the system
 // offers large pages, they are asked for, as faulting in thousands of small
 // ones takes longer than many a short run's work (a few microseconds each on
 // a virtual machine). Only advice: without it the table works the same.
