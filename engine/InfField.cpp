@@ -31,6 +31,9 @@ constexpr size_t MemoCapacity = 8192;
 constexpr size_t MemoRowBytes = size_t{8} << 20;
 // The work left in a pass, roughly, above which helper threads join in.
 constexpr std::chrono::microseconds ShareAbove{30};
+// Sources of at most this many blocks are stepped ahead: there a pass's
+// fixed costs are most of its work, and the stages kept stay small.
+constexpr int32_t AheadBlocks = 512;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -159,6 +162,7 @@ TRowBound* TInfiniteLifeField::RowBounds = nullptr;
 TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
 TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
 TInfiniteLifeField::TStepStorage* TInfiniteLifeField::FStepStorage = nullptr;
+TInfiniteLifeField::TAhead* TInfiniteLifeField::FAhead = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
@@ -191,6 +195,41 @@ struct TInfiniteLifeField::TPending {
     bool Resolved = false;
 };
 
+// The later stages of a pending position of a pass that looks ahead, as
+// TPending has its first: Block[s] for stage s + 1, nullptr when it is not
+// kept.
+struct TInfiniteLifeField::TPendingStages {
+    TLifeBlock* Block[MaxStages - 1];
+    const TLifeBlock* Same[MaxStages - 1];
+    std::optional<uint64_t> InternHash[MaxStages - 1];
+};
+
+// What the last pass that looked ahead computed beyond its destination's
+// generation: Stages[s] holds stage s + 1, in fields of the step's own. The
+// field that took stage Taken - 1 (the destination took stage 0) is Holder
+// while it stays unchanged; a pass from it by Count takes the next stage.
+struct TInfiniteLifeField::TAhead {
+    std::unique_ptr<TInfiniteLifeField> Stages[MaxStages - 1];
+    // The pass's record, for the field that takes its last stage: the next
+    // pass that looks ahead starts from there.
+    std::vector<TComputedPosition> Record;
+    const TInfiniteLifeField* Holder = nullptr;
+    int16_t Count = 0;
+    int16_t Depth = 0;
+    int16_t Taken = 0;
+
+    TAhead() {
+        for (std::unique_ptr<TInfiniteLifeField>& stage : Stages)
+            stage.reset(new TInfiniteLifeField(THidden{}));
+    }
+    int64_t MemoryBytes() const {
+        int64_t bytes = static_cast<int64_t>(Record.capacity() * sizeof(TComputedPosition));
+        for (const std::unique_ptr<TInfiniteLifeField>& stage : Stages)
+            bytes += stage->MemoryBytes();
+        return bytes;
+    }
+};
+
 namespace {
 
 // A source block as the sweep reads it: its column, the columns it reads
@@ -221,6 +260,8 @@ struct TInfiniteLifeField::TStepStorage {
     std::vector<TLifeLine*> SpareLines;
     std::vector<int32_t> Columns;
     std::vector<TPending> Pending;
+    // With Pending, in passes that look ahead.
+    std::vector<TPendingStages> PendingStages;
     std::vector<int64_t> Leaders;
     // The source lines of the sweep's window, as it reads them.
     std::vector<TSweptBlock> Swept[3];
@@ -263,6 +304,24 @@ struct TInfiniteLifeField::TStepStorage {
             DeleteLine(Line);
     }
 
+    // Block becomes a spare, or is freed when the list cannot grow; the
+    // same for an emptied Line.
+    void Spend(TLifeBlock* Block) noexcept {
+        try {
+            Spare.push_back(Block);
+        } catch (const std::bad_alloc&) {
+            delete Block;
+        }
+    }
+    void SpendLine(TLifeLine* Line) noexcept {
+        Line->BlockCount = 0;
+        try {
+            SpareLines.push_back(Line);
+        } catch (const std::bad_alloc&) {
+            DeleteLine(Line);
+        }
+    }
+
     // The spares beyond what is kept are freed.
     void TrimSpares() noexcept {
         for (; Spare.size() > KeptBlocks; Spare.pop_back())
@@ -292,13 +351,22 @@ TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), Mass
     }
 }
 
+TInfiniteLifeField::TInfiniteLifeField(THidden)
+    : FLineCount(0), FLineCapacity(0), MassLines(nullptr), FHidden(true) {
+    void* lines = nullptr;
+    ResizeMem(lines, 0, SlotBytes(GrowthSlots));
+    MassLines = static_cast<TLifeLine**>(lines);
+    FLineCapacity = GrowthSlots;
+}
+
 TInfiniteLifeField::~TInfiniteLifeField() {
     ClearField();
     void* lines = MassLines;
     ResizeMem(lines, SlotBytes(FLineCapacity), 0);
     MassLines = nullptr;
     FLineCapacity = 0;
-    DestroyObject();
+    if (!FHidden)
+        DestroyObject();
 }
 
 void TInfiniteLifeField::CreateObject() {
@@ -327,6 +395,10 @@ void TInfiniteLifeField::DestroyObject() {
         FStepStorage = nullptr;
         delete FCrew;
         FCrew = nullptr;
+        // Its fields forget no holder as they go.
+        TAhead* ahead = FAhead;
+        FAhead = nullptr;
+        delete ahead;
         WorkPlane = nullptr;
         RowBounds = nullptr;
         FMemo = nullptr;
@@ -456,6 +528,7 @@ void TInfiniteLifeField::DeleteLineByIndex(int16_t Index) {
 }
 
 void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
+    ForgetAhead();
     const int32_t rowKey = BlockKeyOf(Y);
     int16_t lineIndex;
     const bool lineFound = FindLine(rowKey, lineIndex);
@@ -559,6 +632,7 @@ bool TInfiniteLifeField::FindRunBlock(int16_t LineIndex, int32_t Key, int16_t& I
 void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_t Value) {
     if (Length <= 0)
         return;
+    ForgetAhead();
     const int32_t rowKey = BlockKeyOf(Y);
     int16_t lineIndex;
     if (!FindRunLine(rowKey, lineIndex))
@@ -611,6 +685,7 @@ void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_
 }
 
 void TInfiniteLifeField::ClearField() {
+    ForgetAhead();
     FComputed.clear();
     FComputedBefore.clear();
     for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
@@ -740,10 +815,12 @@ int64_t TInfiniteLifeField::SharedMemoryBytes() {
     if (FMemo == nullptr)
         return 0;
     return int64_t{PlaneRows} * PlaneWidth + int64_t{PlaneRows + 1} * sizeof(TRowBound) +
-           FMemo->MemoryBytes() + FStepStorage->SpareBytes();
+           FMemo->MemoryBytes() + FStepStorage->SpareBytes() +
+           (FAhead != nullptr ? FAhead->MemoryBytes() : 0);
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
+    ForgetAhead();
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     GiveNewIdentities(block);
     SetAllRows(block);
@@ -752,6 +829,13 @@ TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockInd
 
 uint64_t TInfiniteLifeField::NewIdentity() {
     return FNextIdentity++;
+}
+
+// Count identities in a row: the first is returned.
+uint64_t TInfiniteLifeField::NewIdentities(int16_t Count) {
+    const uint64_t first = FNextIdentity;
+    FNextIdentity += static_cast<uint64_t>(Count);
+    return first;
 }
 
 // For a block whose cells were written: nothing about them is known. One new
@@ -785,6 +869,17 @@ struct TInfiniteLifeField::TStepContext {
     const TInfiniteLifeField& Source;
     int16_t Count;
     bool Reuse;
+    // Stages each position is computed to, of Count generations each; more
+    // than 1 when the pass looks ahead, which stores the later stages in
+    // Stages[0 .. Depth - 2] while they all fit (else AheadFailed).
+    int16_t Depth = 1;
+    TInfiniteLifeField* Stages[MaxStages - 1] = {};
+    bool AheadFailed = false;
+    // The Count of the pass's records and memo keys: a pass that looks
+    // ahead keeps what it computes apart from plain passes of any Count.
+    int16_t KeyCount() const {
+        return Depth == 1 ? Count : static_cast<int16_t>(Count + 16 * Depth);
+    }
     // Its lists, FStepStorage's, which keep their room from step to step:
     // OldLines; Spare, previous blocks the sweep has passed, so never needed
     // again: storage for new results instead of the heap; SpareLines,
@@ -797,6 +892,7 @@ struct TInfiniteLifeField::TStepContext {
     std::vector<TLifeLine*>& SpareLines = Lists.SpareLines;
     std::vector<int32_t>& Columns = Lists.Columns;
     std::vector<TPending>& Pending = Lists.Pending;
+    std::vector<TPendingStages>& PendingStages = Lists.PendingStages;
     // The record of the previous step into the destination.
     const std::vector<TComputedPosition>* OldComputed = nullptr;
     // The first pending position the helpers share.
@@ -805,6 +901,10 @@ struct TInfiniteLifeField::TStepContext {
     // the table kernel changes it during the sweep, and where a position
     // asks it changes no result.
     bool Recurring = FMemo->Recurring();
+    // Whether the sweep asks the memo itself rather than leaving it to the
+    // computing threads: while results recur, and when looking ahead, whose
+    // passes are small.
+    bool LookUpNow() const { return Recurring || Depth > 1; }
 
     // Makes each pending position whose neighbourhood an earlier one reads
     // too its follower. Without memory for that, each is computed.
@@ -847,7 +947,9 @@ struct TInfiniteLifeField::TStepContext {
     TStepContext(const TStepContext&) = delete;
     TStepContext& operator=(const TStepContext&) = delete;
     ~TStepContext() {
-        Lists.TrimSpares();
+        // A pass that looks ahead takes as many new blocks as it finds spare.
+        if (Depth == 1)
+            Lists.TrimSpares();
         for (TLifeLine* line : OldLines) {
             if (line == nullptr)
                 continue;
@@ -859,6 +961,7 @@ struct TInfiniteLifeField::TStepContext {
         OldLines.clear();
         Columns.clear();
         Pending.clear();
+        PendingStages.clear();
     }
 
     // Moves the previous block in Slot to the spares.
@@ -919,6 +1022,7 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     if (differ != 0)
         return false;
     Position.Result = record.Result;
+    std::copy(std::begin(record.Ahead), std::end(record.Ahead), std::begin(Position.Ahead));
     return true;
 }
 
@@ -942,6 +1046,9 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
+    if (TakeAhead(Source, Count))
+        return;
+    ForgetAhead();
     TStepContext context(Source, Count, FStepOptions.ReuseResults);
     if (context.Reuse)
         DetachContent(context);
@@ -949,14 +1056,111 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         ClearField();
     if (Source.FLineCount == 0)
         return;
+    BeginAhead(context);
     try {
         SweepRows(context);
     } catch (...) {
         // What the sweep stored stays a consistent field.
         FinishPending(context);
+        EndAhead(context, false);
         throw;
     }
     FinishPending(context);
+    EndAhead(context, true);
+}
+
+void TInfiniteLifeField::ForgetAhead() {
+    if (FAhead != nullptr && FAhead->Holder == this)
+        FAhead->Holder = nullptr;
+}
+
+// How many stages of Count generations a pass from Source computes: more
+// than one for a small source when the options allow it. Positions at the
+// board's edge are computed by the table kernel, one stage only: a source
+// that reaches near the edge is not looked ahead of.
+int16_t TInfiniteLifeField::AheadDepth(const TInfiniteLifeField& Source, int16_t Count) {
+    const TStepOptions& options = FStepOptions;
+    if (!options.LookAhead || !options.FastKernel || !options.ReuseResults || Count < 1 ||
+        2 * Count > MaxGenerations)
+        return 1;
+    const auto inside = [](int32_t Key) { return Key > MinBlockKey + 1 && Key < MaxBlockKey - 1; };
+    int32_t blocks = 0;
+    for (int16_t index = 0; index < Source.FLineCount; ++index) {
+        const TLifeLine& line = *Source.MassLines[index];
+        blocks += line.BlockCount;
+        if (blocks > AheadBlocks || !inside(line.Key) || !inside(line.MassBlocks[0]->Key) ||
+            !inside(line.MassBlocks[line.BlockCount - 1]->Key))
+            return 1;
+    }
+    return static_cast<int16_t>(MaxGenerations / Count);
+}
+
+// The next stage computed ahead, when Source holds the one before it,
+// unchanged since, and was reached by passes of Count: this field's content
+// trades places with it.
+bool TInfiniteLifeField::TakeAhead(const TInfiniteLifeField& Source, int16_t Count) {
+    TAhead* ahead = FAhead;
+    if (ahead == nullptr || ahead->Holder != &Source || ahead->Count != Count ||
+        ahead->Taken == ahead->Depth || !FStepOptions.LookAhead)
+        return false;
+    TInfiniteLifeField& stage = *ahead->Stages[ahead->Taken - 1];
+    std::swap(MassLines, stage.MassLines);
+    std::swap(FLineCount, stage.FLineCount);
+    std::swap(FLineCapacity, stage.FLineCapacity);
+    FRunLine = FRunBlock = 0;
+    stage.FRunLine = stage.FRunBlock = 0;
+    FComputed.clear();
+    if (++ahead->Taken == ahead->Depth)
+        FComputed.swap(ahead->Record);
+    ahead->Holder = this;
+    return true;
+}
+
+// Makes the pass look ahead when it may: the stages' fields give up what
+// they held (contents fields traded for stages) to the spares, and take
+// the new stages.
+void TInfiniteLifeField::BeginAhead(TStepContext& Context) {
+    const int16_t depth = AheadDepth(Context.Source, Context.Count);
+    if (depth == 1)
+        return;
+    try {
+        if (FAhead == nullptr)
+            FAhead = new TAhead;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    FAhead->Holder = nullptr;
+    TStepStorage& lists = Context.Lists;
+    for (std::unique_ptr<TInfiniteLifeField>& stage : FAhead->Stages) {
+        for (int16_t index = 0; index < stage->FLineCount; ++index) {
+            TLifeLine* line = stage->MassLines[index];
+            for (int16_t block = 0; block < line->BlockCount; ++block)
+                lists.Spend(line->MassBlocks[block]);
+            lists.SpendLine(line);
+        }
+        stage->FLineCount = 0;
+    }
+    for (int16_t stage = 1; stage < depth; ++stage)
+        Context.Stages[stage - 1] = FAhead->Stages[stage - 1].get();
+    Context.Depth = depth;
+}
+
+// After a pass that looked ahead, Completed or not: its stages are there to
+// take when all of them were kept, else its record, which may name stages
+// not kept, is dropped.
+void TInfiniteLifeField::EndAhead(TStepContext& Context, bool Completed) {
+    if (Context.Depth == 1)
+        return;
+    if (!Completed || Context.AheadFailed) {
+        FComputed.clear();
+        return;
+    }
+    FAhead->Record.swap(FComputed);
+    FComputed.clear();
+    FAhead->Holder = this;
+    FAhead->Count = Context.Count;
+    FAhead->Depth = Context.Depth;
+    FAhead->Taken = 1;
 }
 
 namespace {
@@ -1363,6 +1567,8 @@ bool TInfiniteLifeField::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Resul
 bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position,
                                        TLifeBlock** OldSlot, const TLifeBlock* Centre,
                                        TStepContext& Context) {
+    if (Context.Depth > 1)
+        return TakeMemorisedStages(X, Y, Position, OldSlot, Centre, Context);
     const TMemoContent* content = nullptr;
     if (!FMemo->Find(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, content))
         return false;
@@ -1372,29 +1578,133 @@ bool TInfiniteLifeField::TakeMemorised(int32_t X, int32_t Y, TComputedPosition& 
     return true;
 }
 
-// Remembers a computed position's result, interned by Hash (InternHash's)
+TLifeBlock* TInfiniteLifeField::LastBlock() const {
+    const TLifeLine& line = *MassLines[FLineCount - 1];
+    return line.MassBlocks[line.BlockCount - 1];
+}
+
+// A new block at (X, Y) in the field of a later Stage, or nullptr when it
+// would pass a limit or cannot be had: the pass then keeps no stage, but
+// its own result stands.
+TLifeBlock* TInfiniteLifeField::AppendStageBlock(int16_t Stage, int32_t X, int32_t Y,
+                                                 TStepContext& Context) {
+    TInfiniteLifeField& field = *Context.Stages[Stage - 1];
+    if (Context.AheadFailed || field.AppendPassesLimit(Y)) {
+        Context.AheadFailed = true;
+        return nullptr;
+    }
+    try {
+        return field.AppendNewBlock(X, Y, Context);
+    } catch (...) {
+        Context.AheadFailed = true;
+        return nullptr;
+    }
+}
+
+// Stores a later Stage's result Result (0: no live cell) at (X, Y), and
+// returns its block: copied from the source's centre or an Earlier stage of
+// the position when one bears it, else from Content, which must then be
+// given.
+TLifeBlock* TInfiniteLifeField::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
+                                           const TMemoContent* Content,
+                                           const TLifeBlock* const* Earlier,
+                                           const TLifeBlock* Centre, TStepContext& Context) {
+    if (Result == 0)
+        return nullptr;
+    TLifeBlock* block = AppendStageBlock(Stage, X, Y, Context);
+    if (block == nullptr)
+        return nullptr;
+    const TLifeBlock* bearer = Centre != nullptr && Centre->Identity == Result ? Centre : nullptr;
+    for (int16_t stage = static_cast<int16_t>(Stage - 1); bearer == nullptr && stage >= 0; --stage)
+        if (Earlier[stage] != nullptr && Earlier[stage]->Identity == Result)
+            bearer = Earlier[stage];
+    if (bearer != nullptr)
+        CopyCellsAndNames(*bearer, *block);
+    else
+        CopyCellsAndNames(*Content, *block);
+    return block;
+}
+
+// TakeRecordedResult for a pass that looks ahead: every stage's cells must
+// be at hand, in the previous block here (the first stage), the source's
+// centre or an earlier stage; else nothing is stored.
+bool TInfiniteLifeField::TakeRecordedStages(int32_t X, int32_t Y, const TComputedPosition& Position,
+                                            TLifeBlock** OldSlot, const TLifeBlock* Centre,
+                                            TStepContext& Context) {
+    const int16_t depth = Context.Depth;
+    uint64_t results[MaxStages] = {Position.Result};
+    std::copy_n(Position.Ahead, depth - 1, results + 1);
+    for (int16_t stage = 0; stage < depth; ++stage) {
+        const uint64_t result = results[stage];
+        bool borne = result == 0 || (Centre != nullptr && Centre->Identity == result) ||
+                     (stage == 0 && OldSlot != nullptr && (*OldSlot)->Identity == result);
+        for (int16_t before = 0; !borne && before < stage; ++before)
+            borne = results[before] == result;
+        if (!borne)
+            return false;
+    }
+    TakeRecordedResult(X, Y, results[0], OldSlot, Centre, Context);
+    TLifeBlock* earlier[MaxStages] = {results[0] != 0 ? LastBlock() : nullptr};
+    for (int16_t stage = 1; stage < depth; ++stage)
+        earlier[stage] = StoreStage(stage, X, Y, results[stage], nullptr, earlier, Centre, Context);
+    return true;
+}
+
+// TakeMemorised for a pass that looks ahead: the memo must know every stage.
+bool TInfiniteLifeField::TakeMemorisedStages(int32_t X, int32_t Y, TComputedPosition& Position,
+                                             TLifeBlock** OldSlot, const TLifeBlock* Centre,
+                                             TStepContext& Context) {
+    const int16_t depth = Context.Depth;
+    const TMemoContent* contents[MaxStages] = {};
+    if (!FMemo->FindStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, depth,
+                           contents))
+        return false;
+    const auto identity = [](const TMemoContent* Content) {
+        return Content == nullptr ? uint64_t{0} : Content->Identity;
+    };
+    Position.Result = identity(contents[0]);
+    if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre, Context))
+        CopyCellsAndNames(*contents[0], *AppendNewBlock(X, Y, Context));
+    TLifeBlock* earlier[MaxStages] = {Position.Result != 0 ? LastBlock() : nullptr};
+    for (int16_t stage = 1; stage < depth; ++stage) {
+        Position.Ahead[stage - 1] = identity(contents[stage]);
+        earlier[stage] = StoreStage(stage, X, Y, Position.Ahead[stage - 1], contents[stage],
+                                    earlier, Centre, Context);
+    }
+    return true;
+}
+
+// Remembers a computed position's result under Key, interned by Hash (InternHash's)
 // when the memo wants it. A result not Named after an equal block takes the names the
 // memo has for its cells, so that equal results found apart get equal names.
 // The memo only saves work: when it cannot grow, it forgets.
-void TInfiniteLifeField::Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
-                                  std::optional<uint64_t> Hash) {
-    const TMemoKey key = MemoKeyOf(Position.Count, Position.Sources);
+void TInfiniteLifeField::Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block,
+                                  bool Named, std::optional<uint64_t> Hash) {
     try {
         if (Block == nullptr) {
-            FMemo->Remember(key, Position.KeyHash, nullptr);
+            FMemo->Remember(Key, KeyHash, nullptr);
             return;
         }
-        if (!Hash)
-            return;
-        const TMemoContent& content = FMemo->Intern(*Block, *Hash);
-        if (!Named) {
-            Block->Identity = content.Identity;
-            std::memcpy(Block->EdgeIdentity, content.EdgeIdentity, sizeof Block->EdgeIdentity);
-        }
-        FMemo->Remember(key, Position.KeyHash, &content);
+        if (const TMemoContent* content = InternResult(*Block, Named, Hash))
+            FMemo->Remember(Key, KeyHash, content);
     } catch (const std::bad_alloc&) {
         FMemo->Clear();
     }
+}
+
+// Block's content in the memo, interned by Hash; nullptr when the memo does
+// not want it (no Hash). A block not Named after an equal one takes the
+// content's names.
+const TMemoContent* TInfiniteLifeField::InternResult(TLifeBlock& Block, bool Named,
+                                                     std::optional<uint64_t> Hash) {
+    if (!Hash)
+        return nullptr;
+    const TMemoContent& content = FMemo->Intern(Block, *Hash);
+    if (!Named) {
+        Block.Identity = content.Identity;
+        std::memcpy(Block.EdgeIdentity, content.EdgeIdentity, sizeof Block.EdgeIdentity);
+    }
+    return &content;
 }
 
 // The hash a computed result is interned by, when the memo wants it: every
@@ -1447,7 +1757,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     TComputedPosition position;
     position.Y = Y;
     position.X = X;
-    position.Count = Context.Count;
+    position.Count = Context.KeyCount();
     for (int neighbour = 0; neighbour < 9; ++neighbour) {
         const TLifeBlock& block =
             Around.Block[neighbour] != nullptr ? *Around.Block[neighbour] : NoBlock;
@@ -1459,12 +1769,16 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     // While results recur, many positions are found in the memo, cheaply
     // here; else most are not, and the lookups are left to the computing
     // threads.
-    const bool lookUpNow = now || Context.Recurring;
+    const bool lookUpNow = now || Context.LookUpNow();
     position.KeyHash = 0;
-    bool reused = (FindRecord(*Context.OldComputed, Context.OldRecord, position) &&
-                   TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)) ||
-                  (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) &&
-                   TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context));
+    const auto takeRecorded = [&] {
+        return Context.Depth == 1
+                   ? TakeRecordedResult(X, Y, position.Result, oldSlot, centre, Context)
+                   : TakeRecordedStages(X, Y, position, oldSlot, centre, Context);
+    };
+    bool reused =
+        (FindRecord(*Context.OldComputed, Context.OldRecord, position) && takeRecorded()) ||
+        (FindRecord(Context.Source.FComputed, Context.SourceRecord, position) && takeRecorded());
     if (!reused) {
         position.KeyHash = MemoKeyHash(MemoKeyOf(position.Count, position.Sources));
         reused = !atEdge && lookUpNow && TakeMemorised(X, Y, position, oldSlot, centre, Context);
@@ -1496,7 +1810,8 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& 
     if (block != nullptr)
         same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4]);
     if (!AtEdge)
-        Memorise(*Position, block, same != nullptr,
+        Memorise(MemoKeyOf(Position->Count, Position->Sources), Position->KeyHash, block,
+                 same != nullptr,
                  block != nullptr ? InternHash(*block, FMemo->Recurring()) : std::nullopt);
     Position->Result = block != nullptr ? block->Identity : 0;
     FComputed.push_back(*Position);
@@ -1530,6 +1845,8 @@ TInfiniteLifeField::AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStep
     std::vector<TPending>& list = Context.Pending;
     if (list.size() == list.capacity())
         list.reserve(2 * list.size() + 16);
+    if (Context.Depth > 1 && Context.PendingStages.capacity() < list.capacity())
+        Context.PendingStages.reserve(list.capacity());
     TPending pending;
     if (OldSlot != nullptr && *OldSlot != nullptr) {
         pending.Block = AppendBlock(X, Y, *OldSlot, Context);
@@ -1538,8 +1855,14 @@ TInfiniteLifeField::AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStep
     } else {
         pending.Block = AppendNewBlock(X, Y, Context);
     }
-    pending.Name = NewIdentity();
+    pending.Name = NewIdentities(Context.Depth);
     list.push_back(pending);
+    if (Context.Depth > 1) {
+        TPendingStages stages{};
+        for (int16_t stage = 1; stage < Context.Depth; ++stage)
+            stages.Block[stage - 1] = AppendStageBlock(stage, X, Y, Context);
+        Context.PendingStages.push_back(stages);
+    }
     return list.back();
 }
 
@@ -1568,13 +1891,16 @@ void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
     };
     // Results are taken as they come in, while the helpers compute the
     // others, unless the helpers ask the memo, which taking changes.
-    const bool helpersAskMemo = Context.Reuse && !Context.Recurring;
+    const bool helpersAskMemo = Context.Reuse && !Context.LookUpNow();
     ComputePending(Context, helpersAskMemo ? nullptr : &takeNext);
     while (takeNext()) {
     }
     pending.clear();
+    Context.PendingStages.clear();
     if (anyEmpty)
         DropEmptyBlocks(Context.Lists);
+    for (int16_t stage = 1; stage < Context.Depth; ++stage)
+        Context.Stages[stage - 1]->DropEmptyBlocks(Context.Lists);
 }
 
 // The pending positions' results. This thread starts on them alone, and the
@@ -1611,7 +1937,9 @@ void TInfiniteLifeField::ComputePending(TStepContext& Context,
 // on several threads at once.
 void TInfiniteLifeField::ResolvePending(size_t Index, TStepContext& Context) const {
     TPending& pending = Context.Pending[Index];
-    if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending, Context.Count))) {
+    if (Context.Depth > 1 && pending.Leader < 0) {
+        ResolveStages(Index, Context);
+    } else if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending, Context.Count))) {
         pending.Same = ComputeNamedBlock(pending.Around, Context.Count, *pending.Block, pending.Old,
                                          pending.Name);
         if (pending.Block->Population > 0)
@@ -1668,6 +1996,10 @@ TWorkCrew* TInfiniteLifeField::Crew() noexcept {
 
 // A pending position's record and result: a follower copies its leader's.
 void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) {
+    if (Context.Depth > 1) {
+        TakePendingStages(Index, Context);
+        return;
+    }
     TPending& pending = Context.Pending[Index];
     TComputedPosition& position = FComputed[pending.Record];
     TLifeBlock& block = *pending.Block;
@@ -1682,10 +2014,112 @@ void TInfiniteLifeField::TakePendingResult(size_t Index, TStepContext& Context) 
         ++FStepCounts.Reused;
     } else {
         ++FStepCounts.Computed;
-        Memorise(position, block.Population > 0 ? &block : nullptr, pending.Same != nullptr,
+        Memorise(MemoKeyOf(position.Count, position.Sources), position.KeyHash,
+                 block.Population > 0 ? &block : nullptr, pending.Same != nullptr,
                  pending.InternHash);
     }
     position.Result = block.Population > 0 ? block.Identity : 0;
+}
+
+// ResolvePending for a pass that looks ahead: all stages computed at once.
+// A result is interned with all its stages or none, sampled by its first
+// stage with cells, so that the memo comes to know whole positions.
+void TInfiniteLifeField::ResolveStages(size_t Index, TStepContext& Context) const {
+    TPending& pending = Context.Pending[Index];
+    TPendingStages& stages = Context.PendingStages[Index];
+    const int16_t depth = Context.Depth;
+    TLifeBlock* blocks[MaxStages] = {pending.Block};
+    std::copy_n(stages.Block, depth - 1, blocks + 1);
+    const TLifeBlock* same[MaxStages];
+    ComputeNamedStages(pending.Around, Context.Count, depth, blocks, pending.Old, pending.Name,
+                       same);
+    pending.Same = same[0];
+    std::copy_n(same + 1, depth - 1, stages.Same);
+    const TLifeBlock* const* first = std::find_if(blocks, blocks + depth, [](const TLifeBlock* B) {
+        return B != nullptr && B->Population > 0;
+    });
+    if (first == blocks + depth ||
+        (!Context.Recurring && !TBlockMemo::Sampled(TBlockMemo::Fingerprint(**first))))
+        return;
+    for (int16_t stage = 0; stage < depth; ++stage) {
+        if (blocks[stage] == nullptr || blocks[stage]->Population <= 0)
+            continue;
+        std::optional<uint64_t>& hash =
+            stage == 0 ? pending.InternHash : stages.InternHash[stage - 1];
+        hash = TBlockMemo::ContentHash(*blocks[stage]);
+    }
+}
+
+// Remembers a computed position's stages, all or none, as Memorise does. A
+// stage named after an earlier one takes that one's names again, as
+// interning may have renamed it.
+void TInfiniteLifeField::MemoriseStages(const TComputedPosition& Position,
+                                        TLifeBlock* const* Blocks, const TPending& Pending,
+                                        const TPendingStages& Stages, int16_t Depth) {
+    const TMemoContent* results[MaxStages];
+    bool whole = true;
+    try {
+        const uint32_t clears = FMemo->Clears();
+        for (int16_t stage = 0; stage < Depth; ++stage) {
+            TLifeBlock* block = Blocks[stage];
+            results[stage] = nullptr;
+            if (block == nullptr) {
+                whole = false;
+                continue;
+            }
+            if (block->Population <= 0)
+                continue;
+            const TLifeBlock* same = stage == 0 ? Pending.Same : Stages.Same[stage - 1];
+            if (same != nullptr) {
+                block->Identity = same->Identity;
+                for (int edge = 0; edge < beCount; ++edge)
+                    if (block->EdgeIdentity[edge] != 0)
+                        block->EdgeIdentity[edge] = same->EdgeIdentity[edge];
+            }
+            results[stage] =
+                InternResult(*block, same != nullptr,
+                             stage == 0 ? Pending.InternHash : Stages.InternHash[stage - 1]);
+            whole = whole && results[stage] != nullptr;
+        }
+        if (whole && FMemo->Clears() == clears)
+            FMemo->RememberStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash,
+                                  Depth, results);
+    } catch (const std::bad_alloc&) {
+        FMemo->Clear();
+    }
+}
+
+// TakePendingResult for a pass that looks ahead, stage by stage.
+void TInfiniteLifeField::TakePendingStages(size_t Index, TStepContext& Context) {
+    TPending& pending = Context.Pending[Index];
+    TPendingStages& stages = Context.PendingStages[Index];
+    TComputedPosition& position = FComputed[pending.Record];
+    const int16_t depth = Context.Depth;
+    TLifeBlock* blocks[MaxStages] = {pending.Block};
+    std::copy_n(stages.Block, depth - 1, blocks + 1);
+    if (pending.Leader >= 0) {
+        const size_t leaderIndex = static_cast<size_t>(pending.Leader);
+        const TLifeBlock* leader[MaxStages] = {Context.Pending[leaderIndex].Block};
+        std::copy_n(Context.PendingStages[leaderIndex].Block, depth - 1, leader + 1);
+        for (int16_t stage = 0; stage < depth; ++stage) {
+            if (blocks[stage] == nullptr)
+                continue;
+            if (leader[stage] != nullptr && leader[stage]->Population > 0)
+                CopyCellsAndNames(*leader[stage], *blocks[stage]);
+            else
+                blocks[stage]->Population = 0;
+        }
+        ++FStepCounts.Reused;
+    } else {
+        ++FStepCounts.Computed;
+        MemoriseStages(position, blocks, pending, stages, depth);
+    }
+    const auto identity = [](const TLifeBlock* Block) {
+        return Block != nullptr && Block->Population > 0 ? Block->Identity : uint64_t{0};
+    };
+    position.Result = identity(blocks[0]);
+    for (int16_t stage = 1; stage < depth; ++stage)
+        position.Ahead[stage - 1] = identity(blocks[stage]);
 }
 
 // No stored block is without a fish, and no line without a block.

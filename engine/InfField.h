@@ -28,6 +28,8 @@
 
 struct TRowBound;
 struct TNeighbourhood;
+struct TMemoKey;
+struct TMemoContent;
 class TBlockMemo;
 class TWorkCrew;
 
@@ -157,16 +159,22 @@ public:
     // cross-checks and measurements. The default is the fastest.
     // Threads is how many threads compute the positions of a pass with the
     // bit-parallel step: 0 for as many as the machine usefully has, 1 for
-    // the calling thread only.
+    // the calling thread only. With LookAhead (and the fast kernel and
+    // reuse), a pass of a small pattern by 1 to 4 generations computes the
+    // next passes by as many too, up to 8 generations in all, and a pass
+    // from its destination, unchanged since, by the same Count takes the
+    // next of them at once: the fixed costs of a pass are paid once for them.
     struct TStepOptions {
         bool FastKernel;
         bool ReuseResults;
         int16_t Threads = 0;
+        bool LookAhead = true;
     };
     static void SetStepOptions(TStepOptions Options);
     static TStepOptions StepOptions();
     // Block positions all steps so far computed and took from a record, for
-    // tests and measurements.
+    // tests and measurements; a position of a pass that looks ahead counts
+    // once for all its stages, and a pass taken from one counts none.
     struct TStepCounts {
         int64_t Computed;
         int64_t Reused;
@@ -180,6 +188,9 @@ protected:
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
+    // Most stages of a pass: one per generation.
+    static constexpr int MaxStages = 8;
+
     bool FindLine(int32_t Key, int16_t& Index) const;
     bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
     // FindLine and FindBlock that first try where the previous run ended:
@@ -202,7 +213,9 @@ private:
     // a missing block or an empty strip) - Count, and the identity of the
     // result (0 when it held no live cell). KeyHash is the memo's hash of
     // Count and Sources, taken once for every use when the memo is asked
-    // (0 for a position taken from a record).
+    // (0 for a position taken from a record). A pass that looks ahead
+    // records a Count of its own (see KeyCount), Result for its first stage
+    // and Ahead for the others.
     struct TComputedPosition {
         int32_t Y;
         int32_t X;
@@ -210,10 +223,34 @@ private:
         uint64_t Sources[9];
         uint64_t Result;
         uint64_t KeyHash;
+        uint64_t Ahead[MaxStages - 1];
     };
     struct TStepContext;
     struct TPending;
+    struct TPendingStages;
     struct TStepStorage;
+    struct TAhead;
+    // A field of the step's own, for the stages a pass computes ahead: it
+    // is not counted among the fields and keeps no shared buffer alive.
+    struct THidden {};
+    explicit TInfiniteLifeField(THidden);
+    // This field is written: a pass from it can no longer take stages computed ahead.
+    void ForgetAhead();
+    static int16_t AheadDepth(const TInfiniteLifeField& Source, int16_t Count);
+    bool TakeAhead(const TInfiniteLifeField& Source, int16_t Count);
+    void BeginAhead(TStepContext& Context);
+    void EndAhead(TStepContext& Context, bool Completed);
+    TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TStepContext& Context);
+    TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
+                           const TMemoContent* Content, const TLifeBlock* const* Earlier,
+                           const TLifeBlock* Centre, TStepContext& Context);
+    bool TakeRecordedStages(int32_t X, int32_t Y, const TComputedPosition& Position,
+                            TLifeBlock** OldSlot, const TLifeBlock* Centre, TStepContext& Context);
+    bool TakeMemorisedStages(int32_t X, int32_t Y, TComputedPosition& Position,
+                             TLifeBlock** OldSlot, const TLifeBlock* Centre, TStepContext& Context);
+    void ResolveStages(size_t Index, TStepContext& Context) const;
+    TLifeBlock* LastBlock() const;
+    void TakePendingStages(size_t Index, TStepContext& Context);
     void SweepRows(TStepContext& Context);
     // Sweeps block row Y; the context holds the source lines around it.
     void SweepRow(int32_t Y, TStepContext& Context);
@@ -242,11 +279,17 @@ private:
                             const TLifeBlock* Centre, TStepContext& Context);
     bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre, TStepContext& Context);
-    static void Memorise(const TComputedPosition& Position, TLifeBlock* Block, bool Named,
+    static void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Named,
                          std::optional<uint64_t> Hash);
+    static const TMemoContent* InternResult(TLifeBlock& Block, bool Named,
+                                            std::optional<uint64_t> Hash);
+    static void MemoriseStages(const TComputedPosition& Position, TLifeBlock* const* Blocks,
+                               const TPending& Pending, const TPendingStages& Stages,
+                               int16_t Depth);
     static std::optional<uint64_t> InternHash(const TLifeBlock& Block, bool Recurring);
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
+    static uint64_t NewIdentities(int16_t Count);
     static void GiveNewIdentities(TLifeBlock& Block);
 
     static void CreateObject();
@@ -255,6 +298,7 @@ private:
     int16_t FLineCount;
     int16_t FLineCapacity;
     TLifeLine** MassLines;
+    bool FHidden = false;
     // Where the last SetCellRun ended; only a guess, checked by key before use.
     int16_t FRunLine = 0;
     int16_t FRunBlock = 0;
@@ -274,6 +318,8 @@ private:
     static TWorkCrew* FCrew;
     // The step's working lists, kept with their capacity from step to step.
     static TStepStorage* FStepStorage;
+    // The stages the last pass that looked ahead computed, made on first use.
+    static TAhead* FAhead;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepOptions FStepOptions;

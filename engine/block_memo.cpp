@@ -156,7 +156,12 @@ void TBlockMemo::Allocate() {
     TLargeTable<std::byte> tables =
         NewLargeTable<std::byte>(slotsAt + contentSlots * sizeof(uint32_t));
     TLargeTable<uint8_t> rows = NewLargeTable<uint8_t>(FRowCapacity);
+    const size_t stageResults = FCapacity * (MaxStages - 1);
+    TLargeTable<const TMemoContent*> stages = NewLargeTable<const TMemoContent*>(stageResults);
     FTransitions = NewLargeTable<TTransition>(transitions);
+    FStageResults = std::move(stages);
+    FStageResultCount = stageResults;
+    FStagesUsed = 0;
     FRows = std::move(rows);
     FTables = std::move(tables);
     std::byte* base = FTables.get();
@@ -211,6 +216,19 @@ bool TBlockMemo::Find(const TMemoKey& Key, uint64_t Hash, const TMemoContent*& R
     return true;
 }
 
+bool TBlockMemo::FindStages(const TMemoKey& Key, uint64_t Hash, int Stages,
+                            const TMemoContent** Results) const {
+    if (FTransitionHashes == nullptr)
+        return false;
+    const size_t slot = TransitionSlot(Hash, Key);
+    const TTransition& transition = FTransitions[slot];
+    if (FTransitionHashes[slot] == 0 || transition.Stages != Stages)
+        return false;
+    Results[0] = transition.Result;
+    std::copy_n(FStageResults.get() + transition.LaterStages, Stages - 1, Results + 1);
+    return true;
+}
+
 uint64_t TBlockMemo::ContentHash(const TLifeBlock& Block) {
     return HashOf(Block);
 }
@@ -252,27 +270,51 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     return content;
 }
 
-void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result) {
+// Forgetting the neighbourhoods alone keeps every content valid.
+void TBlockMemo::ForgetTransitions() {
+    std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
+    FTransitionCount = 0;
+    FStagesUsed = 0;
+}
+
+// The slot Key goes to, with room made for one more.
+size_t TBlockMemo::SlotToRemember(const TMemoKey& Key, uint64_t Hash) {
     if (FTransitionHashes == nullptr)
         Allocate();
-    if (2 * (FTransitionCount + 1) > FTransitionSlotCount) {
-        // Forgetting the neighbourhoods alone keeps every content valid.
-        std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
-        FTransitionCount = 0;
-    }
+    if (2 * (FTransitionCount + 1) > FTransitionSlotCount)
+        ForgetTransitions();
     const size_t slot = TransitionSlot(Hash, Key);
     if (FTransitionHashes[slot] == 0)
         ++FTransitionCount;
     FTransitionHashes[slot] = Hash;
-    FTransitions[slot] = TTransition{Key, Result};
+    return slot;
+}
+
+void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result) {
+    const size_t slot = SlotToRemember(Key, Hash);
+    FTransitions[slot] = TTransition{Key, Result, 0, 1};
+}
+
+void TBlockMemo::RememberStages(const TMemoKey& Key, uint64_t Hash, int Stages,
+                                const TMemoContent* const* Results) {
+    if (FTransitionHashes == nullptr)
+        Allocate();
+    const size_t later = static_cast<size_t>(Stages - 1);
+    if (FStagesUsed + later > FStageResultCount)
+        ForgetTransitions();
+    const size_t slot = SlotToRemember(Key, Hash);
+    TTransition& transition = FTransitions[slot];
+    transition = TTransition{Key, Results[0], static_cast<uint32_t>(FStagesUsed), Stages};
+    std::copy_n(Results + 1, later, FStageResults.get() + FStagesUsed);
+    FStagesUsed += later;
 }
 
 void TBlockMemo::Clear() {
     FContentCount = 0;
     FRowsUsed = 0;
     std::fill_n(FContentSlots, FContentSlotCount, 0u);
-    std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
-    FTransitionCount = 0;
+    ForgetTransitions();
+    ++FClears;
 }
 
 int64_t TBlockMemo::MemoryBytes() const {
@@ -280,5 +322,6 @@ int64_t TBlockMemo::MemoryBytes() const {
         return 0;
     return static_cast<int64_t>(FCapacity * sizeof(TMemoContent) + FRowCapacity +
                                 FContentSlotCount * (sizeof(uint32_t) + sizeof(uint64_t)) +
-                                FTransitionSlotCount * (sizeof(TTransition) + sizeof(uint64_t)));
+                                FTransitionSlotCount * (sizeof(TTransition) + sizeof(uint64_t)) +
+                                FStageResultCount * sizeof(const TMemoContent*));
 }

@@ -53,6 +53,11 @@ public:
     // result without live cells. Valid until the next Intern or Clear.
     // Hash, here and in Remember, is MemoKeyHash(Key).
     bool Find(const TMemoKey& Key, uint64_t Hash, const TMemoContent*& Result) const;
+    // The same for a key remembered with RememberStages: Results[0 ..
+    // Stages - 1], each valid as Find's. False for a key remembered with
+    // Remember, or with another number of stages.
+    bool FindStages(const TMemoKey& Key, uint64_t Hash, int Stages,
+                    const TMemoContent** Results) const;
     // Whether results recur often: every computed one is worth interning
     // then; otherwise only those Sampled, a few in a hundred, enough to
     // notice when they start to recur, so that patterns that never repeat pay
@@ -73,13 +78,26 @@ public:
     // Remembers that Key gives Result (nullptr: no live cell), a content
     // Intern returned since the last Clear.
     void Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result);
+    // Remembers that Key gives Results[0 .. Stages - 1] (2 to MaxStages),
+    // the results of successive stages, all interned since the last Clear:
+    // one lookup finds them all.
+    static constexpr int MaxStages = 8;
+    void RememberStages(const TMemoKey& Key, uint64_t Hash, int Stages,
+                        const TMemoContent* const* Results);
+    // How often the memo has been cleared: contents interned before a
+    // change of it are gone.
+    uint32_t Clears() const { return FClears; }
     void Clear();
     int64_t MemoryBytes() const;
 
 private:
+    // Stages is 1 for a key remembered with Remember; the later stages'
+    // results are FStageResults[LaterStages ..].
     struct TTransition {
         TMemoKey Key;
         const TMemoContent* Result;
+        uint32_t LaterStages;
+        int32_t Stages;
     };
     // Frees a table made by NewLargeTable.
     struct TFreeTable {
@@ -88,6 +106,8 @@ private:
     template <typename T> using TLargeTable = std::unique_ptr<T[], TFreeTable>;
     template <typename T> static TLargeTable<T> NewLargeTable(size_t Count);
     size_t TransitionSlot(uint64_t Hash, const TMemoKey& Key) const;
+    size_t SlotToRemember(const TMemoKey& Key, uint64_t Hash);
+    void ForgetTransitions();
     size_t ContentSlot(uint64_t Hash, const TLifeBlock& Block) const;
     void Allocate();
 
@@ -112,6 +132,12 @@ private:
     TLargeTable<TTransition> FTransitions;
     size_t FTransitionSlotCount = 0;
     size_t FTransitionCount = 0;
+    // The later stages of the keys remembered with RememberStages, one
+    // after the other; forgotten with the transitions.
+    TLargeTable<const TMemoContent*> FStageResults;
+    size_t FStageResultCount = 0;
+    size_t FStagesUsed = 0;
+    uint32_t FClears = 0;
     // Recent interns and how many of them found their cells remembered.
     uint32_t FInterns = 0;
     uint32_t FRecurring = 0;

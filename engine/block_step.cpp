@@ -233,10 +233,12 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
     return live;
 }
 
-// The block rows (0 .. 127) of the block part that Live covers.
+// The block rows (0 .. 127) of the block part that Live covers; none, as
+// First = Last + 1 within 0 .. 128, when Live lies in a margin, as it may
+// after the early stages of a pass.
 TRowSpan BlockRowsOf(int16_t Count, TRowSpan Live) {
-    return {std::max<int32_t>(Live.First - Count, 0),
-            std::min<int32_t>(Live.Last - Count, BlockSize - 1)};
+    const int32_t first = std::clamp<int32_t>(Live.First - Count, 0, BlockSize);
+    return {first, std::clamp<int32_t>(Live.Last - Count, first - 1, BlockSize - 1)};
 }
 
 // Hot path: StoreBlockPart, inlined into a variant for processors with
@@ -311,48 +313,33 @@ int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLife
 #endif
 }
 
-// The block position of Source advanced Count generations: sets Block's
-// Population, and may write its cells and row ranges even when that is 0.
-// Touches nothing shared, so positions may be computed on several threads
-// at once.
-int32_t ComputeBlockPart(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block) {
-    alignas(32) TWordRow rows[MaxPlaneRows];
-    TRowSpan live = FillLaneRows(Source, Count, rows);
-    if (live.First > live.Last) {
-        Block.Population = 0;
-        return 0;
-    }
-    live = AdvanceInnerRows(rows, BlockSize + 2 * Count, live, Count);
-    Block.Population = StoreBlockPart(rows, Count, live, Block);
-    return Block.Population;
-}
-
 void GiveName(TLifeBlock& Block, uint64_t Name) {
     Block.Identity = Name;
     std::fill(std::begin(Block.EdgeIdentity), std::end(Block.EdgeIdentity), Name);
 }
 
-} // namespace
-
-// When Block is Old, the result is computed apart, as naming it reads Old.
-const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
-                                    const TLifeBlock* Old, uint64_t Name) {
+// Stores the block part of Rows (margins of Margin rows) into Block and
+// names it, as ComputeNamedStages does for one stage. When Block is Old, the
+// part is stored apart first, as naming it reads Old.
+const TLifeBlock* StoreNamedPart(const TWordRow* Rows, int16_t Margin, TRowSpan Live,
+                                 TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
+                                 uint64_t Name) {
     if (&Block != Old) {
         GiveName(Block, Name);
-        if (ComputeBlockPart(Source, Count, Block) <= 0)
+        Block.Population = StoreBlockPart(Rows, Margin, Live, Block);
+        if (Block.Population <= 0)
             return nullptr;
-        return NameResult(Block, Old, Source.Block[4]);
+        return NameResult(Block, Old, Centre);
     }
     TLifeBlock result;
     // Naming compares the result's rows within its own live rows and Old's
     // or the centre's: only those need to be known empty.
-    const TLifeBlock* centre = Source.Block[4];
-    result.LiveRows = centre == nullptr ? Old->LiveRows : Hull(Old->LiveRows, centre->LiveRows);
+    result.LiveRows = Centre == nullptr ? Old->LiveRows : Hull(Old->LiveRows, Centre->LiveRows);
     GiveName(result, Name);
-    Block.Population = ComputeBlockPart(Source, Count, result);
+    Block.Population = StoreBlockPart(Rows, Margin, Live, result);
     if (Block.Population <= 0)
         return nullptr;
-    const TLifeBlock* same = NameResult(result, Old, centre);
+    const TLifeBlock* same = NameResult(result, Old, Centre);
     const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
     CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
     Block.Identity = result.Identity;
@@ -362,6 +349,53 @@ const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count,
     Block.LeftEdgeRows = result.LeftEdgeRows;
     Block.RightEdgeRows = result.RightEdgeRows;
     return same;
+}
+
+// A stage's block when it holds cells, else nullptr: an empty one's other
+// contents mean nothing.
+const TLifeBlock* Holding(const TLifeBlock* Block) {
+    return Block != nullptr && Block->Population > 0 ? Block : nullptr;
+}
+
+} // namespace
+
+// Touches nothing shared, so positions may be computed on several threads
+// at once.
+void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
+                        TLifeBlock* const* Blocks, const TLifeBlock* Old, uint64_t FirstName,
+                        const TLifeBlock** Same) {
+    const int16_t margin = static_cast<int16_t>(Count * Depth);
+    alignas(32) TWordRow rows[MaxPlaneRows];
+    TRowSpan live = FillLaneRows(Source, margin, rows);
+    TRowSpan changed = live;
+    for (int16_t stage = 0; stage < Depth; ++stage) {
+        Same[stage] = nullptr;
+        TLifeBlock* block = Blocks[stage];
+        if (live.First > live.Last) {
+            if (block != nullptr)
+                block->Population = 0;
+            continue;
+        }
+        live = AdvanceInnerStage(rows, BlockSize + 2 * margin, live, changed, stage * Count, Count);
+        if (block == nullptr)
+            continue;
+        // A stage equals the one before it when the cells stand still, and
+        // the one before that when they blink.
+        const TLifeBlock* twoBefore = stage == 0   ? Old
+                                      : stage == 1 ? Source.Block[4]
+                                                   : Holding(Blocks[stage - 2]);
+        const TLifeBlock* before = stage == 0 ? Source.Block[4] : Holding(Blocks[stage - 1]);
+        Same[stage] = StoreNamedPart(rows, margin, live, *block, twoBefore, before,
+                                     FirstName + static_cast<uint64_t>(stage));
+    }
+}
+
+const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
+                                    const TLifeBlock* Old, uint64_t Name) {
+    TLifeBlock* const blocks[1] = {&Block};
+    const TLifeBlock* same[1];
+    ComputeNamedStages(Source, Count, 1, blocks, Old, Name, same);
+    return same[0];
 }
 
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {

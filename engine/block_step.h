@@ -34,6 +34,15 @@ void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t*
 // when no cell lives, and then its other contents mean nothing.
 const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
                                     const TLifeBlock* Old, uint64_t Name);
+// The same for Depth stages of Count generations each (Count * Depth at most
+// 8): Blocks[s] gets the position advanced (s + 1) * Count generations,
+// Same[s] what naming it returned. Stage 0 is named after Old and Source's
+// centre, any later one after the two before it (the centre counting as
+// stage -1), and gets the identity FirstName + s when it equals neither. A
+// stage whose block is nullptr is computed but not stored.
+void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
+                        TLifeBlock* const* Blocks, const TLifeBlock* Old, uint64_t FirstName,
+                        const TLifeBlock** Same);
 // Rows Top .. End - 1 of To from Rows, the others cleared; To's LiveRows
 // tell which may need it, and are the caller's to set after.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);

@@ -232,32 +232,46 @@ struct TStepRuns {
 constexpr TStepRuns ScalarRuns{StepRunScalar<true>, StepRunScalar<false>};
 constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
 
-// Generations after the first compute only the rows next to the rows that
-// changed in the one before: any other row sees the same neighbourhood as
-// then and so keeps its cells. Once no row changes, the rest of the
-// generations change nothing. With Inner, generation g (from 1) computes
-// only rows g .. RowCount - 1 - g: the inner rows after all generations
-// depend on no other row, and they read only rows computed the generation
-// before.
+// Generations Done + 1 .. Done + Generations of a pass. Generations after
+// the first compute only the rows next to the rows that changed in the one
+// before (Changed, every live row before the first, and updated here): any
+// other row sees the same neighbourhood as then and so keeps its cells. Once
+// no row changes, the rest of the generations change nothing. With Inner,
+// generation g (from 1) computes only rows g .. RowCount - 1 - g: the inner
+// rows after all generations depend on no other row, and they read only
+// rows computed the generation before. Without Track, the last generation
+// leaves Changed as it was.
+void AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan& Changed,
+                  int32_t Done, int32_t Generations, bool Inner, bool Track) {
+    const int32_t end = Done + Generations;
+    for (int32_t generation = Done + 1; generation <= end && Changed.First <= Changed.Last;
+         ++generation) {
+        const int32_t first = std::max(Inner ? generation : 0, Changed.First - 1);
+        const int32_t last = std::min(RowCount - 1 - (Inner ? generation : 0), Changed.Last + 1);
+        if (first > last) {
+            Changed = {RowCount, -1};
+            break;
+        }
+        if (generation == end && !Track) {
+            Step.Final(Rows, RowCount, first, last);
+            break;
+        }
+        Changed = Step.Tracking(Rows, RowCount, first, last);
+    }
+}
+
+// Live cells lie at most one row further out per generation.
+TRowSpan Widened(TRowSpan Live, int32_t RowCount, int32_t Generations) {
+    return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
+}
+
 TRowSpan Advance(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                  int32_t Generations, bool Inner) {
     if (Live.First > Live.Last || Generations <= 0)
         return Live;
     TRowSpan changed = Live;
-    for (int32_t generation = 1; generation <= Generations && changed.First <= changed.Last;
-         ++generation) {
-        const int32_t first = std::max(Inner ? generation : 0, changed.First - 1);
-        const int32_t last = std::min(RowCount - 1 - (Inner ? generation : 0), changed.Last + 1);
-        if (first > last)
-            break;
-        if (generation == Generations) {
-            Step.Final(Rows, RowCount, first, last);
-            break;
-        }
-        changed = Step.Tracking(Rows, RowCount, first, last);
-    }
-    // Live cells lie at most one row further out per generation.
-    return {std::max(0, Live.First - Generations), std::min(RowCount - 1, Live.Last + Generations)};
+    AdvanceRange(Step, Rows, RowCount, changed, 0, Generations, Inner, false);
+    return Widened(Live, RowCount, Generations);
 }
 
 const TStepRuns& FastestStep() {
@@ -292,4 +306,12 @@ TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
 
 TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations) {
     return Advance(FastestStep(), Rows, RowCount, Live, Generations, true);
+}
+
+TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
+                           int32_t Done, int32_t Generations) {
+    if (Live.First > Live.Last || Generations <= 0)
+        return Live;
+    AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, true);
+    return Widened(Live, RowCount, Generations);
 }

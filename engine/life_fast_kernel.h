@@ -74,3 +74,9 @@ TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32
 TRowSpan AdvanceInnerRowsScalar(TWordRow* Rows, int32_t RowCount, TRowSpan Live,
                                 int32_t Generations);
 TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations);
+// AdvanceInnerRows in stages: generations Done + 1 .. Done + Generations of
+// such a pass, the earlier ones done, so that the block part can be read
+// between stages. Changed carries which rows changed from stage to stage:
+// Live before the first.
+TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
+                           int32_t Done, int32_t Generations);

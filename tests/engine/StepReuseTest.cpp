@@ -18,11 +18,13 @@ namespace {
 using TOptions = TInfiniteLifeField::TStepOptions;
 
 constexpr TOptions Reference{false, false};
-const TOptions TestedOptions[] = {{true, false}, {false, true}, {true, true}};
+const TOptions TestedOptions[] = {
+    {true, false}, {false, true}, {true, true, 0, false}, {true, true}};
 
 std::string NameOf(const TOptions& Options) {
     return std::string(Options.FastKernel ? "fast kernel" : "table kernel") +
            (Options.ReuseResults ? " with reuse" : " without reuse") +
+           (Options.LookAhead ? "" : ", not looking ahead") +
            (Options.Threads > 0 ? ", " + std::to_string(Options.Threads) + " threads" : "");
 }
 
@@ -182,24 +184,29 @@ TEST_F(StepReuse, OscillatorsNextToChangingBlocksForEveryCount) {
     }
 }
 
-// Once settled, a still life and a blinker are not computed again.
+// Once settled, a still life and a blinker are not computed again, also
+// by passes that look ahead, of which one in eight sweeps.
 TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
     TCellSet cells;
     Add(cells, Place(Block, 10, 10));
     Add(cells, Place(Blinker, 300, 300));
-    TInfiniteLifeField fields[2];
-    FillField(fields[0], cells);
-    for (int pass = 0; pass < 8; ++pass)
-        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
-    const auto before = TInfiniteLifeField::StepCounts();
-    for (int pass = 0; pass < 4; ++pass)
-        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
-    const auto after = TInfiniteLifeField::StepCounts();
-    EXPECT_EQ(after.Computed, before.Computed);
-    // Only blocks (0, 0) and (2, 2) are visited: both lie away from their
-    // edges, so no neighbour position reads a live cell of theirs.
-    EXPECT_EQ(after.Reused - before.Reused, 4 * 2);
-    EXPECT_TRUE(SameCells(FieldCells(fields[0]), cells));
+    for (const bool lookAhead : {false, true}) {
+        TInfiniteLifeField::SetStepOptions({true, true, 0, lookAhead});
+        TInfiniteLifeField fields[2];
+        FillField(fields[0], cells);
+        for (int pass = 0; pass < 16; ++pass)
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        const auto before = TInfiniteLifeField::StepCounts();
+        for (int pass = 0; pass < 8; ++pass)
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        const auto after = TInfiniteLifeField::StepCounts();
+        EXPECT_EQ(after.Computed, before.Computed) << "look ahead " << lookAhead;
+        // Only blocks (0, 0) and (2, 2) are visited: both lie away from their
+        // edges, so no neighbour position reads a live cell of theirs.
+        EXPECT_EQ(after.Reused - before.Reused, (lookAhead ? 1 : 8) * 2)
+            << "look ahead " << lookAhead;
+        EXPECT_TRUE(SameCells(FieldCells(fields[0]), cells)) << "look ahead " << lookAhead;
+    }
 }
 
 TEST_F(StepReuse, EditsClearsAndLoadsBetweenPasses) {
@@ -267,6 +274,78 @@ TEST_F(StepReuse, DirectBlockWritesBetweenPasses) {
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+// A pass that looks ahead leaves its later stages to the passes from its
+// destination: each is taken only while the field that holds the stage
+// before is unchanged and the pass asks the same Count. Every kind of
+// change, at the start, the middle and the end of the stages, makes the
+// next pass sweep anew; patterns that settle, die out within the stages
+// or die across a block corner.
+TEST_F(StepReuse, StagesComputedAheadAreTakenOnlyFromAnUnchangedHolder) {
+    const TCellSet diagonal{{0, 0}, {1, 1}, {2, 2}};
+    const TCellSet patterns[] = {Settlement(), diagonal, Place(diagonal, 126, 126)};
+    const auto change = [](TMirror& Mirror, int Kind, int Current, int16_t Count) {
+        switch (Kind) {
+        case 0:
+            Mirror.Set(Current, 302, 41, 1);
+            break;
+        case 1:
+            Mirror.KillInFirstBlock(Current);
+            break;
+        case 2:
+            Mirror.Load(Current, Settlement());
+            break;
+        case 3:
+            Mirror.Clear(Current);
+            break;
+        default:
+            // A pass of another Count, from the holder into its partner.
+            Mirror.Step(1 - Current, Current, Count == 1 ? 2 : 1);
+            Mirror.Step(Current, 1 - Current, Count);
+        }
+    };
+    for (const int16_t count : {1, 2, 4}) {
+        const int depth = 8 / count;
+        for (const TCellSet& pattern : patterns)
+            for (int kind = 0; kind < 5; ++kind)
+                for (const int at : {1, depth / 2, depth - 1}) {
+                    TMirror mirror({true, true}, 2);
+                    mirror.Load(0, pattern);
+                    int current = 0;
+                    for (int pass = 0; pass < 2 * depth; ++pass) {
+                        if (pass == at)
+                            change(mirror, kind, current, count);
+                        mirror.Step(1 - current, current, count);
+                        current = 1 - current;
+                    }
+                    if (HasFatalFailure())
+                        return;
+                }
+    }
+}
+
+// Unchanged, the passes between two that look ahead neither compute nor
+// take from a record: they take the stages computed ahead.
+TEST_F(StepReuse, PassesBetweenThoseThatLookAheadSweepNothing) {
+    for (const int16_t count : {1, 2, 3, 4}) {
+        const int depth = 8 / count;
+        TInfiniteLifeField fields[2];
+        FillField(fields[0], Settlement());
+        for (int pass = 0; pass < 3 * depth; ++pass) {
+            const auto before = TInfiniteLifeField::StepCounts();
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], count);
+            const auto after = TInfiniteLifeField::StepCounts();
+            const int64_t swept = after.Computed + after.Reused - before.Computed - before.Reused;
+            if (pass % depth == 0)
+                EXPECT_GT(swept, 0) << "count " << count << ", pass " << pass;
+            else
+                EXPECT_EQ(swept, 0) << "count " << count << ", pass " << pass;
+        }
+        EXPECT_TRUE(SameCells(FieldCells(fields[(3 * depth) % 2]),
+                              ReferenceSteps(Settlement(), 3 * depth * count)))
+            << "count " << count;
     }
 }
 
@@ -479,8 +558,10 @@ TCellSet GliderGun() {
 }
 
 // Positions computed in the second of two passes of Count from Cells, in
-// fields of their own, with the cells checked against the rule.
+// fields of their own, with the cells checked against the rule; without
+// looking ahead, which would take the second pass from the first.
 int64_t ComputedInSecondPass(const TCellSet& Cells, int16_t Count) {
+    TInfiniteLifeField::SetStepOptions({true, true, 0, false});
     TInfiniteLifeField fields[3];
     FillField(fields[0], Cells);
     fields[1].CalcGenerations(fields[0], Count);
