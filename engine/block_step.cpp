@@ -367,16 +367,19 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
     const int16_t margin = static_cast<int16_t>(Count * Depth);
     alignas(32) TWordRow rows[MaxPlaneRows];
     TRowSpan live = FillLaneRows(Source, margin, rows);
+    if (live.First > live.Last) {
+        for (int16_t stage = 0; stage < Depth; ++stage) {
+            Same[stage] = nullptr;
+            if (Blocks[stage] != nullptr)
+                Blocks[stage]->Population = 0;
+        }
+        return;
+    }
     TRowSpan changed = live;
     for (int16_t stage = 0; stage < Depth; ++stage) {
         Same[stage] = nullptr;
-        TLifeBlock* block = Blocks[stage];
-        if (live.First > live.Last) {
-            if (block != nullptr)
-                block->Population = 0;
-            continue;
-        }
         live = AdvanceInnerStage(rows, BlockSize + 2 * margin, live, changed, stage * Count, Count);
+        TLifeBlock* block = Blocks[stage];
         if (block == nullptr)
             continue;
         // A stage equals the one before it when the cells stand still, and
@@ -387,6 +390,11 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
         const TLifeBlock* before = stage == 0 ? Source.Block[4] : Holding(Blocks[stage - 1]);
         Same[stage] = StoreNamedPart(rows, margin, live, *block, twoBefore, before,
                                      FirstName + static_cast<uint64_t>(stage));
+        // The next stage is read only in the block part: its live rows
+        // there are this one's and those that change.
+        live = block->Population > 0
+                   ? TRowSpan{block->LiveRows.Top + margin, block->LiveRows.Bottom + margin}
+                   : TRowSpan{BlockSize + 2 * margin, -1};
     }
 }
 

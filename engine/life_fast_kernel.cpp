@@ -240,9 +240,11 @@ constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
 // generation g (from 1) computes only rows g .. RowCount - 1 - g: the inner
 // rows after all generations depend on no other row, and they read only
 // rows computed the generation before. Without Track, the last generation
-// leaves Changed as it was.
-void AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan& Changed,
-                  int32_t Done, int32_t Generations, bool Inner, bool Track) {
+// leaves Changed as it was. Returns a span covering every row that changed
+// in the generations tracked.
+TRowSpan AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan& Changed,
+                      int32_t Done, int32_t Generations, bool Inner, bool Track) {
+    TRowSpan changedAtAll{RowCount, -1};
     const int32_t end = Done + Generations;
     for (int32_t generation = Done + 1; generation <= end && Changed.First <= Changed.Last;
          ++generation) {
@@ -257,7 +259,10 @@ void AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowS
             break;
         }
         Changed = Step.Tracking(Rows, RowCount, first, last);
+        changedAtAll = {std::min(changedAtAll.First, Changed.First),
+                        std::max(changedAtAll.Last, Changed.Last)};
     }
+    return changedAtAll;
 }
 
 // Live cells lie at most one row further out per generation.
@@ -310,8 +315,10 @@ TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32
 
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
                            int32_t Done, int32_t Generations) {
-    if (Live.First > Live.Last || Generations <= 0)
+    if (Generations <= 0)
         return Live;
-    AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, true);
-    return Widened(Live, RowCount, Generations);
+    const TRowSpan changed =
+        AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, true);
+    // A row holds cells afterwards only when it did before or it changed.
+    return {std::min(Live.First, changed.First), std::max(Live.Last, changed.Last)};
 }
