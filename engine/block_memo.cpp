@@ -31,7 +31,7 @@ uint64_t Mix(uint64_t Hash, uint64_t Value) {
 
 // Without an early exit: a found key matches in every word, and nine words
 // compare faster than a call to compare them.
-bool SameKey(const TMemoKey& First, const TMemoKey& Second) {
+template <typename TRemembered> bool SameKey(const TRemembered& First, const TMemoKey& Second) {
     uint64_t differ = static_cast<uint64_t>(First.Count ^ Second.Count);
     for (int index = 0; index < 9; ++index)
         differ |= First.Sources[index] ^ Second.Sources[index];
@@ -153,13 +153,12 @@ void TBlockMemo::Allocate() {
     const size_t hashesAt = FCapacity * sizeof(TMemoContent);
     const size_t transitionHashesAt = hashesAt + contentSlots * sizeof(uint64_t);
     const size_t slotsAt = transitionHashesAt + transitions * sizeof(uint64_t);
-    TLargeTable<std::byte> tables =
-        NewLargeTable<std::byte>(slotsAt + contentSlots * sizeof(uint32_t));
-    TLargeTable<uint8_t> rows = NewLargeTable<uint8_t>(FRowCapacity);
     const size_t stageResults = FCapacity * (MaxStages - 1);
-    TLargeTable<const TMemoContent*> stages = NewLargeTable<const TMemoContent*>(stageResults);
+    const size_t stagesAt = slotsAt + contentSlots * sizeof(uint32_t);
+    TLargeTable<std::byte> tables =
+        NewLargeTable<std::byte>(stagesAt + stageResults * sizeof(const TMemoContent*));
+    TLargeTable<uint8_t> rows = NewLargeTable<uint8_t>(FRowCapacity);
     FTransitions = NewLargeTable<TTransition>(transitions);
-    FStageResults = std::move(stages);
     FStageResultCount = stageResults;
     FStagesUsed = 0;
     FRows = std::move(rows);
@@ -169,6 +168,7 @@ void TBlockMemo::Allocate() {
     FContentHashes = reinterpret_cast<uint64_t*>(base + hashesAt);
     FTransitionHashes = reinterpret_cast<uint64_t*>(base + transitionHashesAt);
     FContentSlots = reinterpret_cast<uint32_t*>(base + slotsAt);
+    FStageResults = reinterpret_cast<const TMemoContent**>(base + stagesAt);
     FContentSlotCount = contentSlots;
     FTransitionSlotCount = transitions;
     FContentCount = 0;
@@ -192,7 +192,7 @@ size_t TBlockMemo::TransitionSlot(uint64_t Hash, const TMemoKey& Key) const {
     const size_t mask = FTransitionSlotCount - 1;
     size_t slot = Hash & mask;
     while (FTransitionHashes[slot] != 0 &&
-           (FTransitionHashes[slot] != Hash || !SameKey(FTransitions[slot].Key, Key)))
+           (FTransitionHashes[slot] != Hash || !SameKey(FTransitions[slot], Key)))
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -225,7 +225,7 @@ bool TBlockMemo::FindStages(const TMemoKey& Key, uint64_t Hash, int Stages,
     if (FTransitionHashes[slot] == 0 || transition.Stages != Stages)
         return false;
     Results[0] = transition.Result;
-    std::copy_n(FStageResults.get() + transition.LaterStages, Stages - 1, Results + 1);
+    std::copy_n(FStageResults + transition.LaterStages, Stages - 1, Results + 1);
     return true;
 }
 
@@ -270,6 +270,14 @@ const TMemoContent& TBlockMemo::Intern(const TLifeBlock& Block, uint64_t Hash) {
     return content;
 }
 
+TBlockMemo::TTransition TBlockMemo::TransitionOf(const TMemoKey& Key, const TMemoContent* Result,
+                                                 int Stages, size_t LaterStages) {
+    TTransition transition{
+        Key.Count, static_cast<int16_t>(Stages), static_cast<uint32_t>(LaterStages), {}, Result};
+    std::copy(std::begin(Key.Sources), std::end(Key.Sources), std::begin(transition.Sources));
+    return transition;
+}
+
 // Forgetting the neighbourhoods alone keeps every content valid.
 void TBlockMemo::ForgetTransitions() {
     std::fill_n(FTransitionHashes, FTransitionSlotCount, uint64_t{0});
@@ -292,7 +300,7 @@ size_t TBlockMemo::SlotToRemember(const TMemoKey& Key, uint64_t Hash) {
 
 void TBlockMemo::Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result) {
     const size_t slot = SlotToRemember(Key, Hash);
-    FTransitions[slot] = TTransition{Key, Result, 0, 1};
+    FTransitions[slot] = TransitionOf(Key, Result, 1, 0);
 }
 
 void TBlockMemo::RememberStages(const TMemoKey& Key, uint64_t Hash, int Stages,
@@ -303,9 +311,8 @@ void TBlockMemo::RememberStages(const TMemoKey& Key, uint64_t Hash, int Stages,
     if (FStagesUsed + later > FStageResultCount)
         ForgetTransitions();
     const size_t slot = SlotToRemember(Key, Hash);
-    TTransition& transition = FTransitions[slot];
-    transition = TTransition{Key, Results[0], static_cast<uint32_t>(FStagesUsed), Stages};
-    std::copy_n(Results + 1, later, FStageResults.get() + FStagesUsed);
+    FTransitions[slot] = TransitionOf(Key, Results[0], Stages, FStagesUsed);
+    std::copy_n(Results + 1, later, FStageResults + FStagesUsed);
     FStagesUsed += later;
 }
 

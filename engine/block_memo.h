@@ -91,14 +91,19 @@ public:
     int64_t MemoryBytes() const;
 
 private:
-    // Stages is 1 for a key remembered with Remember; the later stages'
-    // results are FStageResults[LaterStages ..].
+    // A remembered key, Count and Sources as in TMemoKey, laid out so that
+    // the stages fit where TMemoKey pads: Stages is 1 for a key remembered
+    // with Remember, else the later stages' results are
+    // FStageResults[LaterStages ..].
     struct TTransition {
-        TMemoKey Key;
-        const TMemoContent* Result;
+        int16_t Count;
+        int16_t Stages;
         uint32_t LaterStages;
-        int32_t Stages;
+        uint64_t Sources[9];
+        const TMemoContent* Result;
     };
+    static TTransition TransitionOf(const TMemoKey& Key, const TMemoContent* Result, int Stages,
+                                    size_t LaterStages);
     // Frees a table made by NewLargeTable.
     struct TFreeTable {
         void operator()(void* Table) const noexcept;
@@ -114,7 +119,7 @@ private:
     size_t FCapacity;
     size_t FRowCapacity;
     // The smaller tables, one after the other in one region: FContents,
-    // FContentHashes, FTransitionHashes and FContentSlots.
+    // FContentHashes, FTransitionHashes, FContentSlots and FStageResults.
     TLargeTable<std::byte> FTables;
     TMemoContent* FContents = nullptr;
     size_t FContentCount = 0;
@@ -134,7 +139,7 @@ private:
     size_t FTransitionCount = 0;
     // The later stages of the keys remembered with RememberStages, one
     // after the other; forgotten with the transitions.
-    TLargeTable<const TMemoContent*> FStageResults;
+    const TMemoContent** FStageResults = nullptr;
     size_t FStageResultCount = 0;
     size_t FStagesUsed = 0;
     uint32_t FClears = 0;
