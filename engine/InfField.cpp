@@ -1479,6 +1479,7 @@ TLifeBlock* TInfiniteLifeField::StoreByTables(int32_t X, int32_t Y, const TNeigh
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendNewBlock(X, Y, Context);
+    GiveNewIdentities(*block);
     const uint8_t* blockPart = WorkPlane + Count * PlaneWidth + 1;
     for (int32_t row = 0; row < BlockSize; ++row)
         std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
@@ -1715,9 +1716,10 @@ std::optional<uint64_t> TInfiniteLifeField::InternHash(const TLifeBlock& Block, 
     return TBlockMemo::ContentHash(Block);
 }
 
-// AppendBlock with a new block whose cells the caller fills: a spare one when
-// there is one, which stays a spare when the append fails. A spare's row
-// ranges still cover its old cells, so that the caller clears only those.
+// AppendBlock with a new block whose cells and names the caller gives: a
+// spare one when there is one, which stays a spare when the append fails. A
+// spare's row ranges still cover its old cells, so that the caller clears
+// only those.
 TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context) {
     if (Context.Spare.empty())
         return AppendBlock(X, Y, nullptr, Context);
@@ -1725,7 +1727,6 @@ TLifeBlock* TInfiniteLifeField::AppendNewBlock(int32_t X, int32_t Y, TStepContex
     AppendBlock(X, Y, block, Context);
     Context.Spare.pop_back();
     block->Key = X;
-    GiveNewIdentities(*block);
     return block;
 }
 
@@ -1808,7 +1809,7 @@ void TInfiniteLifeField::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& 
         return;
     const TLifeBlock* same = nullptr;
     if (block != nullptr)
-        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4]);
+        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4], true);
     if (!AtEdge)
         Memorise(MemoKeyOf(Position->Count, Position->Sources), Position->KeyHash, block,
                  same != nullptr,

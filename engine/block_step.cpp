@@ -323,13 +323,13 @@ void GiveName(TLifeBlock& Block, uint64_t Name) {
 // part is stored apart first, as naming it reads Old.
 const TLifeBlock* StoreNamedPart(const TWordRow* Rows, int16_t Margin, TRowSpan Live,
                                  TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
-                                 uint64_t Name) {
+                                 uint64_t Name, bool CompareEdges) {
     if (&Block != Old) {
         GiveName(Block, Name);
         Block.Population = StoreBlockPart(Rows, Margin, Live, Block);
         if (Block.Population <= 0)
             return nullptr;
-        return NameResult(Block, Old, Centre);
+        return NameResult(Block, Old, Centre, CompareEdges);
     }
     TLifeBlock result;
     // Naming compares the result's rows within its own live rows and Old's
@@ -339,7 +339,7 @@ const TLifeBlock* StoreNamedPart(const TWordRow* Rows, int16_t Margin, TRowSpan 
     Block.Population = StoreBlockPart(Rows, Margin, Live, result);
     if (Block.Population <= 0)
         return nullptr;
-    const TLifeBlock* same = NameResult(result, Old, Centre);
+    const TLifeBlock* same = NameResult(result, Old, Centre, CompareEdges);
     const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
     CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
     Block.Identity = result.Identity;
@@ -388,8 +388,10 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
                                       : stage == 1 ? Source.Block[4]
                                                    : Holding(Blocks[stage - 2]);
         const TLifeBlock* before = stage == 0 ? Source.Block[4] : Holding(Blocks[stage - 1]);
+        // Only the last stage is swept from, so only its edges' names need
+        // to be found again.
         Same[stage] = StoreNamedPart(rows, margin, live, *block, twoBefore, before,
-                                     FirstName + static_cast<uint64_t>(stage));
+                                     FirstName + static_cast<uint64_t>(stage), stage == Depth - 1);
         // The next stage is read only in the block part: its live rows
         // there are this one's and those that change.
         live = block->Population > 0
@@ -429,11 +431,13 @@ bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
 
 // The name of Block's strip Edge: see NameResult.
 uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Same,
-                  const TLifeBlock* Old, const TLifeBlock* Centre) {
+                  const TLifeBlock* Old, const TLifeBlock* Centre, bool CompareEdges) {
     if (EdgeKnownEmpty(Block, Edge))
         return 0;
     if (Same != nullptr)
         return Same->EdgeIdentity[Edge];
+    if (!CompareEdges)
+        return Block.EdgeIdentity[Edge];
     for (const TLifeBlock* other : {Old, Centre})
         if (other != nullptr && other->EdgeIdentity[Edge] != 0 && SameEdge(Block, *other, Edge))
             return other->EdgeIdentity[Edge];
@@ -442,7 +446,8 @@ uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Sa
 
 } // namespace
 
-const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre) {
+const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
+                             bool CompareEdges) {
     const TLifeBlock* same = Old != nullptr && SameCells(Block, *Old)         ? Old
                              : Centre != nullptr && SameCells(Block, *Centre) ? Centre
                                                                               : nullptr;
@@ -450,7 +455,7 @@ const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLi
         Block.Identity = same->Identity;
     for (int index = 0; index < beCount; ++index) {
         const TBlockEdge edge = static_cast<TBlockEdge>(index);
-        Block.EdgeIdentity[index] = EdgeName(Block, edge, same, Old, Centre);
+        Block.EdgeIdentity[index] = EdgeName(Block, edge, same, Old, Centre, CompareEdges);
     }
     return same;
 }

@@ -49,6 +49,7 @@ void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
 // Names a computed block after the one of Old and Centre (either may be
 // nullptr) that holds the same cells, which it returns, else nullptr. Its
 // edges are named 0 where its rows prove them empty, else after the equal
-// block, or after an equal strip of Old or Centre; an edge matching none
-// keeps its name, so the block must come with new names.
-const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre);
+// block, or, with CompareEdges, after an equal strip of Old or Centre; an
+// edge matching none keeps its name, so the block must come with new names.
+const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
+                             bool CompareEdges);
