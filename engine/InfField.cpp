@@ -256,6 +256,7 @@ bool HoldsNoBlock(const std::vector<TSweptBlock>& Line) {
 // had the step before.
 struct TInfiniteLifeField::TStepStorage {
     std::vector<TLifeLine*> OldLines;
+    std::vector<TLifeLine*> StageOldLines[MaxStages - 1];
     std::vector<TLifeBlock*> Spare;
     std::vector<TLifeLine*> SpareLines;
     std::vector<int32_t> Columns;
@@ -302,24 +303,6 @@ struct TInfiniteLifeField::TStepStorage {
             SpareLines.push_back(Line);
         else
             DeleteLine(Line);
-    }
-
-    // Block becomes a spare, or is freed when the list cannot grow; the
-    // same for an emptied Line.
-    void Spend(TLifeBlock* Block) noexcept {
-        try {
-            Spare.push_back(Block);
-        } catch (const std::bad_alloc&) {
-            delete Block;
-        }
-    }
-    void SpendLine(TLifeLine* Line) noexcept {
-        Line->BlockCount = 0;
-        try {
-            SpareLines.push_back(Line);
-        } catch (const std::bad_alloc&) {
-            DeleteLine(Line);
-        }
     }
 
     // The spares beyond what is kept are freed.
@@ -881,13 +864,13 @@ struct TInfiniteLifeField::TStepContext {
         return Depth == 1 ? Count : static_cast<int16_t>(Count + 16 * Depth);
     }
     // Its lists, FStepStorage's, which keep their room from step to step:
-    // OldLines; Spare, previous blocks the sweep has passed, so never needed
+    // OldLines and StageOldLines, for Old and StageOld; Spare, previous
+    // blocks the sweep has passed, so never needed
     // again: storage for new results instead of the heap; SpareLines,
     // previous lines the sweep has passed, emptied: storage for new lines;
     // Columns, those of the row being swept whose position reads anything;
     // Pending; Leaders, FindLeaders' table; Swept, the sweep's window.
     TStepStorage& Lists = *FStepStorage;
-    std::vector<TLifeLine*>& OldLines = Lists.OldLines;
     std::vector<TLifeBlock*>& Spare = Lists.Spare;
     std::vector<TLifeLine*>& SpareLines = Lists.SpareLines;
     std::vector<int32_t>& Columns = Lists.Columns;
@@ -937,8 +920,22 @@ struct TInfiniteLifeField::TStepContext {
         }
     }
 
-    size_t OldLine = 0;
-    int16_t OldBlock = 0;
+    // A field's previous content as the sweep passes it, line by line:
+    // blocks taken over into the new content are nulled there, those passed
+    // are retired, and the rest are released at the end.
+    struct TOldContent {
+        std::vector<TLifeLine*>* Lines = nullptr;
+        size_t Line = 0;
+        int16_t Block = 0;
+    };
+    // The destination's, and those of the fields of the later stages when
+    // the pass looks ahead.
+    TOldContent Old{&Lists.OldLines};
+    TOldContent StageOld[MaxStages - 1];
+    // The slots of the stage fields' previous blocks at the position being
+    // computed, found once for all its uses (FindStageSlots).
+    TLifeBlock** StageSlots[MaxStages - 1] = {};
+
     size_t OldRecord = 0;
     size_t SourceRecord = 0;
 
@@ -950,15 +947,9 @@ struct TInfiniteLifeField::TStepContext {
         // A pass that looks ahead takes as many new blocks as it finds spare.
         if (Depth == 1)
             Lists.TrimSpares();
-        for (TLifeLine* line : OldLines) {
-            if (line == nullptr)
-                continue;
-            for (int16_t index = 0; index < line->BlockCount; ++index)
-                if (line->MassBlocks[index] != nullptr)
-                    Lists.KeepBlock(line->MassBlocks[index]);
-            Lists.KeepLine(line);
-        }
-        OldLines.clear();
+        Release(Old);
+        for (TOldContent& content : StageOld)
+            Release(content);
         Columns.clear();
         Pending.clear();
         PendingStages.clear();
@@ -972,30 +963,53 @@ struct TInfiniteLifeField::TStepContext {
         Slot = nullptr;
     }
 
-    // The slot of the destination's previous block at (X, Y), or nullptr;
-    // the blocks before it are retired.
-    TLifeBlock** OldBlockAt(int32_t X, int32_t Y) {
-        while (OldLine < OldLines.size() && OldLines[OldLine]->Key < Y) {
-            TLifeLine& passed = *OldLines[OldLine];
-            for (; OldBlock < passed.BlockCount; ++OldBlock)
-                Retire(passed.MassBlocks[OldBlock]);
+    // The slot of Content's previous block at (X, Y), or nullptr; the
+    // blocks before it are retired.
+    TLifeBlock** OldBlockAt(TOldContent& Content, int32_t X, int32_t Y) {
+        if (Content.Lines == nullptr)
+            return nullptr;
+        std::vector<TLifeLine*>& lines = *Content.Lines;
+        while (Content.Line < lines.size() && lines[Content.Line]->Key < Y) {
+            TLifeLine& passed = *lines[Content.Line];
+            for (; Content.Block < passed.BlockCount; ++Content.Block)
+                Retire(passed.MassBlocks[Content.Block]);
             passed.BlockCount = 0;
             SpareLines.push_back(&passed);
-            OldLines[OldLine] = nullptr;
-            ++OldLine;
-            OldBlock = 0;
+            lines[Content.Line] = nullptr;
+            ++Content.Line;
+            Content.Block = 0;
         }
-        if (OldLine == OldLines.size() || OldLines[OldLine]->Key != Y)
+        if (Content.Line == lines.size() || lines[Content.Line]->Key != Y)
             return nullptr;
-        TLifeLine& line = *OldLines[OldLine];
-        while (OldBlock < line.BlockCount &&
-               (line.MassBlocks[OldBlock] == nullptr || line.MassBlocks[OldBlock]->Key < X)) {
-            Retire(line.MassBlocks[OldBlock]);
-            ++OldBlock;
+        TLifeLine& line = *lines[Content.Line];
+        while (Content.Block < line.BlockCount && (line.MassBlocks[Content.Block] == nullptr ||
+                                                   line.MassBlocks[Content.Block]->Key < X)) {
+            Retire(line.MassBlocks[Content.Block]);
+            ++Content.Block;
         }
-        if (OldBlock < line.BlockCount && line.MassBlocks[OldBlock]->Key == X)
-            return &line.MassBlocks[OldBlock];
+        if (Content.Block < line.BlockCount && line.MassBlocks[Content.Block]->Key == X)
+            return &line.MassBlocks[Content.Block];
         return nullptr;
+    }
+    TLifeBlock** OldBlockAt(int32_t X, int32_t Y) { return OldBlockAt(Old, X, Y); }
+    void FindStageSlots(int32_t X, int32_t Y) {
+        for (int16_t stage = 1; stage < Depth; ++stage)
+            StageSlots[stage - 1] = OldBlockAt(StageOld[stage - 1], X, Y);
+    }
+
+    // What the sweep left of Content, kept as spares or freed.
+    void Release(TOldContent& Content) noexcept {
+        if (Content.Lines == nullptr)
+            return;
+        for (TLifeLine* line : *Content.Lines) {
+            if (line == nullptr)
+                continue;
+            for (int16_t index = 0; index < line->BlockCount; ++index)
+                if (line->MassBlocks[index] != nullptr)
+                    Lists.KeepBlock(line->MassBlocks[index]);
+            Lists.KeepLine(line);
+        }
+        Content.Lines->clear();
     }
 };
 
@@ -1117,8 +1131,10 @@ bool TInfiniteLifeField::TakeAhead(const TInfiniteLifeField& Source, int16_t Cou
 }
 
 // Makes the pass look ahead when it may: the stages' fields give up what
-// they held (contents fields traded for stages) to the spares, and take
-// the new stages.
+// they held, contents fields traded for stages, to be taken over where the
+// new stages are the same, and take the new stages. What a stage's field
+// held is, with fields that alternate, the same stage of ten generations
+// before: still lifes and blinkers are found there.
 void TInfiniteLifeField::BeginAhead(TStepContext& Context) {
     const int16_t depth = AheadDepth(Context.Source, Context.Count);
     if (depth == 1)
@@ -1129,16 +1145,21 @@ void TInfiniteLifeField::BeginAhead(TStepContext& Context) {
     } catch (const std::bad_alloc&) {
         return;
     }
-    FAhead->Holder = nullptr;
     TStepStorage& lists = Context.Lists;
-    for (std::unique_ptr<TInfiniteLifeField>& stage : FAhead->Stages) {
-        for (int16_t index = 0; index < stage->FLineCount; ++index) {
-            TLifeLine* line = stage->MassLines[index];
-            for (int16_t block = 0; block < line->BlockCount; ++block)
-                lists.Spend(line->MassBlocks[block]);
-            lists.SpendLine(line);
-        }
-        stage->FLineCount = 0;
+    try {
+        for (int16_t index = 0; index < MaxStages - 1; ++index)
+            lists.StageOldLines[index].reserve(
+                static_cast<size_t>(FAhead->Stages[index]->FLineCount));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    FAhead->Holder = nullptr;
+    for (int16_t index = 0; index < MaxStages - 1; ++index) {
+        TInfiniteLifeField& stage = *FAhead->Stages[index];
+        TStepContext::TOldContent& old = Context.StageOld[index];
+        old.Lines = &lists.StageOldLines[index];
+        old.Lines->assign(stage.MassLines, stage.MassLines + stage.FLineCount);
+        stage.FLineCount = 0;
     }
     for (int16_t stage = 1; stage < depth; ++stage)
         Context.Stages[stage - 1] = FAhead->Stages[stage - 1].get();
@@ -1335,7 +1356,7 @@ void TInfiniteLifeField::SweepRows(TStepContext& Context) {
 // Takes the previous content and record out of the field, which is then
 // empty; the lines array keeps its capacity as with ClearField.
 void TInfiniteLifeField::DetachContent(TStepContext& Context) {
-    Context.OldLines.assign(MassLines, MassLines + FLineCount);
+    Context.Old.Lines->assign(MassLines, MassLines + FLineCount);
     FLineCount = 0;
     // The previous record is read while the new one is written over the one
     // before it, whose storage is kept.
@@ -1584,35 +1605,56 @@ TLifeBlock* TInfiniteLifeField::LastBlock() const {
     return line.MassBlocks[line.BlockCount - 1];
 }
 
-// A new block at (X, Y) in the field of a later Stage, or nullptr when it
-// would pass a limit or cannot be had: the pass then keeps no stage, but
-// its own result stands.
+// A block at (X, Y) in the field of a later Stage: the one in OldSlot,
+// taken over, when given, else a new one; nullptr when it cannot be had
+// (the pass then keeps no stage, but its own result stands).
 TLifeBlock* TInfiniteLifeField::AppendStageBlock(int16_t Stage, int32_t X, int32_t Y,
-                                                 TStepContext& Context) {
+                                                 TLifeBlock** OldSlot, TStepContext& Context) {
     TInfiniteLifeField& field = *Context.Stages[Stage - 1];
+    // Never beyond a limit: appending there would finish the pass's work.
     if (Context.AheadFailed || field.AppendPassesLimit(Y)) {
         Context.AheadFailed = true;
         return nullptr;
     }
     try {
-        return field.AppendNewBlock(X, Y, Context);
+        if (OldSlot == nullptr)
+            return field.AppendNewBlock(X, Y, Context);
+        TLifeBlock* block = field.AppendBlock(X, Y, *OldSlot, Context);
+        *OldSlot = nullptr;
+        return block;
     } catch (...) {
         Context.AheadFailed = true;
         return nullptr;
     }
 }
 
+// The slot of the previous block in the field of a later Stage at the
+// position being computed, when it bears Result; else nullptr.
+TLifeBlock** TInfiniteLifeField::StageBearer(int16_t Stage, uint64_t Result,
+                                             TStepContext& Context) {
+    TLifeBlock** slot = Context.StageSlots[Stage - 1];
+    return slot != nullptr && *slot != nullptr && (*slot)->Identity == Result ? slot : nullptr;
+}
+
 // Stores a later Stage's result Result (0: no live cell) at (X, Y), and
-// returns its block: copied from the source's centre or an Earlier stage of
-// the position when one bears it, else from Content, which must then be
-// given.
+// returns its block: the previous block here in the stage's field when it
+// bears it, taken over, else copied from the source's centre or an Earlier
+// stage of the position when one bears it, else from Content, which must
+// then be given.
 TLifeBlock* TInfiniteLifeField::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
                                            const TMemoContent* Content,
                                            const TLifeBlock* const* Earlier,
                                            const TLifeBlock* Centre, TStepContext& Context) {
     if (Result == 0)
         return nullptr;
-    TLifeBlock* block = AppendStageBlock(Stage, X, Y, Context);
+    if (TLifeBlock** oldSlot = StageBearer(Stage, Result, Context)) {
+        TLifeBlock* block = AppendStageBlock(Stage, X, Y, oldSlot, Context);
+        // As in TakeRecordedResult, the source may know the same cells better.
+        if (block != nullptr && Centre != nullptr && Centre->Identity == Result)
+            TakeNamesAndRows(*Centre, *block);
+        return block;
+    }
+    TLifeBlock* block = AppendStageBlock(Stage, X, Y, nullptr, Context);
     if (block == nullptr)
         return nullptr;
     const TLifeBlock* bearer = Centre != nullptr && Centre->Identity == Result ? Centre : nullptr;
@@ -1627,8 +1669,9 @@ TLifeBlock* TInfiniteLifeField::StoreStage(int16_t Stage, int32_t X, int32_t Y, 
 }
 
 // TakeRecordedResult for a pass that looks ahead: every stage's cells must
-// be at hand, in the previous block here (the first stage), the source's
-// centre or an earlier stage; else nothing is stored.
+// be at hand, in the previous block here (in the destination or the
+// stage's field), the source's centre or an earlier stage; else nothing is
+// stored.
 bool TInfiniteLifeField::TakeRecordedStages(int32_t X, int32_t Y, const TComputedPosition& Position,
                                             TLifeBlock** OldSlot, const TLifeBlock* Centre,
                                             TStepContext& Context) {
@@ -1638,7 +1681,8 @@ bool TInfiniteLifeField::TakeRecordedStages(int32_t X, int32_t Y, const TCompute
     for (int16_t stage = 0; stage < depth; ++stage) {
         const uint64_t result = results[stage];
         bool borne = result == 0 || (Centre != nullptr && Centre->Identity == result) ||
-                     (stage == 0 && OldSlot != nullptr && (*OldSlot)->Identity == result);
+                     (stage == 0 && OldSlot != nullptr && (*OldSlot)->Identity == result) ||
+                     (stage > 0 && StageBearer(stage, result, Context) != nullptr);
         for (int16_t before = 0; !borne && before < stage; ++before)
             borne = results[before] == result;
         if (!borne)
@@ -1767,6 +1811,8 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     }
     const TLifeBlock* centre = Around.Block[4];
     TLifeBlock** oldSlot = Context.OldBlockAt(X, Y);
+    if (Context.Depth > 1)
+        Context.FindStageSlots(X, Y);
     // While results recur, many positions are found in the memo, cheaply
     // here; else most are not, and the lookups are left to the computing
     // threads.
@@ -1860,8 +1906,12 @@ TInfiniteLifeField::AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStep
     list.push_back(pending);
     if (Context.Depth > 1) {
         TPendingStages stages{};
-        for (int16_t stage = 1; stage < Context.Depth; ++stage)
-            stages.Block[stage - 1] = AppendStageBlock(stage, X, Y, Context);
+        // A stage's previous block here serves as its storage.
+        for (int16_t stage = 1; stage < Context.Depth; ++stage) {
+            TLifeBlock** slot = Context.StageSlots[stage - 1];
+            stages.Block[stage - 1] = AppendStageBlock(
+                stage, X, Y, slot != nullptr && *slot != nullptr ? slot : nullptr, Context);
+        }
         Context.PendingStages.push_back(stages);
     }
     return list.back();

@@ -240,7 +240,9 @@ private:
     bool TakeAhead(const TInfiniteLifeField& Source, int16_t Count);
     void BeginAhead(TStepContext& Context);
     void EndAhead(TStepContext& Context, bool Completed);
-    TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TStepContext& Context);
+    TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLifeBlock** OldSlot,
+                                 TStepContext& Context);
+    static TLifeBlock** StageBearer(int16_t Stage, uint64_t Result, TStepContext& Context);
     TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
                            const TMemoContent* Content, const TLifeBlock* const* Earlier,
                            const TLifeBlock* Centre, TStepContext& Context);
