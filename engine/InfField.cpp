@@ -1956,8 +1956,10 @@ void TInfiniteLifeField::FinishPending(TStepContext& Context) noexcept {
 
 // The pending positions' results. This thread starts on them alone, and the
 // helpers join in only when what is left looks like more than ShareAbove of
-// work: many passes are over sooner than helpers wake. While they work, this
-// thread does Alongside when given (see TWorkCrew::Run).
+// work a generation: many passes are over sooner than helpers wake, and a
+// pass that looks ahead does the work of Depth passes, the next of which
+// take theirs at once. While they work, this thread does Alongside when
+// given (see TWorkCrew::Run).
 void TInfiniteLifeField::ComputePending(TStepContext& Context,
                                         const std::function<bool()>* Alongside) const noexcept {
     const size_t count = Context.Pending.size();
@@ -1965,8 +1967,8 @@ void TInfiniteLifeField::ComputePending(TStepContext& Context,
     size_t done = 0;
     while (done < count) {
         ResolvePending(done++, Context);
-        if (done % 4 == 0 &&
-            (std::chrono::steady_clock::now() - start) * (count - done) > ShareAbove * done)
+        if (done % 4 == 0 && (std::chrono::steady_clock::now() - start) * (count - done) >
+                                 ShareAbove * Context.Depth * done)
             break;
     }
     TWorkCrew* crew = done < count ? Crew() : nullptr;
