@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -16,6 +18,10 @@ namespace {
 // Remembered neighbourhoods per remembered result: many lead to the same
 // result, most of all to the empty one.
 constexpr size_t TransitionsPerContent = 4;
+// Slots in use for neighbourhoods at first: they double as they fill, so
+// that a short run touches little of the table, which is its whole size
+// from the start.
+constexpr size_t FirstTransitionSlots = 8192;
 // Below this share of interns finding their cells remembered, about one
 // computed result in SampleEvery is interned, once Settling interns have
 // been counted; the counts halve every HalfLife interns.
@@ -170,11 +176,32 @@ void TBlockMemo::Allocate() {
     FContentSlots = reinterpret_cast<uint32_t*>(base + slotsAt);
     FStageResults = reinterpret_cast<const TMemoContent**>(base + stagesAt);
     FContentSlotCount = contentSlots;
-    FTransitionSlotCount = transitions;
+    FTransitionSlotLimit = transitions;
+    FTransitionSlotCount = std::min(transitions, FirstTransitionSlots);
     FContentCount = 0;
     FRowsUsed = 0;
     std::fill_n(FContentSlots, contentSlots, 0u);
     std::fill_n(FTransitionHashes, transitions, uint64_t{0});
+}
+
+// Twice the slots in use, the neighbourhoods remembered placed again.
+void TBlockMemo::GrowTransitions() {
+    std::vector<std::pair<uint64_t, TTransition>> remembered;
+    remembered.reserve(FTransitionCount);
+    for (size_t slot = 0; slot < FTransitionSlotCount; ++slot)
+        if (FTransitionHashes[slot] != 0) {
+            remembered.emplace_back(FTransitionHashes[slot], FTransitions[slot]);
+            FTransitionHashes[slot] = 0;
+        }
+    FTransitionSlotCount *= 2;
+    const size_t mask = FTransitionSlotCount - 1;
+    for (const auto& [hash, transition] : remembered) {
+        size_t slot = hash & mask;
+        while (FTransitionHashes[slot] != 0)
+            slot = (slot + 1) & mask;
+        FTransitionHashes[slot] = hash;
+        FTransitions[slot] = transition;
+    }
 }
 
 // The sample is chosen by the cells, so that a result that recurs is either
@@ -289,8 +316,12 @@ void TBlockMemo::ForgetTransitions() {
 size_t TBlockMemo::SlotToRemember(const TMemoKey& Key, uint64_t Hash) {
     if (FTransitionHashes == nullptr)
         Allocate();
-    if (2 * (FTransitionCount + 1) > FTransitionSlotCount)
-        ForgetTransitions();
+    if (2 * (FTransitionCount + 1) > FTransitionSlotCount) {
+        if (FTransitionSlotCount < FTransitionSlotLimit)
+            GrowTransitions();
+        else
+            ForgetTransitions();
+    }
     const size_t slot = TransitionSlot(Hash, Key);
     if (FTransitionHashes[slot] == 0)
         ++FTransitionCount;
@@ -329,6 +360,6 @@ int64_t TBlockMemo::MemoryBytes() const {
         return 0;
     return static_cast<int64_t>(FCapacity * sizeof(TMemoContent) + FRowCapacity +
                                 FContentSlotCount * (sizeof(uint32_t) + sizeof(uint64_t)) +
-                                FTransitionSlotCount * (sizeof(TTransition) + sizeof(uint64_t)) +
+                                FTransitionSlotLimit * (sizeof(TTransition) + sizeof(uint64_t)) +
                                 FStageResultCount * sizeof(const TMemoContent*));
 }

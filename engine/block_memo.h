@@ -112,6 +112,7 @@ private:
     template <typename T> static TLargeTable<T> NewLargeTable(size_t Count);
     size_t TransitionSlot(uint64_t Hash, const TMemoKey& Key) const;
     size_t SlotToRemember(const TMemoKey& Key, uint64_t Hash);
+    void GrowTransitions();
     void ForgetTransitions();
     size_t ContentSlot(uint64_t Hash, const TLifeBlock& Block) const;
     void Allocate();
@@ -132,10 +133,12 @@ private:
     size_t FContentSlotCount = 0;
     // Open addressing, at most half full; the probe reads the hashes (never
     // 0 for a used slot), which fit the cache better than the keys. Null
-    // until the tables are made.
+    // until the tables are made. The first FTransitionSlotCount slots of
+    // FTransitionSlotLimit are in use.
     uint64_t* FTransitionHashes = nullptr;
     TLargeTable<TTransition> FTransitions;
     size_t FTransitionSlotCount = 0;
+    size_t FTransitionSlotLimit = 0;
     size_t FTransitionCount = 0;
     // The later stages of the keys remembered with RememberStages, one
     // after the other; forgotten with the transitions.

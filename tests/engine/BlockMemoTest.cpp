@@ -74,6 +74,55 @@ TEST(BlockMemo, RemembersNeighbourhoodsByCountAndSources) {
     EXPECT_FALSE(Find(memo, KeyOf(1, 8), found));
 }
 
+// A position's stages under one key: found all at once, and only with the
+// number of stages they were remembered with.
+TEST(BlockMemo, RemembersStagesUnderOneKey) {
+    TBlockMemo memo(8, 8 * 2048);
+    const TMemoContent* stages[3] = {&Intern(memo, *MakeBlock(1, 2, 31)), nullptr,
+                                     &Intern(memo, *MakeBlock(2, 2, 32))};
+    const TMemoKey key = KeyOf(40, 5);
+    memo.RememberStages(key, MemoKeyHash(key), 3, stages);
+    const TMemoContent* found[3] = {};
+    ASSERT_TRUE(memo.FindStages(key, MemoKeyHash(key), 3, found));
+    EXPECT_EQ(found[0], stages[0]);
+    EXPECT_EQ(found[1], nullptr);
+    EXPECT_EQ(found[2], stages[2]);
+    EXPECT_FALSE(memo.FindStages(key, MemoKeyHash(key), 2, found));
+    const TMemoKey single = KeyOf(1, 5);
+    Remember(memo, single, stages[0]);
+    EXPECT_FALSE(memo.FindStages(single, MemoKeyHash(single), 3, found));
+}
+
+// The stages' room holds seven later stages a result: when it is full, the
+// neighbourhoods are forgotten, the results kept.
+TEST(BlockMemo, ForgetsNeighbourhoodsWhenTheStagesRoomIsFull) {
+    TBlockMemo memo(2, 2 * 2048);
+    const TMemoContent* stages[8] = {&Intern(memo, *MakeBlock(1, 1, 41))};
+    for (uint64_t centre = 1; centre <= 3; ++centre)
+        memo.RememberStages(KeyOf(40, centre), MemoKeyHash(KeyOf(40, centre)), 8, stages);
+    const TMemoContent* found[8] = {};
+    EXPECT_FALSE(memo.FindStages(KeyOf(40, 1), MemoKeyHash(KeyOf(40, 1)), 8, found));
+    EXPECT_FALSE(memo.FindStages(KeyOf(40, 2), MemoKeyHash(KeyOf(40, 2)), 8, found));
+    ASSERT_TRUE(memo.FindStages(KeyOf(40, 3), MemoKeyHash(KeyOf(40, 3)), 8, found));
+    EXPECT_EQ(found[0], stages[0]);
+    EXPECT_EQ(Intern(memo, *MakeBlock(1, 1, 42)).Identity, 41u);
+}
+
+// Far more neighbourhoods than the slots in use at first hold: all are
+// found, the slots in use doubling as they fill.
+TEST(BlockMemo, KeepsNeighbourhoodsAsItsSlotsGrow) {
+    TBlockMemo memo(4096, 4096 * 2048);
+    const TMemoContent& content = Intern(memo, *MakeBlock(7, 3, 51));
+    constexpr uint64_t Keys = 15000;
+    for (uint64_t centre = 1; centre <= Keys; ++centre)
+        Remember(memo, KeyOf(1, centre), centre % 2 == 0 ? &content : nullptr);
+    for (uint64_t centre = 1; centre <= Keys; ++centre) {
+        const TMemoContent* found = &content;
+        ASSERT_TRUE(Find(memo, KeyOf(1, centre), found)) << centre;
+        EXPECT_EQ(found, centre % 2 == 0 ? &content : nullptr) << centre;
+    }
+}
+
 // A full memo forgets every result and every neighbourhood leading to one.
 TEST(BlockMemo, ForgetsEverythingWhenFull) {
     TBlockMemo memo(2, 2 * 2048);
