@@ -378,7 +378,8 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
     TRowSpan changed = live;
     for (int16_t stage = 0; stage < Depth; ++stage) {
         Same[stage] = nullptr;
-        live = AdvanceInnerStage(rows, BlockSize + 2 * margin, live, changed, stage * Count, Count);
+        live = AdvanceInnerStage(rows, BlockSize + 2 * margin, live, changed, stage * Count, Count,
+                                 stage + 1 < Depth);
         TLifeBlock* block = Blocks[stage];
         if (block == nullptr)
             continue;

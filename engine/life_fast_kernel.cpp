@@ -240,8 +240,9 @@ constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
 // generation g (from 1) computes only rows g .. RowCount - 1 - g: the inner
 // rows after all generations depend on no other row, and they read only
 // rows computed the generation before. Without Track, the last generation
-// leaves Changed as it was. Returns a span covering every row that changed
-// in the generations tracked.
+// leaves Changed as it was, which saves finding it. Returns a span covering
+// every row that changed: the rows of an untracked generation count as
+// changed.
 TRowSpan AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan& Changed,
                       int32_t Done, int32_t Generations, bool Inner, bool Track) {
     TRowSpan changedAtAll{RowCount, -1};
@@ -256,6 +257,7 @@ TRowSpan AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, T
         }
         if (generation == end && !Track) {
             Step.Final(Rows, RowCount, first, last);
+            changedAtAll = {std::min(changedAtAll.First, first), std::max(changedAtAll.Last, last)};
             break;
         }
         Changed = Step.Tracking(Rows, RowCount, first, last);
@@ -314,11 +316,11 @@ TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32
 }
 
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
-                           int32_t Done, int32_t Generations) {
+                           int32_t Done, int32_t Generations, bool Track) {
     if (Generations <= 0)
         return Live;
     const TRowSpan changed =
-        AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, true);
+        AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, Track);
     // A row holds cells afterwards only when it did before or it changed.
     return {std::min(Live.First, changed.First), std::max(Live.Last, changed.Last)};
 }

@@ -77,7 +77,8 @@ TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, i
 // AdvanceInnerRows in stages: generations Done + 1 .. Done + Generations of
 // such a pass, the earlier ones done, so that the block part can be read
 // between stages. Changed carries which rows changed from stage to stage:
-// Live before the first. Live needs to cover the non-empty rows only where
-// the caller reads them; the result covers them there afterwards.
+// Live before the first; Track says whether a stage follows that needs it.
+// Live needs to cover the non-empty rows only where the caller reads them;
+// the result covers them there afterwards.
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
-                           int32_t Done, int32_t Generations);
+                           int32_t Done, int32_t Generations, bool Track);
