@@ -336,12 +336,16 @@ const TLifeBlock* StoreNamedPart(const TWordRow* Rows, int16_t Margin, TRowSpan 
     // or the centre's: only those need to be known empty.
     result.LiveRows = Centre == nullptr ? Old->LiveRows : Hull(Old->LiveRows, Centre->LiveRows);
     GiveName(result, Name);
-    Block.Population = StoreBlockPart(Rows, Margin, Live, result);
-    if (Block.Population <= 0)
+    // Naming compares populations first: Old keeps its own until then.
+    result.Population = StoreBlockPart(Rows, Margin, Live, result);
+    if (result.Population <= 0) {
+        Block.Population = 0;
         return nullptr;
+    }
     const TLifeBlock* same = NameResult(result, Old, Centre, CompareEdges);
     const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
     CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
+    Block.Population = result.Population;
     Block.Identity = result.Identity;
     std::copy(std::begin(result.EdgeIdentity), std::end(result.EdgeIdentity),
               std::begin(Block.EdgeIdentity));

@@ -209,6 +209,31 @@ TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
     }
 }
 
+// A still life that settles from other cells is stored in the block it
+// replaces, and must be named after the source's equal block there: while
+// the memo, kept busy by a soup whose results rarely recur, interns only a
+// sample of results, nothing else would find it again. An L of three cells
+// becomes a block in one generation.
+TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
+    for (const bool lookAhead : {false, true}) {
+        TInfiniteLifeField::SetStepOptions({true, true, 1, lookAhead});
+        TInfiniteLifeField soup[2];
+        FillField(soup[0], RandomSoup(23, 0, 0, 600, 600, 0.4));
+        for (int pass = 0; pass < 8; ++pass)
+            soup[(pass + 1) % 2].CalcGenerations(soup[pass % 2], 1);
+        TInfiniteLifeField fields[2];
+        FillField(fields[0], Place(TCellSet{{0, 0}, {1, 0}, {0, 1}}, 5000, 5000));
+        for (int pass = 0; pass < 16; ++pass)
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        const int64_t before = TInfiniteLifeField::StepCounts().Computed;
+        for (int pass = 0; pass < 8; ++pass)
+            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        EXPECT_EQ(TInfiniteLifeField::StepCounts().Computed, before) << "look ahead " << lookAhead;
+        EXPECT_TRUE(SameCells(FieldCells(fields[0]), Place(Block, 5000, 5000)))
+            << "look ahead " << lookAhead;
+    }
+}
+
 TEST_F(StepReuse, EditsClearsAndLoadsBetweenPasses) {
     const TCellSet settlement = Settlement();
     for (const TOptions& options : TestedOptions) {
