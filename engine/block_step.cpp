@@ -388,10 +388,14 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
         if (block == nullptr)
             continue;
         // A stage equals the one before it when the cells stand still, and
-        // the one before that when they blink.
-        const TLifeBlock* twoBefore = stage == 0   ? Old
-                                      : stage == 1 ? Source.Block[4]
-                                                   : Holding(Blocks[stage - 2]);
+        // the one before that when they blink. The last one, which the next
+        // pass reads, is also named after the source's centre where they
+        // agree, even in an edge only, so that the next pass's neighbourhoods
+        // are this one's where nothing changed for good.
+        const TLifeBlock* twoBefore = stage == 0 ? Old
+                                      : stage == 1 || stage == Depth - 1
+                                          ? Source.Block[4]
+                                          : Holding(Blocks[stage - 2]);
         const TLifeBlock* before = stage == 0 ? Source.Block[4] : Holding(Blocks[stage - 1]);
         // Only the last stage is swept from, so only its edges' names need
         // to be found again.

@@ -209,18 +209,46 @@ TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
     }
 }
 
+namespace {
+
+// Keeps the memo, while it lives, interning only a sample of results, by a
+// soup whose results rarely recur: names that the step gives are then all
+// that finds a settled block position again.
+struct TSamplingMemo {
+    TInfiniteLifeField Soup[2];
+    TSamplingMemo() {
+        FillField(Soup[0], RandomSoup(23, 0, 0, 600, 600, 0.4));
+        for (int pass = 0; pass < 8; ++pass)
+            Soup[(pass + 1) % 2].CalcGenerations(Soup[pass % 2], 1);
+    }
+};
+
+// Positions computed in 24 passes of one generation from a pulsar (period 3)
+// that has settled, with a block at the right edge of its block or not.
+int64_t ComputedBesidePulsar(bool WithBlockAtItsEdge) {
+    TCellSet cells = Place(Pulsar, 5000, 5000);
+    if (WithBlockAtItsEdge)
+        Add(cells, Place(Block, 5118, 5020));
+    TInfiniteLifeField fields[2];
+    FillField(fields[0], cells);
+    for (int pass = 0; pass < 48; ++pass)
+        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+    const int64_t before = TInfiniteLifeField::StepCounts().Computed;
+    for (int pass = 0; pass < 24; ++pass)
+        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+    EXPECT_TRUE(SameCells(FieldCells(fields[0]), ReferenceSteps(cells, 72)));
+    return TInfiniteLifeField::StepCounts().Computed - before;
+}
+
+} // namespace
+
 // A still life that settles from other cells is stored in the block it
-// replaces, and must be named after the source's equal block there: while
-// the memo, kept busy by a soup whose results rarely recur, interns only a
-// sample of results, nothing else would find it again. An L of three cells
-// becomes a block in one generation.
+// replaces, and must be named after the source's equal block there. An L of
+// three cells becomes a block in one generation.
 TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
     for (const bool lookAhead : {false, true}) {
         TInfiniteLifeField::SetStepOptions({true, true, 1, lookAhead});
-        TInfiniteLifeField soup[2];
-        FillField(soup[0], RandomSoup(23, 0, 0, 600, 600, 0.4));
-        for (int pass = 0; pass < 8; ++pass)
-            soup[(pass + 1) % 2].CalcGenerations(soup[pass % 2], 1);
+        const TSamplingMemo memo;
         TInfiniteLifeField fields[2];
         FillField(fields[0], Place(TCellSet{{0, 0}, {1, 0}, {0, 1}}, 5000, 5000));
         for (int pass = 0; pass < 16; ++pass)
@@ -231,6 +259,20 @@ TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
         EXPECT_EQ(TInfiniteLifeField::StepCounts().Computed, before) << "look ahead " << lookAhead;
         EXPECT_TRUE(SameCells(FieldCells(fields[0]), Place(Block, 5000, 5000)))
             << "look ahead " << lookAhead;
+    }
+}
+
+// A block whose cells keep changing (the pulsar's) while the strip its
+// right neighbour reads stands still (a block at its edge): the neighbour's
+// position reads the same there, so once all has settled it is not
+// computed again. Passes that look ahead name such a strip after the
+// source's in their last stage only.
+TEST_F(StepReuse, ANeighbourOfAnOscillatingBlockIsReusedWhereTheirEdgeStandsStill) {
+    for (const bool lookAhead : {false, true}) {
+        TInfiniteLifeField::SetStepOptions({true, true, 1, lookAhead});
+        const TSamplingMemo memo;
+        const int64_t alone = ComputedBesidePulsar(false);
+        EXPECT_EQ(ComputedBesidePulsar(true), alone) << "look ahead " << lookAhead;
     }
 }
 
