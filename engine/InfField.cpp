@@ -26,10 +26,8 @@ constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
 constexpr int32_t NoKey = 2147483647;
 // Results the memo keeps and the bytes of their rows: enough for the
 // recurring states of a gun's stream, a breeder's trail or the gliders of a
-// settling pattern, about 17 MB in all, taken as the memo fills. A
-// position computed ahead keeps up to eight results: results run out
-// before their rows do.
-constexpr size_t MemoCapacity = 16384;
+// settling pattern, about 16 MB in all, taken as the memo fills.
+constexpr size_t MemoCapacity = 8192;
 constexpr size_t MemoRowBytes = size_t{8} << 20;
 // The work left in a pass, roughly, above which helper threads join in.
 constexpr std::chrono::microseconds ShareAbove{30};

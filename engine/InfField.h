@@ -143,7 +143,7 @@ public:
     // record of the positions its last generation step computed.
     int64_t MemoryBytes() const;
     // Heap bytes all fields share for the generation step: the work buffers
-    // and the memo of results (at most about 17 MB).
+    // and the memo of results (at most about 16 MB).
     static int64_t SharedMemoryBytes();
 
     // C divided by 128, rounded towards minus infinity: the arithmetic shift

@@ -17,7 +17,7 @@ namespace {
 
 // Remembered neighbourhoods per remembered result: many lead to the same
 // result, most of all to the empty one.
-constexpr size_t TransitionsPerContent = 2;
+constexpr size_t TransitionsPerContent = 4;
 // Slots in use for neighbourhoods at first: they double as they fill, so
 // that a short run touches little of the table, which is its whole size
 // from the start.

@@ -111,7 +111,7 @@ TEST(BlockMemo, ForgetsNeighbourhoodsWhenTheStagesRoomIsFull) {
 // Far more neighbourhoods than the slots in use at first hold: all are
 // found, the slots in use doubling as they fill.
 TEST(BlockMemo, KeepsNeighbourhoodsAsItsSlotsGrow) {
-    TBlockMemo memo(8192, 2048);
+    TBlockMemo memo(4096, 4096 * 2048);
     const TMemoContent& content = Intern(memo, *MakeBlock(7, 3, 51));
     constexpr uint64_t Keys = 15000;
     for (uint64_t centre = 1; centre <= Keys; ++centre)
