@@ -144,6 +144,21 @@ const TCellSet Pulsar = [] {
     return cells;
 }();
 
+// Passes of one generation, the two fields taking turns as source and
+// destination from Fields[0] on: after an even number, Fields[0] holds the
+// latest generation.
+void StepInTurns(TInfiniteLifeField (&Fields)[2], int Passes) {
+    for (int pass = 0; pass < Passes; ++pass)
+        Fields[(pass + 1) % 2].CalcGenerations(Fields[pass % 2], 1);
+}
+
+// The positions those passes compute.
+int64_t ComputedInTurns(TInfiniteLifeField (&Fields)[2], int Passes) {
+    const int64_t before = TInfiniteLifeField::StepCounts().Computed;
+    StepInTurns(Fields, Passes);
+    return TInfiniteLifeField::StepCounts().Computed - before;
+}
+
 // Still lifes, blinkers and pulsars in and across blocks, some next to a
 // soup or a glider that keep their neighbourhood changing, some alone: the
 // beehive at (300, 40), the block at (700, 700) and the blinker at
@@ -194,11 +209,9 @@ TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
         TInfiniteLifeField::SetStepOptions({true, true, 0, lookAhead});
         TInfiniteLifeField fields[2];
         FillField(fields[0], cells);
-        for (int pass = 0; pass < 16; ++pass)
-            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        StepInTurns(fields, 16);
         const auto before = TInfiniteLifeField::StepCounts();
-        for (int pass = 0; pass < 8; ++pass)
-            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+        StepInTurns(fields, 8);
         const auto after = TInfiniteLifeField::StepCounts();
         EXPECT_EQ(after.Computed, before.Computed) << "look ahead " << lookAhead;
         // Only blocks (0, 0) and (2, 2) are visited: both lie away from their
@@ -218,8 +231,7 @@ struct TSamplingMemo {
     TInfiniteLifeField Soup[2];
     TSamplingMemo() {
         FillField(Soup[0], RandomSoup(23, 0, 0, 600, 600, 0.4));
-        for (int pass = 0; pass < 8; ++pass)
-            Soup[(pass + 1) % 2].CalcGenerations(Soup[pass % 2], 1);
+        StepInTurns(Soup, 8);
     }
 };
 
@@ -231,13 +243,10 @@ int64_t ComputedBesidePulsar(bool WithBlockAtItsEdge) {
         Add(cells, Place(Block, 5118, 5020));
     TInfiniteLifeField fields[2];
     FillField(fields[0], cells);
-    for (int pass = 0; pass < 48; ++pass)
-        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
-    const int64_t before = TInfiniteLifeField::StepCounts().Computed;
-    for (int pass = 0; pass < 24; ++pass)
-        fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
+    StepInTurns(fields, 48);
+    const int64_t computed = ComputedInTurns(fields, 24);
     EXPECT_TRUE(SameCells(FieldCells(fields[0]), ReferenceSteps(cells, 72)));
-    return TInfiniteLifeField::StepCounts().Computed - before;
+    return computed;
 }
 
 } // namespace
@@ -251,12 +260,8 @@ TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
         const TSamplingMemo memo;
         TInfiniteLifeField fields[2];
         FillField(fields[0], Place(TCellSet{{0, 0}, {1, 0}, {0, 1}}, 5000, 5000));
-        for (int pass = 0; pass < 16; ++pass)
-            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
-        const int64_t before = TInfiniteLifeField::StepCounts().Computed;
-        for (int pass = 0; pass < 8; ++pass)
-            fields[(pass + 1) % 2].CalcGenerations(fields[pass % 2], 1);
-        EXPECT_EQ(TInfiniteLifeField::StepCounts().Computed, before) << "look ahead " << lookAhead;
+        StepInTurns(fields, 16);
+        EXPECT_EQ(ComputedInTurns(fields, 8), 0) << "look ahead " << lookAhead;
         EXPECT_TRUE(SameCells(FieldCells(fields[0]), Place(Block, 5000, 5000)))
             << "look ahead " << lookAhead;
     }
