@@ -4,7 +4,8 @@
 step() { printf '==> %s\n' "$*"; }
 
 # Installs the given Debian packages that are not installed yet; runs apt-get
-# only when something is missing, through sudo when not root.
+# only when something is missing, through sudo when not root. Waits for another
+# apt-get's lock instead of failing, so two scripts may run side by side.
 ensure_packages() {
     local missing=()
     local package
@@ -17,8 +18,8 @@ ensure_packages() {
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     step "installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What every build needs: compiler, CMake, the test and benchmark libraries, Qt,
