@@ -127,6 +127,13 @@ public:
     // Fills Buf[0 .. (NCells + 7) / 8 - 1] with row Y from column X on, cell
     // (X, Y) in bit 7 of Buf[0]. NCells at most 2040.
     void ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const;
+    // The mirror of ReadRowSpan: cells X .. X + NCells - 1 of row Y take the
+    // bits of Buf[0 .. (NCells + 7) / 8 - 1], cell X from bit 7 of Buf[0]; the
+    // bits past NCells are not read. A missing block is created only where a
+    // written cell is live, so clearing or writing empty rows allocates nothing.
+    // Columns wrap past 2147483647 as SetCellRun's do; nothing happens for
+    // NCells <= 0. A failing limit or allocation leaves the blocks before it written.
+    void WriteRowSpan(const uint8_t* Buf, int32_t X, int32_t Y, int32_t NCells);
     // Replaces this field's content with Source advanced Count generations
     // (0 .. 8). Source must be another field. A wrong Count or Source, or
     // missing kernel tables, throw before anything changes.
