@@ -53,8 +53,7 @@ struct TRowPiece {
     bool Live() const { return (Bits[0] | Bits[1]) != 0; }
 };
 
-TRowPiece PieceOf(const uint8_t* Buf, int64_t Done, int32_t NCells, int32_t Column,
-                  int32_t Count) {
+TRowPiece PieceOf(const uint8_t* Buf, int64_t Done, int32_t NCells, int32_t Column, int32_t Count) {
     TRowPiece piece{};
     for (int32_t half = 0; half < 2; ++half) {
         piece.Mask[half] = PieceMask(Column, Count, half);

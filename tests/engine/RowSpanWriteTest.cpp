@@ -45,7 +45,8 @@ void ExpectLiveRowsHoldTheCells(const TInfiniteLifeField& Field) {
                 for (int index = 0; index < BlockRowBytes; ++index)
                     any = any || bytes[index] != 0;
                 const bool inLive = row >= block.LiveRows.Top && row <= block.LiveRows.Bottom;
-                const bool inLeft = row >= block.LeftEdgeRows.Top && row <= block.LeftEdgeRows.Bottom;
+                const bool inLeft =
+                    row >= block.LeftEdgeRows.Top && row <= block.LeftEdgeRows.Bottom;
                 const bool inRight =
                     row >= block.RightEdgeRows.Top && row <= block.RightEdgeRows.Bottom;
                 EXPECT_TRUE(!any || inLive) << "row " << row;
@@ -64,9 +65,16 @@ TEST(WriteRowSpan, ReplacesExactlyTheSpanAtAnyOffsetAndLength) {
         int32_t Y;
         int32_t NCells;
     } cases[] = {
-        {0, 5, 128},      {3, 5, 1},         {-5, 0, 10},      {125, 127, 7},
-        {-200, 64, 700},  {61, 1, 70},       {-129, -1, 259},  {8, 2, 3000},
-        {2147483647 - 60, 9, 130},           {-2147483647 - 1, -2147483647 - 1, 200},
+        {0, 5, 128},
+        {3, 5, 1},
+        {-5, 0, 10},
+        {125, 127, 7},
+        {-200, 64, 700},
+        {61, 1, 70},
+        {-129, -1, 259},
+        {8, 2, 3000},
+        {2147483647 - 60, 9, 130},
+        {-2147483647 - 1, -2147483647 - 1, 200},
     };
     uint32_t seed = 1;
     for (const auto& span : cases) {

@@ -1,0 +1,107 @@
+// The undo and redo history of the window's field. A step remembers, for
+// every 128 x 128 block it changed, the block's cells before and after, and
+// the generation counter before and after: undoing writes the blocks back as
+// they were. A pen stroke thus costs the few blocks it crossed, and a run of
+// a soup about twice the field's own memory, never a copy per generation.
+//
+// Recording: BeginStep, then Touch the places about to change (a cell, a
+// rectangle, or everything) before changing them, then EndStep. Touching
+// keeps the blocks' cells as they are before the change; EndStep compares
+// them with the field and keeps the blocks that differ. A step that changed
+// no cell and not the generation is not kept.
+//
+// Runs: consecutive runs and single steps with nothing else in between are
+// one step (a run series): BeginStep of a run right after a run's EndStep
+// takes the previous run step back up, so undoing returns to where the
+// series started.
+//
+// Budget: the steps together keep at most the budget's bytes; the oldest
+// steps are dropped beyond it, and a step larger than the whole budget
+// leaves the history empty (undoing beyond it would mix states).
+// Standard library only.
+#pragma once
+
+#include "FieldBlocks.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+enum TUndoKind : uint8_t { ukEdit, ukRun };
+
+// 256 MB: a run of a big soup is undoable many times over, and the history
+// stays a fraction of any machine the program runs on.
+constexpr int64_t DefaultUndoBudget = int64_t{256} << 20;
+
+// A rectangle of cells, both corners included.
+struct TCellRect {
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+    int64_t Width() const { return int64_t{Right} - Left + 1; }
+    int64_t Height() const { return int64_t{Bottom} - Top + 1; }
+    bool operator==(const TCellRect&) const = default;
+};
+
+class TUndoHistory {
+public:
+    explicit TUndoHistory(int64_t BudgetBytes = DefaultUndoBudget) : FBudget(BudgetBytes) {}
+
+    void BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind);
+    void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
+    void TouchRect(const TInfiniteLifeField& Field, const TCellRect& Rect);
+    void TouchAll(const TInfiniteLifeField& Field);
+    void EndStep(const TInfiniteLifeField& Field, int64_t Generation);
+    bool Recording() const { return FRecording; }
+    TUndoKind RecordingKind() const { return FKind; }
+
+    bool CanUndo() const { return !FRecording && FDone > 0; }
+    bool CanRedo() const { return !FRecording && FDone < FSteps.size(); }
+    // Puts the field back as it was before the last done step (after the
+    // next undone one); returns the generation counter of that moment, or
+    // nothing (and changes nothing) when there is no such step.
+    std::optional<int64_t> Undo(TInfiniteLifeField& Field);
+    std::optional<int64_t> Redo(TInfiniteLifeField& Field);
+    void Clear();
+
+    size_t StepCount() const { return FSteps.size(); }
+    int64_t MemoryBytes() const { return FBytes; }
+
+private:
+    struct TBlockChange {
+        TBlockKey Key;
+        TBlockBits Before;
+        TBlockBits After;
+    };
+    struct TStep {
+        TUndoKind Kind;
+        int64_t GenerationBefore;
+        int64_t GenerationAfter;
+        std::vector<TBlockChange> Changes;
+        int64_t Bytes;
+    };
+
+    void TakeBackRunStep();
+    void KeepBefore(TBlockKey Key, const TLifeBlock* Block);
+    std::vector<TBlockChange> Changes(const TInfiniteLifeField& Field) const;
+    void Push(TStep&& Step);
+    void DropOldestBeyondBudget();
+
+    int64_t FBudget;
+    std::deque<TStep> FSteps;
+    size_t FDone = 0; // steps 0 .. FDone - 1 are done, the rest undone
+    int64_t FBytes = 0;
+    // The newest done step is a run with nothing after it.
+    bool FRunSeriesOpen = false;
+
+    // The step being recorded.
+    bool FRecording = false;
+    TUndoKind FKind = ukEdit;
+    int64_t FGenerationBefore = 0;
+    bool FEverything = false;
+    std::vector<TBlockRect> FRects;
+    std::map<TBlockKey, TBlockBits> FBefore;
+};

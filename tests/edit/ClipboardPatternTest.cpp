@@ -1,0 +1,103 @@
+#include "ClipboardPattern.h"
+#include "Common.h"
+#include "EditTestSupport.h"
+#include "RlePattern.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A glider in every format the clipboard may hold.
+const char* const GliderRle = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+const char* const GliderCells = "!Name: Glider\n.O.\n..O\nOOO\n";
+const char* const GliderLife106 = "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n";
+const char* const GliderLife105 = "#Life 1.05\n#P 0 0\n.*.\n..*\n***\n";
+const char* const GliderTextGrid = " * \n  *\n***\n";
+
+std::string MessageOf(std::string_view Text) {
+    try {
+        ParseClipboardPattern(Text);
+    } catch (const TQuorvanError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(ClipboardPattern, ReadsEachFormatByItsContent) {
+    const struct {
+        const char* Text;
+        TClipboardFormat Format;
+    } cases[] = {
+        {GliderRle, cfRle},           {"x=3,y=3\r\nbo$2bo$3o!", cfRle},
+        {GliderCells, cfCells},       {"\n\n.O.\r\n..O\r\nOOO", cfCells},
+        {GliderLife106, cfLife},      {GliderLife105, cfLife},
+        {GliderTextGrid, cfTextGrid},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(ClipboardFormatOf(entry.Text), entry.Format) << entry.Text;
+        const TCellGrid grid = GridOfCells(ParseClipboardPattern(entry.Text));
+        EXPECT_TRUE(CellsAre(grid, 3, 3, [](int32_t x, int32_t y) {
+            return y == 2 || (y == 0 && x == 1) || (y == 1 && x == 2);
+        })) << entry.Text;
+    }
+}
+
+TEST(ClipboardPattern, RefusesEmptyTextAndGarbageWithAMessage) {
+    const struct {
+        const char* Text;
+        const char* MessageStart;
+    } cases[] = {
+        {"", "The clipboard holds no text."},
+        {" \n\t\n", "The clipboard holds no text."},
+        {"Hello, world", "The clipboard holds no pattern: "},
+        {"x = 3, y = 3, rule = B36/S23\n3o!", "The clipboard's RLE pattern cannot be read: "},
+        {"x = 3, y = 3\n3o%!", "The clipboard's RLE pattern cannot be read: "},
+        {"#Life 1.06\n1 zero\n", "The clipboard's Life 1.05/1.06 pattern cannot be read: "},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(MessageOf(entry.Text).rfind(entry.MessageStart, 0), 0u)
+            << entry.Text << ": " << MessageOf(entry.Text);
+}
+
+// What Copy puts on the clipboard reads back through the RLE reader as the
+// same cells, leading dead rows and columns included.
+TEST(ClipboardPattern, CopiedRleReadsBackAsTheSameGrid) {
+    const struct {
+        int32_t Width;
+        int32_t Height;
+        double Density;
+    } cases[] = {{1, 1, 1.0}, {7, 5, 0.5}, {200, 40, 0.3}, {90, 90, 0.02}, {5, 6, 0.0}};
+    uint32_t seed = 3;
+    for (const auto& entry : cases) {
+        TCellGrid grid = RandomGrid(seed++, entry.Width, entry.Height, entry.Density);
+        // A dead first row and column must survive the trip.
+        for (int32_t x = 0; x < entry.Width; ++x)
+            grid.SetCell(x, 0, false);
+        for (int32_t y = 0; y < entry.Height; ++y)
+            grid.SetCell(0, y, false);
+        const std::string text = GridToRle(grid);
+        EXPECT_EQ(text.rfind("x = " + std::to_string(entry.Width) +
+                                 ", y = " + std::to_string(entry.Height) + ", rule = B3/S23\n",
+                             0),
+                  0u);
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 70u);
+        const TRlePattern pattern = ParseRle(text);
+        EXPECT_TRUE(CellsAre(
+            [&] {
+                TCellGrid back(entry.Width, entry.Height);
+                for (const TCellRun& run : pattern.Cells.Runs())
+                    for (int32_t index = 0; index < run.Length; ++index)
+                        back.SetCell(run.X + index, run.Y, run.Value != 0);
+                return back;
+            }(),
+            entry.Width, entry.Height, [&](int32_t x, int32_t y) { return grid.Cell(x, y); }))
+            << text;
+    }
+}
