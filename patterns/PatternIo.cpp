@@ -2,62 +2,160 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-struct TFileCloser {
-    void operator()(std::FILE* File) const { std::fclose(File); }
-};
-using TFile = std::unique_ptr<std::FILE, TFileCloser>;
-
-// Far more than any pattern the field can hold as text; it stops a device
-// or pipe without end (/dev/zero) from filling the memory.
-constexpr size_t MaxFileBytes = size_t{256} << 20;
 
 std::string SystemReason() {
     return std::strerror(errno);
 }
 
+// Closes a descriptor it owns when it goes.
+class TDescriptor {
+public:
+    explicit TDescriptor(int Handle) : FHandle(Handle) {}
+    ~TDescriptor() {
+        if (FHandle >= 0)
+            ::close(FHandle);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return FHandle; }
+    // Closes now; false with errno set when closing reports an error.
+    bool Close() {
+        const int handle = FHandle;
+        FHandle = -1;
+        return ::close(handle) == 0;
+    }
+
+private:
+    int FHandle;
+};
+
+std::string ReadDescriptor(int Handle, size_t SizeHint) {
+    std::string content;
+    content.reserve(std::min(SizeHint, MaxPatternBytes) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(Handle, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw TQuorvanError(SystemReason());
+        if (count == 0)
+            return content;
+        content.append(buffer, static_cast<size_t>(count));
+        if (content.size() > MaxPatternBytes)
+            throw TQuorvanError("the file is larger than 256 MB, more than a pattern file can be");
+    }
+}
+
+bool WriteAll(int Handle, const std::string& Content) {
+    for (size_t done = 0; done < Content.size();) {
+        const ssize_t count = ::write(Handle, Content.data() + done, Content.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+void WriteInPlace(int Handle, const std::string& Content) {
+    if (!WriteAll(Handle, Content))
+        throw TQuorvanError(SystemReason());
+}
+
+// The permissions a new file gets: read and write for all, less the umask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes Content to a new file beside Target, then renames it over Target.
+void WriteAtomically(const std::filesystem::path& Target, const std::string& Content,
+                     mode_t Mode) {
+    const std::filesystem::path folder =
+        Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + Target.filename().string() + ".XXXXXX")).string();
+    TDescriptor file(::mkstemp(temporary.data()));
+    if (file.Get() < 0)
+        throw TQuorvanError(SystemReason());
+    // Everything before the rename may fail; the old file is untouched then.
+    const bool written = ::fchmod(file.Get(), Mode) == 0 && WriteAll(file.Get(), Content) &&
+                         ::fsync(file.Get()) == 0 && file.Close() &&
+                         ::rename(temporary.c_str(), Target.c_str()) == 0;
+    if (!written) {
+        const int reason = errno;
+        ::unlink(temporary.c_str());
+        errno = reason;
+        throw TQuorvanError(SystemReason());
+    }
+    // The rename itself is made lasting by syncing the folder; a failure here
+    // leaves the new file in place, so it is not reported.
+    TDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (folderHandle.Get() >= 0)
+        ::fsync(folderHandle.Get());
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::string& FileName) {
-    TFile file(std::fopen(FileName.c_str(), "rb"));
-    if (!file)
+    if (FileName == StandardStreamName)
+        return ReadDescriptor(STDIN_FILENO, 0);
+    // Without O_NONBLOCK a FIFO's open waits for a writer, maybe for ever.
+    TDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
         throw TQuorvanError(SystemReason());
-    std::string content;
-    // Room for the whole file at once where its size is known; a device or
-    // pipe reports none and grows the string as it reads.
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(FileName, sizeError);
-    if (!sizeError)
-        content.reserve(static_cast<size_t>(std::min<std::uintmax_t>(size, MaxFileBytes)) + 1);
-    char buffer[8192];
-    for (;;) {
-        const size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
-        content.append(buffer, count);
-        if (count < sizeof buffer)
-            break;
-        if (content.size() > MaxFileBytes)
-            throw TQuorvanError("the file is larger than 256 MB, more than a pattern file can be");
-    }
-    // A folder opens on some systems but fails on the first read.
-    if (std::ferror(file.get()))
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
         throw TQuorvanError(SystemReason());
-    return content;
+    if (S_ISDIR(status.st_mode))
+        throw TQuorvanError("it is a folder, not a pattern file");
+    // Reading waits for data again, as a stream's reader should.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw TQuorvanError(SystemReason());
+    return ReadDescriptor(file.Get(),
+                          S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0);
 }
 
 void WriteWholeFile(const std::string& FileName, const std::string& Content) {
-    TFile file(std::fopen(FileName.c_str(), "wb"));
-    if (!file)
+    if (FileName == StandardStreamName) {
+        WriteInPlace(STDOUT_FILENO, Content);
+        return;
+    }
+    std::filesystem::path target = FileName;
+    struct stat status {};
+    if (::stat(FileName.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            throw TQuorvanError("it is a folder");
+        if (!S_ISREG(status.st_mode)) {
+            // A FIFO or a device cannot be replaced, only written.
+            TDescriptor file(::open(FileName.c_str(), O_WRONLY | O_CLOEXEC));
+            if (file.Get() < 0)
+                throw TQuorvanError(SystemReason());
+            WriteInPlace(file.Get(), Content);
+            if (!file.Close())
+                throw TQuorvanError(SystemReason());
+            return;
+        }
+        // A link stays a link: the file it names is replaced.
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::canonical(target, error);
+        if (!error)
+            target = resolved;
+        WriteAtomically(target, Content, status.st_mode & 07777);
+        return;
+    }
+    if (errno != ENOENT)
         throw TQuorvanError(SystemReason());
-    const bool written =
-        std::fwrite(Content.data(), 1, Content.size(), file.get()) == Content.size();
-    // Closing flushes; a full disk shows only there.
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed)
-        throw TQuorvanError(SystemReason());
+    WriteAtomically(target, Content, NewFileMode());
 }

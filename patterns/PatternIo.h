@@ -1,16 +1,33 @@
 // Whole-file reading and writing for the pattern readers and writers, and the
 // one shape of their error messages: what failed, the file, and why.
-// Standard library only.
+// Standard library and POSIX only.
 #pragma once
 
 #include "Common.h"
 
+#include <cstddef>
 #include <string>
 
-// The file's bytes; TQuorvanError with the system's reason when it cannot be
-// read, or when it holds more than 256 MB.
+// The name that stands for standard input when reading and standard output
+// when writing.
+inline const std::string StandardStreamName = "-";
+
+// Far more than any pattern the field can hold as text; it stops a device or
+// pipe without end (/dev/zero) from filling the memory.
+constexpr size_t MaxPatternBytes = size_t{256} << 20;
+
+// The file's bytes; "-" reads standard input. A FIFO or device is read as a
+// stream: it is opened without waiting for a writer, so a FIFO nobody writes
+// to reads as empty instead of hanging. TQuorvanError with the system's reason
+// when it cannot be read, for a folder, and for more than 256 MB.
 std::string ReadWholeFile(const std::string& FileName);
-// Replaces the file's content; TQuorvanError when it cannot be written.
+
+// Replaces the file's content so that the old content stays whole on any
+// failure: the bytes go to a new file in the same folder, are flushed to the
+// disk and then renamed over the old one, which keeps its permissions. "-"
+// writes standard output; a FIFO or device that exists is written in place.
+// TQuorvanError with the system's reason when it cannot be written; no
+// temporary file is left behind.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);
 
 // Runs Body; a TQuorvanError from it is raised again as

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <vector>
+
+#include <sys/resource.h>
+
 namespace {
 
 TEST(PatternFormat, ChosenByTheLastExtensionInAnyCase) {
@@ -28,7 +35,7 @@ TEST(LoadPatternFile, TextFromTheOriginBitmapCentred) {
     LoadPatternFile(field, folder.Write("pattern.RLE", "x = 2, y = 2\n2o$o!"));
     EXPECT_EQ(LiveCells(field), (TCellSet{{-1, -1}, {0, -1}, {-1, 0}}));
     EXPECT_THROW(LoadPatternFile(field, folder.Write("pattern.bmp", "**\r*")), TQuorvanError);
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{-1, -1}, {0, -1}, {-1, 0}}));
 }
 
 TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
@@ -48,7 +55,7 @@ TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
             EXPECT_EQ(LiveCells(readBack), cells) << name;
         }
     }
-    EXPECT_EQ(ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#R 0 -2\n", 0), 0u);
+    EXPECT_EQ(ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#CXRLE Pos=0,-2\n#R 0 -2\n", 0), 0u);
 }
 
 TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
@@ -90,6 +97,103 @@ TEST(LoadPatternFile, FolderIsAnError) {
     TTempFolder folder;
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, folder.Path("")), TQuorvanError);
+}
+
+// A file-size limit for the test's own process, as `ulimit -f` sets it: the
+// write that crosses it fails with EFBIG instead of killing the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FOld;
+        limit.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+std::vector<std::string> FolderEntries(const std::string& Folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A pattern whose every format takes far more than 4 KB.
+void FillSoup(TInfiniteLifeField& Field) {
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 200; ++x)
+            Field.SetCell(x, y, static_cast<uint8_t>((x * 7 + y * 13) % 3 == 0));
+}
+
+TEST(SavePatternFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    FillSoup(field);
+    for (const char* name : {"old.rle", "old.cells", "old.txt"}) {
+        const std::string path = folder.Write(name, "#C the old content\nx = 1, y = 1\no!\n");
+        {
+            const TFileSizeLimit limit(4096);
+            try {
+                SavePatternFile(field, path, 7);
+                FAIL() << "no error";
+            } catch (const TQuorvanError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "Cannot write pattern file \"" + path + "\": File too large");
+            }
+        }
+        EXPECT_EQ(ReadBack(path), "#C the old content\nx = 1, y = 1\no!\n") << name;
+        EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{name}) << name;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(SavePatternFile, OverTheFileItWasReadFrom) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    FillSoup(field);
+    const std::string path = folder.Path("soup.rle");
+    SavePatternFile(field, path, 0);
+    const std::string saved = ReadBack(path);
+    TInfiniteLifeField loaded;
+    LoadPatternFile(loaded, path);
+    {
+        // Too small for the file: the failed save must not have cut it.
+        const TFileSizeLimit limit(saved.size() / 2);
+        EXPECT_THROW(SavePatternFile(loaded, path, 0), TQuorvanError);
+    }
+    EXPECT_EQ(ReadBack(path), saved);
+    SavePatternFile(loaded, path, 0);
+    EXPECT_EQ(ReadBack(path), saved);
+    EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"soup.rle"});
+}
+
+TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    field.SetCell(0, 0, 1);
+    const std::string target = folder.Write("target.rle", "old");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("target.rle", folder.Path("link.rle"));
+    SavePatternFile(field, folder.Path("link.rle"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.rle")));
+    EXPECT_NE(ReadBack(target).find("x = 1, y = 1"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
 }
 
 } // namespace
