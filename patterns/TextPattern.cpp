@@ -56,15 +56,16 @@ TPatternCells ParseTextPattern(std::string_view Data) {
     size_t position = 0;
     while (position < end) {
         TRowRuns runs(cells, row);
-        for (; position < end && Data[position] != CarriageReturn; ++position) {
+        for (; position < end && Data[position] != CarriageReturn && Data[position] != LineFeed;
+             ++position) {
             const TCharClass charClass = CharTable[static_cast<uint8_t>(Data[position])];
             if (charClass != ccIgnored)
                 runs.Add(charClass);
         }
         runs.Flush();
-        if (position < end)
-            ++position; // the CR
-        if (position < end && Data[position] == LineFeed)
+        // CR, LF or CR LF: one line end.
+        if (position < end && Data[position++] == CarriageReturn && position < end &&
+            Data[position] == LineFeed)
             ++position;
         ++row;
     }
@@ -73,9 +74,8 @@ TPatternCells ParseTextPattern(std::string_view Data) {
 
 void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
                       int32_t Y) {
-    Field.ClearField();
     ReadingFile(FileName,
-                [&] { PlaceCells(Field, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
+                [&] { ReplaceCells(Field, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
 }
 
 std::string FormatTextPattern(const TInfiniteLifeField& Field) {

@@ -1,6 +1,6 @@
 // Quorvan's own text grid: "*" a live cell, "." or space a dead one, every
-// other byte ignored; lines end at CR (an LF right after it belongs to the
-// line end), and a byte 26 ends the data. Reader and writer.
+// other byte ignored; lines end at CR, LF or CR LF, and a byte 26 (Ctrl-Z)
+// ends the data. Reader and writer.
 #pragma once
 
 #include "InfField.h"
@@ -14,8 +14,9 @@
 // 32-bit: lines and rows of any length the board can hold are read whole.
 TPatternCells ParseTextPattern(std::string_view Data);
 
-// Clears Field, then places the file's k-th placing character of line r on
-// (X + k, Y + r), dead cells included. TQuorvanError naming the file on failure.
+// Reads the file, then replaces Field's cells: the file's k-th placing
+// character of line r lands on (X + k, Y + r). TQuorvanError naming the file
+// on failure, the field untouched.
 void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X, int32_t Y);
 
 // The field's live cells as a text grid of "*" and "." with CR LF line ends,

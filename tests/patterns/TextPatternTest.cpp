@@ -31,8 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextCase{"EmptyLineCounts", "*\r\r*", {{0, 0}, {0, 2}}},
                     TTextCase{"CarriageReturnAlone", "*\r.*\r..*", {{0, 0}, {1, 1}, {2, 2}}},
                     TTextCase{"CarriageReturnLineFeed", "*\r\n.*\r\n..*", {{0, 0}, {1, 1}, {2, 2}}},
-                    TTextCase{"LineFeedAloneIsIgnored", "*\n.*\n..*", {{0, 0}, {2, 0}, {5, 0}}},
-                    TTextCase{"LineFeedAfterLineEndOnlyOnce", "*\r\n\n*", {{0, 0}, {0, 1}}},
+                    TTextCase{"LineFeedAlone", "*\n.*\n..*", {{0, 0}, {1, 1}, {2, 2}}},
+                    TTextCase{"LineFeedAfterCrLfIsAnotherLine", "*\r\n\n*", {{0, 0}, {0, 2}}},
+                    TTextCase{"LineFeedThenCarriageReturnAreTwo", "*\n\r*", {{0, 0}, {0, 2}}},
+                    TTextCase{"EmptyLinesOfLineFeeds", "\n\n*", {{0, 2}}},
                     TTextCase{"ByteTwentySixEnds", std::string("*.\x1a*", 4), {{0, 0}}},
                     TTextCase{"ByteTwentySixInLineEnd", std::string("*\r\x1a\n*", 5), {{0, 0}}},
                     TTextCase{"LastLineWithoutEnd", "..\r\n..*", {{2, 1}}},
@@ -45,13 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                               {{1, 0}, {0, 1}}}),
     [](const testing::TestParamInfo<TTextCase>& Info) { return Info.param.Name; });
 
-TEST(TextGridReader, DeadCharactersCreateBlocksWithoutFishes) {
+TEST(TextGridReader, DeadCharactersCreateNoBlocks) {
     TTempFolder folder;
     TInfiniteLifeField field;
-    LoadFromTextFile(field, folder.Write("dead.txt", "  ..  "), 0, 0);
+    LoadFromTextFile(field, folder.Write("dead.txt", "  ..  \n" + std::string(1000, '.') + "*"),
+                     0, 0);
     EXPECT_EQ(field.LineCount(), 1);
     EXPECT_EQ(field.Line(0).BlockCount, 1);
-    EXPECT_EQ(field.CountFishes(), 0);
+    EXPECT_EQ(field.CountFishes(), 1);
 }
 
 TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst) {
@@ -102,7 +105,8 @@ TEST(TextGridReader, MissingFileNamesTheFile) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot read pattern file \"" + path + "\": No such file or directory");
     }
-    EXPECT_EQ(field.LineCount(), 0);
+    // A failed read leaves the field as it was.
+    EXPECT_EQ(LiveCells(field), (TCellSet{{0, 0}}));
 }
 
 TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
@@ -127,7 +131,7 @@ TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
 TEST(TextGridReader, RefusesALineWiderThanTheFieldHolds) {
     TTempFolder folder;
     TInfiniteLifeField field;
-    const std::string content = "*" + std::string(MassLimit * BlockSize, '.');
+    const std::string content(MassLimit * BlockSize + 1, '*');
     EXPECT_THROW(LoadFromTextFile(field, folder.Write("wide.txt", content), 0, 0), TQuorvanError);
     EXPECT_EQ(field.LineCount(), 0);
 }
