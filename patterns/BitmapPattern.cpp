@@ -17,7 +17,6 @@ TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height
 
 void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
                         int32_t Y, bool Centre) {
-    Field.ClearField();
     ReadingFile(FileName, [&] {
         int32_t width = 0;
         int32_t height = 0;
@@ -26,6 +25,6 @@ void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, 
             X = WrapSub(X, width / 2);
             Y = WrapSub(Y, height / 2);
         }
-        PlaceCells(Field, std::move(cells), X, Y);
+        ReplaceCells(Field, std::move(cells), X, Y);
     });
 }

@@ -16,7 +16,8 @@
 // absurd.
 TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height);
 
-// Clears Field, then sets pixel (px, py) on (X0 + px, Y0 + py) for every live
+// Reads and checks the whole file, then replaces Field's cells (untouched on
+// failure): sets pixel (px, py) on (X0 + px, Y0 + py) for every live
 // pixel, where (X0, Y0) is (X, Y), or with Centre (X - Width div 2,
 // Y - Height div 2). TQuorvanError naming the file on failure.
 void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,

@@ -4,6 +4,8 @@
 #include "PatternIo.h"
 #include "PatternText.h"
 
+#include <utility>
+
 TPatternCells ParseCells(std::string_view Data) {
     TPatternCells cells;
     int64_t row = 0;
@@ -34,13 +36,12 @@ TPatternCells ParseCells(std::string_view Data) {
 }
 
 void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
-    Field.ClearField();
     ReadingFile(FileName, [&] {
-        const TPatternCells cells = ParseCells(ReadWholeFile(FileName));
+        TPatternCells cells = ParseCells(ReadWholeFile(FileName));
         int32_t x = 0;
         int32_t y = 0;
         CentreOffset(cells, x, y);
-        PlaceCells(Field, cells, x, y);
+        ReplaceCells(Field, std::move(cells), x, y);
     });
 }
 

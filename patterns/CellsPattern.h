@@ -13,7 +13,8 @@
 // TQuorvanError with the line number for any other character.
 TPatternCells ParseCells(std::string_view Data);
 
-// Clears Field and places the pattern with its live cells centred on (0, 0).
+// Reads and checks the whole file, then replaces Field's cells (untouched on
+// failure) and places the pattern with its live cells centred on (0, 0).
 void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName);
 
 // "!Generation N", then the rows of the bounding box, LF line ends.

@@ -33,6 +33,13 @@ void RequireWritableBox(const TLifeRect& Box) {
                             "than a pattern file can hold");
 }
 
+void RequireReadableCount(int64_t LiveCount) {
+    if (LiveCount > std::numeric_limits<int32_t>::max())
+        throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
+                            " live cells, more than a pattern file can be read back with "
+                            "(2147483647)");
+}
+
 std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Preamble, char Live,
                        char Dead, const std::string& LineEnd) {
     TLifeRect box{};
@@ -40,6 +47,7 @@ std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Pream
         return Preamble;
     RequireWritableBox(box);
     const TPatternCells cells = LiveCellsOf(Field);
+    RequireReadableCount(cells.LiveCount());
     const int64_t bytes = GridBytes(cells, box, static_cast<int64_t>(LineEnd.size()));
     if (bytes > MaxGridBytes)
         throw TQuorvanError("as a grid of characters the pattern would take " +

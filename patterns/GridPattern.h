@@ -11,6 +11,10 @@
 // cells: no pattern file can say where such cells are.
 void RequireWritableBox(const TLifeRect& Box);
 
+// Refuses (TQuorvanError) more live cells than the field can count: the
+// file would be one that no reader loads.
+void RequireReadableCount(int64_t LiveCount);
+
 // Preamble, then every row of the bounding box as Live and Dead characters
 // ended by LineEnd, trailing dead cells left out. Only Preamble for an empty
 // field. A grid of more than a gigabyte is refused with TQuorvanError.

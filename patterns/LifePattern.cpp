@@ -95,6 +95,5 @@ TPatternCells ParseLife(std::string_view Data) {
 }
 
 void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName) {
-    Field.ClearField();
-    ReadingFile(FileName, [&] { PlaceCells(Field, ParseLife(ReadWholeFile(FileName)), 0, 0); });
+    ReadingFile(FileName, [&] { ReplaceCells(Field, ParseLife(ReadWholeFile(FileName)), 0, 0); });
 }

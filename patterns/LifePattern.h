@@ -13,5 +13,6 @@
 // for a malformed line or a rule other than Conway's.
 TPatternCells ParseLife(std::string_view Data);
 
-// Clears Field and places the cells where the file puts them.
+// Reads and checks the whole file, then replaces Field's cells (untouched on
+// failure) and places the cells where the file puts them.
 void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName);

@@ -67,6 +67,8 @@ bool ReadNumeric(const std::string& Text, TCounts& Birth, TCounts& Survival) {
 
 bool IsConwayRule(std::string_view Rule) {
     const std::string text = Compact(Rule);
+    if (text == "LIFE")
+        return true;
     TCounts birth;
     TCounts survival;
     const bool lettered = text.find_first_of("BS") != std::string::npos;
@@ -76,6 +78,11 @@ bool IsConwayRule(std::string_view Rule) {
 }
 
 void RequireConwayRule(std::string_view Rule) {
+    // "B3/S23:T100,100": Conway's rule on a bounded grid, a torus here.
+    const size_t colon = Rule.find(':');
+    if (colon != std::string_view::npos && IsConwayRule(Rule.substr(0, colon)))
+        throw TQuorvanError("the pattern is made for a bounded grid (" + QuoteText(Rule) +
+                            "); Quorvan's board has no edges");
     if (!IsConwayRule(Rule))
         throw TQuorvanError("the pattern is made for the rule " + QuoteText(Rule) +
                             "; Quorvan runs only Conway's Life (B3/S23)");

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
@@ -46,9 +48,9 @@ TRunIter BandEnd(TRunIter First, TRunIter End) {
     });
 }
 
-// How many blocks the runs of one band need: exact when that is more than a
-// line holds; otherwise possibly just the band's width in blocks, since most
-// bands are narrower than a line and need no counting.
+// The block columns the runs of one band touch, each counted once. A band
+// as wide as a line is counted in a bitmap of its columns; a wider one (which
+// is refused anyway) by sorting its spans.
 int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
     int64_t leftmost = std::numeric_limits<int64_t>::max();
     int64_t rightmost = std::numeric_limits<int64_t>::min();
@@ -57,8 +59,18 @@ int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
         rightmost = std::max<int64_t>(rightmost,
                                       TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)));
     }
-    if (rightmost - leftmost + 1 <= MassLimit)
-        return rightmost - leftmost + 1;
+    if (rightmost - leftmost + 1 <= MassLimit) {
+        std::vector<bool> used(static_cast<size_t>(rightmost - leftmost + 1));
+        int64_t count = 0;
+        for (TRunIter run = First; run != Last; ++run)
+            for (int64_t key = TInfiniteLifeField::BlockKeyOf(run->X);
+                 key <= TInfiniteLifeField::BlockKeyOf(run->X + (run->Length - 1)); ++key)
+                if (!used[static_cast<size_t>(key - leftmost)]) {
+                    used[static_cast<size_t>(key - leftmost)] = true;
+                    ++count;
+                }
+        return count;
+    }
     std::vector<std::pair<int32_t, int32_t>> spans;
     for (TRunIter run = First; run != Last; ++run)
         spans.emplace_back(TInfiniteLifeField::BlockKeyOf(run->X),
@@ -81,9 +93,22 @@ void RequireCountable(int64_t LiveCount) {
                             " live cells, more than the field can count (2147483647)");
 }
 
-void CheckFits(const std::vector<TCellRun>& Runs) {
+void RequireMemory(int64_t Blocks, int64_t MemoryBudget) {
+    const int64_t bytes = Blocks * BlockMemoryBytes;
+    if (bytes <= MemoryBudget)
+        return;
+    constexpr int64_t Megabyte = int64_t{1} << 20;
+    throw TQuorvanError("the pattern needs " + std::to_string(Blocks) +
+                        " blocks of 128 x 128 cells, about " +
+                        std::to_string((bytes + Megabyte - 1) / Megabyte) +
+                        " MB, more than the memory budget of " +
+                        std::to_string(MemoryBudget / Megabyte) + " MB");
+}
+
+void CheckFits(const std::vector<TCellRun>& Runs, int64_t MemoryBudget) {
     int64_t bands = 0;
     int64_t live = 0;
+    int64_t blocksInAll = 0;
     for (TRunIter first = Runs.begin(); first != Runs.end();) {
         const TRunIter last = BandEnd(first, Runs.end());
         const int64_t blocks = BlocksNeeded(first, last);
@@ -93,8 +118,9 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
                                 " blocks of 128 cells, at most " + std::to_string(MassLimit) +
                                 " fit side by side");
         ++bands;
+        blocksInAll += blocks;
         for (TRunIter run = first; run != last; ++run)
-            live += run->Value != 0 ? run->Length : 0;
+            live += run->Length;
         first = last;
     }
     if (bands > MassLimit)
@@ -102,6 +128,38 @@ void CheckFits(const std::vector<TCellRun>& Runs) {
                             std::to_string(bands) + " block rows of 128 cells, at most " +
                             std::to_string(MassLimit) + " fit");
     RequireCountable(live);
+    RequireMemory(blocksInAll, MemoryBudget);
+}
+
+// The blocks a pattern that fits as it lies needs. Its bounding box in blocks
+// bounds them; only where that could exceed the budget are they counted, band
+// by band.
+int64_t BlocksAsTheyAre(const TPatternCells& Cells, int32_t X, int32_t Y, int64_t MemoryBudget) {
+    TPatternBox box{};
+    if (!Cells.RunBox(box))
+        return 0;
+    const auto blocks = [](int64_t First, int64_t Last) {
+        return int64_t{TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(Last))} -
+               TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(First)) + 1;
+    };
+    const int64_t bound = blocks(X + box.Left, X + box.Right) * blocks(Y + box.Top, Y + box.Bottom);
+    if (bound * BlockMemoryBytes <= MemoryBudget)
+        return bound;
+    std::vector<TCellRun> runs;
+    int64_t count = 0;
+    const std::vector<TRunRow>& rows = Cells.Rows();
+    const std::vector<TRowRun>& rowRuns = Cells.RowRuns();
+    for (size_t row = 0; row < rows.size();) {
+        const int32_t key = TInfiniteLifeField::BlockKeyOf(Y + rows[row].Y);
+        runs.clear();
+        for (; row < rows.size() && TInfiniteLifeField::BlockKeyOf(Y + rows[row].Y) == key; ++row) {
+            const size_t end = row + 1 < rows.size() ? rows[row + 1].First : rowRuns.size();
+            for (size_t index = rows[row].First; index < end; ++index)
+                runs.push_back({X + rowRuns[index].X, Y + rows[row].Y, rowRuns[index].Length(), 1});
+        }
+        count += BlocksNeeded(runs.begin(), runs.end());
+    }
+    return count;
 }
 
 // True when the runs, moved by (X, Y), lie in order of rows within the board
@@ -164,17 +222,46 @@ std::vector<TCellRun> CellRunsOf(const TPatternCells& Cells) {
 
 // The general way for runs that wrap past the board's edge, are out of order
 // or spread wide: moved to field coordinates and checked band by band.
-void PlaceChecked(TInfiniteLifeField& Field, std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
+TPlacement CheckInFieldCoordinates(std::vector<TCellRun> Runs, int32_t X, int32_t Y,
+                                   int64_t MemoryBudget) {
     const std::vector<TCellRun> runs = ToFieldRuns(std::move(Runs), X, Y);
-    CheckFits(runs);
-    TPatternCells fieldCells;
-    fieldCells.Reserve(runs.size());
+    CheckFits(runs, MemoryBudget);
+    TPlacement placement{{}, 0, 0};
+    placement.Cells.Reserve(runs.size());
     for (const TCellRun& run : runs)
-        fieldCells.AddRun(run.X, run.Y, run.Length, run.Value);
-    PlaceBands(Field, fieldCells, 0, 0);
+        placement.Cells.AddRun(run.X, run.Y, run.Length, run.Value);
+    return placement;
 }
 
 } // namespace
+
+int64_t DefaultMemoryBudget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    // Where the system cannot tell, a budget a small machine has.
+    if (pages <= 0 || pageSize <= 0)
+        return int64_t{1} << 30;
+    return int64_t{pages} * pageSize / 4;
+}
+
+TPlacement CheckPlacement(TPatternCells&& Cells, int32_t X, int32_t Y, int64_t MemoryBudget) {
+    if (!FitsAsTheyAre(Cells, X, Y))
+        return CheckInFieldCoordinates(Cells.ReleaseRuns(), X, Y, MemoryBudget);
+    RequireCountable(Cells.LiveCount());
+    RequireMemory(BlocksAsTheyAre(Cells, X, Y, MemoryBudget), MemoryBudget);
+    return {std::move(Cells), X, Y};
+}
+
+void PlaceChecked(TInfiniteLifeField& Field, const TPlacement& Placement) {
+    PlaceBands(Field, Placement.Cells, Placement.X, Placement.Y);
+}
+
+void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y) {
+    TPatternBox box{};
+    if (Cells.RunBox(box) && (X + box.Left < Int32Min || X + box.Right > Int32Max ||
+                              Y + box.Top < Int32Min || Y + box.Bottom > Int32Max))
+        throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
+}
 
 void TPatternCells::RefuseRun(int64_t Length) {
     if (Length > MaxRowCells)
@@ -214,20 +301,24 @@ bool TPatternCells::RunBox(TPatternBox& Box) const {
 }
 
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
+    const int64_t budget = DefaultMemoryBudget();
     if (!FitsAsTheyAre(Cells, X, Y)) {
-        PlaceChecked(Field, CellRunsOf(Cells), X, Y);
+        PlaceChecked(Field, CheckInFieldCoordinates(CellRunsOf(Cells), X, Y, budget));
         return;
     }
     RequireCountable(Cells.LiveCount());
+    RequireMemory(BlocksAsTheyAre(Cells, X, Y, budget), budget);
     PlaceBands(Field, Cells, X, Y);
 }
 
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
-    if (!FitsAsTheyAre(Cells, X, Y)) {
-        PlaceChecked(Field, Cells.ReleaseRuns(), X, Y);
-        return;
-    }
-    PlaceCells(Field, std::as_const(Cells), X, Y);
+    PlaceChecked(Field, CheckPlacement(std::move(Cells), X, Y, DefaultMemoryBudget()));
+}
+
+void ReplaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {
+    const TPlacement placement = CheckPlacement(std::move(Cells), X, Y, DefaultMemoryBudget());
+    Field.ClearField();
+    PlaceChecked(Field, placement);
 }
 
 void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {

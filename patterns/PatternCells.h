@@ -1,7 +1,8 @@
-// The cells a pattern file describes, as horizontal runs in the file's own
-// coordinates, and the one routine that writes them into a field. Every reader
-// parses into this form first, so that a pattern too large for the field is
-// refused before a single block is allocated. Standard library only.
+// The cells a pattern file describes, as horizontal runs of live cells in the
+// file's own coordinates, and the one routine that writes them into a field.
+// Every reader parses into this form first, so that a pattern too large for
+// the field or for the memory is refused before a single block is allocated.
+// Standard library only.
 #pragma once
 
 #include "InfField.h"
@@ -85,8 +86,9 @@ private:
 class TPatternCells {
 public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
-    // (TQuorvanError otherwise). A Length of 0 adds nothing. Inline: a big
-    // pattern adds millions of runs.
+    // (TQuorvanError otherwise). A Length of 0 adds nothing, nor does a dead
+    // run once checked: the field starts empty, and a dead cell stored would
+    // only take a block. Inline: a big pattern adds millions of runs.
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
     // Room for RunCount runs, so that a reader that can tell how many runs
     // are coming fills one array instead of copying it as it grows.
@@ -136,6 +138,8 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
     if (Length > int64_t{MassLimit} * BlockSize || X < Int32Min || X + Length - 1 > Int32Max ||
         Y < Int32Min || Y > Int32Max)
         RefuseRun(Length);
+    if (Value == 0)
+        return;
     if (FRows.empty() || Y != FRows.back().Y) {
         if (!FRows.empty() && Y < FRows.back().Y)
             FSortedByRow = false;
@@ -143,10 +147,8 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
     }
     FRuns.push_back(TRowRun::Make(static_cast<int32_t>(X), static_cast<int32_t>(Length), Value));
     Widen(FRunBox, X, Y, Length);
-    if (Value != 0) {
-        FLiveCount += Length;
-        Widen(FLiveBox, X, Y, Length);
-    }
+    FLiveCount += Length;
+    Widen(FLiveBox, X, Y, Length);
 }
 
 inline TCellRun TRunList::TIterator::operator*() const {
@@ -171,17 +173,47 @@ inline size_t TRunList::size() const {
     return FCells.RowRuns().size();
 }
 
-// Cell (x, y) of the pattern goes to (X + x, Y + y), the sums wrapping in 32
-// bits like every cell coordinate. Dead runs are written too (they create
-// blocks, as SetCell does). A pattern that would need more than the field's
-// 8090 block rows, or more than 8090 blocks in one block row, is refused with
-// TQuorvanError before the field is touched.
+// The bytes of memory a block of the field takes, with its slot in its line
+// and the allocator's own share; what a load's memory budget counts.
+constexpr int64_t BlockMemoryBytes = static_cast<int64_t>(sizeof(TLifeBlock)) + 32;
+
+// A quarter of the machine's memory: the default budget of a load.
+int64_t DefaultMemoryBudget();
+
+// A pattern checked against the field and the memory, ready to be placed:
+// its cells go to (X + x, Y + y).
+struct TPlacement {
+    TPatternCells Cells;
+    int32_t X;
+    int32_t Y;
+};
+
+// Checks that the cells, moved by (X, Y), fit the field and the memory, where
+// the sums wrap in 32 bits like every cell coordinate: TQuorvanError for a
+// pattern that would need more than the field's 8090 block rows, more than
+// 8090 blocks in one block row, more live cells than the field counts, or
+// blocks taking more than MemoryBudget bytes. Gives the runs up where they
+// have to be copied to be checked (wrapping, out of order or wide), as a big
+// pattern's runs take far more memory than its field.
+TPlacement CheckPlacement(TPatternCells&& Cells, int32_t X, int32_t Y, int64_t MemoryBudget);
+
+// Writes a checked pattern into Field, which is expected to be empty; only
+// running out of memory can stop it.
+void PlaceChecked(TInfiniteLifeField& Field, const TPlacement& Placement);
+
+// Checks (with the default budget), then places: the field is not touched
+// when the check fails.
 void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
-// The same. A pattern in order of rows that fits as it lies is placed from its
-// own runs either way; this one gives its runs up where they have to be
-// copied to be checked (wrapping, out of order or wide), as a big pattern's
-// runs take far more memory than its field.
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
+
+// Refuses (TQuorvanError) cells that, moved by (X, Y), would lie past the
+// board's 32-bit edge: a file that places them there is refused alike in
+// every format, instead of wrapping them to the opposite edge.
+void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y);
+
+// Checks (with the default budget), then clears Field and places the cells:
+// the field keeps what it holds when the check fails.
+void ReplaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):
 // for a width W the column Left + W div 2 lands on 0, as for a centred bitmap.

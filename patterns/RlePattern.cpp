@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -17,9 +18,37 @@ constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 constexpr size_t MaxLineLength = 70;
 
+void SetPosition(TRlePattern& Pattern, int64_t X, int64_t Y) {
+    Pattern.HasPosition = true;
+    Pattern.X = static_cast<int32_t>(X);
+    Pattern.Y = static_cast<int32_t>(Y);
+}
+
+// "#CXRLE Pos=x,y Gen=g": the peers' way to give the top-left corner.
+void ReadExtendedLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
+    const size_t start = Line.find("Pos=");
+    if (start == std::string_view::npos)
+        return;
+    std::string_view position = Line.substr(start + 4);
+    position = position.substr(0, position.find_first_of(" \t"));
+    const size_t comma = position.find(',');
+    const auto x = ParseWholeNumber(position.substr(0, comma), Int32Min, Int32Max);
+    const auto y = comma == std::string_view::npos
+                       ? std::nullopt
+                       : ParseWholeNumber(position.substr(comma + 1), Int32Min, Int32Max);
+    if (!x || !y)
+        throw TQuorvanError(LinePrefix(Index) + "the position " + QuoteText(Line) +
+                            " is not of the form #CXRLE Pos=x,y");
+    SetPosition(Pattern, *x, *y);
+}
+
 // "#R x y" and "#P x y" give the top-left corner, "#r rule" the rule; the
 // other "#" lines (#C, #N, #O ...) are comments.
 void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
+    if (StartsWith(Line, "#CXRLE")) {
+        ReadExtendedLine(Line, Index, Pattern);
+        return;
+    }
     if (StartsWith(Line, "#r")) {
         RequireConwayRule(Trim(Line.substr(2)));
         return;
@@ -35,9 +64,7 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
     if (!x || !y)
         throw TQuorvanError(LinePrefix(Index) + "the position line " + QuoteText(Line) +
                             " is not of the form #R x y");
-    Pattern.HasPosition = true;
-    Pattern.X = static_cast<int32_t>(*x);
-    Pattern.Y = static_cast<int32_t>(*y);
+    SetPosition(Pattern, *x, *y);
 }
 
 bool IsHeader(std::string_view Line) {
@@ -46,9 +73,16 @@ bool IsHeader(std::string_view Line) {
            Trim(text.substr(1)).substr(0, 1) == "=";
 }
 
-// "x = W, y = H[, rule = R]": the size must be sound; only the rule matters
-// for reading, as the runs themselves say where the cells are.
-void ReadHeader(std::string_view Line, size_t Index) {
+// The size a header gives; the runs themselves say where the cells are, so
+// it serves only to notice cells beyond it.
+struct THeaderSize {
+    int64_t Width;
+    int64_t Height;
+};
+
+// "x = W, y = H[, rule = R]": the size must be sound and the rule Conway's.
+THeaderSize ReadHeader(std::string_view Line, size_t Index) {
+    THeaderSize size{0, 0};
     bool seenX = false;
     bool seenY = false;
     const auto badHeader = [&] {
@@ -68,15 +102,18 @@ void ReadHeader(std::string_view Line, size_t Index) {
             character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
         const std::string_view value = Trim(item.substr(equals + 1));
         if (key == "x" || key == "y") {
-            if (!ParseWholeNumber(value, 0, Int32Max))
+            const auto number = ParseWholeNumber(value, 0, Int32Max);
+            if (!number)
                 throw badHeader();
             (key == "x" ? seenX : seenY) = true;
+            (key == "x" ? size.Width : size.Height) = *number;
         } else if (key == "rule") {
             RequireConwayRule(value);
         }
     }
     if (!seenX || !seenY)
         throw badHeader();
+    return size;
 }
 
 // The length of a run whose count is this one character: 1 to 9 for a digit
@@ -96,8 +133,9 @@ constexpr std::array<uint8_t, 256> ShortCount = MakeShortCounts();
 class TRunReader {
 public:
     TRunReader(std::string_view Data, TPatternCells& Cells) : FData(Data), FCells(Cells) {}
-    // From Start, which begins a line, to "!" or the end of Data.
-    void Read(size_t Start);
+    // From Start, which begins a line, to "!" or the end of Data; true when
+    // the "!" was there.
+    bool Read(size_t Start);
 
 private:
     size_t ReadShortRuns(size_t Position, int64_t& X, int64_t Y);
@@ -109,7 +147,7 @@ private:
     TPatternCells& FCells;
 };
 
-void TRunReader::Read(size_t Start) {
+bool TRunReader::Read(size_t Start) {
     int64_t x = 0;
     int64_t y = 0;
     int64_t pending = 0; // 0: no count read yet
@@ -117,7 +155,7 @@ void TRunReader::Read(size_t Start) {
         if (pending == 0) {
             position = ReadShortRuns(position, x, y);
             if (position == FData.size())
-                return;
+                return false;
         }
         const char character = FData[position];
         if (character >= '0' && character <= '9') {
@@ -129,6 +167,7 @@ void TRunReader::Read(size_t Start) {
         const int64_t count = pending == 0 ? 1 : pending;
         switch (character) {
         case 'o':
+        case 'A': // state 1 in the peers' many-state letters
             break;
         case 'b':
         case '.':
@@ -146,7 +185,7 @@ void TRunReader::Read(size_t Start) {
         case '\n':
             continue;
         case '!':
-            return;
+            return true;
         case '#':
             // A "#" line among the runs is a comment; a count before it goes on after it.
             if (position == 0 || FData[position - 1] == '\r' || FData[position - 1] == '\n') {
@@ -155,13 +194,14 @@ void TRunReader::Read(size_t Start) {
             }
             Fail(position, "unexpected character " + DescribeChar(character));
         default:
-            if (std::isalpha(static_cast<unsigned char>(character)) == 0)
-                Fail(position, "unexpected character " + DescribeChar(character));
+            // Any other letter too: a text file named .rle is no pattern.
+            Fail(position, "unexpected character " + DescribeChar(character));
         }
         pending = 0;
         FCells.AddRun(x, y, count, 1);
         Advance(x, count, position);
     }
+    return false;
 }
 
 // Most runs of a big pattern are "o" or "b" with one digit or none before
@@ -234,8 +274,9 @@ size_t LiveRunBound(std::string_view Data) {
     return std::min(Data.size() / 2 + 1, MaxReserved);
 }
 
-// The "#" lines and the header before the runs; returns where the runs start.
-size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern) {
+// The blank and "#" lines and the header before the runs; returns where the
+// runs start, and Size what the header gives (nothing without a header).
+size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern, std::optional<THeaderSize>& Size) {
     size_t start = 0;
     for (size_t index = 0; start < Data.size(); ++index) {
         const size_t end = LineEndAt(Data, start);
@@ -243,9 +284,9 @@ size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern) {
         if (StartsWith(line, "#")) {
             ReadHashLine(line, index, Pattern);
         } else if (IsHeader(line)) {
-            ReadHeader(line, index);
+            Size = ReadHeader(line, index);
             return NextLineStart(Data, end);
-        } else {
+        } else if (!Trim(line).empty()) {
             return start;
         }
         start = NextLineStart(Data, end);
@@ -253,24 +294,38 @@ size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern) {
     return start;
 }
 
+void WarnBeyondHeader(const std::optional<THeaderSize>& Size, TRlePattern& Pattern) {
+    TPatternBox box{};
+    if (!Size || !Pattern.Cells.LiveBox(box))
+        return;
+    if (box.Right >= Size->Width || box.Bottom >= Size->Height)
+        Pattern.Warnings.push_back("the cells reach beyond the size the header gives (x = " +
+                                   std::to_string(Size->Width) + ", y = " +
+                                   std::to_string(Size->Height) + ")");
+}
+
 } // namespace
 
 TRlePattern ParseRle(std::string_view Data) {
-    TRlePattern pattern{{}, false, 0, 0};
+    TRlePattern pattern{{}, false, 0, 0, {}};
     pattern.Cells.Reserve(LiveRunBound(Data));
-    TRunReader(Data, pattern.Cells).Read(ReadPrologue(Data, pattern));
+    std::optional<THeaderSize> size;
+    const size_t start = ReadPrologue(Data, pattern, size);
+    if (!TRunReader(Data, pattern.Cells).Read(start))
+        pattern.Warnings.push_back("the pattern ends without \"!\": the file may be cut short");
+    WarnBeyondHeader(size, pattern);
     return pattern;
 }
 
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
-    Field.ClearField();
     ReadingFile(FileName, [&] {
         TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
         int32_t x = pattern.X;
         int32_t y = pattern.Y;
         if (!pattern.HasPosition)
             CentreOffset(pattern.Cells, x, y);
-        PlaceCells(Field, std::move(pattern.Cells), x, y);
+        RequireWithinBoard(pattern.Cells, x, y);
+        ReplaceCells(Field, std::move(pattern.Cells), x, y);
     });
 }
 
@@ -280,15 +335,18 @@ std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation) {
     if (!Field.GetBoundingBox(box))
         return comment + "x = 0, y = 0, rule = B3/S23\n!\n";
     RequireWritableBox(box);
+    const TPatternCells cells = LiveCellsOf(Field);
+    RequireReadableCount(cells.LiveCount());
     const int64_t width = int64_t{box.Right} - box.Left + 1;
     const int64_t height = int64_t{box.Bottom} - box.Top + 1;
-    std::string text = comment + "#R " + std::to_string(box.Left) + " " + std::to_string(box.Top) +
+    const std::string left = std::to_string(box.Left);
+    const std::string top = std::to_string(box.Top);
+    std::string text = comment + "#CXRLE Pos=" + left + "," + top + "\n#R " + left + " " + top +
                        "\nx = " + std::to_string(width) + ", y = " + std::to_string(height) +
                        ", rule = B3/S23\n";
     TLineWrapper lines;
     int64_t row = box.Top;
     int64_t column = box.Left;
-    const TPatternCells cells = LiveCellsOf(Field);
     for (const TCellRun& run : cells.Runs()) {
         if (run.Y > row) {
             lines.Add(RunToken(run.Y - row, '$'));

@@ -1,6 +1,6 @@
 // The run-length format most published Life patterns come in: "#" lines, a
-// header "x = W, y = H, rule = B3/S23", then runs of "b" (dead) and "o" (or
-// any other letter: live) with "$" ending rows and "!" ending the pattern.
+// header "x = W, y = H, rule = B3/S23", then runs of "b" or "." (dead) and
+// "o" or "A" (live) with "$" ending rows and "!" ending the pattern.
 // Reader and writer.
 #pragma once
 
@@ -10,22 +10,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TRlePattern {
     TPatternCells Cells; // the top-left corner of the pattern at (0, 0)
-    bool HasPosition;    // a "#R x y" or "#P x y" line gave the top-left corner
+    bool HasPosition;    // "#R x y", "#P x y" or "#CXRLE Pos=x,y" gave the top-left corner
     int32_t X;           // that corner
     int32_t Y;
+    // What was read but looks wrong: no "!" at the end (the file may be cut
+    // short), cells beyond the header's size.
+    std::vector<std::string> Warnings;
 };
 
 // TQuorvanError with the line number for anything that is not RLE, and for a
-// rule other than Conway's.
+// rule other than Conway's. Blank and "#" lines may come before the header.
 TRlePattern ParseRle(std::string_view Data);
 
-// Clears Field and places the pattern at the position its file gives, else
+// Reads and checks the whole file, then replaces Field's cells (untouched on
+// failure) and places the pattern at the position its file gives, else
 // with its live cells centred on (0, 0).
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName);
 
-// The field's live cells as RLE: a "#C" line naming the generation, an "#R"
-// line with the top-left corner, the header, and lines of at most 70 characters.
+// The field's live cells as RLE: a "#C" line naming the generation, the
+// top-left corner as "#CXRLE Pos=x,y" (which the peers read) and as "#R x y",
+// the header, and lines of at most 70 characters. TQuorvanError for a pattern
+// of more live cells than the field counts, which no reader could load.
 std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation);

@@ -25,7 +25,7 @@ std::string LoadError(const std::string& Bytes) {
     try {
         LoadFromBitmapFile(field, path, 0, 0, true);
     } catch (const TQuorvanError& error) {
-        EXPECT_EQ(field.LineCount(), 0) << "the field is cleared first";
+        EXPECT_EQ(LiveCells(field), (TCellSet{{3, 3}})) << "a failed read changes nothing";
         const std::string message = error.what();
         EXPECT_EQ(message.rfind("Cannot read pattern file \"" + path + "\": ", 0), 0u) << message;
         return message;

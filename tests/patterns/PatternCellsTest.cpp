@@ -13,13 +13,18 @@ namespace {
 TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset) {
     TPatternCells cells;
     cells.AddRun(0, 0, 3, 1);
-    cells.AddRun(3, 0, 2, 0);
+    cells.AddRun(3, 0, 300, 0);
     cells.AddRun(-2, 200, 1, 1);
     TInfiniteLifeField field;
     PlaceCells(field, cells, 126, -1);
     EXPECT_EQ(LiveCells(field), (TCellSet{{126, -1}, {127, -1}, {128, -1}, {124, 199}}));
     EXPECT_EQ(field.CountFishes(), 4);
-    // The dead run created the block it lies in, as SetCell does.
+    // The dead run, up to x = 428, took no block of its own.
+    EXPECT_EQ(field.LineCount(), 2);
+    EXPECT_EQ(field.Line(0).BlockCount, 2);
+    TPatternCells deadOnly;
+    deadOnly.AddRun(0, 500, 300, 0);
+    PlaceCells(field, deadOnly, 0, 0);
     EXPECT_EQ(field.LineCount(), 2);
 }
 
@@ -123,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       TPatternCells cells;
                       for (int64_t band = 0; band <= MassLimit; ++band)
-                          cells.AddRun(0, band * BlockSize, 1, 0);
+                          cells.AddRun(0, band * BlockSize, 1, 1);
                       return cells;
                   },
                   "the pattern is too tall for the field: it needs 8091 block rows of 128 "
@@ -149,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "(2147483647)"}),
     [](const testing::TestParamInfo<TTooLarge>& Info) { return Info.param.Name; });
 
-// Whether a pattern fits depends on where its runs land, dead runs included,
-// and on how many blocks they need rather than how far they spread.
+// Whether a pattern fits depends on where its live runs land (dead runs need
+// no blocks), and on how many blocks they need rather than how far they spread.
 struct TLanding {
     const char* Name;
     std::vector<std::tuple<int64_t, int64_t, int64_t, uint8_t>> Runs; // x, y, length, value
@@ -177,7 +182,7 @@ TEST_P(PlaceCellsWhereTheyLand, FitOrAreRefused) {
     }
     TInfiniteLifeField byCell;
     for (const auto& [x, y, length, value] : landing.Runs)
-        for (int64_t offset = 0; offset < length; ++offset)
+        for (int64_t offset = 0; offset < length && value != 0; ++offset)
             byCell.SetCell(WrapAdd(landing.X, static_cast<int32_t>(x + offset)),
                            WrapAdd(landing.Y, static_cast<int32_t>(y)), value);
     EXPECT_EQ(LiveCells(placed), LiveCells(byCell));
@@ -201,12 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                  -3,
                  "the pattern is too wide for the field: its rows from y = 0 need 8091 blocks "
                  "of 128 cells, at most 8090 fit side by side"},
-        TLanding{"DeadRunsNeedBlocksToo",
-                 {{0, 0, LineCells, 0}, {LineCells, 3, 1, 1}},
-                 0,
-                 0,
-                 "the pattern is too wide for the field: its rows from y = 0 need 8091 blocks "
-                 "of 128 cells, at most 8090 fit side by side"},
+        TLanding{"DeadRunsNeedNoBlocks", {{0, 0, LineCells, 0}, {LineCells, 3, 1, 1}}, 0, 0, ""},
         TLanding{
             "TallerThanTheFieldButFewBands", {{0, 0, 1, 0}, {3, LineCells - 1, 2, 1}}, 0, 1, ""},
         TLanding{"FarApartInOneRow", {{0, 0, 1, 1}, {2000000000, 1, 3, 1}}, -1000000000, -2, ""},

@@ -22,7 +22,7 @@ std::string LoadError(const std::string& Content) {
     try {
         LoadFromRleFile(field, folder.Write("bad.rle", Content));
     } catch (const TQuorvanError& error) {
-        EXPECT_EQ(field.CountFishes(), 0) << "the field is cleared first";
+        EXPECT_EQ(LiveCells(field), (TCellSet{{7, 7}})) << "a failed read changes nothing";
         return error.what();
     }
     return "no error";
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{
             "RunsAcrossLines", "x = 6, y = 1\n2o\n2b\n2o!", {{-3, 0}, {-2, 0}, {1, 0}, {2, 0}}},
         TRunCase{"CrLfAndBlanks", "x = 3, y = 1\r\n o  b\r\n o !\r\n", {{-1, 0}, {1, 0}}},
-        TRunCase{"OtherLettersAreLive", "x = 3, y = 1\nAxo!", {{-1, 0}, {0, 0}, {1, 0}}},
+        TRunCase{"StateOneLetterIsLive", "x = 3, y = 1\nAbo!", {{-1, 0}, {1, 0}}},
         TRunCase{"DotIsDead", "x = 3, y = 1\no.o!", {{-1, 0}, {1, 0}}},
         TRunCase{"NothingAfterTheEnd", "x = 1, y = 1\no!\n3o$3o!", {{0, 0}}},
         TRunCase{"MissingEndStillReads", "x = 2, y = 1\n2o", {{-1, 0}, {0, 0}}},
@@ -196,7 +196,8 @@ TEST(RleWriter, WritesGenerationPositionHeaderAndRuns) {
     for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     EXPECT_EQ(FormatRle(field, 42),
-              "#C Generation 42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
+              "#C Generation 42\n#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
+              "bo$2bo$3o!\n");
 }
 
 TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
