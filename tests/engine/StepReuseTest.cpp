@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -76,6 +77,12 @@ public:
         FTested[Field].SetCell(X, Y, Value);
         FReference[Field].SetCell(X, Y, Value);
     }
+    void SetRun(int Field, int32_t X, int32_t Y, int32_t Length, uint8_t Value) {
+        FTested[Field].SetCellRun(X, Y, Length, Value);
+        FReference[Field].SetCellRun(X, Y, Length, Value);
+    }
+    // The bounding box of the field's live cells, false when none live.
+    bool Box(int Field, TLifeRect& Box) const { return FReference[Field].GetBoundingBox(Box); }
     void Load(int Field, const TCellSet& Cells) {
         FTested[Field].ClearField();
         FReference[Field].ClearField();
@@ -325,6 +332,82 @@ TEST_F(StepReuse, EditsClearsAndLoadsBetweenPasses) {
         if (HasFatalFailure())
             return;
     }
+}
+
+// As the window runs: two fields taking turns, the latest destination
+// edited between passes while passes computed ahead wait to be taken. Every
+// kind of edit, made after 1 to 8 passes of any Count, is in the next
+// generation, whatever the options of the step.
+TEST_F(StepReuse, EditsOfTheLatestGenerationReachTheNext) {
+    const TCellSet start = [] {
+        TCellSet cells = Place(Glider, -1, -1);
+        Add(cells, Place(Block, 700, 700));
+        return cells;
+    }();
+    const struct {
+        const char* Name;
+        void (*Apply)(TMirror& Mirror, int Field, int Index);
+    } edits[] = {
+        {"a block drawn cell by cell",
+         [](TMirror& Mirror, int Field, int Index) {
+             const int32_t x = 20 + 53 * (Index % 5);
+             for (const TCell& cell : Place(Block, x, 20))
+                 Mirror.Set(Field, static_cast<int32_t>(cell.X), static_cast<int32_t>(cell.Y), 1);
+         }},
+        {"a live cell erased",
+         [](TMirror& Mirror, int Field, int) {
+             TLifeRect box;
+             if (Mirror.Box(Field, box))
+                 Mirror.Set(Field, box.Left, box.Top, 0);
+         }},
+        {"a run drawn across a block border",
+         [](TMirror& Mirror, int Field, int Index) {
+             Mirror.SetRun(Field, 100 - 7 * (Index % 4), 64 + Index, 40, 1);
+         }},
+        {"the top row erased as a run",
+         [](TMirror& Mirror, int Field, int) {
+             TLifeRect box;
+             if (Mirror.Box(Field, box))
+                 Mirror.SetRun(Field, box.Left, box.Top, box.Right - box.Left + 1, 0);
+         }},
+        {"loaded anew",
+         [](TMirror& Mirror, int Field, int Index) {
+             Mirror.Load(Field, Place(Glider, 10 * Index, -5 * Index));
+         }},
+        {"cleared, then one cell drawn",
+         [](TMirror& Mirror, int Field, int Index) {
+             Mirror.Clear(Field);
+             Mirror.Set(Field, Index, 0, 1);
+         }},
+    };
+    std::vector<TOptions> everyOption;
+    for (const bool fast : {false, true})
+        for (const bool reuse : {false, true})
+            for (const bool lookAhead : {false, true})
+                for (const int16_t threads : {1, 2, 8})
+                    everyOption.push_back(TOptions{fast, reuse, threads, lookAhead});
+    for (const TOptions& options : everyOption)
+        for (int16_t count = 1; count <= 8; ++count)
+            for (const auto& edit : edits) {
+                SCOPED_TRACE(::testing::Message() << edit.Name << ", count " << count);
+                TMirror mirror(options, 2);
+                mirror.Load(0, start);
+                int current = 0;
+                // Edits after 1, 2, ... passes: at every stage a pass that
+                // looks ahead leaves pending, and where records of two passes
+                // before are at hand.
+                const int gaps = std::max(2, 8 / count);
+                for (int gap = 1; gap <= gaps; ++gap) {
+                    for (int pass = 0; pass < gap; ++pass) {
+                        mirror.Step(1 - current, current, count);
+                        current = 1 - current;
+                    }
+                    edit.Apply(mirror, current, gap);
+                }
+                mirror.Step(1 - current, current, count);
+                if (HasFatalFailure())
+                    return;
+            }
 }
 
 // A subclass's direct writes count as changes too, in the source and in the
