@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // The program's general exception type: every error the engine or a reader
 // raises carries a fixed, user-readable message and is shown by the top-level
@@ -14,6 +15,28 @@
 class TQuorvanError : public std::runtime_error {
 public:
     explicit TQuorvanError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Which of the field's fixed limits a write or a generation step reached.
+enum TLimitKind : uint8_t {
+    lkLines,  // block rows (lines) in the field
+    lkBlocks, // blocks in one block row
+};
+
+// A field reached one of its limits: the pattern has grown too large for the
+// field, which is no fault of a file. Callers that say so in their own words
+// (at which generation, which limit) recognise it by this type; what() keeps
+// the field's own message, Limit() names the limit in plain words.
+class TLimitError : public TQuorvanError {
+public:
+    TLimitError(TLimitKind Kind, const std::string& Message, std::string Limit)
+        : TQuorvanError(Message), FKind(Kind), FLimit(std::move(Limit)) {}
+    TLimitKind Kind() const { return FKind; }
+    const std::string& Limit() const { return FLimit; }
+
+private:
+    TLimitKind FKind;
+    std::string FLimit;
 };
 
 // Grows, shrinks, allocates or releases the heap block P refers to.

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -407,8 +408,10 @@ bool TInfiniteLifeField::FindBlock(int16_t LineIndex, int32_t Key, int16_t& Inde
 
 void TInfiniteLifeField::InsertIndexAtMassLines(int16_t Index) {
     if (FLineCount >= MassLimit)
-        throw TQuorvanError(
-            "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out.");
+        throw TLimitError(lkLines,
+                          "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out.",
+                          "at most " + std::to_string(MassLimit) +
+                              " rows of 128 x 128-cell blocks");
     if (FLineCount >= FLineCapacity) {
         void* lines = MassLines;
         const int16_t capacity = static_cast<int16_t>(FLineCapacity + GrowthSlots);
@@ -432,8 +435,10 @@ void TInfiniteLifeField::DeleteIndexAtMassLines(int16_t Index) {
 void TInfiniteLifeField::InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ) {
     TLifeLine& line = *MassLines[IndexI];
     if (line.BlockCount >= MassLimit)
-        throw TQuorvanError(
-            "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out.");
+        throw TLimitError(lkBlocks,
+                          "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out.",
+                          "at most " + std::to_string(MassLimit) +
+                              " blocks of 128 x 128 cells in one block row");
     if (line.BlockCount >= line.BlockCapacity) {
         void* slots = line.MassBlocks;
         const int16_t capacity = static_cast<int16_t>(line.BlockCapacity + GrowthSlots);
@@ -1545,6 +1550,18 @@ bool TInfiniteLifeField::AppendPassesLimit(int32_t Y) const {
     return MassLines[FLineCount - 1]->BlockCount >= MassLimit;
 }
 
+// Whether a position of block row Y, deferred, would pass a limit: a
+// deferred position takes its block before its cells are known, so where the
+// pending positions, once finished, leave no room, the position is computed
+// at once and stored only when it holds a live cell. A pass that looks ahead
+// never comes near a limit (its source is small).
+bool TInfiniteLifeField::DeferPassesLimit(int32_t Y, TStepContext& Context) {
+    if (Context.Depth > 1 || !AppendPassesLimit(Y))
+        return false;
+    FinishPending(Context);
+    return AppendPassesLimit(Y);
+}
+
 // A new last line, in a spare line's storage when there is one (it keeps its
 // capacity), which stays a spare when the append fails.
 void TInfiniteLifeField::AppendLine(int32_t Key, TStepContext& Context) {
@@ -1790,7 +1807,7 @@ void TInfiniteLifeField::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood
     // serve there.
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
-    const bool now = atEdge || !FStepOptions.FastKernel;
+    const bool now = atEdge || !FStepOptions.FastKernel || DeferPassesLimit(Y, Context);
     if (!Context.Reuse) {
         if (now)
             ComputeNow(X, Y, Around, nullptr, nullptr, Context, atEdge);

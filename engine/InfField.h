@@ -283,6 +283,7 @@ private:
     TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
     TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing, TStepContext& Context);
     bool AppendPassesLimit(int32_t Y) const;
+    bool DeferPassesLimit(int32_t Y, TStepContext& Context);
     void AppendLine(int32_t Key, TStepContext& Context);
     bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
                             const TLifeBlock* Centre, TStepContext& Context);

@@ -679,8 +679,9 @@ TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
                 try {
                     destination.CalcGenerations(source, 1);
                     ADD_FAILURE() << NameOf(options) << ": no limit error";
-                } catch (const TQuorvanError& error) {
+                } catch (const TLimitError& error) {
                     EXPECT_STREQ(error.what(), entry.Message);
+                    EXPECT_EQ(error.Kind(), entry.Lines ? lkLines : lkBlocks);
                 }
                 ASSERT_TRUE(SameStorage(destination, expected)) << NameOf(options);
                 ExpectSoundStorage(destination, false);
@@ -689,6 +690,26 @@ TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
             FillField(small, Place(Blinker, 0, 0));
             destination.CalcGenerations(small, 1);
             EXPECT_TRUE(SameCells(FieldCells(destination), TCellSet{{1, -1}, {1, 0}, {1, 1}}));
+        }
+    }
+}
+
+// What loads can be stepped: a still life in each of 8090 block rows (or
+// blocks of one row), the most a field holds, steps without a limit error
+// although the positions beside them are visited, whatever the options.
+TEST_F(StepReuse, StillLifesInAFullRowStep) {
+    for (const bool lines : {true, false}) {
+        TCellSet cells;
+        for (int32_t key = 0; key < MassLimit; ++key) {
+            const int64_t along = int64_t{key} * 128 + 60;
+            Add(cells, lines ? Place(Block, 60, along) : Place(Block, along, 60));
+        }
+        for (const TOptions& options : TestedOptions) {
+            TMirror mirror(options, 2);
+            mirror.Load(0, cells);
+            mirror.Step(1, 0, 1);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
