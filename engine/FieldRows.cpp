@@ -3,7 +3,7 @@
 // cell by cell.
 #include "InfField.h"
 
-#include "life_fast_kernel.h"
+#include "LifeFastKernel.h"
 
 #include <bit>
 #include <cstring>

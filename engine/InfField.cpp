@@ -1,10 +1,10 @@
 #include "InfField.h"
 
-#include "block_memo.h"
-#include "block_step.h"
-#include "life_fast_kernel.h"
+#include "BlockMemo.h"
+#include "BlockStep.h"
+#include "LifeFastKernel.h"
 #include "life_kernel.h"
-#include "work_crew.h"
+#include "WorkCrew.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The memo of block results on its own: interning by cells, neighbourhoods
 // remembered with their results, forgetting when full, and how often it
 // asks for results to intern.
-#include "block_memo.h"
+#include "BlockMemo.h"
 
 #include <gtest/gtest.h>
 

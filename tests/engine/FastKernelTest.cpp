@@ -1,8 +1,8 @@
 // Cross-checks the bit-parallel step against a cell-by-cell Life reference and
 // against the table kernel on random work planes, in both its 64-bit and its
 // AVX2 variant, and the lane rows it starts from as taken from blocks.
-#include "block_step.h"
-#include "life_fast_kernel.h"
+#include "BlockStep.h"
+#include "LifeFastKernel.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // returns only after all have, for any number of helpers and tasks, also
 // when batches follow each other closely; work alongside stays on the
 // calling thread.
-#include "work_crew.h"
+#include "WorkCrew.h"
 
 #include <gtest/gtest.h>
 

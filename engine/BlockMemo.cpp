@@ -1,4 +1,4 @@
-#include "block_memo.h"
+#include "BlockMemo.h"
 
 #include <algorithm>
 #include <bit>

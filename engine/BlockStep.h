@@ -6,7 +6,7 @@
 #pragma once
 
 #include "InfField.h"
-#include "life_fast_kernel.h"
+#include "LifeFastKernel.h"
 
 #include <cstdint>
 

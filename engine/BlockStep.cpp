@@ -1,4 +1,4 @@
-#include "block_step.h"
+#include "BlockStep.h"
 
 #include <algorithm>
 #include <cstring>

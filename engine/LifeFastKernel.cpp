@@ -1,4 +1,4 @@
-#include "life_fast_kernel.h"
+#include "LifeFastKernel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "work_crew.h"
+#include "WorkCrew.h"
 
 #include <algorithm>
 #include <chrono>
