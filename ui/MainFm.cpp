@@ -105,6 +105,7 @@ void TMainForm::ConnectCommands() {
     connect(ScrollBarH, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarHChange(); }));
     connect(ScrollBarV, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarVChange(); }));
     ConnectToolBarOptions();
+    ConnectEditCommands();
     PaintBoxField->OnPaint = [this] { PaintBoxFieldPaint(); };
     PaintBoxField->OnMouseDown = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseDown(button, x, y);
@@ -169,12 +170,20 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 // Files dropped on the window: the first one is opened.
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
     const QList<QUrl> urls = Event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+    if ((!urls.isEmpty() && urls.constFirst().isLocalFile()) ||
+        (urls.isEmpty() && Event->mimeData()->hasText()))
         Event->acceptProposedAction();
 }
 
+// Text dropped (not a file) is pasted as the clipboard's would be.
 void TMainForm::dropEvent(QDropEvent* Event) {
     const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() && Event->mimeData()->hasText()) {
+        Event->acceptProposedAction();
+        const QString text = Event->mimeData()->text();
+        RunGuarded([&] { PasteText(text); });
+        return;
+    }
     if (urls.isEmpty() || !urls.constFirst().isLocalFile())
         return;
     Event->acceptProposedAction();
@@ -185,6 +194,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 // ---- Start-up, reset and commands ----
 
 void TMainForm::ResetRunState() {
+    FEditing.EndRun(*FField, FGeneration);
     StopRun();
     FRunning = 0;
     FGeneration = 0;
@@ -195,11 +205,16 @@ void TMainForm::ResetRunState() {
     SetStopGeneration(0);
     FDrawing = 0;
     FErasing = 0;
+    FSelecting = 0;
 }
 
 void TMainForm::NewField() {
-    ResetRunState();
-    FField->ClearField();
+    FEditing.WholeFieldStep(*FField, FGeneration, [this] {
+        ResetRunState();
+        FField->ClearField();
+        return int64_t{0};
+    });
+    UpdateEditMenu();
     RepaintAll();
 }
 
@@ -230,14 +245,19 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         ShowMessageBox("File " + FileName + " does not exist", "Open Dialog", mbOk);
         return;
     }
-    ResetRunState();
     try {
-        LoadPatternFile(*FField, FileName.toStdString());
+        FEditing.WholeFieldStep(*FField, FGeneration, [&] {
+            ResetRunState();
+            LoadPatternFile(*FField, FileName.toStdString());
+            return int64_t{0};
+        });
     } catch (...) {
         // The field was cleared or partly read: show what it holds now.
+        UpdateEditMenu();
         RepaintAll();
         throw;
     }
+    UpdateEditMenu();
     RepaintAll();
 }
 
@@ -311,11 +331,8 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         return;
     }
     if (FStopRequest != 0) {
-        StopRun();
-        FCalcTime = WrapAdd(FCalcTime, WrapSub(FTimer->Elapsed(), FRunStart));
-        FRunning = 0;
-        FStopRequest = 0;
-        FComputeNext = 1;
+        FinishRun();
+        UpdateEditMenu();
         RepaintAll();
         return;
     }
@@ -352,10 +369,12 @@ void TMainForm::ComputeBatch() {
 
 // Run and Step both start the run's clock now and compute the first batch at once.
 void TMainForm::BeginRun() {
+    FEditing.BeginRun(*FField, FGeneration);
     FRunStart = FTimer->Elapsed();
     FLastShow = FRunStart;
     FComputeNext = 1;
     FRunning = 1;
+    UpdateEditMenu();
 }
 
 void TMainForm::StartRun() {
@@ -422,6 +441,7 @@ void TMainForm::PaintBoxFieldPaint() {
         return;
     TQtCanvas& canvas = FieldCanvas();
     FField->DrawView(canvas, FOriginX, FOriginY, FZoom);
+    DrawEditMarks();
     PaintBoxField->ShowImage();
 }
 
@@ -506,8 +526,9 @@ void TMainForm::ViewCenterClick() {
 
 void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y) {
     const bool inside = FField->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
-    if (!inside)
+    if (EditMouseDown(Button, inside) || !inside)
         return;
+    const bool strokeBegins = FDrawing == 0 && FErasing == 0;
     uint8_t value = 0;
     if (Button == Qt::LeftButton) {
         value = 1;
@@ -517,9 +538,13 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
     } else {
         return;
     }
+    if (strokeBegins)
+        FEditing.BeginStroke(*FField, FGeneration);
+    FEditing.TouchCell(*FField, FCursorX, FCursorY);
     FField->SetCell(FCursorX, FCursorY, value);
     TQtCanvas& canvas = FieldCanvas();
     FField->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
+    DrawEditMarks();
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
 }
@@ -529,15 +554,17 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const int32_t previousY = FCursorY;
     FField->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
     PaintBoxInfoPaint(this);
-    if (FDrawing == 0 && FErasing == 0)
+    if (EditMouseMove() || (FDrawing == 0 && FErasing == 0))
         return;
 
     std::vector<TLinePoint> line;
     MakeLine(previousX, previousY, FCursorX, FCursorY, line);
     const uint8_t value = FDrawing != 0 ? 1 : 0;
     for (const TLinePoint& cell : line) {
-        if (FField->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom))
+        if (FField->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom)) {
+            FEditing.TouchCell(*FField, cell.X, cell.Y);
             FField->SetCell(cell.X, cell.Y, value);
+        }
     }
 
     TQtCanvas& canvas = FieldCanvas();
@@ -547,6 +574,7 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
                                               int64_t{FField->FTopCell} + FField->FCellsDown);
     for (int64_t row = firstRow; row <= lastRow; ++row)
         FField->DrawRow(canvas, FOriginX, FOriginY, static_cast<int32_t>(row), FZoom);
+    DrawEditMarks();
     PaintBoxField->ShowImage();
 }
 
@@ -555,4 +583,5 @@ void TMainForm::PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t, int32_t) {
         FDrawing = 0;
     else if (Button == Qt::RightButton)
         FErasing = 0;
+    EditMouseUp(Button);
 }

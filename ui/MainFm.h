@@ -4,6 +4,7 @@
 // are built in MainFmLayout.cpp; the keyboard is handled in MainFmKeys.cpp.
 #pragma once
 
+#include "FieldEditing.h"
 #include "FileDlg.h"
 #include "Timer1000.h"
 #include "ViewField.h"
@@ -84,6 +85,9 @@ public:
     void ShowOptionsInToolBar();
     // Runs the menu item whose enabled shortcut Event is; false when there is none.
     bool TakeShortcutKey(const QKeyEvent& Event);
+    // The stop edit's own undo, cut, copy, paste and select-all keys, which
+    // work on its text and not as the window's shortcuts.
+    bool StopEditOwnsKey(const QObject* Watched, const QKeyEvent& Event) const;
 
     // Drawing and status.
     void RepaintAll();
@@ -102,6 +106,30 @@ public:
     void PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y);
     void PaintBoxFieldMouseMove(int32_t X, int32_t Y);
     void PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t X, int32_t Y);
+
+    // Editing (MainFmEdit.cpp): undo and redo, the starting pattern, the
+    // selection (Shift + left drag), the clipboard and the floating paste.
+    TFieldEditing FEditing;
+    uint8_t FSelecting = 0;
+    int32_t FSelectX = 0; // the cell where the selecting drag began
+    int32_t FSelectY = 0;
+    void UndoEdit();
+    void RedoEdit();
+    void ResetPattern();
+    void SelectAll();
+    void SelectNone();
+    void CopySelection();
+    void CutSelection();
+    void ClearSelection();
+    void ClearOutsideSelection();
+    void PasteClipboard();
+    // Shows Text's pattern floating under the pointer; a message for text that is no pattern.
+    void PasteText(const QString& Text);
+    void OpenClipboard();
+    void TurnSelection(TGridTurn Turn);
+    void SetPasteMode(TPasteMode Mode);
+    // Enables the Edit menu's items for the state they act on.
+    void UpdateEditMenu();
 
     // Components.
     QFrame* ToolBar = nullptr;
@@ -141,6 +169,26 @@ public:
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
     QAction* ViewParams = nullptr;
+    QAction* FileOpenClipboard = nullptr;
+    QMenu* MenuEdit = nullptr;
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* EditReset = nullptr;
+    QAction* EditCut = nullptr;
+    QAction* EditCopy = nullptr;
+    QAction* EditPaste = nullptr;
+    QAction* EditClear = nullptr;
+    QAction* EditClearOutside = nullptr;
+    QAction* EditSelectAll = nullptr;
+    QAction* EditDeselect = nullptr;
+    QAction* EditRotateClockwise = nullptr;
+    QAction* EditRotateAnticlockwise = nullptr;
+    QAction* EditFlipHorizontally = nullptr;
+    QAction* EditFlipVertically = nullptr;
+    QMenu* EditPasteMode = nullptr;
+    QAction* PasteModeCopy = nullptr;
+    QAction* PasteModeOr = nullptr;
+    QAction* PasteModeXor = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Rules1 = nullptr;
     QAction* HelpAbout = nullptr;
@@ -170,6 +218,17 @@ private:
     void ConnectCommands();
     void ConnectToolBarOptions();
     void TakeShortcutsFirst();
+    void CreateEditMenu();
+    void ConnectEditCommands();
+    // The Edit menu's part of the mouse on the field view: true when it took the event.
+    bool EditMouseDown(Qt::MouseButton Button, bool Inside);
+    bool EditMouseMove();
+    void EditMouseUp(Qt::MouseButton Button);
+    // The selection's outline and the floating paste's, over the drawn field.
+    void DrawEditMarks();
+    // Ends a run at once, as its stop would at the next idle call.
+    void FinishRun();
+    void EditStep(const std::function<void()>& Step);
     QAction* EnabledShortcut(const QKeyEvent& Event) const;
     bool FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event);
     void EnterMovesFocus(char16_t& Key, QWidget* Next);

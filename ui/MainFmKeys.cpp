@@ -34,7 +34,10 @@ protected:
         const auto* widget = qobject_cast<const QWidget*>(Watched);
         if (widget == nullptr || widget->window() != &FForm)
             return false;
-        return FForm.TakeShortcutKey(*static_cast<QKeyEvent*>(Event));
+        const auto& key = *static_cast<QKeyEvent*>(Event);
+        if (FForm.StopEditOwnsKey(Watched, key))
+            return false;
+        return FForm.TakeShortcutKey(key);
     }
 
 private:
@@ -52,13 +55,34 @@ void TMainForm::TakeShortcutsFirst() {
     new TShortcutKeys(*this);
 }
 
+// A symbol typed with Shift (">", "<") is its shortcut without it.
 QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
     const QKeySequence pressed(Event.keyCombination());
-    for (QAction* action : {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter}) {
-        if (action->isEnabled() && action->shortcut() == pressed)
-            return action;
+    const bool symbol = Event.key() < Qt::Key_A || Event.key() > Qt::Key_Z;
+    const QKeySequence unshifted(
+        QKeyCombination(Event.modifiers() & ~Qt::ShiftModifier, Qt::Key(Event.key())));
+    for (QAction* action :
+         {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter, EditUndo, EditRedo, EditReset,
+          EditCut, EditCopy, EditPaste, EditClear, EditSelectAll, EditDeselect, EditRotateClockwise,
+          EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically}) {
+        if (!action->isEnabled())
+            continue;
+        for (const QKeySequence& shortcut : action->shortcuts())
+            if (shortcut == pressed || (symbol && shortcut == unshifted))
+                return action;
     }
     return nullptr;
+}
+
+bool TMainForm::StopEditOwnsKey(const QObject* Watched, const QKeyEvent& Event) const {
+    if (Watched != ButtonEditStop)
+        return false;
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+          QKeySequence::SelectAll})
+        if (Event.matches(key))
+            return true;
+    return false;
 }
 
 bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {

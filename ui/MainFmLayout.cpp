@@ -93,6 +93,7 @@ void TMainForm::CreateMenus() {
     ViewStop->setEnabled(false);
     ViewZoomOut->setEnabled(false);
 
+    CreateEditMenu();
     Help1 = menuBar()->addMenu("&Help");
     Rules1 = AddMenuItem(Help1, "&Rules...");
     Help1->addSeparator();

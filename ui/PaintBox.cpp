@@ -40,6 +40,7 @@ void TPaintBox::resizeEvent(QResizeEvent*) {
 
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
     const QPoint at = PixelOf(Event);
+    FPressModifiers = Event->modifiers();
     if (OnMouseDown)
         RunGuarded([&] { OnMouseDown(Event->button(), at.x(), at.y()); });
 }

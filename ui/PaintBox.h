@@ -20,6 +20,8 @@ public:
     std::function<void(Qt::MouseButton, int32_t, int32_t)> OnMouseUp;
 
     QImage& Image() { return FImage; }
+    // The keyboard modifiers held at the last button press (Shift selects).
+    Qt::KeyboardModifiers PressModifiers() const { return FPressModifiers; }
     // Puts what was drawn into the image on the screen now.
     void ShowImage();
 
@@ -35,4 +37,5 @@ protected:
 
 private:
     QImage FImage;
+    Qt::KeyboardModifiers FPressModifiers;
 };

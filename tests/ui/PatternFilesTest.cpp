@@ -255,13 +255,23 @@ private slots:
             QCOMPARE(chooser.Requests.at(0).Previous, first);
         }
 
-        // Text that is no file is refused at the door.
+        // Text that is no file is taken for a paste: text that is no pattern
+        // is reported and opens nothing.
         QMimeData text;
         text.setText("hello");
-        QDragEnterEvent refused(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-        refused.ignore();
-        QApplication::sendEvent(Form.get(), &refused);
-        QVERIFY(!refused.isAccepted());
+        QDragEnterEvent offered(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        offered.ignore();
+        QApplication::sendEvent(Form.get(), &offered);
+        QVERIFY(offered.isAccepted());
+        {
+            TPresetMessageBox refusal;
+            QDropEvent dropText(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form.get(), &dropText);
+            QCOMPARE(refusal.Shown.size(), size_t{1});
+            QCOMPARE(refusal.Shown[0].Caption, QString("Paste"));
+            QVERIFY(!Form->FEditing.Pasting());
+            QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
+        }
 
         // The name given on the command line goes the same way.
         TPresetMessageBox box;

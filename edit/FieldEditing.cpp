@@ -1,0 +1,193 @@
+#include "FieldEditing.h"
+
+#include "ClipboardPattern.h"
+#include "Common.h"
+
+TCellGrid TurnGrid(const TCellGrid& Grid, TGridTurn Turn) {
+    switch (Turn) {
+    case gtClockwise:
+        return RotateClockwise(Grid);
+    case gtAnticlockwise:
+        return RotateAnticlockwise(Grid);
+    case gtFlipHorizontally:
+        return FlipHorizontally(Grid);
+    case gtFlipVertically:
+        break;
+    }
+    return FlipVertically(Grid);
+}
+
+TCellRect TurnRect(const TCellRect& Rect, TGridTurn Turn) {
+    if (Turn == gtFlipHorizontally || Turn == gtFlipVertically)
+        return Rect;
+    const int64_t width = Rect.Width();
+    const int64_t height = Rect.Height();
+    // The centre stays where it is, to the cell; halving towards zero brings
+    // a turn and the turn back to the same place.
+    const int64_t left = Rect.Left + (width - height) / 2;
+    const int64_t top = Rect.Top + (height - width) / 2;
+    const int64_t right = left + height - 1;
+    const int64_t bottom = top + width - 1;
+    if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX)
+        throw TQuorvanError("The turned selection would reach beyond the edge of the board.");
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+            static_cast<int32_t>(bottom)};
+}
+
+void TFieldEditing::BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation) {
+    FHistory.BeginStep(Field, Generation, ukEdit);
+}
+
+// Anything but a run changes the pattern a next run series starts from.
+void TFieldEditing::EndEditStep(const TInfiniteLifeField& Field, int64_t Generation) {
+    FHistory.EndStep(Field, Generation);
+    FStartCurrent = false;
+}
+
+void TFieldEditing::BeginStroke(const TInfiniteLifeField& Field, int64_t Generation) {
+    if (!FHistory.Recording())
+        BeginEditStep(Field, Generation);
+}
+
+void TFieldEditing::TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y) {
+    if (FHistory.Recording())
+        FHistory.TouchCell(Field, X, Y);
+}
+
+void TFieldEditing::EndStroke(const TInfiniteLifeField& Field, int64_t Generation) {
+    if (FHistory.Recording() && FHistory.RecordingKind() == ukEdit)
+        EndEditStep(Field, Generation);
+}
+
+void TFieldEditing::BeginRun(const TInfiniteLifeField& Field, int64_t Generation) {
+    EndStroke(Field, Generation);
+    if (FHistory.Recording())
+        return;
+    if (!FStartCurrent) {
+        FStart.Take(Field);
+        FStartGeneration = Generation;
+        FHasStart = true;
+        FStartCurrent = true;
+    }
+    FHistory.BeginStep(Field, Generation, ukRun);
+    FHistory.TouchAll(Field);
+}
+
+void TFieldEditing::EndRun(const TInfiniteLifeField& Field, int64_t Generation) {
+    if (FHistory.Recording() && FHistory.RecordingKind() == ukRun)
+        FHistory.EndStep(Field, Generation);
+}
+
+void TFieldEditing::WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation,
+                                   const std::function<int64_t()>& Change) {
+    EndStroke(Field, Generation);
+    EndRun(Field, Generation);
+    BeginEditStep(Field, Generation);
+    FHistory.TouchAll(Field);
+    int64_t after = Generation;
+    try {
+        after = Change();
+    } catch (...) {
+        // A load that failed part way is undoable too; the counter is its start's.
+        EndEditStep(Field, 0);
+        throw;
+    }
+    EndEditStep(Field, after);
+}
+
+std::optional<int64_t> TFieldEditing::Undo(TInfiniteLifeField& Field) {
+    const auto generation = FHistory.Undo(Field);
+    FStartCurrent = FStartCurrent && !generation;
+    return generation;
+}
+
+std::optional<int64_t> TFieldEditing::Redo(TInfiniteLifeField& Field) {
+    const auto generation = FHistory.Redo(Field);
+    FStartCurrent = FStartCurrent && !generation;
+    return generation;
+}
+
+std::optional<int64_t> TFieldEditing::Reset(TInfiniteLifeField& Field, int64_t Generation) {
+    if (!FHasStart)
+        return std::nullopt;
+    WholeFieldStep(Field, Generation, [&] {
+        FStart.Restore(Field);
+        return FStartGeneration;
+    });
+    return FStartGeneration;
+}
+
+void TFieldEditing::SelectAll(const TInfiniteLifeField& Field) {
+    TCellRect rect;
+    if (LiveRect(Field, rect))
+        FSelection = rect;
+    else
+        FSelection.reset();
+}
+
+std::string TFieldEditing::CopySelection(const TInfiniteLifeField& Field) const {
+    if (!FSelection)
+        return {};
+    return GridToRle(ReadGrid(Field, *FSelection));
+}
+
+std::string TFieldEditing::CutSelection(TInfiniteLifeField& Field, int64_t Generation) {
+    std::string text = CopySelection(Field);
+    ClearSelection(Field, Generation);
+    return text;
+}
+
+void TFieldEditing::ClearSelection(TInfiniteLifeField& Field, int64_t Generation) {
+    if (!FSelection)
+        return;
+    BeginStroke(Field, Generation);
+    FHistory.TouchRect(Field, *FSelection);
+    ClearInside(Field, *FSelection);
+    EndStroke(Field, Generation);
+}
+
+void TFieldEditing::ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Generation) {
+    if (!FSelection)
+        return;
+    BeginStroke(Field, Generation);
+    FHistory.TouchAll(Field);
+    ClearOutside(Field, *FSelection);
+    EndStroke(Field, Generation);
+}
+
+void TFieldEditing::Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTurn Turn) {
+    if (FPasting) {
+        FFloating = TurnGrid(FFloating, Turn);
+        return;
+    }
+    if (!FSelection)
+        return;
+    const TCellRect turned = TurnRect(*FSelection, Turn);
+    const TCellGrid grid = TurnGrid(ReadGrid(Field, *FSelection), Turn);
+    BeginStroke(Field, Generation);
+    FHistory.TouchRect(Field, *FSelection);
+    FHistory.TouchRect(Field, turned);
+    ClearInside(Field, *FSelection);
+    WriteGrid(Field, grid, turned.Left, turned.Top, pmCopy);
+    EndStroke(Field, Generation);
+    FSelection = turned;
+}
+
+void TFieldEditing::StartPaste(const std::string& Text) {
+    TCellGrid grid = GridOfCells(ParseClipboardPattern(Text));
+    if (grid.Empty())
+        throw TQuorvanError("The clipboard's pattern has no live cell to paste.");
+    FFloating = std::move(grid);
+    FPasting = true;
+}
+
+void TFieldEditing::PlacePaste(TInfiniteLifeField& Field, int64_t Generation, int32_t X,
+                               int32_t Y) {
+    if (!FPasting)
+        return;
+    BeginStroke(Field, Generation);
+    FHistory.TouchRect(Field, GridRect(FFloating, X, Y));
+    WriteGrid(Field, FFloating, X, Y, PasteMode);
+    EndStroke(Field, Generation);
+    FPasting = false;
+}

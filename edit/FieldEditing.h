@@ -1,0 +1,96 @@
+// What the window's Edit menu does to its field, without the window: the
+// undo history with its steps (strokes, runs, commands), the starting pattern
+// that Reset goes back to, the selection, and the floating paste with its
+// mode. The window passes its current field and generation counter in and
+// takes the counter back; it draws, shows messages and talks to the
+// clipboard itself. Standard library only.
+#pragma once
+
+#include "CellGrid.h"
+#include "FieldBlocks.h"
+#include "FieldGrid.h"
+#include "UndoHistory.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+enum TGridTurn : uint8_t { gtClockwise, gtAnticlockwise, gtFlipHorizontally, gtFlipVertically };
+
+// The grid turned or flipped.
+TCellGrid TurnGrid(const TCellGrid& Grid, TGridTurn Turn);
+// Where a rectangle turned about its centre lies (flips keep it);
+// TQuorvanError when that would leave the board.
+TCellRect TurnRect(const TCellRect& Rect, TGridTurn Turn);
+
+class TFieldEditing {
+public:
+    explicit TFieldEditing(int64_t UndoBudget = DefaultUndoBudget) : FHistory(UndoBudget) {}
+
+    // A pen stroke: Begin at the button press, Touch each cell before it is
+    // set, End at the release. During a run the stroke is part of the run's step.
+    void BeginStroke(const TInfiniteLifeField& Field, int64_t Generation);
+    void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
+    void EndStroke(const TInfiniteLifeField& Field, int64_t Generation);
+    // A run or a single step: from its start to its stop. A run series
+    // begun after an edit, load or clear first keeps the starting pattern.
+    void BeginRun(const TInfiniteLifeField& Field, int64_t Generation);
+    void EndRun(const TInfiniteLifeField& Field, int64_t Generation);
+    // One step around Change, which may change any cell and returns the new
+    // generation counter (Clear, Open); the step is kept also when Change throws.
+    void WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation,
+                        const std::function<int64_t()>& Change);
+
+    bool CanUndo() const { return FHistory.CanUndo(); }
+    bool CanRedo() const { return FHistory.CanRedo(); }
+    // The generation counter to show afterwards; nothing when there was nothing to do.
+    std::optional<int64_t> Undo(TInfiniteLifeField& Field);
+    std::optional<int64_t> Redo(TInfiniteLifeField& Field);
+    bool CanReset() const { return FHasStart; }
+    // Back to the starting pattern and its generation, as one step.
+    std::optional<int64_t> Reset(TInfiniteLifeField& Field, int64_t Generation);
+
+    // The selection: a rectangle of cells, or none.
+    const std::optional<TCellRect>& Selection() const { return FSelection; }
+    void Select(const TCellRect& Rect) { FSelection = Rect; }
+    void SelectNone() { FSelection.reset(); }
+    // The live cells' bounding box; none selected when no cell lives.
+    void SelectAll(const TInfiniteLifeField& Field);
+    // The selection as RLE clipboard text (none selected: empty).
+    std::string CopySelection(const TInfiniteLifeField& Field) const;
+    // Copy, then clear the selection; one step.
+    std::string CutSelection(TInfiniteLifeField& Field, int64_t Generation);
+    void ClearSelection(TInfiniteLifeField& Field, int64_t Generation);
+    void ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Generation);
+    // Turns the floating paste when there is one, else the selection's
+    // cells about its centre (one step); the selection follows.
+    void Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTurn Turn);
+
+    // The floating paste: the pattern of clipboard Text, ready to be placed
+    // (TQuorvanError with the reason for text that is no pattern; nothing changes then).
+    void StartPaste(const std::string& Text);
+    bool Pasting() const { return FPasting; }
+    const TCellGrid& Floating() const { return FFloating; }
+    void CancelPaste() { FPasting = false; }
+    // Puts the floating paste's top-left cell on (X, Y) in the paste mode; one step.
+    void PlacePaste(TInfiniteLifeField& Field, int64_t Generation, int32_t X, int32_t Y);
+    TPasteMode PasteMode = pmOr;
+
+    const TUndoHistory& History() const { return FHistory; }
+
+private:
+    void EndEditStep(const TInfiniteLifeField& Field, int64_t Generation);
+    void BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation);
+
+    TUndoHistory FHistory;
+    // The pattern the current run series began from; retaken when a run
+    // begins after anything else changed the field.
+    TFieldSnapshot FStart;
+    int64_t FStartGeneration = 0;
+    bool FHasStart = false;
+    bool FStartCurrent = false;
+    std::optional<TCellRect> FSelection;
+    TCellGrid FFloating;
+    bool FPasting = false;
+};

@@ -1,0 +1,237 @@
+// Drives the real main window's Edit menu: undo and redo of strokes, Clear
+// and runs, Reset, the selection made with Shift + drag, copy and paste
+// through the system clipboard, and the shortcuts also with the focus in the
+// toolbar's stop edit.
+#include "Editbtn.h"
+#include "MainFm.h"
+#include "MsgBox.h"
+#include "PaintBox.h"
+#include "RlePattern.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace WindowTest;
+
+class TEditTest : public QObject, private TMainWindowFixture {
+    Q_OBJECT
+
+private:
+    QWindow* Window() { return Form->windowHandle(); }
+    QPoint CellPoint(int32_t X, int32_t Y) {
+        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const int32_t zoom = Form->FZoom;
+        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
+                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
+        return Form->PaintBoxField->mapTo(Form.get(), pixel);
+    }
+    void Drag(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Qt::KeyboardModifiers Keys = {}) {
+        QTest::mousePress(Window(), Qt::LeftButton, Keys, CellPoint(X0, Y0));
+        QTest::mouseMove(Window(), CellPoint(X1, Y1));
+        QTest::mouseRelease(Window(), Qt::LeftButton, Keys, CellPoint(X1, Y1));
+    }
+    void Key(int Key, Qt::KeyboardModifiers Keys = {}) {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget*>(Form.get()),
+                        static_cast<Qt::Key>(Key), Keys);
+    }
+    // Idle calls until the run or step in progress has stopped.
+    void IdleUntilStopped() {
+        for (int call = 0; call < 100 && Form->FRunning != 0; ++call)
+            IdleOnce();
+        QCOMPARE(Form->FRunning, uint8_t{0});
+    }
+    static TCellSet Shifted(const TCellSet& Cells, int32_t DX, int32_t DY) {
+        TCellSet moved;
+        for (const auto& [x, y] : Cells)
+            moved.insert({x + DX, y + DY});
+        return moved;
+    }
+
+private slots:
+    void init() {
+        OpenWindow();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form->SetZoom(4);
+        Form->ScrollBarV->setFocus();
+    }
+    void cleanup() {
+        CloseWindow();
+        QVERIFY(Errors.empty());
+    }
+
+    void strokesAndClearAreUndoneAndRedoneOneAtATime() {
+        Drag(0, 0, 4, 0);
+        Drag(0, 2, 0, 4);
+        const TCellSet drawn = LiveCells(*Form->FField);
+        QCOMPARE(drawn.size(), size_t{8});
+        Form->FGeneration = 12;
+        Form->NewField();
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField), drawn);
+        QCOMPARE(Form->FGeneration, 12);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QVERIFY(!Form->EditUndo->isEnabled());
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField), drawn);
+        // An edit after undo: what was undone cannot come back.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Drag(3, 3, 3, 3);
+        QVERIFY(!Form->EditRedo->isEnabled());
+    }
+
+    // Steps and runs in a row are one step, and Undo during a run stops it
+    // first; Reset goes back to the pattern the runs began from.
+    void runsAreOneStepAndResetGoesBackToTheirStart() {
+        PutCells(*Form->FField, Glider);
+        Key(Qt::Key_Space);
+        IdleUntilStopped();
+        Key(Qt::Key_Space);
+        IdleUntilStopped();
+        Form->StartRun();
+        for (int call = 0; call < 6; ++call)
+            IdleOnce();
+        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->FGeneration > 2);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(Form->ViewRun->isEnabled());
+        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        const int32_t end = Form->FGeneration;
+        QVERIFY(end > 2);
+        Drag(-10, -10, -10, -10);
+        Key(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(Form->FGeneration, 0);
+        // Reset is one step of its own.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form->FGeneration, end);
+        QVERIFY(LiveCells(*Form->FField).count({-10, -10}) != 0);
+    }
+
+    void shiftDragSelectsAndCopyPastesThroughTheClipboard() {
+        PutCells(*Form->FField, Glider);
+        Form->RepaintAll();
+        Drag(0, 0, 3, 2, Qt::ShiftModifier);
+        QVERIFY(Form->FEditing.Selection().has_value());
+        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 3, 2}));
+        QCOMPARE(LiveCells(*Form->FField), Glider); // selecting draws nothing
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith("x = 4, y = 3, rule = B3/S23\n"), qPrintable(text));
+        QCOMPARE(ParseRle(text.toStdString()).Cells.LiveCount(), int64_t{5});
+
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(Form->FEditing.Pasting());
+        QTest::mouseMove(Window(), CellPoint(10, 6));
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(10, 6));
+        QVERIFY(!Form->FEditing.Pasting());
+        TCellSet both = Glider;
+        both.merge(Shifted(Glider, 10, 6));
+        QCOMPARE(LiveCells(*Form->FField), both);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+
+        // Cut takes the cells away; a plain click removes the selection.
+        Key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(20, 20));
+        QVERIFY(!Form->FEditing.Selection().has_value());
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        // Escape cancels a paste.
+        Key(Qt::Key_V, Qt::ControlModifier);
+        Key(Qt::Key_Escape);
+        QVERIFY(!Form->FEditing.Pasting());
+    }
+
+    void selectAllTurnsAndFlipsByTheirKeys() {
+        PutCells(*Form->FField, {{0, 0}, {1, 0}, {2, 0}, {0, 1}});
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 2, 1}));
+        Key(Qt::Key_H);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {2, 1}}));
+        Key(Qt::Key_V);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+        // A quarter turn about the centre: 3 x 2 cells become 2 x 3.
+        Key(Qt::Key_Greater, Qt::ShiftModifier);
+        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 1, 2}));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
+        Key(Qt::Key_Less, Qt::ShiftModifier);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+        Key(Qt::Key_Delete);
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+    }
+
+    void pasteRefusesTextThatIsNoPattern_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("prose") << QString("Dear Life users,\nhello.");
+    }
+
+    void pasteRefusesTextThatIsNoPattern() {
+        QFETCH(QString, text);
+        QGuiApplication::clipboard()->setText(text);
+        PutCells(*Form->FField, Glider);
+        TPresetMessageBox box;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.Shown.size(), size_t{1});
+        QCOMPARE(box.Shown[0].Caption, QString("Paste"));
+        QVERIFY(!Form->FEditing.Pasting());
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+    }
+
+    // In the stop edit, undo, cut, copy, paste and select all work on its
+    // text; every other edit shortcut still acts on the field.
+    void stopEditKeepsItsTextKeysAndPassesTheOthers() {
+        PutCells(*Form->FField, Glider);
+        Drag(5, 5, 5, 5);
+        Form->ButtonEditStop->setFocus();
+        QTRY_VERIFY(Form->ButtonEditStop->hasFocus());
+        Form->ButtonEditStop->setText("120");
+        Form->ButtonEditStop->end(false);
+        Key(Qt::Key_3);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("1203"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("120"));
+        QVERIFY(LiveCells(*Form->FField).count({5, 5}) != 0);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Form->ButtonEditStop->selectedText(), QString("120"));
+        QVERIFY(!Form->FEditing.Selection().has_value());
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("120"));
+        Key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(Form->ButtonEditStop->text(), QString());
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form->ButtonEditStop->text(), QString("120"));
+        QVERIFY(!Form->FEditing.Pasting());
+
+        // Redo and Reset are the window's.
+        Key(Qt::Key_Space);
+        IdleUntilStopped();
+        Key(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(Form->FGeneration, 0);
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Form->FGeneration, 0);
+        QVERIFY(!Form->EditRedo->isEnabled());
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TEditTest>(argc, argv);
+}
+
+#include "EditTest.moc"

@@ -1,0 +1,369 @@
+// The main window's Edit menu: undo and redo (a pen stroke, a command, a run
+// series each one step), Reset to the starting pattern, the selection made
+// with Shift + left drag, Copy, Cut and Paste through the system clipboard
+// as RLE text, and turning or flipping the selection or the floating paste.
+// The work is TFieldEditing's; the handlers here turn events into its calls,
+// draw the outlines and show messages.
+#include "MainFm.h"
+
+#include "ClipboardPattern.h"
+#include "ErrorBox.h"
+#include "MsgBox.h"
+#include "PaintBox.h"
+#include "PatternCells.h"
+#include "QtCanvas.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const char* const PasteCaption = "Paste";
+
+QAction* AddEditItem(QMenu* Menu, const char* Caption, const QKeySequence& Shortcut = {}) {
+    QAction* item = Menu->addAction(Caption);
+    if (!Shortcut.isEmpty())
+        item->setShortcut(Shortcut);
+    return item;
+}
+
+// The paint-box pixels of cell column or row Cell when the view's first
+// whole cell is First: from its first pixel to the one past its last.
+int64_t PixelOfCell(int64_t Cell, int32_t First, int32_t Zoom) {
+    return (Cell - First) * Zoom;
+}
+
+// Draws the outline of the cells Rect just outside them, cut to the field area.
+void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, const TCellRect& Rect,
+                     int32_t Zoom, const QColor& Color) {
+    const int64_t left = PixelOfCell(Rect.Left, Field.FLeftCell, Zoom) - 1;
+    const int64_t top = PixelOfCell(Rect.Top, Field.FTopCell, Zoom) - 1;
+    const int64_t right = PixelOfCell(int64_t{Rect.Right} + 1, Field.FLeftCell, Zoom);
+    const int64_t bottom = PixelOfCell(int64_t{Rect.Bottom} + 1, Field.FTopCell, Zoom);
+    const int64_t areaRight = Field.FAreaWidth;
+    const int64_t areaBottom = Field.FAreaHeight;
+    if (right < 0 || bottom < 0 || left >= areaRight || top >= areaBottom)
+        return;
+    Painter.setClipRect(0, 0, Field.FAreaWidth, Field.FAreaHeight);
+    Painter.setPen(QPen(Color, 1));
+    Painter.setBrush(Qt::NoBrush);
+    auto clamp = [](int64_t Value, int64_t Limit) {
+        return static_cast<int>(std::clamp<int64_t>(Value, -2, Limit + 1));
+    };
+    const QRect outline(QPoint(clamp(left, areaRight), clamp(top, areaBottom)),
+                        QPoint(clamp(right, areaRight), clamp(bottom, areaBottom)));
+    Painter.drawRect(outline);
+    // A tint over the inside, light enough to see the cells through.
+    QColor tint = Color;
+    tint.setAlpha(40);
+    Painter.fillRect(outline.adjusted(1, 1, 0, 0), tint);
+}
+
+} // namespace
+
+void TMainForm::CreateEditMenu() {
+    FileOpenClipboard = new QAction("Open C&lipboard", this);
+    MenuFile->insertAction(FileSaveAs, FileOpenClipboard);
+
+    MenuEdit = menuBar()->addMenu("&Edit");
+    EditUndo = AddEditItem(MenuEdit, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditRedo = AddEditItem(MenuEdit, "&Redo");
+    EditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    EditReset = AddEditItem(MenuEdit, "R&eset", QKeySequence(Qt::CTRL | Qt::Key_R));
+    MenuEdit->addSeparator();
+    EditCut = AddEditItem(MenuEdit, "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = AddEditItem(MenuEdit, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste = AddEditItem(MenuEdit, "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditPasteMode = MenuEdit->addMenu("Paste &Mode");
+    auto* modes = new QActionGroup(this);
+    PasteModeCopy = EditPasteMode->addAction("&Copy");
+    PasteModeOr = EditPasteMode->addAction("&Or");
+    PasteModeXor = EditPasteMode->addAction("&Xor");
+    for (QAction* mode : {PasteModeCopy, PasteModeOr, PasteModeXor}) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
+    PasteModeOr->setChecked(true);
+    EditClear = AddEditItem(MenuEdit, "C&lear", QKeySequence(Qt::Key_Delete));
+    EditClearOutside = AddEditItem(MenuEdit, "Clear &Outside");
+    MenuEdit->addSeparator();
+    EditSelectAll = AddEditItem(MenuEdit, "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
+    EditDeselect = AddEditItem(MenuEdit, "&Deselect", QKeySequence(Qt::Key_Escape));
+    MenuEdit->addSeparator();
+    EditRotateClockwise = AddEditItem(MenuEdit, "Rotate Clock&wise", QKeySequence(Qt::Key_Greater));
+    EditRotateAnticlockwise =
+        AddEditItem(MenuEdit, "Rotate Anticloc&kwise", QKeySequence(Qt::Key_Less));
+    EditFlipHorizontally = AddEditItem(MenuEdit, "Flip &Horizontally", QKeySequence(Qt::Key_H));
+    EditFlipVertically = AddEditItem(MenuEdit, "Flip &Vertically", QKeySequence(Qt::Key_V));
+    // The Edit menu stands between File and View.
+    menuBar()->insertMenu(MenuView->menuAction(), MenuEdit);
+}
+
+void TMainForm::ConnectEditCommands() {
+    const std::pair<QAction*, void (TMainForm::*)()> commands[] = {
+        {FileOpenClipboard, &TMainForm::OpenClipboard},
+        {EditUndo, &TMainForm::UndoEdit},
+        {EditRedo, &TMainForm::RedoEdit},
+        {EditReset, &TMainForm::ResetPattern},
+        {EditCut, &TMainForm::CutSelection},
+        {EditCopy, &TMainForm::CopySelection},
+        {EditPaste, &TMainForm::PasteClipboard},
+        {EditClear, &TMainForm::ClearSelection},
+        {EditClearOutside, &TMainForm::ClearOutsideSelection},
+        {EditSelectAll, &TMainForm::SelectAll},
+        {EditDeselect, &TMainForm::SelectNone},
+    };
+    for (const auto& [action, command] : commands)
+        connect(action, &QAction::triggered, this,
+                [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
+    const std::pair<QAction*, TGridTurn> turns[] = {
+        {EditRotateClockwise, gtClockwise},
+        {EditRotateAnticlockwise, gtAnticlockwise},
+        {EditFlipHorizontally, gtFlipHorizontally},
+        {EditFlipVertically, gtFlipVertically},
+    };
+    for (const auto& [action, turn] : turns)
+        connect(action, &QAction::triggered, this,
+                [this, turn] { RunGuarded([this, turn] { TurnSelection(turn); }); });
+    const std::pair<QAction*, TPasteMode> modes[] = {
+        {PasteModeCopy, pmCopy}, {PasteModeOr, pmOr}, {PasteModeXor, pmXor}};
+    for (const auto& [action, mode] : modes)
+        connect(action, &QAction::triggered, this, [this, mode] { SetPasteMode(mode); });
+    UpdateEditMenu();
+}
+
+void TMainForm::UpdateEditMenu() {
+    if (EditUndo == nullptr)
+        return;
+    const bool selected = FEditing.Selection().has_value();
+    const bool turnable = selected || FEditing.Pasting();
+    EditUndo->setEnabled(FEditing.CanUndo() || FRunning != 0);
+    EditRedo->setEnabled(FEditing.CanRedo());
+    EditReset->setEnabled(FEditing.CanReset());
+    EditCut->setEnabled(selected);
+    EditCopy->setEnabled(selected);
+    EditClear->setEnabled(selected);
+    EditClearOutside->setEnabled(selected);
+    EditDeselect->setEnabled(turnable);
+    for (QAction* turn :
+         {EditRotateClockwise, EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically})
+        turn->setEnabled(turnable);
+}
+
+// Stops a run now: its time counts, and its undo step ends with it.
+void TMainForm::FinishRun() {
+    if (FRunning == 0)
+        return;
+    StopRun();
+    FCalcTime = WrapAdd(FCalcTime, WrapSub(FTimer->Elapsed(), FRunStart));
+    FRunning = 0;
+    FStopRequest = 0;
+    FComputeNext = 1;
+    FEditing.EndRun(*FField, FGeneration);
+}
+
+// A command that changes the field: drawn and the menu brought up to date
+// afterwards, also when it fails part way.
+void TMainForm::EditStep(const std::function<void()>& Step) {
+    try {
+        Step();
+    } catch (...) {
+        UpdateEditMenu();
+        RepaintAll();
+        throw;
+    }
+    UpdateEditMenu();
+    RepaintAll();
+}
+
+void TMainForm::UndoEdit() {
+    FinishRun();
+    FEditing.CancelPaste();
+    EditStep([this] {
+        if (const auto generation = FEditing.Undo(*FField))
+            FGeneration = static_cast<decltype(FGeneration)>(*generation);
+    });
+}
+
+void TMainForm::RedoEdit() {
+    FinishRun();
+    FEditing.CancelPaste();
+    EditStep([this] {
+        if (const auto generation = FEditing.Redo(*FField))
+            FGeneration = static_cast<decltype(FGeneration)>(*generation);
+    });
+}
+
+void TMainForm::ResetPattern() {
+    FinishRun();
+    EditStep([this] {
+        if (const auto generation = FEditing.Reset(*FField, FGeneration))
+            FGeneration = static_cast<decltype(FGeneration)>(*generation);
+    });
+}
+
+void TMainForm::SelectAll() {
+    FEditing.CancelPaste();
+    FEditing.SelectAll(*FField);
+    UpdateEditMenu();
+    RepaintAll();
+}
+
+void TMainForm::SelectNone() {
+    FEditing.CancelPaste();
+    FEditing.SelectNone();
+    FSelecting = 0;
+    UpdateEditMenu();
+    RepaintAll();
+}
+
+void TMainForm::CopySelection() {
+    const std::string text = FEditing.CopySelection(*FField);
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TMainForm::CutSelection() {
+    // Copied first: a selection too large to copy is not cleared either.
+    const std::string text = FEditing.CopySelection(*FField);
+    if (text.empty())
+        return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    ClearSelection();
+}
+
+void TMainForm::ClearSelection() {
+    EditStep([this] { FEditing.ClearSelection(*FField, FGeneration); });
+}
+
+void TMainForm::ClearOutsideSelection() {
+    EditStep([this] { FEditing.ClearOutsideSelection(*FField, FGeneration); });
+}
+
+void TMainForm::PasteClipboard() {
+    PasteText(QGuiApplication::clipboard()->text());
+}
+
+void TMainForm::PasteText(const QString& Text) {
+    try {
+        FEditing.StartPaste(Text.toStdString());
+    } catch (const TQuorvanError& error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), PasteCaption, mbOk);
+        return;
+    }
+    UpdateEditMenu();
+    RepaintAll();
+}
+
+// The clipboard's pattern as a file would load: the field cleared, the run
+// state reset, the pattern centred on (0, 0) unless it says where it lies.
+void TMainForm::OpenClipboard() {
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    TPatternCells cells;
+    try {
+        cells = ParseClipboardPattern(text);
+    } catch (const TQuorvanError& error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), "Open Clipboard", mbOk);
+        return;
+    }
+    FEditing.CancelPaste();
+    FEditing.SelectNone();
+    EditStep([&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, [&] {
+            ResetRunState();
+            FField->ClearField();
+            int32_t x = 0;
+            int32_t y = 0;
+            if (ClipboardFormatOf(text) != cfLife)
+                CentreOffset(cells, x, y);
+            PlaceCells(*FField, cells, x, y);
+            return int64_t{0};
+        });
+    });
+}
+
+void TMainForm::TurnSelection(TGridTurn Turn) {
+    EditStep([&] { FEditing.Turn(*FField, FGeneration, Turn); });
+}
+
+void TMainForm::SetPasteMode(TPasteMode Mode) {
+    FEditing.PasteMode = Mode;
+}
+
+// ---- The mouse ----
+
+bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
+    if (FEditing.Pasting()) {
+        if (Button == Qt::LeftButton && Inside) {
+            EditStep([this] { FEditing.PlacePaste(*FField, FGeneration, FCursorX, FCursorY); });
+        } else if (Button == Qt::RightButton) {
+            FEditing.CancelPaste();
+            UpdateEditMenu();
+            RepaintAll();
+        }
+        return true;
+    }
+    if (!Inside || FDrawing != 0 || FErasing != 0)
+        return false;
+    const bool shift = PaintBoxField->PressModifiers().testFlag(Qt::ShiftModifier);
+    if (Button == Qt::LeftButton && shift) {
+        FSelecting = 1;
+        FSelectX = FCursorX;
+        FSelectY = FCursorY;
+        FEditing.Select({FCursorX, FCursorY, FCursorX, FCursorY});
+        UpdateEditMenu();
+        RepaintAll();
+        return true;
+    }
+    // A plain click removes the selection and draws nothing.
+    if (FEditing.Selection() && (Button == Qt::LeftButton || Button == Qt::RightButton)) {
+        SelectNone();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::EditMouseMove() {
+    if (FSelecting != 0) {
+        FEditing.Select({std::min(FSelectX, FCursorX), std::min(FSelectY, FCursorY),
+                         std::max(FSelectX, FCursorX), std::max(FSelectY, FCursorY)});
+        RepaintAll();
+        return true;
+    }
+    if (FEditing.Pasting() && FDrawing == 0 && FErasing == 0) {
+        PaintBoxFieldPaint();
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::EditMouseUp(Qt::MouseButton Button) {
+    if (Button == Qt::LeftButton)
+        FSelecting = 0;
+    if (FDrawing == 0 && FErasing == 0) {
+        FEditing.EndStroke(*FField, FGeneration);
+        UpdateEditMenu();
+    }
+}
+
+void TMainForm::DrawEditMarks() {
+    const auto& selection = FEditing.Selection();
+    if (!selection && !FEditing.Pasting())
+        return;
+    QPainter painter(&PaintBoxField->Image());
+    if (selection)
+        DrawCellOutline(painter, *FField, *selection, FZoom, QColor(0, 90, 220));
+    if (FEditing.Pasting())
+        DrawCellOutline(painter, *FField, GridRect(FEditing.Floating(), FCursorX, FCursorY), FZoom,
+                        QColor(220, 40, 40));
+}
