@@ -324,3 +324,23 @@ TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRow
     // A row holds cells afterwards only when it did before or it changed.
     return {std::min(Live.First, changed.First), std::max(Live.Last, changed.Last)};
 }
+
+void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations) {
+    for (int32_t generation = 1; generation <= Generations; ++generation) {
+        const int32_t last = RowCount - 1 - generation;
+        if (generation > last)
+            return;
+        // Each row's sums are taken before the row is overwritten.
+        TRowSums<uint64_t> above =
+            RowSums(Rows[generation - 1] >> 1, Rows[generation - 1], Rows[generation - 1] << 1);
+        TRowSums<uint64_t> at =
+            RowSums(Rows[generation] >> 1, Rows[generation], Rows[generation] << 1);
+        for (int32_t row = generation; row <= last; ++row) {
+            const uint64_t next = Rows[row + 1];
+            const TRowSums<uint64_t> below = RowSums(next >> 1, next, next << 1);
+            Rows[row] = LifeRule(above, at, below, Rows[row]) & CellMask;
+            above = at;
+            at = below;
+        }
+    }
+}

@@ -82,3 +82,11 @@ TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, i
 // the result covers them there afterwards.
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
                            int32_t Done, int32_t Generations, bool Track);
+
+// The same step on a plane of at most 64 columns, one word per row: the cells
+// are the bits of CellMask, every other bit stays 0 and counts as dead, as do
+// the rows outside. Generation g (from 1) computes only rows g .. RowCount - 1
+// - g, so that after Generations generations the rows that far from either
+// end hold the exact result and the others are stale. HashLife's leaves use
+// it on 16 x 16 cells.
+void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations);

@@ -1,0 +1,174 @@
+#include "HashLifeConvert.h"
+
+#include "Common.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace {
+
+enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
+
+// A node and where it lies, in units of its own side.
+struct TPlacedNode {
+    int32_t X;
+    int32_t Y;
+    uint32_t Node;
+};
+
+// A block as a level 7 node: its 16 x 16 leaves joined four by four. Every
+// node made stays protected; the caller unprotects.
+uint32_t BlockNode(THashNodeStore& Store, const TLifeBlock& Block) {
+    constexpr int LeavesPerSide = BlockSize / 8;
+    std::array<uint32_t, LeavesPerSide * LeavesPerSide> grid{};
+    for (int leafRow = 0; leafRow < LeavesPerSide; ++leafRow)
+        for (int leafColumn = 0; leafColumn < LeavesPerSide; ++leafColumn) {
+            uint64_t bits = 0;
+            for (int row = 0; row < 8; ++row)
+                bits = bits << 8 | Block.Bits[(leafRow * 8 + row) * BlockRowBytes + leafColumn];
+            grid[leafRow * LeavesPerSide + leafColumn] = Store.Leaf(bits);
+            Store.Protect(grid[leafRow * LeavesPerSide + leafColumn]);
+        }
+    // In place: each parent goes to a slot no later than its first child.
+    for (int side = LeavesPerSide; side > 1; side /= 2) {
+        const int half = side / 2;
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x) {
+                const int first = 2 * y * side + 2 * x;
+                const uint32_t parent = Store.Interior(grid[first], grid[first + 1],
+                                                       grid[first + side], grid[first + side + 1]);
+                Store.Protect(parent);
+                grid[y * half + x] = parent;
+            }
+    }
+    return grid[0];
+}
+
+// Joins the nodes of one level by four into nodes of the next, empty
+// squares filling the gaps. Protects what it makes.
+std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNode> Nodes,
+                                   int Level) {
+    const auto parentOf = [](const TPlacedNode& Node) {
+        return std::pair{Node.Y >> 1, Node.X >> 1};
+    };
+    std::sort(Nodes.begin(), Nodes.end(), [&](const TPlacedNode& A, const TPlacedNode& B) {
+        return parentOf(A) < parentOf(B);
+    });
+    std::vector<TPlacedNode> parents;
+    const uint32_t empty = Store.Empty(Level);
+    for (size_t first = 0; first < Nodes.size();) {
+        uint32_t children[4] = {empty, empty, empty, empty};
+        const auto [parentY, parentX] = parentOf(Nodes[first]);
+        size_t next = first;
+        for (; next < Nodes.size() && parentOf(Nodes[next]) == parentOf(Nodes[first]); ++next)
+            children[(Nodes[next].Y & 1) * 2 + (Nodes[next].X & 1)] = Nodes[next].Node;
+        const uint32_t parent = Store.Interior(children[0], children[1], children[2], children[3]);
+        Store.Protect(parent);
+        parents.push_back({parentX, parentY, parent});
+        first = next;
+    }
+    return parents;
+}
+
+int LeafRow(uint64_t Bits, int Row) {
+    return static_cast<int>(Bits >> (56 - 8 * Row) & 0xFF);
+}
+
+struct TPlacedLeaf {
+    int64_t Y;
+    int64_t X;
+    uint64_t Bits;
+};
+
+// Writes row Row of a band of leaves (sorted by X) as runs of live cells,
+// a run going on across leaves that touch.
+void WriteBandRow(const TPlacedLeaf* Band, size_t Count, int Row, TInfiniteLifeField& Field) {
+    int64_t runStart = 0;
+    int64_t runEnd = 0; // one past the run's last cell; runStart == runEnd: no run
+    const auto flush = [&] {
+        if (runEnd > runStart)
+            Field.SetCellRun(static_cast<int32_t>(runStart), static_cast<int32_t>(Band->Y + Row),
+                             static_cast<int32_t>(runEnd - runStart), 1);
+        runStart = runEnd = 0;
+    };
+    for (size_t index = 0; index < Count; ++index) {
+        const int cells = LeafRow(Band[index].Bits, Row);
+        for (int column = 0; column < 8; ++column) {
+            if ((cells >> (7 - column) & 1) == 0)
+                continue;
+            const int64_t x = Band[index].X + column;
+            if (runEnd != runStart && x == runEnd) {
+                ++runEnd;
+                continue;
+            }
+            flush();
+            runStart = x;
+            runEnd = x + 1;
+        }
+    }
+    flush();
+}
+
+} // namespace
+
+void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
+    THashNodeStore& store = Universe.Store();
+    const TProtectScope scope(store);
+    std::vector<TPlacedNode> nodes;
+    for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
+        const TLifeLine& line = Field.Line(lineIndex);
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+            const TLifeBlock& block = *line.MassBlocks[blockIndex];
+            if (block.Population > 0)
+                nodes.push_back({block.Key, line.Key, BlockNode(store, block)});
+        }
+    }
+    // Blocks are level 7; the level 31 squares have the keys -1 and 0 and
+    // make the four quadrants of the level 32 board.
+    constexpr int BlockLevel = 7;
+    constexpr int BoardLevel = 32;
+    for (int level = BlockLevel; level < BoardLevel - 1; ++level)
+        nodes = JoinLevel(store, std::move(nodes), level);
+    const uint32_t empty = store.Empty(BoardLevel - 1);
+    uint32_t quadrants[4] = {empty, empty, empty, empty};
+    for (const TPlacedNode& node : nodes)
+        quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
+    Universe.SetPattern(store.Interior(quadrants[qdNorthWest], quadrants[qdNorthEast],
+                                       quadrants[qdSouthWest], quadrants[qdSouthEast]));
+}
+
+bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
+    THashRect box{};
+    try {
+        if (!Universe.BoundingBox(box))
+            return true;
+    } catch (const TQuorvanError&) {
+        return false;
+    }
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    return box.Left >= low && box.Top >= low && box.Right <= high && box.Bottom <= high;
+}
+
+void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {
+    if (!UniverseFitsBoard(Universe))
+        throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
+    Field.ClearField();
+    std::vector<TPlacedLeaf> leaves;
+    Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
+        leaves.push_back({Y, X, Bits});
+    });
+    std::sort(leaves.begin(), leaves.end(), [](const TPlacedLeaf& A, const TPlacedLeaf& B) {
+        return A.Y != B.Y ? A.Y < B.Y : A.X < B.X;
+    });
+    for (size_t first = 0; first < leaves.size();) {
+        size_t next = first;
+        while (next < leaves.size() && leaves[next].Y == leaves[first].Y)
+            ++next;
+        for (int row = 0; row < 8; ++row)
+            WriteBandRow(&leaves[first], next - first, row, Field);
+        first = next;
+    }
+}

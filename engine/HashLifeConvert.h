@@ -1,0 +1,19 @@
+// Conversions between the block field and the HashLife universe, through the
+// field's public interface: its stored blocks are read whole, and the field
+// is written a run of live cells at a time. Serve the command-line runner
+// and the window when they switch engines. Standard library only.
+#pragma once
+
+#include "HashLifeUniverse.h"
+#include "InfField.h"
+
+// Replaces Universe's pattern with Field's; the generation counter stays.
+void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
+
+// Whether every live cell of Universe lies on the block field's 32-bit board.
+bool UniverseFitsBoard(const THashLifeUniverse& Universe);
+
+// Replaces Field's content with Universe's pattern. Throws, with the field
+// cleared or partly written, when the pattern leaves the board or the
+// field's line and block limits; write into a spare field where that matters.
+void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field);

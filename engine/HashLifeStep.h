@@ -1,0 +1,80 @@
+// The HashLife recursion: the result of a node, its centre some generations
+// ahead, computed from the results of smaller nodes and memoised in the node.
+// Serves THashLifeUniverse. Standard library only.
+//
+// The algorithm's two tricks. First, space: a node of level k (2^k cells a
+// side) determines its centre (2^(k-1) a side) for 2^(k-2) generations, as
+// no cell outside can reach the centre in that time; nodes are canonical
+// (HashNodeStore), so that result is computed once per distinct square and
+// kept in the node. Second, time: the result of level k comes from nine
+// overlapping subsquares of level k - 1, each advanced 2^(k-3) generations by
+// their own results, combined into four squares of level k - 1 that are
+// advanced 2^(k-3) generations more: two half steps of the level below make
+// the full step, and a pattern that repeats in space and time costs little
+// however far it is run.
+//
+// Steps smaller than the full one: with a step of 2^s generations, nodes of
+// level s + 2 and below take their full step; above, the nine subsquares are
+// advanced 2^s and their centres joined, without the second half step. A node
+// records the step its result is for (ResultStep, min(s, k - 2)), so that
+// runs with different steps share all the results they can and never take a
+// wrong one.
+//
+// Leaves are 8 x 8 cells; the result of a level 4 node (four leaves, 16 x 16
+// cells) comes from the block engine's bit-parallel row step.
+//
+// Invariant: the node a call works on is protected or reachable from a
+// protected node; the call protects what it makes while it runs, and the
+// result it returns is the caller's to protect.
+#pragma once
+
+#include "HashNodeStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+// Thrown out of a step when its interrupt check says stop; the universe is
+// left as it was before the step.
+class THashLifeInterrupted : public std::runtime_error {
+public:
+    THashLifeInterrupted() : std::runtime_error("HashLife step interrupted") {}
+};
+
+class THashLifeStep {
+public:
+    explicit THashLifeStep(THashNodeStore& Store) : FStore(Store) {}
+
+    // The centre of Node (level 4 or more) advanced 2^min(Step, level - 2) generations.
+    uint32_t Result(uint32_t Node, int Step);
+
+    // Called every few hundred results computed; returning true throws
+    // THashLifeInterrupted out of the step. Empty: never.
+    void SetInterrupt(std::function<bool()> Check) { FInterrupt = std::move(Check); }
+
+    // Results computed and results found memoised so far.
+    int64_t Computed() const { return FComputed; }
+    int64_t Recalled() const { return FRecalled; }
+
+private:
+    uint32_t BaseResult(const THashNode& Node, int Generations);
+    uint32_t FullResult(uint32_t Node, int Step);
+    uint32_t PartResult(uint32_t Node, int Step);
+    void Subsquares(uint32_t Node, uint32_t* Nine);
+    uint32_t Centre(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest, uint32_t SouthEast);
+    uint32_t Made(uint32_t Index) {
+        FStore.Protect(Index);
+        return Index;
+    }
+    void Poll();
+
+    THashNodeStore& FStore;
+    std::function<bool()> FInterrupt;
+    int64_t FComputed = 0;
+    int64_t FRecalled = 0;
+};
+
+// The 8 x 8 cells at the centre of four leaves laid out as a 16 x 16 square,
+// advanced Generations (0 .. 4) generations.
+uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
+                    int Generations);

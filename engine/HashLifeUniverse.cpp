@@ -1,0 +1,309 @@
+#include "HashLifeUniverse.h"
+
+#include "Common.h"
+
+#include <bit>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
+
+__extension__ typedef __int128 TWide;
+__extension__ typedef unsigned __int128 TUnsignedWide;
+
+// The smallest root whose grandchildren exist.
+constexpr int SmallestRootLevel = LeafLevel + 2;
+constexpr int LargestExponent = 62;
+
+TWide Side(int Level) {
+    return TWide{1} << Level;
+}
+
+int64_t Narrow(TWide Value) {
+    if (Value < std::numeric_limits<int64_t>::min() || Value > std::numeric_limits<int64_t>::max())
+        throw TQuorvanError("The pattern has cells beyond the 64-bit coordinates");
+    return static_cast<int64_t>(Value);
+}
+
+uint64_t SaturatingAdd(uint64_t A, uint64_t B) {
+    const uint64_t sum = A + B;
+    return sum < A ? std::numeric_limits<uint64_t>::max() : sum;
+}
+
+// Which children lie at one side of a node (Near) and which at the other,
+// and how a leaf measures the distance from that side to its first live cell.
+struct TSide {
+    int Near[2];
+    int Far[2];
+    int (*LeafDistance)(uint64_t Bits);
+};
+
+uint8_t LeafColumns(uint64_t Bits) {
+    Bits |= Bits >> 32;
+    Bits |= Bits >> 16;
+    Bits |= Bits >> 8;
+    return static_cast<uint8_t>(Bits);
+}
+
+const TSide Sides[4] = {
+    {{qdNorthWest, qdSouthWest},
+     {qdNorthEast, qdSouthEast},
+     [](uint64_t Bits) { return std::countl_zero(LeafColumns(Bits)); }},
+    {{qdNorthEast, qdSouthEast},
+     {qdNorthWest, qdSouthWest},
+     [](uint64_t Bits) { return std::countr_zero(LeafColumns(Bits)); }},
+    {{qdNorthWest, qdNorthEast},
+     {qdSouthWest, qdSouthEast},
+     [](uint64_t Bits) { return std::countl_zero(Bits) / 8; }},
+    {{qdSouthWest, qdSouthEast},
+     {qdNorthWest, qdNorthEast},
+     [](uint64_t Bits) { return std::countr_zero(Bits) / 8; }},
+};
+enum TSideIndex { sdLeft, sdRight, sdTop, sdBottom };
+
+// Distance from one side of a non-empty node to its nearest live cell,
+// memoised per node: a pattern that repeats costs once per distinct square.
+class TSideDistance {
+public:
+    TSideDistance(const THashNodeStore& Store, const TSide& Side) : FStore(Store), FSide(Side) {}
+    TWide Of(uint32_t Index) {
+        const THashNode& node = FStore.At(Index);
+        if (node.Level == LeafLevel)
+            return FSide.LeafDistance(THashNodeStore::LeafBits(node));
+        if (const auto known = FMemo.find(Index); known != FMemo.end())
+            return known->second;
+        TWide best = Nearest(node, FSide.Near);
+        // Else among the far children: they start half a side further on.
+        if (best < 0)
+            best = Nearest(node, FSide.Far) + Side(node.Level - 1);
+        return FMemo[Index] = best;
+    }
+
+private:
+    // The smallest distance among the non-empty children of Group; -1 when all are empty.
+    TWide Nearest(const THashNode& Node, const int* Group) {
+        TWide best = -1;
+        for (int slot = 0; slot < 2; ++slot) {
+            const uint32_t child = Node.Child[Group[slot]];
+            if (FStore.IsEmpty(child))
+                continue;
+            const TWide distance = Of(child);
+            if (best < 0 || distance < best)
+                best = distance;
+        }
+        return best;
+    }
+
+    const THashNodeStore& FStore;
+    const TSide& FSide;
+    std::unordered_map<uint32_t, TWide> FMemo;
+};
+
+// Node with cell (X, Y) of its own square set to Live.
+uint32_t SetIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedWide Y, bool Live) {
+    const THashNode& node = Store.At(Node);
+    if (node.Level == LeafLevel) {
+        const uint64_t bit = uint64_t{1} << (63 - 8 * static_cast<int>(Y) - static_cast<int>(X));
+        const uint64_t bits = THashNodeStore::LeafBits(node);
+        return Store.Leaf(Live ? bits | bit : bits & ~bit);
+    }
+    const TUnsignedWide half = TUnsignedWide{1} << (node.Level - 1);
+    const int quadrant = (Y >= half ? 2 : 0) + (X >= half ? 1 : 0);
+    uint32_t children[4] = {node.Child[0], node.Child[1], node.Child[2], node.Child[3]};
+    children[quadrant] = SetIn(Store, children[quadrant], X % half, Y % half, Live);
+    return Store.Interior(children[0], children[1], children[2], children[3]);
+}
+
+} // namespace
+
+THashLifeUniverse::THashLifeUniverse(int64_t BudgetBytes)
+    : FStore(BudgetBytes), FStep(FStore), FRoot(FStore.Empty(SmallestRootLevel)) {
+    FStore.SetRoot(FRoot);
+}
+
+void THashLifeUniverse::SetRoot(uint32_t Node) {
+    if (FStore.At(Node).Level == LeafLevel) {
+        const uint32_t empty = FStore.Empty(LeafLevel);
+        Node = FStore.Interior(empty, empty, empty, Node);
+    }
+    FRoot = Node;
+    FStore.SetRoot(Node);
+    while (RootLevel() < SmallestRootLevel)
+        Expand();
+}
+
+void THashLifeUniverse::SetPattern(uint32_t Node) {
+    SetRoot(Node);
+    Shrink();
+}
+
+void THashLifeUniverse::Clear() {
+    SetRoot(FStore.Empty(SmallestRootLevel));
+    FGeneration = 0;
+}
+
+bool THashLifeUniverse::OnlyInCentre() const {
+    const uint32_t* quadrant = FStore.At(FRoot).Child;
+    const auto outerEmpty = [&](int Quadrant, int Inner) {
+        const uint32_t* grandchild = FStore.At(quadrant[Quadrant]).Child;
+        for (int index = 0; index < 4; ++index)
+            if (index != Inner && !FStore.IsEmpty(grandchild[index]))
+                return false;
+        return true;
+    };
+    return outerEmpty(qdNorthWest, qdSouthEast) && outerEmpty(qdNorthEast, qdSouthWest) &&
+           outerEmpty(qdSouthWest, qdNorthEast) && outerEmpty(qdSouthEast, qdNorthWest);
+}
+
+// Doubles the side, the old root in the middle.
+void THashLifeUniverse::Expand() {
+    const int level = RootLevel();
+    if (level >= MaxNodeLevel)
+        throw TQuorvanError("The pattern has grown beyond the largest HashLife universe");
+    const uint32_t empty = FStore.Empty(level - 1);
+    const uint32_t* quadrant = FStore.At(FRoot).Child;
+    const TProtectScope scope(FStore);
+    const uint32_t northWest = FStore.Interior(empty, empty, empty, quadrant[qdNorthWest]);
+    FStore.Protect(northWest);
+    const uint32_t northEast = FStore.Interior(empty, empty, quadrant[qdNorthEast], empty);
+    FStore.Protect(northEast);
+    const uint32_t southWest = FStore.Interior(empty, quadrant[qdSouthWest], empty, empty);
+    FStore.Protect(southWest);
+    const uint32_t southEast = FStore.Interior(quadrant[qdSouthEast], empty, empty, empty);
+    SetRoot(FStore.Interior(northWest, northEast, southWest, southEast));
+}
+
+// Halves the side while every live cell lies in the middle half.
+void THashLifeUniverse::Shrink() {
+    while (RootLevel() > SmallestRootLevel && OnlyInCentre()) {
+        const uint32_t* quadrant = FStore.At(FRoot).Child;
+        SetRoot(FStore.Interior(FStore.At(quadrant[qdNorthWest]).Child[qdSouthEast],
+                                FStore.At(quadrant[qdNorthEast]).Child[qdSouthWest],
+                                FStore.At(quadrant[qdSouthWest]).Child[qdNorthEast],
+                                FStore.At(quadrant[qdSouthEast]).Child[qdNorthWest]));
+    }
+}
+
+void THashLifeUniverse::Reach(int64_t X, int64_t Y) {
+    for (;;) {
+        const TWide half = Side(RootLevel() - 1);
+        if (X >= -half && X < half && Y >= -half && Y < half)
+            return;
+        Expand();
+    }
+}
+
+void THashLifeUniverse::SetCell(int64_t X, int64_t Y, bool Live) {
+    Reach(X, Y);
+    const TWide half = Side(RootLevel() - 1);
+    SetRoot(SetIn(FStore, FRoot, static_cast<TUnsignedWide>(X + half),
+                  static_cast<TUnsignedWide>(Y + half), Live));
+}
+
+bool THashLifeUniverse::Cell(int64_t X, int64_t Y) const {
+    uint32_t index = FRoot;
+    TWide half = Side(RootLevel() - 1);
+    if (X < -half || X >= half || Y < -half || Y >= half)
+        return false;
+    TWide x = X + half;
+    TWide y = Y + half;
+    while (FStore.At(index).Level > LeafLevel) {
+        const THashNode& node = FStore.At(index);
+        const TWide childHalf = Side(node.Level - 1);
+        index = node.Child[(y >= childHalf ? 2 : 0) + (x >= childHalf ? 1 : 0)];
+        x %= childHalf;
+        y %= childHalf;
+    }
+    const uint64_t bits = THashNodeStore::LeafBits(FStore.At(index));
+    return (bits >> (63 - 8 * static_cast<int>(y) - static_cast<int>(x)) & 1) != 0;
+}
+
+void THashLifeUniverse::AdvancePower(int Exponent) {
+    if (Exponent < 0 || Exponent > LargestExponent)
+        throw TQuorvanError("A HashLife step must be 2^0 to 2^62 generations");
+    // The result, the root's centre, must hold every cell the step can reach:
+    // with the pattern in the centre's middle half, and that half at least
+    // 2^Exponent cells from the centre's edge, it does.
+    while (RootLevel() < Exponent + 2 || !OnlyInCentre())
+        Expand();
+    Expand();
+    uint32_t result = 0;
+    {
+        const TProtectScope scope(FStore);
+        result = FStep.Result(FRoot, Exponent);
+    }
+    SetRoot(result);
+    FGeneration =
+        static_cast<int64_t>(static_cast<uint64_t>(FGeneration) + (uint64_t{1} << Exponent));
+    Shrink();
+}
+
+void THashLifeUniverse::Advance(int64_t Generations,
+                                const std::function<void(int64_t Done)>& Progress) {
+    if (Generations < 0)
+        throw TQuorvanError("Cannot advance a negative number of generations");
+    if (Generations > std::numeric_limits<int64_t>::max() - FGeneration)
+        throw TQuorvanError("The generation would pass 9223372036854775807");
+    int64_t done = 0;
+    for (int exponent = LargestExponent; exponent >= 0; --exponent) {
+        if ((Generations >> exponent & 1) == 0)
+            continue;
+        AdvancePower(exponent);
+        done += int64_t{1} << exponent;
+        if (Progress)
+            Progress(done);
+    }
+}
+
+uint64_t THashLifeUniverse::Population() const {
+    std::unordered_map<uint32_t, uint64_t> memo;
+    const std::function<uint64_t(uint32_t)> count = [&](uint32_t Index) -> uint64_t {
+        const THashNode& node = FStore.At(Index);
+        if (node.Level == LeafLevel)
+            return static_cast<uint64_t>(std::popcount(THashNodeStore::LeafBits(node)));
+        if (FStore.IsEmpty(Index))
+            return 0;
+        if (const auto known = memo.find(Index); known != memo.end())
+            return known->second;
+        uint64_t total = 0;
+        for (uint32_t child : node.Child)
+            total = SaturatingAdd(total, count(child));
+        return memo[Index] = total;
+    };
+    return count(FRoot);
+}
+
+bool THashLifeUniverse::BoundingBox(THashRect& Box) const {
+    if (FStore.IsEmpty(FRoot))
+        return false;
+    const TWide corner = -Side(RootLevel() - 1);
+    const TWide last = corner + Side(RootLevel()) - 1;
+    const auto distance = [&](TSideIndex Index) {
+        return TSideDistance(FStore, Sides[Index]).Of(FRoot);
+    };
+    Box = {Narrow(corner + distance(sdLeft)), Narrow(corner + distance(sdTop)),
+           Narrow(last - distance(sdRight)), Narrow(last - distance(sdBottom))};
+    return true;
+}
+
+void THashLifeUniverse::VisitLeaves(
+    const std::function<void(int64_t X, int64_t Y, uint64_t Bits)>& Visit) const {
+    const std::function<void(uint32_t, TWide, TWide)> walk = [&](uint32_t Index, TWide X, TWide Y) {
+        if (FStore.IsEmpty(Index))
+            return;
+        const THashNode& node = FStore.At(Index);
+        if (node.Level == LeafLevel) {
+            Visit(Narrow(X), Narrow(Y), THashNodeStore::LeafBits(node));
+            return;
+        }
+        const TWide half = Side(node.Level - 1);
+        walk(node.Child[qdNorthWest], X, Y);
+        walk(node.Child[qdNorthEast], X + half, Y);
+        walk(node.Child[qdSouthWest], X, Y + half);
+        walk(node.Child[qdSouthEast], X + half, Y + half);
+    };
+    const TWide corner = -Side(RootLevel() - 1);
+    walk(FRoot, corner, corner);
+}

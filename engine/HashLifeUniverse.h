@@ -1,0 +1,79 @@
+// The HashLife universe: a Life pattern without an edge as one canonical
+// quadtree, advanced by any number of generations in steps of powers of two.
+// The second engine beside the block field, for long runs of regular
+// patterns; the command-line runner, the macrocell files and the conversions
+// to and from the block field use it. Standard library only; one thread.
+//
+// The root is a node of level L >= 5 covering the square -2^(L-1) ..
+// 2^(L-1) - 1 in both coordinates; it grows and shrinks as the pattern does.
+// Coordinates are 64-bit: a pattern that leaves that range cannot be read
+// by cell (BoundingBox and the visits throw), though it still runs.
+#pragma once
+
+#include "HashLifeStep.h"
+#include "HashNodeStore.h"
+
+#include <cstdint>
+#include <functional>
+
+struct THashRect {
+    int64_t Left;
+    int64_t Top;
+    int64_t Right;
+    int64_t Bottom;
+};
+
+class THashLifeUniverse {
+public:
+    explicit THashLifeUniverse(int64_t BudgetBytes = DefaultHashLifeBudget());
+
+    void Clear();
+    void SetCell(int64_t X, int64_t Y, bool Live);
+    bool Cell(int64_t X, int64_t Y) const;
+
+    // Advances Generations (>= 0) generations: one step for each set bit,
+    // the largest first. Progress, when set, is told the generations done so
+    // far after each step. A step interrupted (see SetInterrupt) or refused
+    // for memory throws and leaves the pattern as it was before that step.
+    void Advance(int64_t Generations, const std::function<void(int64_t Done)>& Progress = nullptr);
+    // One step of 2^Exponent generations, Exponent 0 .. 62.
+    void AdvancePower(int Exponent);
+    void SetInterrupt(std::function<bool()> Check) { FStep.SetInterrupt(std::move(Check)); }
+
+    // Generation counter: Advance adds to it, the rest leave it alone.
+    int64_t Generation() const { return FGeneration; }
+    void SetGeneration(int64_t Generation) { FGeneration = Generation; }
+
+    // Live cells; UINT64_MAX when there are that many or more.
+    uint64_t Population() const;
+    // The smallest rectangle holding every live cell; false when none live.
+    bool BoundingBox(THashRect& Box) const;
+    // Every non-empty leaf (8 x 8 cells, see HashNodeStore.h) with its top left cell.
+    void VisitLeaves(const std::function<void(int64_t X, int64_t Y, uint64_t Bits)>& Visit) const;
+
+    // The quadtree itself, for the conversions and the macrocell files.
+    THashNodeStore& Store() { return FStore; }
+    const THashNodeStore& Store() const { return FStore; }
+    uint32_t Root() const { return FRoot; }
+    int RootLevel() const { return FStore.At(FRoot).Level; }
+    // Makes Node the pattern: a node of level 4 or more as the root, centred
+    // on cell (0, 0) as described above; a leaf as the cells 0 .. 7 of both
+    // coordinates.
+    void SetPattern(uint32_t Node);
+
+    // Results computed and found memoised by all steps so far.
+    int64_t ResultsComputed() const { return FStep.Computed(); }
+    int64_t ResultsRecalled() const { return FStep.Recalled(); }
+
+private:
+    void SetRoot(uint32_t Node);
+    void Expand();
+    void Shrink();
+    bool OnlyInCentre() const;
+    void Reach(int64_t X, int64_t Y);
+
+    THashNodeStore FStore;
+    THashLifeStep FStep;
+    uint32_t FRoot;
+    int64_t FGeneration = 0;
+};

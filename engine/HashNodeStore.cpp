@@ -1,0 +1,215 @@
+#include "HashNodeStore.h"
+
+#include "Common.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// What one node costs: itself and, at the table's fill of one, its bucket.
+constexpr int64_t BytesPerNode = sizeof(THashNode) + sizeof(uint32_t);
+constexpr int64_t MostNodes = std::numeric_limits<uint32_t>::max() - 1;
+constexpr size_t FirstBuckets = 1u << 12;
+
+uint64_t Mix(uint64_t Value) {
+    Value ^= Value >> 31;
+    Value *= 0x7FB5D329728EA185ull;
+    Value ^= Value >> 27;
+    return Value;
+}
+
+std::string SizeText(int64_t Bytes) {
+    if (Bytes < 1024 * 1024)
+        return std::to_string(Bytes / 1024) + " KB";
+    return std::to_string(Bytes / (1024 * 1024)) + " MB";
+}
+
+} // namespace
+
+int64_t DefaultHashLifeBudget() {
+    constexpr int64_t Most = int64_t{4} << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return Most / 4;
+    return std::min<int64_t>(Most, int64_t{pages} * pageSize / 4);
+}
+
+THashNodeStore::THashNodeStore(int64_t BudgetBytes)
+    : FBudget(BudgetBytes),
+      FCapacity(std::clamp<int64_t>(BudgetBytes / BytesPerNode, 256, MostNodes)),
+      FBuckets(FirstBuckets, 0) {}
+
+uint64_t THashNodeStore::HashOf(const THashNode& Node) const {
+    if (Node.Level == LeafLevel)
+        return Mix((uint64_t{Node.Child[0]} << 32 | Node.Child[1]) ^ 0x243F6A8885A308D3ull);
+    return Mix(uint64_t{Node.Child[0]} * 0x9E3779B97F4A7C15ull +
+               uint64_t{Node.Child[1]} * 0xC2B2AE3D27D4EB4Full +
+               uint64_t{Node.Child[2]} * 0x165667B19E3779F9ull +
+               uint64_t{Node.Child[3]} * 0xD6E8FEB86659FD93ull);
+}
+
+uint32_t THashNodeStore::Find(uint64_t Hash, const THashNode& Wanted) const {
+    for (uint32_t index = FBuckets[Hash & (FBuckets.size() - 1)]; index != 0;) {
+        const THashNode& node = At(index);
+        if (node.Child[0] == Wanted.Child[0] && node.Child[1] == Wanted.Child[1] &&
+            node.Child[2] == Wanted.Child[2] && node.Child[3] == Wanted.Child[3] &&
+            node.Level == Wanted.Level)
+            return index;
+        index = node.Next;
+    }
+    return 0;
+}
+
+uint32_t THashNodeStore::Leaf(uint64_t Bits) {
+    THashNode wanted{};
+    wanted.Child[0] = static_cast<uint32_t>(Bits >> 32);
+    wanted.Child[1] = static_cast<uint32_t>(Bits);
+    wanted.Level = LeafLevel;
+    const uint64_t hash = HashOf(wanted);
+    const uint32_t found = Find(hash, wanted);
+    return found != 0 ? found : Insert(hash, wanted);
+}
+
+uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                                  uint32_t SouthEast) {
+    THashNode wanted{};
+    wanted.Child[0] = NorthWest;
+    wanted.Child[1] = NorthEast;
+    wanted.Child[2] = SouthWest;
+    wanted.Child[3] = SouthEast;
+    wanted.Level = static_cast<uint8_t>(At(NorthWest).Level + 1);
+    const uint64_t hash = HashOf(wanted);
+    const uint32_t found = Find(hash, wanted);
+    if (found != 0)
+        return found;
+    // A collection on the way must not take the children.
+    const TProtectScope scope(*this);
+    for (uint32_t child : wanted.Child)
+        Protect(child);
+    return Insert(hash, wanted);
+}
+
+uint32_t THashNodeStore::Empty(int Level) {
+    if (FEmpty[Level] == 0)
+        FEmpty[Level] = Level == LeafLevel ? Leaf(0)
+                                           : Interior(Empty(Level - 1), Empty(Level - 1),
+                                                      Empty(Level - 1), Empty(Level - 1));
+    return FEmpty[Level];
+}
+
+uint32_t THashNodeStore::Insert(uint64_t Hash, const THashNode& Node) {
+    const uint32_t index = Allocate();
+    THashNode& slot = At(index);
+    slot = Node;
+    if (static_cast<size_t>(FInUse) > FBuckets.size()) {
+        Rehash(FBuckets.size() * 2);
+        return index;
+    }
+    uint32_t& bucket = FBuckets[Hash & (FBuckets.size() - 1)];
+    slot.Next = bucket;
+    bucket = index;
+    return index;
+}
+
+uint32_t THashNodeStore::Allocate() {
+    if (FFreeList == 0 && FNextUnused > FCapacity)
+        MakeRoom();
+    ++FInUse;
+    if (FFreeList != 0) {
+        const uint32_t index = FFreeList;
+        FFreeList = At(index).Next;
+        return index;
+    }
+    if ((FNextUnused >> ChunkBits) >= FChunks.size())
+        GrowChunks();
+    return FNextUnused++;
+}
+
+void THashNodeStore::GrowChunks() {
+    FChunks.push_back(std::make_unique<THashNode[]>(ChunkSize));
+}
+
+// Collects with the results first: they are what makes the next steps fast.
+// When that leaves too little room, the results go too; when even that does,
+// the pattern does not fit the budget.
+void THashNodeStore::MakeRoom() {
+    Collect(true);
+    if (FInUse > FCapacity * 3 / 4)
+        Collect(false);
+    if (FInUse > FCapacity - FCapacity / 32)
+        throw TQuorvanError("HashLife needs more memory than its budget of " + SizeText(FBudget) +
+                            " for this pattern");
+}
+
+void THashNodeStore::Collect(bool KeepResults) {
+    ++FCollections;
+    Mark(KeepResults);
+    Sweep();
+}
+
+void THashNodeStore::Mark(bool KeepResults) {
+    FMarkStack.assign(FProtected.begin(), FProtected.end());
+    for (uint32_t empty : FEmpty)
+        if (empty != 0)
+            FMarkStack.push_back(empty);
+    if (FRoot != 0)
+        FMarkStack.push_back(FRoot);
+    while (!FMarkStack.empty()) {
+        const uint32_t index = FMarkStack.back();
+        FMarkStack.pop_back();
+        THashNode& node = At(index);
+        if (node.Marked)
+            continue;
+        node.Marked = 1;
+        if (node.Level > LeafLevel)
+            FMarkStack.insert(FMarkStack.end(), node.Child, node.Child + 4);
+        if (!KeepResults)
+            node.Result = 0;
+        else if (node.Result != 0)
+            FMarkStack.push_back(node.Result);
+    }
+}
+
+// Rebuilds the chains and the free list from the marks.
+void THashNodeStore::Sweep() {
+    std::fill(FBuckets.begin(), FBuckets.end(), 0);
+    FFreeList = 0;
+    FInUse = 0;
+    for (uint32_t index = FNextUnused - 1; index >= 1; --index) {
+        THashNode& node = At(index);
+        if (!node.Marked) {
+            node.Free = 1;
+            node.Next = FFreeList;
+            FFreeList = index;
+            continue;
+        }
+        node.Marked = 0;
+        ++FInUse;
+        uint32_t& bucket = FBuckets[HashOf(node) & (FBuckets.size() - 1)];
+        node.Next = bucket;
+        bucket = index;
+    }
+}
+
+void THashNodeStore::Rehash(size_t BucketCount) {
+    FBuckets.assign(BucketCount, 0);
+    for (uint32_t index = 1; index < FNextUnused; ++index) {
+        THashNode& node = At(index);
+        if (node.Free)
+            continue;
+        uint32_t& bucket = FBuckets[HashOf(node) & (FBuckets.size() - 1)];
+        node.Next = bucket;
+        bucket = index;
+    }
+}
+
+int64_t THashNodeStore::MemoryBytes() const {
+    return static_cast<int64_t>(FChunks.size() * ChunkSize * sizeof(THashNode) +
+                                FBuckets.capacity() * sizeof(uint32_t) +
+                                (FProtected.capacity() + FMarkStack.capacity()) * sizeof(uint32_t));
+}

@@ -1,0 +1,253 @@
+// The HashLife universe against the block field, the engine it must agree
+// with cell for cell wherever a pattern stays on the field's board.
+#include "FieldTestSupport.h"
+#include "HashLifeConvert.h"
+#include "HashLifeUniverse.h"
+#include "life_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class HashLife : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildKernelTables(); }
+
+    // Field advanced Generations generations by the block engine.
+    static TCellSet BlockRun(const TCellSet& Cells, int64_t Generations) {
+        auto current = std::make_unique<TInfiniteLifeField>();
+        auto next = std::make_unique<TInfiniteLifeField>();
+        FillField(*current, Cells);
+        for (int64_t done = 0; done < Generations;) {
+            const auto count = static_cast<int16_t>(std::min<int64_t>(8, Generations - done));
+            next->CalcGenerations(*current, count);
+            std::swap(current, next);
+            done += count;
+        }
+        return FieldCells(*current);
+    }
+
+    static void Load(const TCellSet& Cells, THashLifeUniverse& Universe) {
+        TInfiniteLifeField field;
+        FillField(field, Cells);
+        FieldToUniverse(field, Universe);
+    }
+
+    static TCellSet UniverseCells(const THashLifeUniverse& Universe) {
+        TCellSet cells;
+        Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
+            for (int bit = 0; bit < 64; ++bit)
+                if (Bits >> (63 - bit) & 1)
+                    cells.insert(TCell{X + bit % 8, Y + bit / 8});
+        });
+        return cells;
+    }
+
+    static TCellSet HashRun(const TCellSet& Cells, int64_t Generations,
+                            int64_t Budget = DefaultHashLifeBudget()) {
+        THashLifeUniverse universe(Budget);
+        Load(Cells, universe);
+        universe.Advance(Generations);
+        EXPECT_EQ(universe.Generation(), Generations);
+        return UniverseCells(universe);
+    }
+};
+
+TCellSet Glider(int64_t X, int64_t Y) {
+    return {{X + 1, Y}, {X + 2, Y + 1}, {X, Y + 2}, {X + 1, Y + 2}, {X + 2, Y + 2}};
+}
+
+struct TSoupCase {
+    int Side;
+    double Density;
+    int64_t Left;
+    int64_t Top;
+    int64_t Generations;
+};
+
+TEST_F(HashLife, SoupsMatchTheBlockEngine) {
+    // Sizes and densities; corners on and across leaf, node and block
+    // borders, on both sides of 0; counts that are and are not powers of two.
+    const TSoupCase cases[] = {
+        {16, 0.5, 0, 0, 1},           {16, 0.5, -8, -8, 2},
+        {24, 0.35, -3, 5, 3},         {40, 0.4, -20, -20, 7},
+        {32, 0.5, 120, -136, 16},     {64, 0.3, -64, 0, 100},
+        {48, 0.45, -1000, 777, 1000}, {40, 0.5, 100, 100, 1023},
+        {32, 0.37, -129, -129, 1025}, {100, 0.25, -50, -50, 300},
+        {200, 0.5, -4000, 90000, 64}, {12, 0.6, 2147483630, -2147483640, 9},
+    };
+    uint32_t seed = 1;
+    for (const TSoupCase& soup : cases) {
+        SCOPED_TRACE(::testing::Message() << soup.Side << "^2 at (" << soup.Left << ", " << soup.Top
+                                          << "), " << soup.Generations << " generations");
+        const TCellSet cells =
+            RandomSoup(seed++, soup.Left, soup.Top, soup.Side, soup.Side, soup.Density);
+        EXPECT_TRUE(SameCells(HashRun(cells, soup.Generations), BlockRun(cells, soup.Generations)));
+    }
+}
+
+TEST_F(HashLife, StepsOfEverySizeInTurnMatchOneRun) {
+    // Results memoised for one step size must not be taken for another.
+    const TCellSet cells = RandomSoup(77, -30, -30, 60, 60, 0.4);
+    THashLifeUniverse universe;
+    Load(cells, universe);
+    const int64_t pieces[] = {7, 1, 64, 3, 1000, 2, 5, 1};
+    int64_t total = 0;
+    for (int64_t piece : pieces) {
+        universe.Advance(piece);
+        total += piece;
+        SCOPED_TRACE(total);
+        EXPECT_TRUE(SameCells(UniverseCells(universe), BlockRun(cells, total)));
+    }
+}
+
+TEST_F(HashLife, KnownPatternsMatchTheBlockEngine) {
+    const TCellSet gosperGun = {
+        {24, 0}, {22, 1}, {24, 1}, {12, 2}, {13, 2}, {20, 2}, {21, 2}, {34, 2}, {35, 2},
+        {11, 3}, {15, 3}, {20, 3}, {21, 3}, {34, 3}, {35, 3}, {0, 4},  {1, 4},  {10, 4},
+        {16, 4}, {20, 4}, {21, 4}, {0, 5},  {1, 5},  {10, 5}, {14, 5}, {16, 5}, {17, 5},
+        {22, 5}, {24, 5}, {10, 6}, {16, 6}, {24, 6}, {11, 7}, {15, 7}, {12, 8}, {13, 8}};
+    const TCellSet rPentomino = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}};
+    struct TCase {
+        const char* Name;
+        TCellSet Cells;
+        int64_t Generations;
+    };
+    const TCase cases[] = {{"gun", Shifted(gosperGun, -18, -5), 1500},
+                           {"r-pentomino", rPentomino, 1103},
+                           {"glider", Glider(-1, -1), 1025}};
+    for (const TCase& known : cases) {
+        SCOPED_TRACE(known.Name);
+        EXPECT_TRUE(SameCells(HashRun(known.Cells, known.Generations),
+                              BlockRun(known.Cells, known.Generations)));
+    }
+}
+
+TEST_F(HashLife, PatternsTravelBeyondTheBoardWithoutAnEdge) {
+    // A glider moves one cell diagonally every 4 generations; a blinker
+    // alternates. Neither the block field's board nor 2^32 limits them.
+    struct TCase {
+        int64_t Generations;
+        int64_t Shift;
+    };
+    const TCase cases[] = {{4, 1},
+                           {int64_t{1} << 36, int64_t{1} << 34},
+                           {(int64_t{1} << 62) + 4 * 12345, (int64_t{1} << 60) + 12345}};
+    for (const TCase& travel : cases) {
+        SCOPED_TRACE(travel.Generations);
+        THashLifeUniverse universe;
+        for (const TCell& cell : Glider(-5, 3))
+            universe.SetCell(cell.X, cell.Y, true);
+        universe.SetCell(-100, -100, true);
+        universe.SetCell(-99, -100, true);
+        universe.SetCell(-98, -100, true);
+        universe.Advance(travel.Generations);
+        TCellSet expected = Glider(-5 + travel.Shift, 3 + travel.Shift);
+        expected.insert({-100, -100});
+        expected.insert({-99, -100});
+        expected.insert({-98, -100});
+        EXPECT_TRUE(SameCells(UniverseCells(universe), expected));
+        EXPECT_EQ(universe.Population(), 8u);
+        THashRect box{};
+        ASSERT_TRUE(universe.BoundingBox(box));
+        EXPECT_EQ(box.Left, -100);
+        EXPECT_EQ(box.Top, -100);
+        EXPECT_EQ(box.Right, -5 + travel.Shift + 2);
+        EXPECT_EQ(box.Bottom, 3 + travel.Shift + 2);
+        EXPECT_EQ(UniverseFitsBoard(universe), travel.Shift < 2147483640);
+    }
+}
+
+TEST_F(HashLife, CellsAtTheEndsOfTheCoordinates) {
+    THashLifeUniverse universe;
+    const TCell cells[] = {
+        {INT64_MIN, INT64_MIN}, {INT64_MAX, 0}, {0, INT64_MAX}, {-1, -1}, {7, 8}};
+    for (const TCell& cell : cells)
+        universe.SetCell(cell.X, cell.Y, true);
+    for (const TCell& cell : cells)
+        EXPECT_TRUE(universe.Cell(cell.X, cell.Y));
+    EXPECT_FALSE(universe.Cell(8, 7));
+    EXPECT_EQ(universe.Population(), 5u);
+    THashRect box{};
+    ASSERT_TRUE(universe.BoundingBox(box));
+    EXPECT_EQ(box.Left, INT64_MIN);
+    EXPECT_EQ(box.Top, INT64_MIN);
+    EXPECT_EQ(box.Right, INT64_MAX);
+    EXPECT_EQ(box.Bottom, INT64_MAX);
+    universe.SetCell(INT64_MIN, INT64_MIN, false);
+    EXPECT_FALSE(universe.Cell(INT64_MIN, INT64_MIN));
+    EXPECT_EQ(universe.Population(), 4u);
+}
+
+TEST_F(HashLife, ConversionsKeepEveryCellUpToTheBoardsEnds) {
+    TCellSet cells = RandomSoup(5, -140, -130, 300, 260, 0.3);
+    for (const TCell& corner : {TCell{BoardMin, BoardMin}, TCell{BoardMax, BoardMax},
+                                TCell{BoardMin, BoardMax}, TCell{127, 128}, TCell{-128, -129}})
+        cells.insert(corner);
+    THashLifeUniverse universe;
+    Load(cells, universe);
+    EXPECT_TRUE(SameCells(UniverseCells(universe), cells));
+    EXPECT_EQ(universe.Population(), cells.size());
+    EXPECT_TRUE(UniverseFitsBoard(universe));
+    TInfiniteLifeField field;
+    field.SetCell(3, 3, 1);
+    UniverseToField(universe, field);
+    EXPECT_TRUE(SameCells(FieldCells(field), cells));
+    ExpectSoundStorage(field, true);
+}
+
+TEST_F(HashLife, APatternOffTheBoardIsRefusedByTheField) {
+    THashLifeUniverse universe;
+    universe.SetCell(BoardMax + 1, 0, true);
+    EXPECT_FALSE(UniverseFitsBoard(universe));
+    TInfiniteLifeField field;
+    EXPECT_THROW(UniverseToField(universe, field), TQuorvanError);
+}
+
+TEST_F(HashLife, ASmallBudgetCollectsMidRunWithTheSameResult) {
+    const TCellSet cells = RandomSoup(9, -64, -64, 128, 128, 0.4);
+    THashLifeUniverse universe(1 << 20);
+    Load(cells, universe);
+    universe.Advance(1025);
+    EXPECT_GT(universe.Store().Collections(), 0);
+    EXPECT_LE(universe.Store().NodeCount(), universe.Store().NodeCapacity());
+    EXPECT_TRUE(SameCells(UniverseCells(universe), BlockRun(cells, 1025)));
+}
+
+TEST_F(HashLife, ABudgetTooSmallFailsClearlyAndKeepsThePattern) {
+    const TCellSet cells = RandomSoup(11, 0, 0, 400, 400, 0.5);
+    THashLifeUniverse universe(64 << 10);
+    try {
+        Load(cells, universe);
+        universe.Advance(100);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_NE(std::string(error.what()).find("budget"), std::string::npos) << error.what();
+    }
+    // A smaller pattern fits the same budget afterwards.
+    universe.Clear();
+    for (const TCell& cell : Glider(0, 0))
+        universe.SetCell(cell.X, cell.Y, true);
+    universe.Advance(400);
+    EXPECT_TRUE(SameCells(UniverseCells(universe), Glider(100, 100)));
+}
+
+TEST_F(HashLife, AnInterruptedStepLeavesThePatternAsItWas) {
+    const TCellSet cells = RandomSoup(3, -50, -50, 100, 100, 0.5);
+    THashLifeUniverse universe;
+    Load(cells, universe);
+    universe.Advance(10);
+    const TCellSet before = UniverseCells(universe);
+    universe.SetInterrupt([] { return true; });
+    EXPECT_THROW(universe.Advance(4096), THashLifeInterrupted);
+    EXPECT_EQ(universe.Generation(), 10);
+    EXPECT_TRUE(SameCells(UniverseCells(universe), before));
+    universe.SetInterrupt(nullptr);
+    universe.Advance(3);
+    EXPECT_TRUE(SameCells(UniverseCells(universe), BlockRun(cells, 13)));
+}
+
+} // namespace
