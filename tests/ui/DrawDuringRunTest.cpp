@@ -1,0 +1,161 @@
+// Cells drawn or erased on the real main window while a run goes on: real
+// mouse events on the field view between the idle calls of the run, for each
+// show-every and delay choice and each moment of a batch; after Stop the
+// field holds the edit, advanced with the rest of the run.
+#include "MainFm.h"
+#include "PaintBox.h"
+#include "VParamDg.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace WindowTest;
+
+namespace {
+
+enum TEdit { edBlock, edBlinker, edErase };
+
+// Wide enough for the glider after the longest run below.
+constexpr int32_t Radius = 120;
+
+// Cells advanced by Generations, by fresh fields that know nothing of the run.
+TCellSet Advance(TCellSet Cells, int64_t Generations) {
+    while (Generations > 0) {
+        const auto count = static_cast<int16_t>(std::min<int64_t>(Generations, 7));
+        TInfiniteLifeField start;
+        TInfiniteLifeField next;
+        PutCells(start, Cells);
+        next.CalcGenerations(start, count);
+        Cells = LiveCells(next, Radius);
+        Generations -= count;
+    }
+    return Cells;
+}
+
+} // namespace
+
+class TDrawDuringRunTest : public QObject, private TMainWindowFixture {
+    Q_OBJECT
+
+private:
+    QWindow* Window() { return Form->windowHandle(); }
+    // Window coordinates of the middle of a cell of the current view.
+    QPoint CellPoint(int32_t X, int32_t Y) {
+        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const int32_t zoom = Form->FZoom;
+        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
+                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
+        return Form->PaintBoxField->mapTo(Form.get(), pixel);
+    }
+    // One batch computed and, unless the run waits with it, displayed.
+    void Batch(int32_t Delay, bool Display) {
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FComputeNext, uint8_t{0});
+        if (!Display)
+            return;
+        Ticks += static_cast<uint32_t>(Delay);
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FComputeNext, uint8_t{1});
+    }
+    // Edits the field as a user does and returns its cells as they are then.
+    TCellSet EditWithTheMouse(TEdit Edit) {
+        TCellSet cells = LiveCells(*Form->FField, Radius);
+        switch (Edit) {
+        case edBlock:
+            for (const auto& [x, y] : TCellSet{{-5, -4}, {-4, -4}, {-5, -3}, {-4, -3}}) {
+                QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(x, y));
+                cells.insert({x, y});
+            }
+            break;
+        case edBlinker:
+            QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(30, 20));
+            QTest::mouseMove(Window(), CellPoint(32, 20));
+            QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(32, 20));
+            cells.insert({{30, 20}, {31, 20}, {32, 20}});
+            break;
+        case edErase: {
+            const auto [x, y] = *cells.begin();
+            QTest::mouseClick(Window(), Qt::RightButton, {}, CellPoint(x, y));
+            cells.erase({x, y});
+            break;
+        }
+        }
+        return cells;
+    }
+
+private slots:
+    void init() { OpenWindow(); }
+    void cleanup() {
+        CloseWindow();
+        QVERIFY(Errors.empty());
+    }
+
+    void editDuringARunIsKeptAfterStop_data() {
+        QTest::addColumn<int>("showEvery");
+        QTest::addColumn<int>("delayIndex");
+        QTest::addColumn<int>("displaysBefore");
+        QTest::addColumn<bool>("batchWaiting");
+        QTest::addColumn<int>("edit");
+        QTest::newRow("every gen, no delay, before the first display")
+            << 1 << 0 << 0 << true << int(edBlock);
+        QTest::newRow("every gen, no delay, between displays")
+            << 1 << 0 << 3 << false << int(edBlock);
+        QTest::newRow("every gen, no delay, batch waiting") << 1 << 0 << 5 << true << int(edBlock);
+        QTest::newRow("every 2nd, 0.2 s, batch waiting") << 2 << 1 << 2 << true << int(edBlock);
+        QTest::newRow("every 4th, 0.5 s, between displays") << 4 << 2 << 1 << false << int(edBlock);
+        QTest::newRow("every 7th, 1 s, before the first display")
+            << 7 << 3 << 0 << true << int(edBlock);
+        QTest::newRow("every 3rd, dragged line") << 3 << 0 << 2 << true << int(edBlinker);
+        QTest::newRow("every gen, dragged line") << 1 << 1 << 4 << false << int(edBlinker);
+        QTest::newRow("every gen, erased cell") << 1 << 0 << 3 << true << int(edErase);
+        QTest::newRow("every 5th, erased cell") << 5 << 0 << 1 << false << int(edErase);
+        QTest::newRow("every gen, after 300") << 1 << 0 << 300 << true << int(edBlock);
+        QTest::newRow("every 3rd, after 100") << 3 << 0 << 100 << true << int(edBlock);
+    }
+
+    void editDuringARunIsKeptAfterStop() {
+        QFETCH(int, showEvery);
+        QFETCH(int, delayIndex);
+        QFETCH(int, displaysBefore);
+        QFETCH(bool, batchWaiting);
+        QFETCH(int, edit);
+        // The glider across a block corner, where a loaded glider lies.
+        for (const auto& [x, y] : Glider)
+            Form->FField->SetCell(x - 1, y - 1, 1);
+        Form->SetZoom(4);
+        ViewOptions->ShowEvery = showEvery;
+        ViewOptions->DelayIndex = static_cast<int16_t>(delayIndex);
+        ViewOptions->DelayTime = TViewOptions::DelayOfIndex(ViewOptions->DelayIndex);
+        const int32_t delay = ViewOptions->DelayTime;
+        Form->ViewRun->trigger();
+        for (int display = 0; display < displaysBefore; ++display)
+            Batch(delay, true);
+        if (batchWaiting)
+            Batch(delay, false);
+
+        const int64_t editedAt = Form->FGeneration;
+        const TCellSet edited = EditWithTheMouse(static_cast<TEdit>(edit));
+        QCOMPARE(LiveCells(*Form->FField, Radius), edited); // the edit is in the field at once
+
+        if (batchWaiting) {
+            Ticks += static_cast<uint32_t>(delay);
+            QVERIFY(!IdleOnce()); // the waiting batch's display
+        }
+        for (int batch = 0; batch < 4; ++batch)
+            Batch(delay, true);
+        Form->ViewStop->trigger();
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(int64_t{Form->FGeneration}, editedAt + 4 * showEvery);
+        QCOMPARE(LiveCells(*Form->FField, Radius), Advance(edited, Form->FGeneration - editedAt));
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TDrawDuringRunTest>(argc, argv);
+}
+
+#include "DrawDuringRunTest.moc"
