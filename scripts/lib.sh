@@ -27,8 +27,9 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
     fonts-liberation2)
 
-# What the end-to-end test needs: a virtual X server, real X input and screenshots.
-E2E_PACKAGES=(xvfb xauth xdotool imagemagick)
+# What the end-to-end test needs: a virtual X server with a window manager, real
+# X input, window geometry and screenshots.
+E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 
 # Configures and builds one build directory: build_tree DIR [cmake options...]
 build_tree() {
