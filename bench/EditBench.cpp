@@ -1,0 +1,178 @@
+// Speed of editing a 4096 x 4096 selection of a random soup: copying it out
+// of the field and writing it as RLE, turning it, pasting it back in each
+// mode, reading clipboard RLE back; and the undo history's memory for a run
+// of the soup against the field's own. Checks each result's live cells
+// against a fresh count, so that a fast wrong answer shows.
+#include "ClipboardPattern.h"
+#include "FieldEditing.h"
+#include "FieldGrid.h"
+#include "InfField.h"
+#include "UndoHistory.h"
+#include "life_kernel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Side = 4096;
+constexpr TCellRect Selection{0, 0, Side - 1, Side - 1};
+
+// Rows of random bytes: half the cells live.
+void FillSoup(TInfiniteLifeField& Field, int32_t SideCells) {
+    std::mt19937 random(2026);
+    std::vector<uint8_t> row(static_cast<size_t>(SideCells / 8));
+    for (int32_t y = 0; y < SideCells; ++y) {
+        for (uint8_t& byte : row)
+            byte = static_cast<uint8_t>(random());
+        Field.WriteRowSpan(row.data(), 0, y, SideCells);
+    }
+}
+
+TInfiniteLifeField& Soup() {
+    static TInfiniteLifeField* field = [] {
+        auto* made = new TInfiniteLifeField;
+        FillSoup(*made, Side);
+        return made;
+    }();
+    return *field;
+}
+
+void Check(benchmark::State& State, int64_t Got, int64_t Expected) {
+    if (Got != Expected)
+        State.SkipWithError(("wrong live count " + std::to_string(Got) + ", expected " +
+                             std::to_string(Expected))
+                                .c_str());
+}
+
+void CountCells(benchmark::State& State) {
+    State.counters["cells/s"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) * Side * Side, benchmark::Counter::kIsRate);
+}
+
+void BM_CopySelection(benchmark::State& State) {
+    const TInfiniteLifeField& field = Soup();
+    for (auto _ : State) {
+        const TCellGrid grid = ReadGrid(field, Selection);
+        benchmark::DoNotOptimize(grid.Row(0));
+        State.PauseTiming();
+        Check(State, grid.LiveCount(), field.CountFishes());
+        State.ResumeTiming();
+    }
+    CountCells(State);
+}
+
+void BM_CopySelectionAsRle(benchmark::State& State) {
+    const TInfiniteLifeField& field = Soup();
+    size_t bytes = 0;
+    for (auto _ : State) {
+        const std::string text = GridToRle(ReadGrid(field, Selection));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    State.counters["RLE MB"] = static_cast<double>(bytes) / 1e6;
+    CountCells(State);
+}
+
+void BM_RotateSelection(benchmark::State& State) {
+    const TCellGrid grid = ReadGrid(Soup(), Selection);
+    for (auto _ : State) {
+        const TCellGrid turned = RotateClockwise(grid);
+        benchmark::DoNotOptimize(turned.Row(0));
+        State.PauseTiming();
+        Check(State, turned.LiveCount(), grid.LiveCount());
+        State.ResumeTiming();
+    }
+    CountCells(State);
+}
+
+// Pasting the selection somewhere empty, in the mode the argument names.
+void BM_PasteSelection(benchmark::State& State) {
+    const TCellGrid grid = ReadGrid(Soup(), Selection);
+    const auto mode = static_cast<TPasteMode>(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        TInfiniteLifeField field;
+        State.ResumeTiming();
+        WriteGrid(field, grid, 100000, -7, mode);
+        State.PauseTiming();
+        Check(State, field.CountFishes(), grid.LiveCount());
+        State.ResumeTiming();
+    }
+    CountCells(State);
+}
+
+void BM_PasteClipboardRle(benchmark::State& State) {
+    const std::string text = GridToRle(ReadGrid(Soup(), Selection));
+    const int64_t live = Soup().CountFishes();
+    for (auto _ : State) {
+        const TCellGrid grid = GridOfCells(ParseClipboardPattern(text));
+        State.PauseTiming();
+        Check(State, grid.LiveCount(), live);
+        State.ResumeTiming();
+    }
+    CountCells(State);
+}
+
+// Cut, turn and undo as the window does them: one step each on the field.
+void BM_TurnSelectionInField(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        TInfiniteLifeField field;
+        FillSoup(field, Side);
+        TFieldEditing editing;
+        editing.Select(Selection);
+        State.ResumeTiming();
+        editing.Turn(field, 0, gtClockwise);
+        editing.Undo(field);
+    }
+    CountCells(State);
+}
+
+// A run of the soup, undone: the history's bytes against the field's.
+void BM_UndoRunMemory(benchmark::State& State) {
+    BuildKernelTables();
+    int64_t history = 0;
+    int64_t fieldBytes = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto field = std::make_unique<TInfiniteLifeField>();
+        auto next = std::make_unique<TInfiniteLifeField>();
+        FillSoup(*field, Side);
+        const int64_t start = field->CountFishes();
+        TUndoHistory undo;
+        State.ResumeTiming();
+        undo.BeginStep(*field, 0, ukRun);
+        undo.TouchAll(*field);
+        for (int batch = 0; batch < 10; ++batch) {
+            next->CalcGenerations(*field, 8);
+            std::swap(field, next);
+        }
+        undo.EndStep(*field, 80);
+        fieldBytes = field->MemoryBytes();
+        history = undo.MemoryBytes();
+        undo.Undo(*field);
+        State.PauseTiming();
+        Check(State, field->CountFishes(), start);
+        State.ResumeTiming();
+    }
+    State.counters["history MB"] = static_cast<double>(history) / 1e6;
+    State.counters["field MB"] = static_cast<double>(fieldBytes) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_CopySelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySelectionAsRle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteSelection)->Arg(pmCopy)->Arg(pmOr)->Arg(pmXor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteClipboardRle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnSelectionInField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRunMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();
