@@ -73,31 +73,19 @@ bool PopulationChecks(benchmark::State& State, const TInfiniteLifeField& Field) 
     return true;
 }
 
-// Sets the step options for one benchmark and restores the default after it.
-class TStepOptionsScope {
-public:
-    explicit TStepOptionsScope(TInfiniteLifeField::TStepOptions Options)
-        : FSaved(TInfiniteLifeField::StepOptions()) {
-        TInfiniteLifeField::SetStepOptions(Options);
-    }
-    ~TStepOptionsScope() { TInfiniteLifeField::SetStepOptions(FSaved); }
-    TStepOptionsScope(const TStepOptionsScope&) = delete;
-    TStepOptionsScope& operator=(const TStepOptionsScope&) = delete;
-
-private:
-    TInfiniteLifeField::TStepOptions FSaved;
-};
-
 // One pass of Count generations from a fresh 1024 x 1024 soup, half its cells
 // live, with the table kernel (second argument 0) or the bit-parallel one (1),
 // on one thread or on as many as the step finds useful (third argument 0).
 // Reuse is off: the same pass repeated would otherwise be taken from its record.
 void SoupStep(benchmark::State& State) {
     const int16_t count = static_cast<int16_t>(State.range(0));
-    const TStepOptionsScope options(
-        {State.range(1) != 0, false, static_cast<int16_t>(State.range(2))});
+    TInfiniteLifeField::TStepOptions options;
+    options.FastKernel = State.range(1) != 0;
+    options.ReuseResults = false;
+    options.Threads = static_cast<int16_t>(State.range(2));
     TInfiniteLifeField source;
     TInfiniteLifeField destination;
+    destination.SetStepOptions(options);
     FillSoup(source);
     for (auto _ : State) {
         destination.CalcGenerations(source, count);
@@ -108,6 +96,8 @@ void SoupStep(benchmark::State& State) {
 
     // The same generations one at a time must give the same cells.
     TInfiniteLifeField single[2];
+    single[0].SetStepOptions(options);
+    single[1].SetStepOptions(options);
     single[0].CalcGenerations(source, 0);
     for (int16_t generation = 0; generation < count; ++generation)
         single[(generation + 1) % 2].CalcGenerations(single[generation % 2], 1);

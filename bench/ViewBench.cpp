@@ -85,11 +85,11 @@ void BM_GenerationStepOfTheSoup(benchmark::State& State) {
     PutSoup(soup);
     // Repeating one step into the same field would only measure the reuse of
     // its results; a run of the window computes each step afresh.
-    const TInfiniteLifeField::TStepOptions options = TInfiniteLifeField::StepOptions();
-    TInfiniteLifeField::SetStepOptions({options.FastKernel, false});
+    TInfiniteLifeField::TStepOptions options;
+    options.ReuseResults = false;
+    next.SetStepOptions(options);
     for (auto _ : State)
         next.CalcGenerations(soup, 1);
-    TInfiniteLifeField::SetStepOptions(options);
     // A fast wrong step is caught: the step must keep a plausible population.
     State.counters["population"] = next.CountFishes();
     State.counters["cells/s"] = benchmark::Counter(

@@ -106,9 +106,10 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         TInfiniteLifeField field;
         TInfiniteLifeField spare;
         LoadPatternFile(field, Options.Pattern);
-        TInfiniteLifeField::TStepOptions step = TInfiniteLifeField::StepOptions();
+        TInfiniteLifeField::TStepOptions step;
         step.Threads = Options.Threads;
-        TInfiniteLifeField::SetStepOptions(step);
+        field.SetStepOptions(step);
+        spare.SetStepOptions(step);
         TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
                               Options.Generations);
         const TClock::time_point start = TClock::now();

@@ -165,7 +165,6 @@ TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
 TInfiniteLifeField::TStepStorage* TInfiniteLifeField::FStepStorage = nullptr;
 TInfiniteLifeField::TAhead* TInfiniteLifeField::FAhead = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
-TInfiniteLifeField::TStepOptions TInfiniteLifeField::FStepOptions{true, true};
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
 // A position of the fast path, computed after the sweep together with
@@ -836,14 +835,6 @@ void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
         edge = identity;
 }
 
-void TInfiniteLifeField::SetStepOptions(TStepOptions Options) {
-    FStepOptions = Options;
-}
-
-TInfiniteLifeField::TStepOptions TInfiniteLifeField::StepOptions() {
-    return FStepOptions;
-}
-
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
     return FStepCounts;
 }
@@ -1097,7 +1088,7 @@ void TInfiniteLifeField::ForgetAhead() {
 // than one for a small source when the options allow it. Positions at the
 // board's edge are computed by the table kernel, one stage only: a source
 // that reaches near the edge is not looked ahead of.
-int16_t TInfiniteLifeField::AheadDepth(const TInfiniteLifeField& Source, int16_t Count) {
+int16_t TInfiniteLifeField::AheadDepth(const TInfiniteLifeField& Source, int16_t Count) const {
     const TStepOptions& options = FStepOptions;
     if (!options.LookAhead || !options.FastKernel || !options.ReuseResults || Count < 1 ||
         2 * Count > MaxGenerations)
@@ -1988,7 +1979,7 @@ void TInfiniteLifeField::ComputePending(TStepContext& Context,
                                  ShareAbove * Context.Depth * done)
             break;
     }
-    TWorkCrew* crew = done < count ? Crew() : nullptr;
+    TWorkCrew* crew = done < count ? Crew(FStepOptions.Threads) : nullptr;
     if (crew == nullptr) {
         for (; done < count; ++done)
             ResolvePending(done, Context);
@@ -2047,9 +2038,8 @@ bool TInfiniteLifeField::RecallPending(TPending& Pending, int16_t Count) const {
 
 // The crew for the threads the options ask for, started on first use;
 // nullptr when this thread is to work alone or no helper can start.
-TWorkCrew* TInfiniteLifeField::Crew() noexcept {
-    const int32_t helpers =
-        FStepOptions.Threads > 0 ? FStepOptions.Threads - 1 : TWorkCrew::DefaultHelpers();
+TWorkCrew* TInfiniteLifeField::Crew(int16_t Threads) noexcept {
+    const int32_t helpers = Threads > 0 ? Threads - 1 : TWorkCrew::DefaultHelpers();
     if (FCrew != nullptr && FCrew->Helpers() == helpers)
         return FCrew;
     delete FCrew;

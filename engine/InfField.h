@@ -160,10 +160,11 @@ public:
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();
 
-    // How CalcGenerations computes: with the bit-parallel step or the table
-    // kernel, and whether it reuses results of neighbourhoods it has computed
-    // before. The results are the same either way; the switch is there for
-    // cross-checks and measurements. The default is the fastest.
+    // How CalcGenerations into this field computes: with the bit-parallel
+    // step or the table kernel, and whether it reuses results of
+    // neighbourhoods it has computed before. The results are the same either
+    // way; the choice is there for cross-checks and measurements. The
+    // defaults are the fastest.
     // Threads is how many threads compute the positions of a pass with the
     // bit-parallel step: 0 for as many as the machine usefully has, 1 for
     // the calling thread only. With LookAhead (and the fast kernel and
@@ -172,13 +173,14 @@ public:
     // from its destination, unchanged since, by the same Count takes the
     // next of them at once: the fixed costs of a pass are paid once for them.
     struct TStepOptions {
-        bool FastKernel;
-        bool ReuseResults;
+        bool FastKernel = true;
+        bool ReuseResults = true;
         int16_t Threads = 0;
         bool LookAhead = true;
     };
-    static void SetStepOptions(TStepOptions Options);
-    static TStepOptions StepOptions();
+    // The options of the passes into this field; a new field has the defaults.
+    void SetStepOptions(const TStepOptions& Options) { FStepOptions = Options; }
+    const TStepOptions& StepOptions() const { return FStepOptions; }
     // Block positions all steps so far computed and took from a record, for
     // tests and measurements; a position of a pass that looks ahead counts
     // once for all its stages, and a pass taken from one counts none.
@@ -243,7 +245,7 @@ private:
     explicit TInfiniteLifeField(THidden);
     // This field is written: a pass from it can no longer take stages computed ahead.
     void ForgetAhead();
-    static int16_t AheadDepth(const TInfiniteLifeField& Source, int16_t Count);
+    int16_t AheadDepth(const TInfiniteLifeField& Source, int16_t Count) const;
     bool TakeAhead(const TInfiniteLifeField& Source, int16_t Count);
     void BeginAhead(TStepContext& Context);
     void EndAhead(TStepContext& Context, bool Completed);
@@ -277,7 +279,7 @@ private:
                         const std::function<bool()>* Alongside) const noexcept;
     void ResolvePending(size_t Index, TStepContext& Context) const;
     bool RecallPending(TPending& Pending, int16_t Count) const;
-    static TWorkCrew* Crew() noexcept;
+    static TWorkCrew* Crew(int16_t Threads) noexcept;
     void TakePendingResult(size_t Index, TStepContext& Context);
     void DropEmptyBlocks(TStepStorage& Spares);
     TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
@@ -317,6 +319,7 @@ private:
     std::vector<TComputedPosition> FComputed;
     // The record before it while a step runs; afterwards spare storage.
     std::vector<TComputedPosition> FComputedBefore;
+    TStepOptions FStepOptions;
 
     // Shared by every field for the generation step; they exist while a field exists.
     static int32_t FieldCount;
@@ -332,6 +335,5 @@ private:
     static TAhead* FAhead;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
-    static TStepOptions FStepOptions;
     static TStepCounts FStepCounts;
 };

@@ -329,11 +329,14 @@ void WriteRuns(TInfiniteLifeField& ByRun, TInfiniteLifeField& ByCell,
 TEST(SetCellRun, StepsLikeAFieldWrittenCellByCell) {
     BuildKernelTables();
     for (const TOptions& options : AllOptions) {
-        TInfiniteLifeField::SetStepOptions(options);
         const std::string name = std::string(options.FastKernel ? "fast" : "table") +
                                  (options.ReuseResults ? " with reuse" : " without reuse");
         TInfiniteLifeField byRun[2];
         TInfiniteLifeField byCell[2];
+        for (int index = 0; index < 2; ++index) {
+            byRun[index].SetStepOptions(options);
+            byCell[index].SetStepOptions(options);
+        }
         WriteRuns(byRun[0], byCell[0], RandomRuns(1, -180, -150, 420, 300));
         ASSERT_TRUE(SameFieldStorage(byRun[0], byCell[0])) << name;
         TCellSet expected = FieldCells(byCell[0]);
@@ -364,5 +367,4 @@ TEST(SetCellRun, StepsLikeAFieldWrittenCellByCell) {
             current = 1 - current;
         }
     }
-    TInfiniteLifeField::SetStepOptions({true, true});
 }

@@ -63,12 +63,15 @@ public:
 class TMirror {
 public:
     TMirror(const TOptions& Options, int FieldCount)
-        : FOptions(Options), FTested(FieldCount), FReference(FieldCount) {}
+        : FOptions(Options), FTested(FieldCount), FReference(FieldCount) {
+        for (int index = 0; index < FieldCount; ++index) {
+            FTested[index].SetStepOptions(Options);
+            FReference[index].SetStepOptions(Reference);
+        }
+    }
 
     void Step(int Destination, int Source, int16_t Count) {
-        TInfiniteLifeField::SetStepOptions(Reference);
         FReference[Destination].CalcGenerations(FReference[Source], Count);
-        TInfiniteLifeField::SetStepOptions(FOptions);
         FTested[Destination].CalcGenerations(FTested[Source], Count);
         ++FSteps;
         Check(Destination);
@@ -124,8 +127,13 @@ private:
 class StepReuse : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildKernelTables(); }
-    void TearDown() override { TInfiniteLifeField::SetStepOptions({true, true}); }
 };
+
+// The step options of every field of Fields.
+template <size_t N> void GiveOptions(TInfiniteLifeField (&Fields)[N], const TOptions& Options) {
+    for (TInfiniteLifeField& field : Fields)
+        field.SetStepOptions(Options);
+}
 
 TCellSet Place(const TCellSet& Shape, int64_t X, int64_t Y) {
     return Shifted(Shape, X, Y);
@@ -213,8 +221,8 @@ TEST_F(StepReuse, RecognisesStillLifesAndBlinkers) {
     Add(cells, Place(Block, 10, 10));
     Add(cells, Place(Blinker, 300, 300));
     for (const bool lookAhead : {false, true}) {
-        TInfiniteLifeField::SetStepOptions({true, true, 0, lookAhead});
         TInfiniteLifeField fields[2];
+        GiveOptions(fields, {true, true, 0, lookAhead});
         FillField(fields[0], cells);
         StepInTurns(fields, 16);
         const auto before = TInfiniteLifeField::StepCounts();
@@ -236,7 +244,8 @@ namespace {
 // that finds a settled block position again.
 struct TSamplingMemo {
     TInfiniteLifeField Soup[2];
-    TSamplingMemo() {
+    explicit TSamplingMemo(const TOptions& Options) {
+        GiveOptions(Soup, Options);
         FillField(Soup[0], RandomSoup(23, 0, 0, 600, 600, 0.4));
         StepInTurns(Soup, 8);
     }
@@ -244,11 +253,12 @@ struct TSamplingMemo {
 
 // Positions computed in 24 passes of one generation from a pulsar (period 3)
 // that has settled, with a block at the right edge of its block or not.
-int64_t ComputedBesidePulsar(bool WithBlockAtItsEdge) {
+int64_t ComputedBesidePulsar(bool WithBlockAtItsEdge, const TOptions& Options) {
     TCellSet cells = Place(Pulsar, 5000, 5000);
     if (WithBlockAtItsEdge)
         Add(cells, Place(Block, 5118, 5020));
     TInfiniteLifeField fields[2];
+    GiveOptions(fields, Options);
     FillField(fields[0], cells);
     StepInTurns(fields, 48);
     const int64_t computed = ComputedInTurns(fields, 24);
@@ -263,9 +273,10 @@ int64_t ComputedBesidePulsar(bool WithBlockAtItsEdge) {
 // three cells becomes a block in one generation.
 TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
     for (const bool lookAhead : {false, true}) {
-        TInfiniteLifeField::SetStepOptions({true, true, 1, lookAhead});
-        const TSamplingMemo memo;
+        const TOptions options{true, true, 1, lookAhead};
+        const TSamplingMemo memo(options);
         TInfiniteLifeField fields[2];
+        GiveOptions(fields, options);
         FillField(fields[0], Place(TCellSet{{0, 0}, {1, 0}, {0, 1}}, 5000, 5000));
         StepInTurns(fields, 16);
         EXPECT_EQ(ComputedInTurns(fields, 8), 0) << "look ahead " << lookAhead;
@@ -281,10 +292,10 @@ TEST_F(StepReuse, RecognisesAStillLifeThatReplacesItsOldBlock) {
 // source's in their last stage only.
 TEST_F(StepReuse, ANeighbourOfAnOscillatingBlockIsReusedWhereTheirEdgeStandsStill) {
     for (const bool lookAhead : {false, true}) {
-        TInfiniteLifeField::SetStepOptions({true, true, 1, lookAhead});
-        const TSamplingMemo memo;
-        const int64_t alone = ComputedBesidePulsar(false);
-        EXPECT_EQ(ComputedBesidePulsar(true), alone) << "look ahead " << lookAhead;
+        const TOptions options{true, true, 1, lookAhead};
+        const TSamplingMemo memo(options);
+        const int64_t alone = ComputedBesidePulsar(false, options);
+        EXPECT_EQ(ComputedBesidePulsar(true, options), alone) << "look ahead " << lookAhead;
     }
 }
 
@@ -666,15 +677,15 @@ TEST_F(StepReuse, LimitErrorsKeepWhatWasStored) {
         const int64_t edge = int64_t{MassLimit - 1} * 128 + 127;
         Add(cells,
             entry.Lines ? Place(Blinker, 50, edge) : TCellSet{{edge, 49}, {edge, 50}, {edge, 51}});
-        TInfiniteLifeField::SetStepOptions(Reference);
         TInfiniteLifeField source;
         FillField(source, cells);
         TInfiniteLifeField expected;
+        expected.SetStepOptions(Reference);
         EXPECT_THROW(expected.CalcGenerations(source, 1), TQuorvanError);
 
         for (const TOptions& options : TestedOptions) {
-            TInfiniteLifeField::SetStepOptions(options);
             TInfiniteLifeField destination;
+            destination.SetStepOptions(options);
             for (int repeat = 0; repeat < 2; ++repeat) {
                 try {
                     destination.CalcGenerations(source, 1);
@@ -737,8 +748,8 @@ TCellSet GliderGun() {
 // fields of their own, with the cells checked against the rule; without
 // looking ahead, which would take the second pass from the first.
 int64_t ComputedInSecondPass(const TCellSet& Cells, int16_t Count) {
-    TInfiniteLifeField::SetStepOptions({true, true, 0, false});
     TInfiniteLifeField fields[3];
+    GiveOptions(fields, {true, true, 0, false});
     FillField(fields[0], Cells);
     fields[1].CalcGenerations(fields[0], Count);
     const int64_t before = TInfiniteLifeField::StepCounts().Computed;
@@ -798,12 +809,11 @@ TEST_F(StepReuse, GunStreamsAreReusedAndExact) {
     for (int16_t count : {1, 8}) {
         const int passes = 4000 / count;
         // Without reuse, for the cells to compare with.
-        TInfiniteLifeField::SetStepOptions({true, false});
         TInfiniteLifeField plain[2];
+        GiveOptions(plain, {true, false});
         FillField(plain[0], GliderGun());
         for (int pass = 0; pass < passes; ++pass)
             plain[(pass + 1) % 2].CalcGenerations(plain[pass % 2], count);
-        TInfiniteLifeField::SetStepOptions({true, true});
         TInfiniteLifeField fields[2];
         FillField(fields[0], GliderGun());
         TInfiniteLifeField::TStepCounts before{};
