@@ -68,6 +68,26 @@ void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, con
     Painter.fillRect(outline.adjusted(1, 1, 0, 0), tint);
 }
 
+// The floating paste's live cells with its top-left cell on (X, Y), those in
+// the field area only, so that the user sees what a click would place.
+void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
+                       const TCellGrid& Grid, int32_t X, int32_t Y, int32_t Zoom,
+                       const QColor& Color) {
+    const int64_t firstRow = std::max<int64_t>(0, int64_t{Field.FTopCell} - Y);
+    const int64_t lastRow =
+        std::min<int64_t>(Grid.Height() - 1, int64_t{Field.FTopCell} + Field.FCellsDown - Y);
+    const int64_t firstColumn = std::max<int64_t>(0, int64_t{Field.FLeftCell} - X);
+    const int64_t lastColumn =
+        std::min<int64_t>(Grid.Width() - 1, int64_t{Field.FLeftCell} + Field.FCellsAcross - X);
+    Painter.setClipRect(0, 0, Field.FAreaWidth, Field.FAreaHeight);
+    for (int64_t row = firstRow; row <= lastRow; ++row)
+        for (int64_t column = firstColumn; column <= lastColumn; ++column)
+            if (Grid.Cell(static_cast<int32_t>(column), static_cast<int32_t>(row)))
+                Painter.fillRect(static_cast<int>(PixelOfCell(X + column, Field.FLeftCell, Zoom)),
+                                 static_cast<int>(PixelOfCell(Y + row, Field.FTopCell, Zoom)), Zoom,
+                                 Zoom, Color);
+}
+
 } // namespace
 
 void TMainForm::CreateEditMenu() {
@@ -363,7 +383,10 @@ void TMainForm::DrawEditMarks() {
     QPainter painter(&PaintBoxField->Image());
     if (selection)
         DrawCellOutline(painter, *FField, *selection, FZoom, QColor(0, 90, 220));
-    if (FEditing.Pasting())
+    if (FEditing.Pasting()) {
+        const QColor red(220, 40, 40);
+        DrawFloatingCells(painter, *FField, FEditing.Floating(), FCursorX, FCursorY, FZoom, red);
         DrawCellOutline(painter, *FField, GridRect(FEditing.Floating(), FCursorX, FCursorY), FZoom,
-                        QColor(220, 40, 40));
+                        red);
+    }
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -174,6 +175,23 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
         Key(Qt::Key_Delete);
         QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+    }
+
+    void droppedPatternTextFloatsUntilAClickPlacesIt() {
+        QMimeData data;
+        data.setText("#C a blinker\nx = 3, y = 1\n3o!");
+        const QPoint middle = Form->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form.get(), &drop);
+        QVERIFY(Form->FEditing.Pasting());
+        // Turned while it floats, then placed.
+        Key(Qt::Key_Greater, Qt::ShiftModifier);
+        QTest::mouseMove(Window(), CellPoint(-3, 4));
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(-3, 4));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-3, 4}, {-3, 5}, {-3, 6}}));
     }
 
     void pasteRefusesTextThatIsNoPattern_data() {
