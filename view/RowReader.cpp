@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -41,11 +42,11 @@ const TLifeLine* TRowReader::FindLine(int32_t Key) const {
 
 // Copies the block rows from block FirstKey on, each block's 16 bytes or
 // zeros where a block is missing, until FGathered is full.
-void TRowReader::Gather(const TLifeLine& Line, int32_t FirstKey, int32_t RowInBlock) {
+void TRowReader::Gather(const TLifeLine& Line, int64_t FirstKey, int32_t RowInBlock) {
     TLifeBlock* const* blocks = Line.MassBlocks;
     const TLifeBlock* const* slot =
         std::lower_bound(blocks, blocks + Line.BlockCount, FirstKey,
-                         [](const TLifeBlock* Block, int32_t Key) { return Block->Key < Key; });
+                         [](const TLifeBlock* Block, int64_t Key) { return Block->Key < Key; });
     const TLifeBlock* const* end = blocks + Line.BlockCount;
     const size_t rowOffset = static_cast<size_t>(RowInBlock) * BlockRowBytes;
     int64_t key = FirstKey;
@@ -61,17 +62,18 @@ void TRowReader::Gather(const TLifeLine& Line, int32_t FirstKey, int32_t RowInBl
 }
 
 // Hot path: one search for the line, one for the first block, then straight copies.
-const uint8_t* TRowReader::Read(int32_t X, int32_t Y) {
-    const int32_t rowKey = TInfiniteLifeField::BlockKeyOf(Y);
-    const TLifeLine* line = FindLine(rowKey);
+const uint8_t* TRowReader::Read(int64_t X, int64_t Y) {
+    const bool onBoard =
+        Y >= std::numeric_limits<int32_t>::min() && Y <= std::numeric_limits<int32_t>::max();
+    const int32_t rowKey = onBoard ? TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(Y)) : 0;
+    const TLifeLine* line = onBoard ? FindLine(rowKey) : nullptr;
     if (line == nullptr || line->BlockCount == 0) {
         std::fill(FRow.begin(), FRow.end(), 0);
         return FRow.data();
     }
-    const int32_t columnKey = TInfiniteLifeField::BlockKeyOf(X);
-    const int32_t rowInBlock =
-        static_cast<int32_t>(static_cast<int64_t>(Y) - int64_t{rowKey} * 128);
-    const int32_t column = static_cast<int32_t>(static_cast<int64_t>(X) - int64_t{columnKey} * 128);
+    const int64_t columnKey = X >> 7; // rounds towards minus infinity
+    const int32_t rowInBlock = static_cast<int32_t>(Y - int64_t{rowKey} * 128);
+    const int32_t column = static_cast<int32_t>(X - columnKey * 128);
     const int32_t shift = column % 8;
     const int32_t byteOffset = column / 8;
 

@@ -14,11 +14,13 @@ public:
     TRowReader(const TInfiniteLifeField& Field, int32_t NCells);
 
     // Row Y from column X on, cell (X, Y) in bit 7 of byte 0; (NCells + 7) / 8 bytes.
-    const uint8_t* Read(int32_t X, int32_t Y);
+    // 64-bit, so that a view reaching past the board's edge reads dead cells
+    // there instead of wrapping around to the other edge.
+    const uint8_t* Read(int64_t X, int64_t Y);
 
 private:
     const TLifeLine* FindLine(int32_t Key) const;
-    void Gather(const TLifeLine& Line, int32_t FirstKey, int32_t RowInBlock);
+    void Gather(const TLifeLine& Line, int64_t FirstKey, int32_t RowInBlock);
 
     const TInfiniteLifeField& FField;
     int32_t FBytes;

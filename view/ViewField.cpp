@@ -2,7 +2,10 @@
 
 #include "Common.h"
 #include "RowReader.h"
+#include "ShrunkRaster.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,19 +40,32 @@ void ExpandRow(const uint8_t* Source, uint8_t* Dest, uint8_t EmptyPattern, uint8
     }
 }
 
+namespace {
+
+bool OnBoard(int64_t Coordinate) {
+    return Coordinate >= std::numeric_limits<int32_t>::min() &&
+           Coordinate <= std::numeric_limits<int32_t>::max();
+}
+
+} // namespace
+
 void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom) {
     const int32_t width = FSurface != nullptr ? FSurface->SurfaceWidth() : 0;
     const int32_t height = FSurface != nullptr ? FSurface->SurfaceHeight() : 0;
-    FCellsAcross = static_cast<int16_t>((width - RulerWidth) / Zoom);
-    FCellsDown = static_cast<int16_t>((height - RulerWidth) / Zoom);
+    const int32_t pixels = PixelsPerUnit(Zoom);
+    FCellsAcross = static_cast<int16_t>((width - RulerWidth) / pixels);
+    FCellsDown = static_cast<int16_t>((height - RulerWidth) / pixels);
     FAreaWidth = static_cast<int16_t>(width - RulerWidth);
     FAreaHeight = static_cast<int16_t>(height - RulerWidth);
-    FOriginPixelX =
-        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsAcross / 2));
+    FOriginPixelX = static_cast<int16_t>(static_cast<uint32_t>(pixels) *
+                                         static_cast<uint32_t>(FCellsAcross / 2));
     FOriginPixelY =
-        static_cast<int16_t>(static_cast<uint32_t>(Zoom) * static_cast<uint32_t>(FCellsDown / 2));
-    FLeftCell = WrapAdd(OriginX, -(FCellsAcross / 2));
-    FTopCell = WrapAdd(OriginY, -(FCellsDown / 2));
+        static_cast<int16_t>(static_cast<uint32_t>(pixels) * static_cast<uint32_t>(FCellsDown / 2));
+    FShrink = ShrinkOf(Zoom);
+    FLeftUnit = (int64_t{OriginX} >> FShrink) - FCellsAcross / 2;
+    FTopUnit = (int64_t{OriginY} >> FShrink) - FCellsDown / 2;
+    FLeftCell = ClampToBoard(FirstCellOfUnit(FLeftUnit, FShrink));
+    FTopCell = ClampToBoard(FirstCellOfUnit(FTopUnit, FShrink));
 }
 
 void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY) {
@@ -83,7 +99,7 @@ struct TRowBuffers {
         : SourceCells(CellsAcross + 16), Reader(Field, SourceCells),
           Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
 
-    void ReadRow(int32_t X, int32_t Y) { Source = Reader.Read(X, Y); }
+    void ReadRow(int64_t X, int64_t Y) { Source = Reader.Read(X, Y); }
 
     // Pixel row k of the cell row last read.
     const uint8_t* PixelRow(int32_t Zoom, int32_t Row) {
@@ -105,48 +121,104 @@ void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t 
     if (FAreaWidth <= 0 || FAreaHeight <= 0)
         return;
 
-    TRowBuffers buffers(*this, FCellsAcross, Zoom);
-    int32_t pixelRow = 0;
-    for (int32_t cellRow = 0; cellRow <= FCellsDown; ++cellRow) {
-        buffers.ReadRow(FLeftCell, WrapAdd(FTopCell, cellRow));
-        for (int32_t row = 0; row < Zoom; ++row, ++pixelRow) {
-            if (pixelRow < FAreaHeight)
-                Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0, pixelRow);
+    if (FShrink > 0) {
+        DrawShrunkRows(Canvas, 0, FAreaHeight);
+    } else {
+        TRowBuffers buffers(*this, FCellsAcross, Zoom);
+        int32_t pixelRow = 0;
+        for (int32_t cellRow = 0; cellRow <= FCellsDown; ++cellRow) {
+            buffers.ReadRow(FLeftUnit, FTopUnit + cellRow);
+            for (int32_t row = 0; row < Zoom; ++row, ++pixelRow) {
+                if (pixelRow < FAreaHeight)
+                    Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,
+                                               pixelRow);
+            }
         }
     }
+    FillBeyondBoard(Canvas, 0, FAreaHeight, Zoom);
 }
 
 void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y,
                                      int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
+    if (FAreaWidth <= 0)
+        return;
+    if (FShrink > 0) {
+        const int64_t pixelRow = (int64_t{Y} >> FShrink) - FTopUnit;
+        if (pixelRow >= 0 && pixelRow < FAreaHeight) {
+            DrawShrunkRows(Canvas, static_cast<int32_t>(pixelRow), 1);
+            FillBeyondBoard(Canvas, static_cast<int32_t>(pixelRow),
+                            static_cast<int32_t>(pixelRow) + 1, Zoom);
+        }
+        return;
+    }
     // 64-bit, so that a row far below the view cannot wrap back into it.
-    const int64_t top = (static_cast<int64_t>(Y) - FTopCell) * Zoom;
-    if (top < 0 || top >= FAreaHeight || FAreaWidth <= 0)
+    const int64_t top = (int64_t{Y} - FTopUnit) * Zoom;
+    if (top < 0 || top >= FAreaHeight)
         return;
 
     TRowBuffers buffers(*this, FCellsAcross, Zoom);
-    buffers.ReadRow(FLeftCell, Y);
+    buffers.ReadRow(FLeftUnit, Y);
     for (int32_t row = 0; row < Zoom; ++row) {
         if (top + row < FAreaHeight)
             Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,
                                        static_cast<int32_t>(top + row));
     }
+    FillBeyondBoard(Canvas, static_cast<int32_t>(top),
+                    static_cast<int32_t>(std::min<int64_t>(top + Zoom, FAreaHeight)), Zoom);
+}
+
+void TViewInfiniteLifeField::DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount) {
+    TShrunkRaster raster(FAreaWidth, FAreaHeight);
+    raster.Build(*this, {FLeftUnit, FTopUnit, FShrink}, FirstRow, RowCount);
+    for (int32_t row = FirstRow; row < FirstRow + RowCount; ++row)
+        Canvas.CopyMonoRowInverted(raster.Row(row), FAreaWidth, 0, row);
+}
+
+// The pixels of pixel rows FirstRow .. EndRow - 1 that lie beyond the edge of
+// the board take the brush colour, so the user sees where the board ends.
+void TViewInfiniteLifeField::FillBeyondBoard(TCanvas& Canvas, int32_t FirstRow, int32_t EndRow,
+                                             int32_t Zoom) const {
+    const int64_t pixels = PixelsPerUnit(Zoom);
+    const auto pixelOf = [&](int64_t Coordinate, int64_t FirstUnit, int32_t Size) {
+        const int64_t unit = Coordinate >> FShrink;
+        return static_cast<int32_t>(std::clamp<int64_t>((unit - FirstUnit) * pixels, 0, Size));
+    };
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    const int32_t left = pixelOf(low, FLeftUnit, FAreaWidth);
+    const int32_t right = pixelOf(high + 1, FLeftUnit, FAreaWidth);
+    const int32_t top = std::max(pixelOf(low, FTopUnit, FAreaHeight), FirstRow);
+    const int32_t bottom = std::min(pixelOf(high + 1, FTopUnit, FAreaHeight), EndRow);
+    if (top > FirstRow)
+        Canvas.FillRect(0, FirstRow, FAreaWidth, std::min(top, EndRow));
+    if (bottom < EndRow)
+        Canvas.FillRect(0, std::max(bottom, FirstRow), FAreaWidth, EndRow);
+    if (top >= bottom)
+        return;
+    if (left > 0)
+        Canvas.FillRect(0, top, left, bottom);
+    if (right < FAreaWidth)
+        Canvas.FillRect(right, top, FAreaWidth, bottom);
 }
 
 bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const {
     // 64-bit, so that a view near the ends of the coordinate range compares right.
-    const int64_t column = static_cast<int64_t>(X) - FLeftCell;
-    const int64_t row = static_cast<int64_t>(Y) - FTopCell;
-    return column >= 0 && column < FCellsAcross && row >= 0 && row < FCellsDown;
+    const int64_t column = int64_t{X} - FLeftUnit;
+    const int64_t row = int64_t{Y} - FTopUnit;
+    return FShrink == 0 && column >= 0 && column < FCellsAcross && row >= 0 && row < FCellsDown;
 }
 
 bool TViewInfiniteLifeField::CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
                                          int32_t PixelY, int32_t OriginX, int32_t OriginY,
                                          int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
-    CellX = WrapAdd(FLeftCell, PixelX / Zoom);
-    CellY = WrapAdd(FTopCell, PixelY / Zoom);
-    return IsWholeCell(CellX, CellY);
+    const int32_t pixels = PixelsPerUnit(Zoom);
+    const int64_t cellX = FirstCellOfUnit(FLeftUnit + PixelX / pixels, FShrink);
+    const int64_t cellY = FirstCellOfUnit(FTopUnit + PixelY / pixels, FShrink);
+    CellX = ClampToBoard(cellX);
+    CellY = ClampToBoard(cellY);
+    return OnBoard(cellX) && OnBoard(cellY) && IsWholeCell(CellX, CellY);
 }
 
 bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY,

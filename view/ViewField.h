@@ -7,6 +7,7 @@
 
 #include "Canvas.h"
 #include "InfField.h"
+#include "ViewScale.h"
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ public:
     virtual int32_t SurfaceHeight() const = 0;
 };
 
+// Zoom, in every operation: 1 to 8 pixels per cell, or -k for one pixel per
+// square of 2^k x 2^k cells (ViewScale.h). Cells beyond the board's edge are
+// shown in the brush colour.
 class TViewInfiniteLifeField : public TInfiniteLifeField {
 public:
     // Without a surface the view is 0 x 0 pixels and nothing is drawn.
@@ -32,25 +36,33 @@ public:
     // Redraws the pixel rows of cell row Y inside the field area; rulers untouched.
     void DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y, int32_t Zoom);
 
-    // Cell under pixel (PixelX, PixelY), stored always; true when it is one of
-    // the whole (editable) cells of the view.
+    // Cell under pixel (PixelX, PixelY), stored always (zoomed out, the first
+    // cell of the pixel's square; off the board, the nearest cell of its
+    // edge); true when it is one of the whole (editable) cells of the view.
+    // Zoomed out no cell is editable: a pixel stands for many.
     bool CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                      int32_t OriginX, int32_t OriginY, int32_t Zoom);
     bool CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY, int32_t Zoom);
 
-    // The view geometry of the last computation.
-    int16_t FCellsAcross = 0;
+    // The view geometry of the last computation. A unit is what one pixel
+    // square shows: a cell, or zoomed out a square of 2^FShrink cells.
+    int16_t FCellsAcross = 0; // whole units across and down
     int16_t FCellsDown = 0;
-    int32_t FLeftCell = 0;
+    int32_t FLeftCell = 0; // first cell of the left unit, or the board's edge when beyond it
     int32_t FTopCell = 0;
     int16_t FAreaWidth = 0;
     int16_t FAreaHeight = 0;
     int16_t FOriginPixelX = 0;
     int16_t FOriginPixelY = 0;
+    int32_t FShrink = 0;   // the k of 1 : 2^k, 0 at 1x to 8x
+    int64_t FLeftUnit = 0; // unit of the leftmost pixel column, 64-bit:
+    int64_t FTopUnit = 0;  // the view may reach past the board's edge
 
 private:
     bool IsWholeCell(int32_t X, int32_t Y) const;
     void DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY);
+    void DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount);
+    void FillBeyondBoard(TCanvas& Canvas, int32_t FirstRow, int32_t EndRow, int32_t Zoom) const;
     const TViewSurface* FSurface = nullptr;
 };
 

@@ -3,29 +3,27 @@
 // editing panel around the field view. The window applies it to its controls.
 #pragma once
 
+#include "ViewScale.h"
+
 #include <cstdint>
 
-constexpr int32_t ScrollMin = 5000;
-constexpr int32_t ScrollMax = 25000;
-constexpr int32_t ScrollMiddle = 15000; // the position of cell 0
+// The scroll bars span the whole 32-bit board: position P stands for the
+// origins 10 P .. 10 P + 9, position 0 for cell 0. A bar shows the position of
+// the origin and moves it by whole positions, keeping the origin's place
+// within its ten cells, so every cell can still be the origin.
 constexpr int32_t CellsPerScrollPosition = 10;
-constexpr int16_t MinZoom = 1;
-constexpr int16_t MaxZoom = 8;
+constexpr int32_t ScrollMin = -214748365; // the position of cell -2147483648
+constexpr int32_t ScrollMax = 214748364;  // the position of cell 2147483647
 
-// The origin coordinate of a scroll position: (Position - 15000) * 10.
-inline int32_t OriginOfScrollPosition(int32_t Position) {
-    const int16_t offset = static_cast<int16_t>(Position - ScrollMiddle);
-    return static_cast<int32_t>(offset) * CellsPerScrollPosition;
-}
+int32_t ScrollPositionOfOrigin(int32_t Origin);
+// The origin after the bar moved to Position from the position of Origin.
+int32_t OriginOfScrollPosition(int32_t Position, int32_t Origin);
 
-inline int16_t ClampZoom(int16_t Zoom) {
-    return Zoom > MaxZoom ? MaxZoom : (Zoom < MinZoom ? MinZoom : Zoom);
-}
-
-// Scroll positions of one page step: 80 cells at zoom 1 down to 10 from zoom 5.
-inline int32_t PageStepOfZoom(int16_t Zoom) {
-    return 8 / Zoom;
-}
+// Scroll positions of one arrow step and of one page step: 10 cells and
+// 80, 40, 20, 20, 10, 10, 10, 10 cells at 1x to 8x; zoomed out, 10 and 80
+// pixels' worth of cells, as far as the board allows.
+int32_t LineStepOfZoom(int16_t Zoom);
+int32_t PageStepOfZoom(int16_t Zoom);
 
 struct TPlace {
     int32_t Left;

@@ -1,0 +1,61 @@
+#include "Navigation.h"
+
+namespace {
+
+constexpr int32_t DeltaPerNotch = 120;
+
+int64_t FloorDiv(int64_t Value, int64_t Divisor) {
+    return Value / Divisor - (Value % Divisor < 0 ? 1 : 0);
+}
+
+// The units of a scale that the range First .. Last of cells touches.
+int64_t UnitSpan(int32_t First, int32_t Last, int32_t Shrink) {
+    return (int64_t{Last} >> Shrink) - (int64_t{First} >> Shrink) + 1;
+}
+
+// The origin coordinate that centres cells First .. Last in Units units.
+int32_t CentringOrigin(int32_t First, int32_t Last, int64_t Units, int32_t Shrink) {
+    const int64_t firstUnit = int64_t{First} >> Shrink;
+    const int64_t leftUnit = firstUnit - (Units - UnitSpan(First, Last, Shrink)) / 2;
+    return ClampToBoard(FirstCellOfUnit(leftUnit + Units / 2, Shrink));
+}
+
+} // namespace
+
+int32_t OriginShowingCellAt(int32_t Cell, int32_t Pixel, int32_t AreaSize, int16_t Zoom) {
+    const int32_t pixels = PixelsPerUnit(Zoom);
+    const int64_t half = (AreaSize / pixels) / 2;
+    const int64_t units = FloorDiv(Pixel, pixels) - half;
+    return ClampToBoard(int64_t{Cell} - FirstCellOfUnit(units, ShrinkOf(Zoom)));
+}
+
+int32_t OriginAfterDrag(int32_t Origin, int32_t From, int32_t To, int16_t Zoom) {
+    const int32_t pixels = PixelsPerUnit(Zoom);
+    const int64_t units = FloorDiv(To, pixels) - FloorDiv(From, pixels);
+    return ClampToBoard(int64_t{Origin} - FirstCellOfUnit(units, ShrinkOf(Zoom)));
+}
+
+TFitView FitBox(const TLifeRect& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest) {
+    int16_t zoom = MaxZoom;
+    for (;; zoom = ZoomOutFrom(zoom)) {
+        const int32_t pixels = PixelsPerUnit(zoom);
+        const int32_t shrink = ShrinkOf(zoom);
+        const bool fits = UnitSpan(Box.Left, Box.Right, shrink) <= AreaWidth / pixels &&
+                          UnitSpan(Box.Top, Box.Bottom, shrink) <= AreaHeight / pixels;
+        if (fits || zoom <= Deepest)
+            break;
+    }
+    const int32_t pixels = PixelsPerUnit(zoom);
+    const int32_t shrink = ShrinkOf(zoom);
+    return {zoom, CentringOrigin(Box.Left, Box.Right, AreaWidth / pixels, shrink),
+            CentringOrigin(Box.Top, Box.Bottom, AreaHeight / pixels, shrink)};
+}
+
+int32_t TWheelNotches::Add(int32_t Delta) {
+    if ((Delta > 0 && FRest < 0) || (Delta < 0 && FRest > 0))
+        FRest = 0;
+    FRest += Delta;
+    const int32_t notches = FRest / DeltaPerNotch;
+    FRest -= notches * DeltaPerNotch;
+    return notches;
+}
