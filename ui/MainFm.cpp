@@ -4,8 +4,11 @@
 #include "Common.h"
 #include "Editbtn.h"
 #include "ErrorBox.h"
+#include "FieldNavigation.h"
+#include "GoToCellDg.h"
 #include "MakeLine.h"
 #include "MsgBox.h"
+#include "Navigation.h"
 #include "PaintBox.h"
 #include "PatternFile.h"
 #include "Program.h"
@@ -92,6 +95,9 @@ void TMainForm::ConnectCommands() {
     connect(ViewZoomIn, &QAction::triggered, this, Guarded([this] { ViewZoomInClick(); }));
     connect(ViewZoomOut, &QAction::triggered, this, Guarded([this] { ViewZoomOutClick(); }));
     connect(ViewCenter, &QAction::triggered, this, Guarded([this] { ViewCenterClick(); }));
+    connect(ViewGoToCell, &QAction::triggered, this, Guarded([this] { ViewGoToCellClick(); }));
+    connect(ViewFit, &QAction::triggered, this, Guarded([this] { ViewFitClick(); }));
+    connect(ButtonFit, &QToolButton::clicked, this, Guarded([this] { ButtonFitClick(); }));
     connect(ViewParams, &QAction::triggered, this, Guarded([this] { ViewParamsClick(); }));
     connect(Rules1, &QAction::triggered, this, Guarded([this] { Rules1Click(); }));
     connect(HelpAbout, &QAction::triggered, this, Guarded([this] { HelpAboutClick(); }));
@@ -106,6 +112,7 @@ void TMainForm::ConnectCommands() {
     connect(ScrollBarV, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarVChange(); }));
     ConnectToolBarOptions();
     ConnectEditCommands();
+    new TFieldNavigation(*this);
     PaintBoxField->OnPaint = [this] { PaintBoxFieldPaint(); };
     PaintBoxField->OnMouseDown = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseDown(button, x, y);
@@ -465,32 +472,95 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
 void TMainForm::SetZoom(int16_t NewZoom) {
     if (NewZoom == FZoom)
         return;
-    FZoom = ClampZoom(NewZoom);
-    ComboBoxZoom->setCurrentIndex(FZoom - 1);
-    ViewZoomIn->setEnabled(FZoom != MaxZoom);
-    ViewZoomOut->setEnabled(FZoom != MinZoom);
-    SetScrollSteps();
+    ShowZoom(ClampZoom(NewZoom, DeepestZoomNow()));
     RepaintAll();
+}
+
+void TMainForm::SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY) {
+    const int16_t zoom = ClampZoom(NewZoom, DeepestZoomNow());
+    if (zoom == FZoom && OriginX == FOriginX && OriginY == FOriginY)
+        return;
+    FOriginX = OriginX;
+    FOriginY = OriginY;
+    ShowOriginOnScrollBars();
+    if (zoom != FZoom)
+        ShowZoom(zoom);
+    RepaintAll();
+}
+
+// The zoom and every control that shows it, without a repaint.
+void TMainForm::ShowZoom(int16_t Zoom) {
+    FZoom = Zoom;
+    ComboBoxZoom->setCurrentIndex(ZoomItemIndex(FZoom));
+    ViewZoomIn->setEnabled(FZoom != MaxZoom);
+    ViewZoomOut->setEnabled(FZoom > DeepestZoomNow());
+    SetScrollSteps();
+}
+
+int16_t TMainForm::DeepestZoomNow() const {
+    return DeepestZoom(PaintBoxField->width() - RulerWidth, PaintBoxField->height() - RulerWidth);
+}
+
+// A larger area needs fewer zoom-out scales to show the whole board: a zoom
+// beyond them becomes the deepest one left.
+void TMainForm::FieldAreaResized() {
+    const int16_t deepest = DeepestZoomNow();
+    if (FZoom < deepest)
+        ShowZoom(deepest);
+    ShowZoomItems(deepest);
+    ViewZoomOut->setEnabled(FZoom > deepest);
+}
+
+// The zoom list holds "1x" to "8x" and then the zoom-out scales down to Deepest.
+void TMainForm::ShowZoomItems(int16_t Deepest) {
+    const int32_t count = ZoomItemIndex(Deepest) + 1;
+    while (ComboBoxZoom->count() > count)
+        ComboBoxZoom->removeItem(ComboBoxZoom->count() - 1);
+    while (ComboBoxZoom->count() < count) {
+        const int16_t zoom = ZoomOfItemIndex(ComboBoxZoom->count());
+        ComboBoxZoom->addItem(QString::fromStdString(ZoomItemText(zoom)));
+    }
+}
+
+void TMainForm::FitPattern() {
+    TLifeRect box{};
+    if (!FField->GetBoundingBox(box))
+        return;
+    const TFitView fit = FitBox(box, PaintBoxField->width() - RulerWidth,
+                                PaintBoxField->height() - RulerWidth, DeepestZoomNow());
+    SetView(fit.Zoom, fit.OriginX, fit.OriginY);
+}
+
+void TMainForm::GoToCell() {
+    WithRunPaused([this] {
+        int32_t x = FOriginX;
+        int32_t y = FOriginY;
+        if (ExecuteGoToCellDialog(x, y, this))
+            SetView(FZoom, x, y);
+    });
 }
 
 void TMainForm::SetScrollSteps() {
     for (QScrollBar* bar : {ScrollBarH, ScrollBarV}) {
         bar->setPageStep(PageStepOfZoom(FZoom));
-        bar->setSingleStep(1);
+        bar->setSingleStep(LineStepOfZoom(FZoom));
     }
 }
 
 // Range and position in one operation: the change handler runs once, and only
-// when the position really changed.
+// when the position really changed. The origin goes back to (0, 0) also when
+// it lay within the ten cells of position 0.
 void TMainForm::ResetScrollBars() {
+    FOriginX = 0;
+    FOriginY = 0;
     for (QScrollBar* bar : {ScrollBarH, ScrollBarV}) {
         const int32_t before = bar->value();
         {
             const QSignalBlocker quiet(bar);
             bar->setRange(ScrollMin, ScrollMax);
-            bar->setValue(ScrollMiddle);
+            bar->setValue(ScrollPositionOfOrigin(0));
         }
-        if (before != ScrollMiddle) {
+        if (before != ScrollPositionOfOrigin(0)) {
             if (bar == ScrollBarH)
                 ScrollBarHChange();
             else
@@ -499,9 +569,17 @@ void TMainForm::ResetScrollBars() {
     }
 }
 
+// The bars show an origin the program set; their change handlers stay quiet.
+void TMainForm::ShowOriginOnScrollBars() {
+    const QSignalBlocker quietH(ScrollBarH);
+    const QSignalBlocker quietV(ScrollBarV);
+    ScrollBarH->setValue(ScrollPositionOfOrigin(FOriginX));
+    ScrollBarV->setValue(ScrollPositionOfOrigin(FOriginY));
+}
+
 void TMainForm::UpdateOrigin() {
-    FOriginX = OriginOfScrollPosition(ScrollBarH->value());
-    FOriginY = OriginOfScrollPosition(ScrollBarV->value());
+    FOriginX = OriginOfScrollPosition(ScrollBarH->value(), FOriginX);
+    FOriginY = OriginOfScrollPosition(ScrollBarV->value(), FOriginY);
 }
 
 void TMainForm::ScrollBarHChange() {
@@ -517,8 +595,8 @@ void TMainForm::ScrollBarVChange() {
 void TMainForm::ViewCenterClick() {
     FOriginX = 0;
     FOriginY = 0;
-    ScrollBarH->setValue(ScrollMiddle);
-    ScrollBarV->setValue(ScrollMiddle);
+    ScrollBarH->setValue(ScrollPositionOfOrigin(0));
+    ScrollBarV->setValue(ScrollPositionOfOrigin(0));
     RepaintAll();
 }
 

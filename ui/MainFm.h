@@ -94,8 +94,19 @@ public:
     void PaintBoxFieldPaint();
     void PaintBoxInfoPaint(QObject* Sender);
 
-    // Viewport.
+    // Viewport. FZoom is 1 to 8, or -k for 1 : 2^k (ViewScale.h); the origin
+    // may be any cell of the board and the scroll bars follow it.
     void SetZoom(int16_t NewZoom);
+    // Zoom (clamped) and origin at once, with one repaint; nothing when both stay.
+    void SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY);
+    // The deepest scale of the field area as large as it is now.
+    int16_t DeepestZoomNow() const;
+    // The field area changed size: the zoom list and limits follow it.
+    void FieldAreaResized();
+    // Fit: the largest zoom that shows every live cell, centred; nothing for an empty field.
+    void FitPattern();
+    // Asks for a cell and centres it, with the run paused.
+    void GoToCell();
     void ResetScrollBars();
     void SetScrollSteps();
     void UpdateOrigin();
@@ -168,6 +179,9 @@ public:
     QAction* ViewZoomIn = nullptr;
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
+    QAction* ViewGoToCell = nullptr;
+    QAction* ViewFit = nullptr;
+    QToolButton* ButtonFit = nullptr;
     QAction* ViewParams = nullptr;
     QAction* FileOpenClipboard = nullptr;
     QMenu* MenuEdit = nullptr;
@@ -249,9 +263,15 @@ private:
     void ButtonStopClick() { StopRun(); }
     void ViewStepClick() { StepRun(); }
     void ButtonStepClick() { StepRun(); }
-    void ViewZoomInClick() { SetZoom(static_cast<int16_t>(FZoom + 1)); }
-    void ViewZoomOutClick() { SetZoom(static_cast<int16_t>(FZoom - 1)); }
-    void ComboBoxZoomChange(int Index) { SetZoom(static_cast<int16_t>(Index + 1)); }
+    void ViewZoomInClick() { SetZoom(ZoomInFrom(FZoom)); }
+    void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FZoom)); }
+    void ComboBoxZoomChange(int Index) { SetZoom(ZoomOfItemIndex(Index)); }
+    void ViewGoToCellClick() { GoToCell(); }
+    void ViewFitClick() { FitPattern(); }
+    void ButtonFitClick() { FitPattern(); }
+    void ShowZoom(int16_t Zoom);
+    void ShowZoomItems(int16_t Deepest);
+    void ShowOriginOnScrollBars();
     void ScrollBarHChange();
     void ScrollBarVChange();
     void ComboBoxShowChange(int Index);

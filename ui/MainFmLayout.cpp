@@ -9,6 +9,7 @@
 #include "SpeedBtn.h"
 #include "Viewport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -87,11 +88,12 @@ void TMainForm::CreateMenus() {
     ViewZoomOut = AddMenuItem(MenuView, "Zoom O&ut", Qt::KeypadModifier | Qt::Key_Minus);
     MenuView->addSeparator();
     ViewCenter = AddMenuItem(MenuView, "&Center", Qt::Key_Backspace);
+    ViewGoToCell = AddMenuItem(MenuView, "&Go To Cell...", Qt::CTRL | Qt::Key_G);
+    ViewFit = AddMenuItem(MenuView, "&Fit Pattern", Qt::Key_F);
     MenuView->addSeparator();
     ViewParams = AddMenuItem(MenuView, "&Options...");
-    // The window starts stopped, at the smallest zoom.
+    // The window starts stopped.
     ViewStop->setEnabled(false);
-    ViewZoomOut->setEnabled(false);
 
     CreateEditMenu();
     Help1 = menuBar()->addMenu("&Help");
@@ -123,6 +125,9 @@ void TMainForm::CreateToolBar() {
     ButtonRun->setObjectName("ButtonRun");
     ButtonStop->setObjectName("ButtonStop");
     ButtonStep->setObjectName("ButtonStep");
+    // The last control of the toolbar.
+    ButtonFit = NewSpeedButton(ToolBar, "Fit", "Fit Pattern", 572, 25);
+    ButtonFit->setObjectName("ButtonFit");
     auto* runGroup = new QButtonGroup(ToolBar);
     runGroup->setExclusive(true);
     for (QToolButton* button : {ButtonRun, ButtonStop}) {
@@ -134,10 +139,14 @@ void TMainForm::CreateToolBar() {
 }
 
 void TMainForm::CreateOptionLists() {
+    // The zoom-out scales follow "8x" once the field area's size is known.
     QStringList zooms;
-    for (int zoom = MinZoom; zoom <= MaxZoom; ++zoom)
-        zooms << QString("%1x").arg(zoom);
+    for (int16_t zoom = MinZoom; zoom <= MaxZoom; ++zoom)
+        zooms << QString::fromStdString(ZoomItemText(zoom));
     ComboBoxZoom = NewToolBarList(ToolBar, "ComboBoxZoom", "Zoom", zooms, 156, 49);
+    // The box shows "1:2^24" in its width; the open list is as wide as its items.
+    ComboBoxZoom->view()->setMinimumWidth(ComboBoxZoom->fontMetrics().horizontalAdvance("1:2^24") +
+                                          24);
     ComboBoxShow =
         NewToolBarList(ToolBar, "ComboBoxShow", "Show",
                        {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
@@ -178,6 +187,8 @@ void TMainForm::CreateEditPanel() {
     PaintField->setFrameStyle(QFrame::NoFrame);
     PaintBoxField = new TPaintBox(PaintField);
     PaintBoxField->setObjectName("PaintBoxField");
+    // With the focus, the arrow keys scroll the view.
+    PaintBoxField->setFocusPolicy(Qt::StrongFocus);
     auto* fill = new QVBoxLayout(PaintField);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBoxField);
@@ -202,7 +213,7 @@ void TMainForm::CreateInfoPanel() {
         const char* WidestText;
     };
     const TPanelDesign designs[] = {
-        {&PanelInfoCoord, "Coordinates", 96, "-100000 : -100000"},
+        {&PanelInfoCoord, "Coordinates", 96, "-2147483648 : -2147483648"},
         {&PanelInfoFishs, " Fishes", 80, " Fishes: 0000000"},
         {&PanelInfoGeneration, " Generation", 104, " Generation: 000000"},
         {&PanelInfoTime, " Calc Time", 112, " Calc Time:  0:00:00.0"},

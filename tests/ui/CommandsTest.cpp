@@ -130,9 +130,11 @@ private slots:
               {"S&tep", QKeySequence(Qt::Key_Space), true},
               {"-", none, true},
               {"Zoom &In", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true},
-              {"Zoom O&ut", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), false},
+              {"Zoom O&ut", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), true},
               {"-", none, true},
               {"&Center", QKeySequence(Qt::Key_Backspace), true},
+              {"&Go To Cell...", QKeySequence(Qt::CTRL | Qt::Key_G), true},
+              {"&Fit Pattern", QKeySequence(Qt::Key_F), true},
               {"-", none, true},
               {"&Options...", none, true}}},
             {"&Help", {{"&Rules...", none, true}, {"-", none, true}, {"&About...", none, true}}},
@@ -172,7 +174,8 @@ private slots:
         for (const TButton& design :
              {TButton{Form->ButtonNew, 7, 25, "Clear"}, TButton{Form->ButtonOpen, 31, 26, "Open"},
               TButton{Form->ButtonRun, 64, 25, "Run"}, TButton{Form->ButtonStop, 88, 25, "Stop"},
-              TButton{Form->ButtonStep, 120, 25, "Step"}}) {
+              TButton{Form->ButtonStep, 120, 25, "Step"},
+              TButton{Form->ButtonFit, 572, 25, "Fit Pattern"}}) {
             QCOMPARE(design.Button->geometry(), QRect(design.Left, 6, design.Width, 25));
             QCOMPARE(design.Button->toolTip(), QString(design.Hint));
             QVERIFY(design.Button->text().isEmpty() ||
@@ -196,7 +199,8 @@ private slots:
                     156,
                     49,
                     "Zoom",
-                    {"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x"}},
+                    {"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "1:2", "1:4", "1:8", "1:16",
+                     "1:32", "1:64", "1:2^7"}},
               TList{Form->ComboBoxShow,
                     212,
                     137,
@@ -218,6 +222,11 @@ private slots:
             QStringList items;
             for (int index = 0; index < design.List->count(); ++index)
                 items << design.List->itemText(index);
+            // The zoom list goes on to the scale that shows the whole board.
+            if (design.List == Form->ComboBoxZoom) {
+                QCOMPARE(items.last(), QString("1:2^%1").arg(-Form->DeepestZoomNow()));
+                items = items.mid(0, design.Items.size());
+            }
             QCOMPARE(items, design.Items);
         }
         QCOMPARE(Form->ButtonEditStop->geometry(), QRect(468, 8, 97, 21));
@@ -315,10 +324,10 @@ private slots:
             QTest::keyClick(Form->ComboBoxZoom, Qt::Key_Down);
         QCOMPARE(Form->FZoom, int16_t{6});
         // Centre: menu item and Backspace.
-        Form->ScrollBarH->setValue(15004);
+        Form->ScrollBarH->setValue(4);
         Form->ViewCenter->trigger();
         QCOMPARE(Form->FOriginX, 0);
-        Form->ScrollBarH->setValue(15004);
+        Form->ScrollBarH->setValue(4);
         QTest::keyClick(Form.get(), Qt::Key_Backspace);
         QCOMPARE(Form->FOriginX, 0);
         // The options lists.
@@ -406,7 +415,7 @@ private slots:
         QVERIFY(Form->FRunning != 0);
 
         // Cancel after changing every control leaves options and toolbar as they were.
-        Form->ScrollBarV->setValue(15002);
+        Form->ScrollBarV->setValue(2);
         OnModal([](QDialog& dialog) {
             auto& options = static_cast<TViewParamsDlg&>(dialog);
             QTest::mouseClick(options.RadioGroupShow->Item(6), Qt::LeftButton);
@@ -450,7 +459,7 @@ private slots:
 
     void backspaceInTheStopEditCentresAndKeepsTheText() {
         FocusStopEditAtEnd("123");
-        Form->ScrollBarV->setValue(15003);
+        Form->ScrollBarV->setValue(3);
         QCOMPARE(Form->FOriginY, 30);
         QTest::keyClick(Form->ButtonEditStop, Qt::Key_Backspace);
         QCOMPARE(Form->FOriginY, 0);
@@ -462,11 +471,13 @@ private slots:
         QCOMPARE(Form->ButtonEditStop->text(), QString("23"));
     }
 
-    void keypadMinusAtZoomOneReachesTheControl() {
+    void keypadMinusAtTheDeepestZoomReachesTheControl() {
+        const int16_t deepest = Form->DeepestZoomNow();
+        Form->SetZoom(deepest);
         TKeySpy spy(Form->ButtonEditStop);
         FocusStopEditAtEnd("5");
         QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->FZoom, deepest);
         QCOMPARE(spy.Keys, QList<int>{Qt::Key_Minus}); // not taken; the edit's filter drops it
         QCOMPARE(Form->ButtonEditStop->text(), QString("5"));
 
@@ -506,11 +517,11 @@ private slots:
             QTest::keyClick(Form->ScrollBarH, Qt::Key_Return);
             QVERIFY(Form->ScrollBarV->hasFocus());
         }
-        QCOMPARE(Form->ScrollBarV->value(), 15000);
-        QCOMPARE(Form->ScrollBarH->value(), 15000);
+        QCOMPARE(Form->ScrollBarV->value(), 0);
+        QCOMPARE(Form->ScrollBarH->value(), 0);
         // Other keys pass: the arrow keys still move a scroll bar.
         QTest::keyClick(Form->ScrollBarV, Qt::Key_Down);
-        QCOMPARE(Form->ScrollBarV->value(), 15001);
+        QCOMPARE(Form->ScrollBarV->value(), 1);
     }
 
     // ---- The toolbar's options ----

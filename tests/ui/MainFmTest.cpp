@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace WindowTest;
 
 namespace {
@@ -76,11 +78,12 @@ private slots:
         QCOMPARE(Form->FStopRequest, uint8_t{0});
         QVERIFY(StoppedLook());
         QVERIFY(Form->ViewZoomIn->isEnabled());
-        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        QVERIFY(Form->ViewZoomOut->isEnabled()); // zooming out goes on past 1x
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1x"));
-        QCOMPARE(Form->ScrollBarH->value(), 15000);
-        QCOMPARE(Form->ScrollBarH->minimum(), 5000);
-        QCOMPARE(Form->ScrollBarV->maximum(), 25000);
+        QCOMPARE(Form->ScrollBarH->value(), 0);
+        // The bars span the whole board, ten cells a position.
+        QCOMPARE(Form->ScrollBarH->minimum(), -214748365);
+        QCOMPARE(Form->ScrollBarV->maximum(), 214748364);
         QVERIFY(IdleOnce()); // no idle work before Run or Step
         QVERIFY(Form->minimumSize() == QSize(300, 300));
         Form->resize(100, 100);
@@ -309,7 +312,7 @@ private slots:
         // Clear during a run.
         Form->SetZoom(3);
         ViewOptions->ShowEvery = 2;
-        Form->ScrollBarH->setValue(15100);
+        Form->ScrollBarH->setValue(100);
         Form->StartRun();
         QVERIFY(!IdleOnce());
         Form->FDrawing = 1;
@@ -319,7 +322,7 @@ private slots:
         QCOMPARE(Form->FGeneration, 0);
         QCOMPARE(Form->FCalcTime, 0);
         QCOMPARE(Form->FOriginX, 0);
-        QCOMPARE(Form->ScrollBarH->value(), 15000);
+        QCOMPARE(Form->ScrollBarH->value(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
         QCOMPARE(Form->FDrawing, uint8_t{0});
         QCOMPARE(Form->FField->CountFishes(), 0);
@@ -403,25 +406,35 @@ private slots:
     // ---- Viewport ----
 
     void scrollStepsFollowTheZoom() {
-        const int32_t pageCells[] = {80, 40, 20, 20, 10, 10, 10, 10};
-        for (int16_t zoom = 1; zoom <= 8; ++zoom) {
-            Form->ComboBoxZoom->activated(zoom - 1);
-            QCOMPARE(Form->FZoom, zoom);
+        // Cells of an arrow step and of a page step: the design's at 1x to
+        // 8x, 10 and 80 pixels' worth zoomed out.
+        struct TSteps {
+            int16_t Zoom;
+            int32_t Line, Page;
+        };
+        const TSteps steps[] = {{1, 10, 80},   {2, 10, 40},   {3, 10, 20},        {4, 10, 20},
+                                {5, 10, 10},   {6, 10, 10},   {7, 10, 10},        {8, 10, 10},
+                                {-1, 20, 160}, {-3, 80, 640}, {-10, 10240, 81920}};
+        for (const TSteps& test : steps) {
+            Form->ComboBoxZoom->activated(ZoomItemIndex(test.Zoom));
+            QCOMPARE(Form->FZoom, test.Zoom);
             Form->ViewCenter->trigger();
             Form->ScrollBarH->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            QCOMPARE(Form->FOriginX, 10);
+            QCOMPARE(Form->FOriginX, test.Line);
             Form->ScrollBarV->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            QCOMPARE(Form->FOriginY, pageCells[zoom - 1]);
-            QCOMPARE(Form->FOriginX, 10);
+            QCOMPARE(Form->FOriginY, test.Page);
+            QCOMPARE(Form->FOriginX, test.Line);
         }
-        Form->ScrollBarH->setValue(0);
-        QCOMPARE(Form->FOriginX, -100000);
-        Form->ScrollBarH->setValue(30000);
-        QCOMPARE(Form->FOriginX, 100000);
+        // The bars reach the board's edges and keep the origin's place within its ten cells.
+        Form->SetView(1, 2, 0);
+        Form->ScrollBarH->setValue(std::numeric_limits<int>::min());
+        QCOMPARE(Form->FOriginX, INT32_MIN);
+        Form->ScrollBarH->setValue(std::numeric_limits<int>::max());
+        QCOMPARE(Form->FOriginX, 2147483642);
     }
 
     void zoomCommandsKeepTheControlsInStep() {
-        Form->ScrollBarH->setValue(15007);
+        Form->ScrollBarH->setValue(7);
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         for (int step = 0; step < 7; ++step)
             Form->ViewZoomIn->trigger();
@@ -441,22 +454,37 @@ private slots:
         QVERIFY(Form->ViewZoomIn->isEnabled());
         Form->SetZoom(0);
         QCOMPARE(Form->FZoom, int16_t{1});
-        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        QVERIFY(Form->ViewZoomOut->isEnabled());
         QCOMPARE(Form->ScrollBarV->pageStep(), 8);
+        // Zoom Out goes on past 1x down to the scale that shows the whole board.
+        Form->ViewZoomOut->trigger();
+        QCOMPARE(Form->FZoom, int16_t{-1});
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:2"));
+        const int16_t deepest = Form->DeepestZoomNow();
+        Form->SetZoom(-100);
+        QCOMPARE(Form->FZoom, deepest);
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        QCOMPARE(Form->ComboBoxZoom->currentIndex(), Form->ComboBoxZoom->count() - 1);
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:2^%1").arg(-deepest));
+        QCOMPARE(Form->FOriginX, 70);
+        Form->ComboBoxZoom->activated(8);
+        QCOMPARE(Form->FZoom, int16_t{-1});
+        Form->ViewZoomIn->trigger();
+        QCOMPARE(Form->FZoom, int16_t{1});
     }
 
     void centerRepaintsOnceWhenAlreadyCentred() {
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         Form->ViewCenter->trigger();
         QCOMPARE(repaints.count(), 1);
-        Form->ScrollBarH->setValue(15001);
-        Form->ScrollBarV->setValue(14000);
+        Form->ScrollBarH->setValue(1);
+        Form->ScrollBarV->setValue(-1000);
         repaints.clear();
         Form->ViewCenter->trigger();
         QCOMPARE(repaints.count(), 3);
         QCOMPARE(Form->FOriginX, 0);
         QCOMPARE(Form->FOriginY, 0);
-        QCOMPARE(Form->ScrollBarV->value(), 15000);
+        QCOMPARE(Form->ScrollBarV->value(), 0);
     }
 
     void resizeLaysOutTheEditPanel() {
@@ -505,7 +533,7 @@ private slots:
         QCOMPARE(Form->FZoom, int16_t{2});
         QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(Form->FZoom, int16_t{1});
-        Form->ScrollBarV->setValue(15003);
+        Form->ScrollBarV->setValue(3);
         QTest::keyClick(Form.get(), Qt::Key_Backspace);
         QCOMPARE(Form->FOriginY, 0);
         QTest::keyClick(Form.get(), Qt::Key_Space);

@@ -51,7 +51,7 @@ private:
         PutCells(*Form->FField, {{40, 40}});
         Form->StartRun();
         IdleOnce();
-        Form->ScrollBarH->setValue(15020);
+        Form->ScrollBarH->setValue(20);
         Form->ButtonEditStop->setText("77");
         Form->SetZoom(2);
     }

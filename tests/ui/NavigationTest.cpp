@@ -1,0 +1,258 @@
+// Moving the view on the real main window as users do: the wheel zooms at the
+// pointer and keeps its cell there, Shift + wheel scrolls across, the middle
+// button and Ctrl + left button drag the view, the arrow keys scroll a page
+// while the field has the focus, Fit shows the whole pattern, Go To Cell
+// centres a cell, and the status bar names the pointer's cell zoomed out.
+#include "GoToCellDg.h"
+#include "MainFm.h"
+#include "PaintBox.h"
+#include "StatusText.h"
+#include "Viewport.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace WindowTest;
+
+class TNavigationTest : public QObject, private TMainWindowFixture {
+    Q_OBJECT
+
+private:
+    using TCell = std::pair<int32_t, int32_t>;
+
+    TCell CellAt(QPoint Pixel) {
+        int32_t x = 0;
+        int32_t y = 0;
+        Form->FField->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->FOriginX, Form->FOriginY,
+                                  Form->FZoom);
+        return {x, y};
+    }
+    void Wheel(QPoint Pixel, QPoint Delta, Qt::KeyboardModifiers Modifiers = {}) {
+        const QPointF local(Pixel);
+        QWheelEvent event(local, Form->PaintBoxField->mapToGlobal(local), QPoint(), Delta,
+                          Qt::NoButton, Modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form->PaintBoxField, &event);
+    }
+    QPoint InWindow(QPoint Pixel) { return Form->PaintBoxField->mapTo(Form.get(), Pixel); }
+    bool BarsShowTheOrigin() {
+        return Form->ScrollBarH->value() == ScrollPositionOfOrigin(Form->FOriginX) &&
+               Form->ScrollBarV->value() == ScrollPositionOfOrigin(Form->FOriginY);
+    }
+    // The live cells' pixels in the drawn image at a zoomed-out scale.
+    bool FishPixelAt(int32_t X, int32_t Y) {
+        const TViewInfiniteLifeField& field = *Form->FField;
+        const int64_t column = (int64_t{X} >> field.FShrink) - field.FLeftUnit;
+        const int64_t row = (int64_t{Y} >> field.FShrink) - field.FTopUnit;
+        if (column < 0 || column >= field.FAreaWidth || row < 0 || row >= field.FAreaHeight)
+            return false;
+        const QRgb background = ~Form->palette().color(QPalette::WindowText).rgb() | 0xff000000u;
+        return Form->PaintBoxField->Image().pixel(static_cast<int>(column),
+                                                  static_cast<int>(row)) != background;
+    }
+
+private slots:
+    void init() {
+        OpenWindow();
+        Form->resize(700, 500);
+        QTRY_VERIFY(Form->PaintBoxField->width() > 600);
+    }
+    void cleanup() {
+        CloseWindow();
+        QVERIFY(Errors.empty());
+    }
+
+    void wheelZoomsAtThePointerKeepingItsCell() {
+        Form->SetView(1, 1000, -500);
+        const QPoint pointer(123, 77);
+        const TCell cell = CellAt(pointer);
+        // Ctrl + wheel is the wheel too.
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+            Wheel(pointer, QPoint(0, 120), modifiers);
+            QCOMPARE(Form->FZoom, int16_t{2});
+            QCOMPARE(CellAt(pointer), cell);
+            Wheel(pointer, QPoint(0, -120), modifiers);
+            QCOMPARE(Form->FZoom, int16_t{1});
+            QCOMPARE(CellAt(pointer), cell);
+        }
+        QVERIFY(BarsShowTheOrigin());
+        // Out past 1x: the pointer's pixel shows the square holding the cell.
+        Wheel(pointer, QPoint(0, -360));
+        QCOMPARE(Form->FZoom, int16_t{-3});
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:8"));
+        const TCell square = CellAt(pointer);
+        QCOMPARE(square.first, cell.first & ~7);
+        QCOMPARE(square.second, cell.second & ~7);
+        QCOMPARE(Form->ScrollBarH->singleStep(), 8);
+        QVERIFY(BarsShowTheOrigin());
+        // A touchpad's small steps add up: one zoom step a notch's worth.
+        for (int step = 0; step < 3; ++step) {
+            Wheel(pointer, QPoint(0, 30));
+            QCOMPARE(Form->FZoom, int16_t{-3});
+        }
+        Wheel(pointer, QPoint(0, 30));
+        QCOMPARE(Form->FZoom, int16_t{-2});
+        // At the deepest scale the wheel goes no further.
+        const int16_t deepest = Form->DeepestZoomNow();
+        Wheel(pointer, QPoint(0, -120 * 40));
+        QCOMPARE(Form->FZoom, deepest);
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+    }
+
+    void shiftWheelScrollsAcross() {
+        Form->SetView(2, 0, 0);
+        QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
+        const int32_t lines = QApplication::wheelScrollLines();
+        Wheel(QPoint(50, 50), QPoint(0, -120), Qt::ShiftModifier);
+        QCOMPARE(Form->FOriginX, 10 * lines);
+        QCOMPARE(Form->FOriginY, 0);
+        // As some platforms deliver it: a sideways turn.
+        Wheel(QPoint(50, 50), QPoint(120, 0), Qt::ShiftModifier);
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->FZoom, int16_t{2});
+        QVERIFY(repaints.count() >= 2);
+    }
+
+    void middleAndCtrlLeftDragsMoveTheViewAndDrawNothing() {
+        struct TDrag {
+            Qt::MouseButton Button;
+            Qt::KeyboardModifiers Modifiers;
+            int16_t Zoom;
+        };
+        const TDrag drags[] = {{Qt::MiddleButton, {}, 1},
+                               {Qt::MiddleButton, {}, 4},
+                               {Qt::LeftButton, Qt::ControlModifier, 3},
+                               {Qt::MiddleButton, {}, -5}};
+        for (const TDrag& drag : drags) {
+            Form->SetView(drag.Zoom, -70001, 3);
+            const QPoint from(200, 150);
+            const QPoint to(351, 83);
+            const TCell grabbed = CellAt(from);
+            QTest::mousePress(Form->windowHandle(), drag.Button, drag.Modifiers, InWindow(from));
+            QTest::mouseMove(Form->windowHandle(), InWindow((from + to) / 2));
+            QTest::mouseMove(Form->windowHandle(), InWindow(to));
+            QTest::mouseRelease(Form->windowHandle(), drag.Button, drag.Modifiers, InWindow(to));
+            QCOMPARE(CellAt(to), grabbed);
+            QVERIFY(BarsShowTheOrigin());
+            QCOMPARE(Form->FField->CountFishes(), 0);
+        }
+        // Without Ctrl the left button still draws.
+        Form->SetView(4, 0, 0);
+        QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(QPoint(200, 150)));
+        QCOMPARE(Form->FField->CountFishes(), 1);
+    }
+
+    void arrowKeysScrollAPageWhenTheFieldHasTheFocus() {
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        Form->PaintBoxField->setFocus();
+        QVERIFY(Form->PaintBoxField->hasFocus());
+        struct TKey {
+            int16_t Zoom;
+            Qt::Key Key;
+            int32_t X, Y;
+        };
+        const TKey keys[] = {{1, Qt::Key_Right, 80, 0},
+                             {1, Qt::Key_Down, 0, 80},
+                             {2, Qt::Key_Left, -40, 0},
+                             {8, Qt::Key_Up, 0, -10},
+                             {-2, Qt::Key_Right, 320, 0}};
+        for (const TKey& key : keys) {
+            Form->SetView(key.Zoom, 0, 0);
+            QTest::keyClick(Form->PaintBoxField, key.Key);
+            QCOMPARE(Form->FOriginX, key.X);
+            QCOMPARE(Form->FOriginY, key.Y);
+        }
+    }
+
+    void fitShowsEveryLiveCellAtTheLargestZoom() {
+        QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
+        Form->ViewFit->trigger(); // an empty field: nothing happens
+        QCOMPARE(repaints.count(), 0);
+        QCOMPARE(Form->FZoom, int16_t{1});
+
+        Form->FField->SetCell(5, 7, 1);
+        Form->ViewFit->trigger();
+        QCOMPARE(Form->FZoom, int16_t{8});
+        QCOMPARE(Form->FOriginX, 5);
+        QCOMPARE(Form->FOriginY, 7);
+
+        // The extent of acorn at generation 5206, by key and by the toolbar button.
+        const TCell corners[] = {{-1126, -1248}, {1198, 1248}, {-1126, 1248}, {1198, -1248}};
+        for (const TCell& corner : corners)
+            Form->FField->SetCell(corner.first, corner.second, 1);
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::keyClick(Form.get(), Qt::Key_F);
+        const int16_t fitted = Form->FZoom;
+        QVERIFY(fitted < 0);
+        for (const TCell& corner : corners)
+            QVERIFY(FishPixelAt(corner.first, corner.second));
+        QVERIFY(FishPixelAt(5, 7));
+        // One step in would cut the pattern.
+        Form->SetZoom(ZoomInFrom(fitted));
+        bool allShown = true;
+        for (const TCell& corner : corners)
+            allShown = allShown && FishPixelAt(corner.first, corner.second);
+        QVERIFY(!allShown);
+        Form->ButtonFit->click();
+        QCOMPARE(Form->FZoom, fitted);
+        QVERIFY(BarsShowTheOrigin());
+    }
+
+    void goToCellCentresTheCellAnywhereOnTheBoard() {
+        OnModal([](QDialog& dialog) {
+            auto& goTo = static_cast<TGoToCellDlg&>(dialog);
+            QCOMPARE(goTo.EditX->value(), 0);
+            goTo.EditX->setValue(INT32_MIN);
+            goTo.EditY->setValue(2147483647);
+            dialog.accept();
+        });
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTest::keyClick(Form.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(Form->FOriginX, INT32_MIN);
+        QCOMPARE(Form->FOriginY, INT32_MAX);
+        QCOMPARE(Form->ScrollBarH->value(), Form->ScrollBarH->minimum());
+        QCOMPARE(Form->ScrollBarV->value(), Form->ScrollBarV->maximum());
+        OnModal([](QDialog& dialog) {
+            static_cast<TGoToCellDlg&>(dialog).EditX->setValue(12);
+            dialog.reject();
+        });
+        Form->ViewGoToCell->trigger();
+        QCOMPARE(Form->FOriginX, INT32_MIN);
+        // Center and Clear still bring the view back to (0, 0).
+        Form->ViewCenter->trigger();
+        QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+        Form->SetView(1, 4, 4);
+        Form->FileNew->trigger();
+        QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+    }
+
+    void statusBarNamesTheSquaresFirstCellZoomedOut() {
+        Form->SetView(-4, -1000, 333);
+        const QPoint pointer(321, 123);
+        QTest::mouseMove(Form->windowHandle(), InWindow(pointer));
+        const TCell cell = CellAt(pointer);
+        QCOMPARE(cell.first % 16, 0);
+        QTRY_COMPARE(Form->PanelInfoCoord->text(), QString::fromStdString(StatusTexts(
+                                                       cell.first, cell.second, 0, 0, 0)[spCoord]));
+        // Zoomed out a click edits nothing: a pixel stands for many cells.
+        QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(pointer));
+        QCOMPARE(Form->FField->CountFishes(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TNavigationTest>(argc, argv);
+}
+
+#include "NavigationTest.moc"

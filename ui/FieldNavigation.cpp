@@ -1,0 +1,158 @@
+#include "FieldNavigation.h"
+
+#include "ErrorBox.h"
+#include "MainFm.h"
+#include "PaintBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+QPoint PixelOf(const QPointF& Position) {
+    return QPoint(qFloor(Position.x()), qFloor(Position.y()));
+}
+
+} // namespace
+
+TFieldNavigation::TFieldNavigation(TMainForm& Form) : QObject(&Form), FForm(Form) {
+    Form.PaintBoxField->installEventFilter(this);
+}
+
+bool TFieldNavigation::eventFilter(QObject*, QEvent* Event) {
+    bool taken = false;
+    RunGuarded([&] {
+        switch (Event->type()) {
+        case QEvent::Wheel:
+            taken = WheelTurned(*static_cast<QWheelEvent*>(Event));
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            taken = MousePressed(*static_cast<QMouseEvent*>(Event));
+            break;
+        case QEvent::MouseMove:
+            taken = MouseMoved(*static_cast<QMouseEvent*>(Event));
+            break;
+        case QEvent::MouseButtonRelease:
+            taken = MouseReleased(*static_cast<QMouseEvent*>(Event));
+            break;
+        case QEvent::KeyPress:
+            taken = KeyPressed(*static_cast<QKeyEvent*>(Event));
+            break;
+        case QEvent::Resize:
+            FForm.FieldAreaResized();
+            break;
+        default:
+            break;
+        }
+    });
+    return taken;
+}
+
+// Some platforms deliver Shift + wheel as a sideways turn already.
+bool TFieldNavigation::WheelTurned(const QWheelEvent& Event) {
+    const QPoint delta = Event.angleDelta();
+    const bool sideways = (Event.modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+    if (sideways)
+        ScrollAcross(FScrollWheel.Add(delta.y() != 0 ? delta.y() : delta.x()));
+    else
+        ZoomAt(FZoomWheel.Add(delta.y()), PixelOf(Event.position()));
+    return true;
+}
+
+void TFieldNavigation::ZoomAt(int32_t Notches, QPoint Pixel) {
+    int16_t zoom = FForm.FZoom;
+    for (; Notches > 0; --Notches)
+        zoom = ZoomInFrom(zoom);
+    for (; Notches < 0; ++Notches)
+        zoom = ZoomOutFrom(zoom);
+    zoom = ClampZoom(zoom, FForm.DeepestZoomNow());
+    if (zoom == FForm.FZoom)
+        return;
+    TViewInfiniteLifeField& field = *FForm.FField;
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    field.CellAtPoint(cellX, cellY, Pixel.x(), Pixel.y(), FForm.FOriginX, FForm.FOriginY,
+                      FForm.FZoom);
+    FForm.SetView(zoom, OriginShowingCellAt(cellX, Pixel.x(), field.FAreaWidth, zoom),
+                  OriginShowingCellAt(cellY, Pixel.y(), field.FAreaHeight, zoom));
+}
+
+// A notch away from the user scrolls left, as the horizontal wheel of most
+// programs does; each notch is the platform's wheel lines of arrow steps.
+void TFieldNavigation::ScrollAcross(int32_t Notches) {
+    QScrollBar& bar = *FForm.ScrollBarH;
+    const int64_t steps = int64_t{Notches} * QApplication::wheelScrollLines() * bar.singleStep();
+    bar.setValue(static_cast<int>(
+        std::clamp<int64_t>(int64_t{bar.value()} - steps, bar.minimum(), bar.maximum())));
+}
+
+bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
+    if (FDragButton != Qt::NoButton)
+        return true;
+    const bool drag =
+        Event.button() == Qt::MiddleButton ||
+        (Event.button() == Qt::LeftButton && (Event.modifiers() & Qt::ControlModifier));
+    if (!drag)
+        return false;
+    FDragButton = Event.button();
+    FDragFrom = PixelOf(Event.position());
+    FDragOriginX = FForm.FOriginX;
+    FDragOriginY = FForm.FOriginY;
+    FForm.PaintBoxField->setCursor(Qt::ClosedHandCursor);
+    return true;
+}
+
+bool TFieldNavigation::MouseMoved(const QMouseEvent& Event) {
+    if (FDragButton == Qt::NoButton)
+        return false;
+    const QPoint to = PixelOf(Event.position());
+    FForm.SetView(FForm.FZoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), FForm.FZoom),
+                  OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), FForm.FZoom));
+    return true;
+}
+
+bool TFieldNavigation::MouseReleased(const QMouseEvent& Event) {
+    if (FDragButton == Qt::NoButton)
+        return false;
+    if (Event.button() == FDragButton) {
+        FDragButton = Qt::NoButton;
+        FForm.PaintBoxField->unsetCursor();
+    }
+    return true;
+}
+
+bool TFieldNavigation::KeyPressed(const QKeyEvent& Event) {
+    if (Event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QScrollBar* bar = nullptr;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (Event.key()) {
+    case Qt::Key_Left:
+        bar = FForm.ScrollBarH;
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Right:
+        bar = FForm.ScrollBarH;
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_Up:
+        bar = FForm.ScrollBarV;
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Down:
+        bar = FForm.ScrollBarV;
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    default:
+        return false;
+    }
+    bar->triggerAction(action);
+    return true;
+}
