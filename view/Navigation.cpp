@@ -13,11 +13,11 @@ int64_t UnitSpan(int32_t First, int32_t Last, int32_t Shrink) {
     return (int64_t{Last} >> Shrink) - (int64_t{First} >> Shrink) + 1;
 }
 
-// The origin coordinate that centres cells First .. Last in Units units.
-int32_t CentringOrigin(int32_t First, int32_t Last, int64_t Units, int32_t Shrink) {
-    const int64_t firstUnit = int64_t{First} >> Shrink;
-    const int64_t leftUnit = firstUnit - (Units - UnitSpan(First, Last, Shrink)) / 2;
-    return ClampToBoard(FirstCellOfUnit(leftUnit + Units / 2, Shrink));
+// The origin coordinate that centres cells First .. Last in Units units: the
+// unit right of the range's middle, as the origin's unit is right of the view's.
+int32_t CentringOrigin(int32_t First, int32_t Last, int32_t Shrink) {
+    const int64_t middle = (int64_t{First} >> Shrink) + UnitSpan(First, Last, Shrink) / 2;
+    return ClampToBoard(FirstCellOfUnit(middle, Shrink));
 }
 
 } // namespace
@@ -45,10 +45,9 @@ TFitView FitBox(const TLifeRect& Box, int32_t AreaWidth, int32_t AreaHeight, int
         if (fits || zoom <= Deepest)
             break;
     }
-    const int32_t pixels = PixelsPerUnit(zoom);
     const int32_t shrink = ShrinkOf(zoom);
-    return {zoom, CentringOrigin(Box.Left, Box.Right, AreaWidth / pixels, shrink),
-            CentringOrigin(Box.Top, Box.Bottom, AreaHeight / pixels, shrink)};
+    return {zoom, CentringOrigin(Box.Left, Box.Right, shrink),
+            CentringOrigin(Box.Top, Box.Bottom, shrink)};
 }
 
 int32_t TWheelNotches::Add(int32_t Delta) {
