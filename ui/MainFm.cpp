@@ -488,9 +488,14 @@ void TMainForm::SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY) {
     RepaintAll();
 }
 
-// The zoom and every control that shows it, without a repaint.
+// The zoom and every control that shows it, without a repaint. Zoomed out no
+// cell can be drawn: a stroke in progress ends there.
 void TMainForm::ShowZoom(int16_t Zoom) {
     FZoom = Zoom;
+    if (FZoom < MinZoom) {
+        FDrawing = 0;
+        FErasing = 0;
+    }
     ComboBoxZoom->setCurrentIndex(ZoomItemIndex(FZoom));
     ViewZoomIn->setEnabled(FZoom != MaxZoom);
     ViewZoomOut->setEnabled(FZoom > DeepestZoomNow());

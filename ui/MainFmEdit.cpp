@@ -36,19 +36,14 @@ QAction* AddEditItem(QMenu* Menu, const char* Caption, const QKeySequence& Short
     return item;
 }
 
-// The paint-box pixels of cell column or row Cell when the view's first
-// whole cell is First: from its first pixel to the one past its last.
-int64_t PixelOfCell(int64_t Cell, int32_t First, int32_t Zoom) {
-    return (Cell - First) * Zoom;
-}
-
-// Draws the outline of the cells Rect just outside them, cut to the field area.
+// Draws the outline of the cells Rect just outside them, cut to the field
+// area; zoomed out, around the pixels of their squares.
 void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, const TCellRect& Rect,
                      int32_t Zoom, const QColor& Color) {
-    const int64_t left = PixelOfCell(Rect.Left, Field.FLeftCell, Zoom) - 1;
-    const int64_t top = PixelOfCell(Rect.Top, Field.FTopCell, Zoom) - 1;
-    const int64_t right = PixelOfCell(int64_t{Rect.Right} + 1, Field.FLeftCell, Zoom);
-    const int64_t bottom = PixelOfCell(int64_t{Rect.Bottom} + 1, Field.FTopCell, Zoom);
+    const int64_t left = Field.PixelOfColumn(Rect.Left) - 1;
+    const int64_t top = Field.PixelOfRow(Rect.Top) - 1;
+    const int64_t right = Field.PixelOfColumn(Rect.Right) + PixelsPerUnit(Zoom);
+    const int64_t bottom = Field.PixelOfRow(Rect.Bottom) + PixelsPerUnit(Zoom);
     const int64_t areaRight = Field.FAreaWidth;
     const int64_t areaBottom = Field.FAreaHeight;
     if (right < 0 || bottom < 0 || left >= areaRight || top >= areaBottom)

@@ -62,6 +62,7 @@ void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, 
     FOriginPixelY =
         static_cast<int16_t>(static_cast<uint32_t>(pixels) * static_cast<uint32_t>(FCellsDown / 2));
     FShrink = ShrinkOf(Zoom);
+    FUnitPixels = pixels;
     FLeftUnit = (int64_t{OriginX} >> FShrink) - FCellsAcross / 2;
     FTopUnit = (int64_t{OriginY} >> FShrink) - FCellsDown / 2;
     FLeftCell = ClampToBoard(FirstCellOfUnit(FLeftUnit, FShrink));
@@ -225,4 +226,12 @@ bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, i
                                         int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     return IsWholeCell(X, Y);
+}
+
+int64_t TViewInfiniteLifeField::PixelOfColumn(int64_t X) const {
+    return ((X >> FShrink) - FLeftUnit) * FUnitPixels;
+}
+
+int64_t TViewInfiniteLifeField::PixelOfRow(int64_t Y) const {
+    return ((Y >> FShrink) - FTopUnit) * FUnitPixels;
 }

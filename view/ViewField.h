@@ -43,6 +43,10 @@ public:
     bool CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                      int32_t OriginX, int32_t OriginY, int32_t Zoom);
     bool CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    // The first pixel column (row) of the unit that holds cell column X (row
+    // Y) in the last computed view; outside the area for cells outside it.
+    int64_t PixelOfColumn(int64_t X) const;
+    int64_t PixelOfRow(int64_t Y) const;
 
     // The view geometry of the last computation. A unit is what one pixel
     // square shows: a cell, or zoomed out a square of 2^FShrink cells.
@@ -54,7 +58,8 @@ public:
     int16_t FAreaHeight = 0;
     int16_t FOriginPixelX = 0;
     int16_t FOriginPixelY = 0;
-    int32_t FShrink = 0;   // the k of 1 : 2^k, 0 at 1x to 8x
+    int32_t FShrink = 0;     // the k of 1 : 2^k, 0 at 1x to 8x
+    int32_t FUnitPixels = 1; // pixels per unit side
     int64_t FLeftUnit = 0; // unit of the leftmost pixel column, 64-bit:
     int64_t FTopUnit = 0;  // the view may reach past the board's edge
 

@@ -206,6 +206,20 @@ private slots:
         Form->ButtonFit->click();
         QCOMPARE(Form->FZoom, fitted);
         QVERIFY(BarsShowTheOrigin());
+        // A selection's outline runs around the squares' pixels zoomed out too.
+        Form->EditSelectAll->trigger();
+        const TViewInfiniteLifeField& field = *Form->FField;
+        const QImage& image = Form->PaintBoxField->Image();
+        const int left = static_cast<int>(field.PixelOfColumn(-1126));
+        const int top = static_cast<int>(field.PixelOfRow(-1248));
+        const int right = static_cast<int>(field.PixelOfColumn(1198));
+        const QRgb outline = image.pixel(left - 1, top);
+        QVERIFY(outline != image.pixel(left - 3, top));
+        bool rightEdge = false;
+        for (int x = right + 1; x <= right + 3; ++x)
+            rightEdge = rightEdge || image.pixel(x, top) == outline;
+        QVERIFY(rightEdge);
+        QCOMPARE(image.pixel(left, top - 1), outline);
     }
 
     void goToCellCentresTheCellAnywhereOnTheBoard() {
