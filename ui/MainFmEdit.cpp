@@ -68,19 +68,21 @@ void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, con
 void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
                        const TCellGrid& Grid, int32_t X, int32_t Y, int32_t Zoom,
                        const QColor& Color) {
-    const int64_t firstRow = std::max<int64_t>(0, int64_t{Field.FTopCell} - Y);
-    const int64_t lastRow =
-        std::min<int64_t>(Grid.Height() - 1, int64_t{Field.FTopCell} + Field.FCellsDown - Y);
-    const int64_t firstColumn = std::max<int64_t>(0, int64_t{Field.FLeftCell} - X);
-    const int64_t lastColumn =
-        std::min<int64_t>(Grid.Width() - 1, int64_t{Field.FLeftCell} + Field.FCellsAcross - X);
+    // The cells of the view's units, the partly shown last column and row included.
+    const auto firstCell = [&](int64_t Unit) { return FirstCellOfUnit(Unit, Field.FShrink); };
+    const int64_t firstRow = std::max<int64_t>(0, firstCell(Field.FTopUnit) - Y);
+    const int64_t lastRow = std::min<int64_t>(
+        Grid.Height() - 1, firstCell(Field.FTopUnit + Field.FCellsDown + 1) - 1 - Y);
+    const int64_t firstColumn = std::max<int64_t>(0, firstCell(Field.FLeftUnit) - X);
+    const int64_t lastColumn = std::min<int64_t>(
+        Grid.Width() - 1, firstCell(Field.FLeftUnit + Field.FCellsAcross + 1) - 1 - X);
+    const int32_t size = PixelsPerUnit(Zoom);
     Painter.setClipRect(0, 0, Field.FAreaWidth, Field.FAreaHeight);
     for (int64_t row = firstRow; row <= lastRow; ++row)
         for (int64_t column = firstColumn; column <= lastColumn; ++column)
             if (Grid.Cell(static_cast<int32_t>(column), static_cast<int32_t>(row)))
-                Painter.fillRect(static_cast<int>(PixelOfCell(X + column, Field.FLeftCell, Zoom)),
-                                 static_cast<int>(PixelOfCell(Y + row, Field.FTopCell, Zoom)), Zoom,
-                                 Zoom, Color);
+                Painter.fillRect(static_cast<int>(Field.PixelOfColumn(X + column)),
+                                 static_cast<int>(Field.PixelOfRow(Y + row)), size, size, Color);
 }
 
 } // namespace
