@@ -352,6 +352,13 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         }
         return;
     }
+    // A stroke drawn during a run goes into one generation: the run holds
+    // until the button is released (the release wakes the idle loop), or a
+    // block drawn cell by cell would die cell by cell before it is whole.
+    if (FDrawing != 0 || FErasing != 0) {
+        Done = true;
+        return;
+    }
     try {
         ComputeBatch();
     } catch (...) {

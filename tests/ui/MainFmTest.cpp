@@ -636,6 +636,38 @@ private slots:
         QCOMPARE(Form->FField->LineCount(), int16_t{0}); // no cell was even touched
     }
 
+    // A block dragged cell by cell during a run is whole in the generation
+    // after the stroke: the run holds while a button is down, then goes on
+    // from the field with the block in it.
+    void strokeDuringARunHoldsItAndIsKept() {
+        Form->SetZoom(4);
+        PutCells(*Form->FField, Glider);
+        Form->StartRun();
+        for (int call = 0; call < 6; ++call)
+            IdleOnce();
+        const int32_t held = Form->FGeneration;
+        QVERIFY(held > 0);
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(-20, -20));
+        for (const QPoint& cell : {QPoint(-19, -20), QPoint(-19, -19), QPoint(-20, -19)}) {
+            QVERIFY(IdleOnce());
+            QTest::mouseMove(Window(), CellPoint(cell.x(), cell.y()));
+        }
+        QCOMPARE(Form->FGeneration, held);
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(-20, -19));
+        for (int call = 0; call < 6; ++call)
+            IdleOnce();
+        QVERIFY(Form->FGeneration > held);
+        Form->StopRun();
+        IdleOnce();
+        const TCellSet block = {{-20, -20}, {-19, -20}, {-20, -19}, {-19, -19}};
+        TCellSet kept;
+        for (const auto& cell : LiveCells(*Form->FField))
+            if (block.count(cell) != 0)
+                kept.insert(cell);
+        QCOMPARE(kept, block);
+        QCOMPARE(Form->FField->CountFishes(), 9);
+    }
+
     void bothButtonsDrawAndReleasingLeftErases() {
         Form->SetZoom(4);
         QTest::mousePress(Window(), Qt::RightButton, {}, CellPoint(0, 0));
