@@ -170,6 +170,26 @@ TPatternCells ParseClipboardPattern(std::string_view Text) {
     }
 }
 
+void LoadClipboardPattern(TInfiniteLifeField& Field, std::string_view Text) {
+    const TClipboardFormat format = ClipboardFormatOf(Text);
+    TPatternCells cells = ParseClipboardPattern(Text);
+    int32_t x = 0;
+    int32_t y = 0;
+    if (format == cfRle) {
+        const TRlePattern rle = ParseRle(Text);
+        if (rle.HasPosition) {
+            x = rle.X;
+            y = rle.Y;
+        } else {
+            CentreOffset(cells, x, y);
+        }
+    } else if (format == cfCells) {
+        CentreOffset(cells, x, y);
+    }
+    Field.ClearField();
+    PlaceCells(Field, std::move(cells), x, y);
+}
+
 TCellGrid GridOfCells(const TPatternCells& Cells) {
     TPatternBox box;
     if (!Cells.LiveBox(box))

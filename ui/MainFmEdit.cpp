@@ -10,7 +10,6 @@
 #include "ErrorBox.h"
 #include "MsgBox.h"
 #include "PaintBox.h"
-#include "PatternCells.h"
 #include "QtCanvas.h"
 
 #include <QAction>
@@ -282,13 +281,12 @@ void TMainForm::PasteText(const QString& Text) {
     RepaintAll();
 }
 
-// The clipboard's pattern as a file would load: the field cleared, the run
-// state reset, the pattern centred on (0, 0) unless it says where it lies.
+// The clipboard's pattern as a file would load: the field cleared and the
+// run state reset; text that is no pattern is reported and changes nothing.
 void TMainForm::OpenClipboard() {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    TPatternCells cells;
     try {
-        cells = ParseClipboardPattern(text);
+        ParseClipboardPattern(text);
     } catch (const TQuorvanError& error) {
         ShowMessageBox(QString::fromUtf8(error.what()), "Open Clipboard", mbOk);
         return;
@@ -298,12 +296,7 @@ void TMainForm::OpenClipboard() {
     EditStep([&] {
         FEditing.WholeFieldStep(*FField, FGeneration, [&] {
             ResetRunState();
-            FField->ClearField();
-            int32_t x = 0;
-            int32_t y = 0;
-            if (ClipboardFormatOf(text) != cfLife)
-                CentreOffset(cells, x, y);
-            PlaceCells(*FField, cells, x, y);
+            LoadClipboardPattern(*FField, text);
             return int64_t{0};
         });
     });

@@ -101,3 +101,33 @@ TEST(ClipboardPattern, CopiedRleReadsBackAsTheSameGrid) {
             << text;
     }
 }
+
+// Open Clipboard places a pattern as File > Open places the same text.
+TEST(ClipboardPattern, LoadsWhereAFileOfTheSameTextWouldLie) {
+    const struct {
+        const char* Text;
+        int64_t Left; // of the live cells' bounding box
+        int64_t Top;
+    } cases[] = {
+        {"#R 10 -20\nx = 3, y = 1\n3o!", 10, -20},
+        {"x = 3, y = 1\n3o!", -1, 0},
+        {"!centred\nOOO\n", -1, 0},
+        {"#Life 1.06\n5 7\n6 7\n7 7\n", 5, 7},
+        {" ***\n", 1, 0}, // a blank makes it a text grid, read from (0, 0)
+    };
+    for (const auto& entry : cases) {
+        TInfiniteLifeField field;
+        field.SetCell(500, 500, 1);
+        LoadClipboardPattern(field, entry.Text);
+        TLifeRect box;
+        ASSERT_TRUE(field.GetBoundingBox(box)) << entry.Text;
+        EXPECT_EQ(box.Left, entry.Left) << entry.Text;
+        EXPECT_EQ(box.Top, entry.Top) << entry.Text;
+        EXPECT_EQ(box.Right - box.Left, 2) << entry.Text;
+        EXPECT_EQ(field.CountFishes(), 3) << entry.Text;
+    }
+    TInfiniteLifeField kept;
+    kept.SetCell(1, 1, 1);
+    EXPECT_THROW(LoadClipboardPattern(kept, "not a pattern"), TQuorvanError);
+    EXPECT_EQ(kept.CountFishes(), 1);
+}

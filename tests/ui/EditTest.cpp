@@ -194,6 +194,38 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-3, 4}, {-3, 5}, {-3, 6}}));
     }
 
+    // A selection too large to hold as one grid is refused with a message
+    // before anything changes: Cut clears nothing, a turn moves nothing.
+    void aSelectionTooLargeToCopyIsRefusedAndKept() {
+        PutCells(*Form->FField, Glider);
+        Form->FEditing.Select({-1000000, -1000, 1000000, 1000});
+        Form->UpdateEditMenu();
+        for (const int key : {int(Qt::Key_X), int(Qt::Key_C)}) {
+            Errors.clear();
+            Key(key, Qt::ControlModifier);
+            QCOMPARE(Errors.size(), size_t{1});
+            QVERIFY2(QString::fromStdString(Errors[0]).contains("too large"), Errors[0].c_str());
+        }
+        Errors.clear();
+        Key(Qt::Key_H);
+        QCOMPARE(Errors.size(), size_t{1});
+        Errors.clear();
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QVERIFY(Form->FEditing.Selection().has_value());
+    }
+
+    void openClipboardLoadsLikeAFileAndIsUndone() {
+        PutCells(*Form->FField, Glider);
+        Form->FGeneration = 30;
+        QGuiApplication::clipboard()->setText("#R 5 6\nx = 2, y = 1\n2o!");
+        Form->FileOpenClipboard->trigger();
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{5, 6}, {6, 6}}));
+        QCOMPARE(Form->FGeneration, 0);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(Form->FGeneration, 30);
+    }
+
     void pasteRefusesTextThatIsNoPattern_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
