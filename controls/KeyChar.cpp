@@ -3,6 +3,10 @@
 #include <QKeyEvent>
 
 char16_t KeyCharacter(const QKeyEvent& Event) {
+    // Delete edits without typing, as an arrow moves; X11 still gives it the
+    // text of character 127, which a character filter would drop.
+    if (Event.key() == Qt::Key_Delete)
+        return 0;
     const QString text = Event.text();
     if (text.isEmpty())
         return 0;

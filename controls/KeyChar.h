@@ -5,5 +5,5 @@
 
 class QKeyEvent;
 
-// 0 when the key types no character (a bare modifier, an arrow, Alt with a key).
+// 0 when the key types no character (a bare modifier, an arrow, Delete, Alt with a key).
 char16_t KeyCharacter(const QKeyEvent& Event);

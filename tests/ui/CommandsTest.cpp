@@ -471,6 +471,49 @@ private slots:
         QCOMPARE(Form->ButtonEditStop->text(), QString("23"));
     }
 
+    // Delete as the keyboards report it: X11 gives the main Delete key the
+    // text of character 127, keypad Delete (Num Lock off) and QTest none.
+    void deleteKeyDeletesInBothStopEdits_data() {
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("expected");
+        const QString del(QChar(127));
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad(Qt::KeypadModifier);
+        QTest::newRow("Delete at the start") << del << none << false << "23";
+        QTest::newRow("Delete of the whole text") << del << none << true << "";
+        QTest::newRow("keypad Delete") << QString() << keypad << false << "23";
+        QTest::newRow("Delete without text") << QString() << none << true << "";
+    }
+
+    void deleteKeyDeletesInBothStopEdits() {
+        QFETCH(QString, keyText);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, expected);
+        const auto pressDelete = [&](QLineEdit* edit) {
+            edit->setFocus();
+            edit->setText("123");
+            if (selectAll)
+                edit->selectAll();
+            else
+                edit->home(false);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, modifiers, keyText);
+            QApplication::sendEvent(edit, &press);
+            return edit->text();
+        };
+        QCOMPARE(pressDelete(Form->ButtonEditStop), expected);
+        QCOMPARE(ViewOptions->StopGeneration, expected.isEmpty() ? 0 : 23);
+        QString inDialog;
+        OnModal([&](QDialog& dialog) {
+            inDialog = pressDelete(static_cast<TViewParamsDlg&>(dialog).EditStopGeneration);
+            dialog.reject();
+        });
+        Form->ViewParams->trigger();
+        QCOMPARE(inDialog, expected);
+    }
+
     void keypadMinusAtTheDeepestZoomReachesTheControl() {
         const int16_t deepest = Form->DeepestZoomNow();
         Form->SetZoom(deepest);
