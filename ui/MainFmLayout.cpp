@@ -5,6 +5,7 @@
 
 #include "DlgUtil.h"
 #include "Editbtn.h"
+#include "FieldScrollBar.h"
 #include "PaintBox.h"
 #include "SpeedBtn.h"
 #include "Viewport.h"
@@ -173,12 +174,10 @@ void TMainForm::CreateEditPanel() {
     PanelEdit->setObjectName("PanelEdit");
     PanelEdit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelEdit->setLineWidth(2);
-    ScrollBarH = new QScrollBar(Qt::Horizontal, PanelEdit);
+    ScrollBarH = new TFieldScrollBar(Qt::Horizontal, PanelEdit);
     ScrollBarH->setFixedHeight(ScrollBarThickness);
-    ScrollBarV = new QScrollBar(Qt::Vertical, PanelEdit);
+    ScrollBarV = new TFieldScrollBar(Qt::Vertical, PanelEdit);
     ScrollBarV->setFixedWidth(ScrollBarThickness);
-    for (QScrollBar* bar : {ScrollBarH, ScrollBarV})
-        bar->setFocusPolicy(Qt::StrongFocus);
     BevelScrolls = new QFrame(PanelEdit);
     BevelScrolls->setFrameStyle(QFrame::Panel | QFrame::Raised);
     BevelScrolls->setAutoFillBackground(true);

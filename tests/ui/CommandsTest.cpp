@@ -5,6 +5,7 @@
 // the options together.
 #include "AboutDg.h"
 #include "Editbtn.h"
+#include "FieldScrollBar.h"
 #include "FileDlg.h"
 #include "MainFm.h"
 #include "RadioGrp.h"
@@ -565,6 +566,56 @@ private slots:
         // Other keys pass: the arrow keys still move a scroll bar.
         QTest::keyClick(Form->ScrollBarV, Qt::Key_Down);
         QCOMPARE(Form->ScrollBarV->value(), 1);
+    }
+
+    // A scroll position is ten cells; a page at zoom 1 is 80.
+    void scrollBarKeysMoveTheViewTheirWay_data() {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("originChange");
+        QTest::newRow("horizontal Right") << true << int(Qt::Key_Right) << 10;
+        QTest::newRow("horizontal Left") << true << int(Qt::Key_Left) << -10;
+        QTest::newRow("horizontal Page Down") << true << int(Qt::Key_PageDown) << 80;
+        QTest::newRow("horizontal Page Up") << true << int(Qt::Key_PageUp) << -80;
+        QTest::newRow("vertical Down") << false << int(Qt::Key_Down) << 10;
+        QTest::newRow("vertical Up") << false << int(Qt::Key_Up) << -10;
+        QTest::newRow("vertical Page Down") << false << int(Qt::Key_PageDown) << 80;
+    }
+
+    void scrollBarKeysMoveTheViewTheirWay() {
+        QFETCH(bool, horizontal);
+        QFETCH(int, key);
+        QFETCH(int, originChange);
+        QScrollBar* bar = horizontal ? Form->ScrollBarH : Form->ScrollBarV;
+        const int32_t& origin = horizontal ? Form->FOriginX : Form->FOriginY;
+        bar->setFocus();
+        QTest::keyClick(bar, static_cast<Qt::Key>(key));
+        QCOMPARE(origin, originChange);
+        // The arrow the key stands for moves the view the same way.
+        const bool forwards = originChange > 0;
+        if (std::abs(originChange) == 10) {
+            bar->triggerAction(forwards ? QAbstractSlider::SliderSingleStepSub
+                                        : QAbstractSlider::SliderSingleStepAdd);
+            QCOMPARE(origin, 0);
+        }
+    }
+
+    void focusedScrollBarShowsItsFocus() {
+        for (QScrollBar* bar : {Form->ScrollBarH, Form->ScrollBarV}) {
+            Form->ButtonEditStop->setFocus();
+            const QImage unfocused = bar->grab().toImage();
+            bar->setFocus();
+            QVERIFY(bar->hasFocus());
+            const QImage focused = bar->grab().toImage();
+            QVERIFY(focused != unfocused);
+            // The frame lies on the thumb: outside it the bar looks as before.
+            const QRect thumb =
+                static_cast<TFieldScrollBar*>(bar)->FocusRect().adjusted(-2, -2, 2, 2);
+            for (int y = 0; y < focused.height(); ++y)
+                for (int x = 0; x < focused.width(); ++x)
+                    if (!thumb.contains(x, y))
+                        QCOMPARE(focused.pixel(x, y), unfocused.pixel(x, y));
+        }
     }
 
     // ---- The toolbar's options ----
