@@ -43,7 +43,11 @@ void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cell
     for (size_t index = 1; index < Lines.size(); ++index) {
         const std::string_view line = Trim(Lines[index]);
         if (StartsWith(line, "#P")) {
-            if (!ReadPair(line.substr(2), left, row))
+            // A bare "#P" is the block at 0 0, as the peers read it.
+            if (Trim(line.substr(2)).empty()) {
+                left = 0;
+                row = 0;
+            } else if (!ReadPair(line.substr(2), left, row))
                 throw BadLine(index, line, "a block position #P x y");
             continue;
         }

@@ -1,21 +1,46 @@
 #include "PatternFile.h"
 
-#include "BitmapPattern.h"
 #include "CellsPattern.h"
-#include "LifePattern.h"
+#include "PatternDetect.h"
+#include "PatternGzip.h"
 #include "PatternIo.h"
 #include "RlePattern.h"
 #include "TextPattern.h"
 
 #include <cctype>
+#include <utility>
 
 namespace {
 
-std::string LowerExtension(const std::string& FileName) {
-    std::string extension = PatternExtension(FileName);
-    for (char& character : extension)
+std::string Lower(std::string Text) {
+    for (char& character : Text)
         character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return extension;
+    return Text;
+}
+
+bool IsGzipName(const std::string& FileName) {
+    return Lower(PatternExtension(FileName)) == ".gz";
+}
+
+// The name without a ".gz" at its end.
+std::string InnerName(const std::string& FileName) {
+    return IsGzipName(FileName) ? FileName.substr(0, FileName.size() - 3) : FileName;
+}
+
+std::string FormatPattern(const TInfiniteLifeField& Field, TPatternFormat Format,
+                          int64_t Generation) {
+    switch (Format) {
+    case pfRle:
+        return FormatRle(Field, Generation);
+    case pfCells:
+        return FormatCells(Field, Generation);
+    case pfText:
+        return FormatTextPattern(Field);
+    default:
+        throw TQuorvanError(std::string("patterns are saved as RLE, plaintext or a text grid "
+                                        "(.rle, .cells or .txt), not as ") +
+                            PatternFormatName(Format));
+    }
 }
 
 } // namespace
@@ -28,8 +53,8 @@ std::string PatternExtension(const std::string& FileName) {
     return FileName.substr(dot);
 }
 
-TPatternFormat PatternFormatOf(const std::string& FileName) {
-    const std::string extension = LowerExtension(FileName);
+std::optional<TPatternFormat> PatternFormatNamed(const std::string& FileName) {
+    const std::string extension = Lower(PatternExtension(InnerName(FileName)));
     if (extension == ".bmp")
         return pfBitmap;
     if (extension == ".rle")
@@ -38,46 +63,69 @@ TPatternFormat PatternFormatOf(const std::string& FileName) {
         return pfCells;
     if (extension == ".lif" || extension == ".life")
         return pfLife;
-    return pfText;
+    if (extension == ".mc")
+        return pfMacrocell;
+    if (extension == ".txt")
+        return pfText;
+    return std::nullopt;
 }
 
-void LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName) {
-    switch (PatternFormatOf(FileName)) {
-    case pfBitmap:
-        LoadFromBitmapFile(Field, FileName, 0, 0, true);
-        break;
-    case pfRle:
-        LoadFromRleFile(Field, FileName);
-        break;
-    case pfCells:
-        LoadFromCellsFile(Field, FileName);
-        break;
-    case pfLife:
-        LoadFromLifeFile(Field, FileName);
-        break;
-    case pfText:
-        LoadFromTextFile(Field, FileName, 0, 0);
-        break;
-    }
+TPatternFormat PatternFormatOf(const std::string& FileName) {
+    return PatternFormatNamed(FileName).value_or(pfText);
+}
+
+TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget) {
+    TLoadedPattern loaded{{{}, 0, 0}, pfText, {}};
+    ReadingFile(FileName, [&] {
+        std::string data = ReadWholeFile(FileName);
+        if (IsGzipData(data))
+            data = GunzipData(data, MaxPatternBytes);
+        loaded.Format = DetectPatternFormat(data, PatternFormatOf(FileName));
+        TParsedPattern parsed = ParsePatternData(data, loaded.Format);
+        // The text is not needed any more; a big pattern's runs are.
+        std::string().swap(data);
+        int32_t x = parsed.X;
+        int32_t y = parsed.Y;
+        if (parsed.Centred)
+            CentreOffset(parsed.Cells, x, y);
+        RequireWithinBoard(parsed.Cells, x, y);
+        loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, MemoryBudget);
+        loaded.Warnings = std::move(parsed.Warnings);
+    });
+    return loaded;
+}
+
+void PlaceLoadedPattern(TInfiniteLifeField& Field, const TLoadedPattern& Pattern) {
+    Field.ClearField();
+    PlaceChecked(Field, Pattern.Placement);
+}
+
+std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName,
+                                         int64_t MemoryBudget) {
+    TLoadedPattern pattern = ReadPatternFile(FileName, MemoryBudget);
+    PlaceLoadedPattern(Field, pattern);
+    return std::move(pattern.Warnings);
+}
+
+bool IsWritablePatternFormat(TPatternFormat Format) {
+    return Format == pfRle || Format == pfCells || Format == pfText;
 }
 
 bool CanSavePatternAs(const std::string& FileName) {
-    const std::string extension = LowerExtension(FileName);
-    return extension == ".rle" || extension == ".cells" || extension == ".txt";
+    const std::optional<TPatternFormat> format = PatternFormatNamed(FileName);
+    return format && IsWritablePatternFormat(*format);
 }
 
 void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     int64_t Generation) {
+                     int64_t Generation, std::optional<TPatternFormat> Format) {
     WritingFile(FileName, [&] {
-        const std::string extension = LowerExtension(FileName);
-        if (extension == ".rle")
-            WriteWholeFile(FileName, FormatRle(Field, Generation));
-        else if (extension == ".cells")
-            WriteWholeFile(FileName, FormatCells(Field, Generation));
-        else if (extension == ".txt")
-            WriteWholeFile(FileName, FormatTextPattern(Field));
-        else
+        const bool byName = !Format;
+        if (byName)
+            Format = PatternFormatNamed(FileName);
+        if (!Format || (byName && !IsWritablePatternFormat(*Format)))
             throw TQuorvanError("patterns are saved as .rle, .cells or .txt, not as \"" +
                                 PatternExtension(FileName) + "\"");
+        const std::string content = FormatPattern(Field, *Format, Generation);
+        WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }

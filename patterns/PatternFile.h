@@ -1,31 +1,59 @@
-// Chooses the reader or writer for a pattern file by its extension, so that
-// File > Open, Save As and the command-line runner treat every format alike.
+// Reads and writes pattern files of every format: the content tells the
+// format, the extension is the hint; a ".gz" name or a gzip signature means
+// compressed. File > Open, Save As and the command-line runner go through
+// here, so that every format is treated alike.
 #pragma once
 
 #include "InfField.h"
+#include "PatternCells.h"
+#include "PatternFormat.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
-
-enum TPatternFormat { pfText, pfBitmap, pfRle, pfCells, pfLife };
+#include <vector>
 
 // The extension of FileName from its last "." after the last "/", or "" when
 // there is none; as written, not case-folded.
 std::string PatternExtension(const std::string& FileName);
 
-// .bmp, .rle, .cells, .lif and .life (in any case) name their formats; any
-// other extension, or none, is a text grid.
+// The format a name's extension (before a ".gz") names in any case: .bmp,
+// .rle, .cells, .lif and .life, .mc; nothing for any other or none.
+std::optional<TPatternFormat> PatternFormatNamed(const std::string& FileName);
+
+// The format a name's extension hints at: as named, else a text grid.
 TPatternFormat PatternFormatOf(const std::string& FileName);
 
-// Clears Field and loads the file: a text grid from (0, 0), a bitmap centred
-// on (0, 0), the other formats as their readers place them.
-void LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName);
+// A pattern file read whole and checked against the field and the memory:
+// placing it can only run out of memory.
+struct TLoadedPattern {
+    TPlacement Placement;
+    TPatternFormat Format;
+    std::vector<std::string> Warnings;
+};
 
-// True when SavePatternFile can write this name: .rle, .cells or .txt in any case.
+// Reads the file ("-": standard input), decompressing it where it is gzip
+// data, and checks it. TQuorvanError naming the file on any failure.
+TLoadedPattern ReadPatternFile(const std::string& FileName,
+                               int64_t MemoryBudget = DefaultMemoryBudget());
+
+// Clears Field and places the pattern.
+void PlaceLoadedPattern(TInfiniteLifeField& Field, const TLoadedPattern& Pattern);
+
+// Both: the field is untouched when reading fails. Returns the warnings.
+std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName,
+                                         int64_t MemoryBudget = DefaultMemoryBudget());
+
+// The formats a pattern can be saved in.
+bool IsWritablePatternFormat(TPatternFormat Format);
+
+// True when SavePatternFile can write this name: .rle, .cells or .txt in any
+// case, each also with ".gz" after it.
 bool CanSavePatternAs(const std::string& FileName);
 
-// Writes the field's live cells in the format of the name's extension;
-// TQuorvanError naming the file when the extension is not writable or the
-// file cannot be written.
+// Writes the field's live cells ("-": to standard output) in Format, else in
+// the format of the name's extension, compressed where the name ends in
+// ".gz". TQuorvanError naming the file when the format is not writable or the
+// file cannot be written; the old file is then untouched.
 void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     int64_t Generation);
+                     int64_t Generation, std::optional<TPatternFormat> Format = std::nullopt);

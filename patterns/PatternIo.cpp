@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +106,25 @@ void WriteAtomically(const std::filesystem::path& Target, const std::string& Con
         ::fsync(folderHandle.Get());
 }
 
+// Waits up to WaitMs for data or the end of the stream; a FIFO that no
+// program has opened for writing shows neither.
+void AwaitWriter(int Handle, int WaitMs) {
+    pollfd wanted{Handle, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&wanted, 1, WaitMs);
+    while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        throw TQuorvanError(SystemReason());
+    if (ready == 0)
+        throw TQuorvanError("it is a FIFO, and no program wrote to it within " +
+                            (WaitMs % 1000 == 0 ? std::to_string(WaitMs / 1000) + " seconds"
+                                                : std::to_string(WaitMs) + " ms"));
+}
+
 } // namespace
 
-std::string ReadWholeFile(const std::string& FileName) {
+std::string ReadWholeFile(const std::string& FileName, int WaitMs) {
     if (FileName == StandardStreamName)
         return ReadDescriptor(STDIN_FILENO, 0);
     // Without O_NONBLOCK a FIFO's open waits for a writer, maybe for ever.
@@ -119,6 +136,8 @@ std::string ReadWholeFile(const std::string& FileName) {
         throw TQuorvanError(SystemReason());
     if (S_ISDIR(status.st_mode))
         throw TQuorvanError("it is a folder, not a pattern file");
+    if (S_ISFIFO(status.st_mode))
+        AwaitWriter(file.Get(), WaitMs);
     // Reading waits for data again, as a stream's reader should.
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)

@@ -16,11 +16,15 @@ inline const std::string StandardStreamName = "-";
 // pipe without end (/dev/zero) from filling the memory.
 constexpr size_t MaxPatternBytes = size_t{256} << 20;
 
+// How long a FIFO's reader waits for a program to write into it.
+constexpr int FifoWaitMilliseconds = 5000;
+
 // The file's bytes; "-" reads standard input. A FIFO or device is read as a
-// stream: it is opened without waiting for a writer, so a FIFO nobody writes
-// to reads as empty instead of hanging. TQuorvanError with the system's reason
-// when it cannot be read, for a folder, and for more than 256 MB.
-std::string ReadWholeFile(const std::string& FileName);
+// stream. A FIFO is opened without waiting for a writer, then given WaitMs for
+// one to start writing: a FIFO nobody writes to is refused instead of
+// hanging. TQuorvanError with the system's reason when it cannot be read, for
+// a folder, and for more than 256 MB.
+std::string ReadWholeFile(const std::string& FileName, int WaitMs = FifoWaitMilliseconds);
 
 // Replaces the file's content so that the old content stays whole on any
 // failure: the bytes go to a new file in the same folder, are flushed to the

@@ -25,7 +25,7 @@ ensure_packages() {
 # What every build needs: compiler, CMake, the test and benchmark libraries, Qt,
 # and a sans-serif font with Arial's widths, for which the dialogs are laid out.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
-    fonts-liberation2)
+    zlib1g-dev fonts-liberation2)
 
 # What the end-to-end test needs: a virtual X server with a window manager, real
 # X input, window geometry and screenshots.

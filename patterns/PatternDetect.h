@@ -1,0 +1,19 @@
+// Tells a pattern file's format by its content, the extension being only a
+// hint, and reads the content with the reader of that format. Everything that
+// reads pattern bytes goes through here, so that a new reader is hooked in
+// at one place. Standard library only.
+#pragma once
+
+#include "PatternFormat.h"
+
+#include <string_view>
+
+// The format the content shows: "BM" a bitmap, "[M2]" a macrocell file,
+// "#Life 1.05" or "#Life 1.06" a Life file, an "x = ..." header after blank
+// and "#" lines RLE, "!" lines with rows of ".", "O" and "*" plaintext.
+// Content that shows none of them is of the format Hint names.
+TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint);
+
+// Reads Data as Format; TQuorvanError from that format's reader, which
+// names what it expected.
+TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format);

@@ -1,0 +1,91 @@
+#include "PatternGzip.h"
+
+#include "Common.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Window bits for deflateInit2 and inflateInit2: the largest window, with a
+// gzip header rather than a zlib one.
+constexpr int GzipWindowBits = 15 + 16;
+
+// zlib counts in unsigned int: large data goes in slices.
+constexpr size_t SliceBytes = size_t{1} << 30;
+
+std::string ZlibReason(const z_stream& Stream, const char* Otherwise) {
+    return Stream.msg != nullptr ? Stream.msg : Otherwise;
+}
+
+} // namespace
+
+bool IsGzipData(std::string_view Data) {
+    return Data.size() >= 2 && static_cast<unsigned char>(Data[0]) == 0x1f &&
+           static_cast<unsigned char>(Data[1]) == 0x8b;
+}
+
+std::string GunzipData(std::string_view Data, size_t MaxBytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
+        throw TQuorvanError("cannot start decompressing");
+    std::string output;
+    char buffer[65536];
+    size_t consumed = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0 && consumed < Data.size()) {
+            const size_t slice = std::min(SliceBytes, Data.size() - consumed);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data() + consumed));
+            stream.avail_in = static_cast<uInt>(slice);
+            consumed += slice;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END &&
+            !(status == Z_BUF_ERROR && stream.avail_in == 0 && consumed < Data.size())) {
+            const std::string reason = status == Z_BUF_ERROR
+                                           ? std::string("the compressed data is cut short")
+                                           : ZlibReason(stream, "the compressed data is damaged");
+            inflateEnd(&stream);
+            throw TQuorvanError("cannot decompress the file: " + reason);
+        }
+        output.append(buffer, sizeof buffer - stream.avail_out);
+        if (output.size() > MaxBytes) {
+            inflateEnd(&stream);
+            throw TQuorvanError("the file decompresses to more than " +
+                                std::to_string(MaxBytes >> 20) +
+                                " MB, more than a pattern file can be");
+        }
+    }
+    inflateEnd(&stream);
+    return output;
+}
+
+std::string GzipData(std::string_view Data) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        throw TQuorvanError("cannot start compressing");
+    std::string output;
+    char buffer[65536];
+    size_t consumed = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0 && consumed < Data.size()) {
+            const size_t slice = std::min(SliceBytes, Data.size() - consumed);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data() + consumed));
+            stream.avail_in = static_cast<uInt>(slice);
+            consumed += slice;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = deflate(&stream, consumed < Data.size() ? Z_NO_FLUSH : Z_FINISH);
+        output.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    deflateEnd(&stream);
+    return output;
+}
