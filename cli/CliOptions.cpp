@@ -9,9 +9,45 @@ namespace {
 
 const std::string Program = "quorvan-cli";
 constexpr int64_t MostThreads = 64;
+// A petabyte: more than any machine has, and safe to count in bytes.
+constexpr int64_t MostMegabytes = int64_t{1} << 30;
 
 [[noreturn]] void Usage(const std::string& Message) {
     throw TCliUsageError(Program + ": " + Message);
+}
+
+TPatternFormat FormatNamed(const std::string& Name) {
+    if (Name == "rle")
+        return pfRle;
+    if (Name == "cells")
+        return pfCells;
+    if (Name == "txt")
+        return pfText;
+    if (Name == "mc")
+        Usage("--format mc: this version of quorvan-cli cannot write macrocell files");
+    Usage("--format must be rle, cells or txt, not \"" + Name + "\"");
+}
+
+// The output's name and format together: the extension tells where it can,
+// --format where it cannot, and standard output is RLE unless told.
+void CheckOutput(TCliOptions& Options) {
+    if (Options.Output.empty()) {
+        if (Options.OutputFormat)
+            Usage("--format applies to --output, which is not given");
+        return;
+    }
+    if (CanSavePatternAs(Options.Output))
+        return;
+    if (PatternFormatNamed(Options.Output))
+        Usage("--output must name a .rle, .cells or .txt file, not \"" + Options.Output + "\"");
+    if (Options.OutputFormat)
+        return;
+    if (Options.Output == "-") {
+        Options.OutputFormat = pfRle;
+        return;
+    }
+    Usage("--output \"" + Options.Output +
+          "\" has no extension that names a format: use .rle, .cells or .txt, or --format");
 }
 
 bool WholeNumber(const std::string& Text, int64_t& Value) {
@@ -45,6 +81,8 @@ enum TOptionKind {
     okPerPass,
     okThreads,
     okOutput,
+    okFormat,
+    okMemory,
     okQuiet,
     okProgress,
     okHelp,
@@ -62,6 +100,8 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {"-k", "--per-pass", okPerPass, true},
                                        {"-j", "--threads", okThreads, true},
                                        {"-o", "--output", okOutput, true},
+                                       {nullptr, "--format", okFormat, true},
+                                       {nullptr, "--memory", okMemory, true},
                                        {"-q", "--quiet", okQuiet, false},
                                        {nullptr, "--progress", okProgress, false},
                                        {"-h", "--help", okHelp, false},
@@ -112,9 +152,16 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
         break;
     }
     case okOutput:
-        if (!CanSavePatternAs(Value))
-            Usage("--output must name a .rle, .cells or .txt file, not \"" + Value + "\"");
         Options.Output = Value;
+        break;
+    case okFormat:
+        Options.OutputFormat = FormatNamed(Value);
+        break;
+    case okMemory:
+        if (!WholeNumber(Value, Options.MemoryMegabytes) || Options.MemoryMegabytes < 1 ||
+            Options.MemoryMegabytes > MostMegabytes)
+            Usage("--memory must be a number of megabytes from 1 to " +
+                  std::to_string(MostMegabytes));
         break;
     case okQuiet:
         Options.Quiet = true;
@@ -157,6 +204,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     }
     if (options.Action != caRun)
         return options;
+    CheckOutput(options);
     if (patterns.empty())
         Usage("no PATTERN file given");
     if (patterns.size() > 1)
@@ -169,22 +217,34 @@ std::string CliHelpText() {
     return "Usage: quorvan-cli [options] PATTERN\n"
            "Runs a Life pattern without a window and reports where it ends up.\n"
            "\n"
-           "PATTERN is a .txt, .bmp, .rle, .cells, .lif or .life file (by extension, any case).\n"
+           "PATTERN is a file in RLE, plaintext (.cells), Life 1.05/1.06 (.lif, .life), a\n"
+           "Windows bitmap (.bmp) or Quorvan's text grid (.txt), told by its content (the\n"
+           "extension is the hint), optionally gzip-compressed (.gz); \"-\" reads standard\n"
+           "input.\n"
            "\n"
            "Options:\n"
            "  -g, --generations N   generations to advance (default 0)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
            "                        the machine has cores)\n"
-           "  -o, --output FILE     write the final pattern (.rle, .cells, .txt by extension)\n"
+           "  -o, --output FILE     write the final pattern (.rle, .cells, .txt by extension,\n"
+           "                        .gz after it compressed; \"-\": standard output, RLE)\n"
+           "      --format F        the output's format where its name does not tell:\n"
+           "                        rle, cells or txt\n"
+           "      --memory MB       refuse patterns whose blocks need more memory (default:\n"
+           "                        a quarter of the machine's memory)\n"
            "  -q, --quiet           print only errors\n"
            "      --progress        a progress bar on standard error (on by default when it is "
            "a terminal)\n"
            "  -h, --help            show this help\n"
            "      --version         show the version\n"
            "\n"
-           "Exit status: 0 success, 1 a pattern file that cannot be read or written, 2 a usage "
-           "error.\n";
+           "Warnings (a pattern without its \"!\", cells beyond the header's size) go to\n"
+           "standard error; so does the report when the pattern goes to standard output.\n"
+           "\n"
+           "Exit status: 0 success, 1 a pattern file that cannot be read or written, 2 a usage\n"
+           "error, 3 the run reached a limit of the field or ran out of memory (the message\n"
+           "names the generation and the limit).\n";
 }
 
 std::string CliVersionText() {

@@ -3,7 +3,10 @@
 // and every error can be tested without running the program.
 #pragma once
 
+#include "PatternFormat.h"
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +19,10 @@ struct TCliOptions {
     int64_t Generations = 0;
     int16_t PerPass = 8;
     int16_t Threads = 0; // 0: as many as the engine finds useful
-    std::string Output;  // empty: write nothing
+    std::string Output;  // empty: write nothing; "-": standard output
+    // The output's format where its name has no extension that tells.
+    std::optional<TPatternFormat> OutputFormat;
+    int64_t MemoryMegabytes = 0; // 0: a quarter of the machine's memory
     bool Quiet = false;
     bool Progress = false; // asked for with --progress
 };

@@ -35,6 +35,12 @@ public:
             FErr << "\n" << std::flush;
     }
 
+    // Ends the bar's line, so that a message after it starts on its own.
+    void Interrupt() {
+        if (FShown)
+            FErr << "\n" << std::flush;
+    }
+
 private:
     std::ostream& FErr;
     bool FShown;
@@ -80,52 +86,80 @@ void Report(std::ostream& Out, int64_t Generation, const TInfiniteLifeField& Fie
 }
 
 // Advances Field in passes of PerPass generations, the last pass cut so that
-// exactly Generations are done; returns the field holding the result.
+// exactly Generations are done; returns the field holding the result. Done
+// counts the generations as they are done, so that a failure can say where.
 TInfiniteLifeField& Advance(TInfiniteLifeField& Field, TInfiniteLifeField& Spare,
-                            const TCliOptions& Options, TProgressBar& Progress) {
+                            const TCliOptions& Options, TProgressBar& Progress, int64_t& Done) {
     TInfiniteLifeField* current = &Field;
     TInfiniteLifeField* next = &Spare;
-    int64_t done = 0;
+    Done = 0;
     Progress.Update(0);
-    while (done < Options.Generations) {
+    while (Done < Options.Generations) {
         const auto count =
-            static_cast<int16_t>(std::min<int64_t>(Options.PerPass, Options.Generations - done));
+            static_cast<int16_t>(std::min<int64_t>(Options.PerPass, Options.Generations - Done));
         next->CalcGenerations(*current, count);
         std::swap(current, next);
-        done += count;
-        Progress.Update(done);
+        Done += count;
+        Progress.Update(Done);
     }
     return *current;
+}
+
+int64_t MemoryBudget(const TCliOptions& Options) {
+    return Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20 : DefaultMemoryBudget();
+}
+
+bool Load(TInfiniteLifeField& Field, const TCliOptions& Options, std::ostream& Err) {
+    try {
+        for (const std::string& warning :
+             LoadPatternFile(Field, Options.Pattern, MemoryBudget(Options)))
+            Err << "quorvan-cli: warning: \"" << Options.Pattern << "\": " << warning << "\n";
+        return true;
+    } catch (const TQuorvanError& error) {
+        Err << "quorvan-cli: " << error.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        Err << "quorvan-cli: out of memory while reading \"" << Options.Pattern << "\"\n";
+    }
+    return false;
 }
 
 } // namespace
 
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
                 bool ErrIsTerminal) {
+    TInfiniteLifeField field;
+    TInfiniteLifeField spare;
+    if (!Load(field, Options, Err))
+        return ceFileError;
+    TInfiniteLifeField::TStepOptions step;
+    step.Threads = Options.Threads;
+    field.SetStepOptions(step);
+    spare.SetStepOptions(step);
+    TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
+                          Options.Generations);
+    int64_t done = 0;
+    const TClock::time_point start = TClock::now();
     try {
-        TInfiniteLifeField field;
-        TInfiniteLifeField spare;
-        LoadPatternFile(field, Options.Pattern);
-        TInfiniteLifeField::TStepOptions step;
-        step.Threads = Options.Threads;
-        field.SetStepOptions(step);
-        spare.SetStepOptions(step);
-        TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
-                              Options.Generations);
-        const TClock::time_point start = TClock::now();
-        const TInfiniteLifeField& result = Advance(field, spare, Options, progress);
+        const TInfiniteLifeField& result = Advance(field, spare, Options, progress, done);
         const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
         if (!Options.Output.empty())
-            SavePatternFile(result, Options.Output, Options.Generations);
+            SavePatternFile(result, Options.Output, Options.Generations, Options.OutputFormat);
         if (!Options.Quiet)
-            Report(Out, Options.Generations, result, seconds);
+            Report(Options.Output == "-" ? Err : Out, Options.Generations, result, seconds);
         return ceSuccess;
     } catch (const TQuorvanError& error) {
-        Err << "quorvan-cli: " << error.what() << "\n";
+        if (done == Options.Generations) {
+            Err << "quorvan-cli: " << error.what() << "\n";
+            return ceFileError;
+        }
+        progress.Interrupt();
+        Err << "quorvan-cli: the run stopped at generation " << done
+            << ", at a limit of the field: " << error.what() << "\n";
     } catch (const std::bad_alloc&) {
-        Err << "quorvan-cli: out of memory\n";
+        progress.Interrupt();
+        Err << "quorvan-cli: the run stopped at generation " << done << ": out of memory\n";
     }
-    return ceFileError;
+    return ceLimitReached;
 }
 
 TCliExit CliMain(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err,

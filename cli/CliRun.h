@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <ostream>
 
-enum TCliExit : int { ceSuccess = 0, ceFileError = 1, ceUsageError = 2 };
+// ceLimitReached: the run reached a limit of the field or of the memory.
+enum TCliExit : int { ceSuccess = 0, ceFileError = 1, ceUsageError = 2, ceLimitReached = 3 };
 
-// Runs Options (Action caRun). The report goes to Out unless Options.Quiet;
-// errors and the progress bar go to Err. The progress bar is drawn when asked
+// Runs Options (Action caRun). The report goes to Out unless Options.Quiet
+// (to Err when the pattern goes to standard output); errors, warnings and the
+// progress bar go to Err. The progress bar is drawn when asked
 // for, or when Err is a terminal and Options.Quiet is not set. The kernel
 // tables must be built.
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
