@@ -100,7 +100,12 @@ THeaderSize ReadHeader(std::string_view Line, size_t Index) {
         std::string key(Trim(item.substr(0, equals)));
         for (char& character : key)
             character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-        const std::string_view value = Trim(item.substr(equals + 1));
+        std::string_view value = Trim(item.substr(equals + 1));
+        if (key == "rule") {
+            // The rule is last and may hold commas itself ("B3/S23:T100,100").
+            value = Trim(Line.substr(static_cast<size_t>(value.data() - Line.data())));
+            rest = {};
+        }
         if (key == "x" || key == "y") {
             const auto number = ParseWholeNumber(value, 0, Int32Max);
             if (!number)
@@ -108,7 +113,11 @@ THeaderSize ReadHeader(std::string_view Line, size_t Index) {
             (key == "x" ? seenX : seenY) = true;
             (key == "x" ? size.Width : size.Height) = *number;
         } else if (key == "rule") {
-            RequireConwayRule(value);
+            try {
+                RequireConwayRule(value);
+            } catch (const TQuorvanError& error) {
+                throw TQuorvanError(LinePrefix(Index) + error.what());
+            }
         }
     }
     if (!seenX || !seenY)

@@ -1,0 +1,241 @@
+// Pattern files as people write them and as attackers would, read through the
+// content detection: what each loads to, or the exact message it is refused with.
+#include "PatternDetect.h"
+#include "PatternFile.h"
+#include "PatternGzip.h"
+#include "PatternIo.h"
+#include "RlePattern.h"
+
+#include "PatternTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string GliderRle = "x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+const TCellSet GliderCentred{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+struct TShape {
+    const char* Name;
+    const char* FileName;
+    std::string Content;
+    TPatternFormat Format;
+    TCellSet Live;
+};
+
+class RealWorldShapes : public testing::TestWithParam<TShape> {};
+
+TEST_P(RealWorldShapes, LoadAsThePeersReadThem) {
+    TTempFolder folder;
+    const std::string path = folder.Write(GetParam().FileName, GetParam().Content);
+    const TLoadedPattern loaded = ReadPatternFile(path);
+    EXPECT_EQ(loaded.Format, GetParam().Format);
+    EXPECT_EQ(loaded.Warnings, std::vector<std::string>{});
+    TInfiniteLifeField field;
+    PlaceLoadedPattern(field, loaded);
+    EXPECT_EQ(LiveCells(field), GetParam().Live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealWorldShapes,
+    testing::Values(
+        TShape{"BlankLinesBeforeTheHeader", "glider.rle",
+               "#N Glider\n\n#O someone\n\n\nx = 3, y = 3\nbo$2bo$3o!\n", pfRle, GliderCentred},
+        TShape{"PeersPosition", "glider.rle", "#CXRLE Pos=-5,7 Gen=12\n" + GliderRle, pfRle,
+               {{-4, 7}, {-3, 8}, {-5, 9}, {-4, 9}, {-3, 9}}},
+        TShape{"RuleLife", "g.rle", "x = 3, y = 3, rule = Life\nbo$2bo$3o!", pfRle,
+               GliderCentred},
+        TShape{"RuleLowerCase", "g.rle", "x = 3, y = 3, rule = b3/s23\nbo$2bo$3o!", pfRle,
+               GliderCentred},
+        TShape{"RuleSurvivalFirst", "g.rle", "x = 3, y = 3, rule = S23/B3\nbo$2bo$3o!", pfRle,
+               GliderCentred},
+        TShape{"RuleNumeric", "g.rle", "x = 3, y = 3, rule = 23/3\nbo$2bo$3o!", pfRle,
+               GliderCentred},
+        TShape{"RleNamedTxt", "glider.txt", GliderRle, pfRle, GliderCentred},
+        TShape{"RleWithoutExtension", "glider", "#C from a web page\r\n" + GliderRle, pfRle,
+               GliderCentred},
+        TShape{"BarePositionLine", "block.lif", "#Life 1.05\n#D a block\n#N\n#P\n**\n**\n",
+               pfLife, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        TShape{"Life106NamedRle", "cells.rle", "#Life 1.06\n#N\n0 0\n-1 2\n", pfLife,
+               {{0, 0}, {-1, 2}}},
+        TShape{"PlaintextNamedTxt", "line.txt", "!Name: line\n!\nOOO\n", pfCells,
+               {{-1, 0}, {0, 0}, {1, 0}}},
+        TShape{"TextGridWithLineFeeds", "grid.txt", "*.*\n\n.*\n", pfText,
+               {{0, 0}, {2, 0}, {1, 2}}},
+        TShape{"PlaintextWithoutCommentIsAGrid", "grid.txt", ".O*\n*O.\n", pfText,
+               {{1, 0}, {0, 1}}}),
+    [](const testing::TestParamInfo<TShape>& Info) { return Info.param.Name; });
+
+TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
+    TTempFolder folder;
+    const TLoadedPattern rle =
+        ReadPatternFile(folder.Write("glider.rle.gz", GzipData("#R 0 0\n" + GliderRle)));
+    EXPECT_EQ(rle.Format, pfRle);
+    // The signature tells, whatever the name.
+    const TLoadedPattern text = ReadPatternFile(folder.Write("grid.dat", GzipData("**\n*")));
+    TInfiniteLifeField field;
+    PlaceLoadedPattern(field, text);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{0, 0}, {1, 0}, {0, 1}}));
+    PlaceLoadedPattern(field, rle);
+    for (const char* name : {"out.rle.gz", "out.cells.GZ", "out.txt.gz"}) {
+        ASSERT_TRUE(CanSavePatternAs(name)) << name;
+        SavePatternFile(field, folder.Path(name), 0);
+        EXPECT_TRUE(IsGzipData(ReadBack(folder.Path(name)))) << name;
+        TInfiniteLifeField back;
+        LoadPatternFile(back, folder.Path(name));
+        EXPECT_EQ(Normalised(LiveCells(back)), Normalised(LiveCells(field))) << name;
+    }
+    // The system's gzip reads what we write.
+    const std::string command = "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" +
+                                folder.Path("plain.rle") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, 0));
+}
+
+struct THostile {
+    const char* Name;
+    const char* FileName;
+    std::string Content;
+    const char* Message; // after 'Cannot read pattern file "...": '
+};
+
+class HostileInputs : public testing::TestWithParam<THostile> {};
+
+TEST_P(HostileInputs, AreRefusedAndChangeNothing) {
+    TTempFolder folder;
+    const std::string path = folder.Write(GetParam().FileName, GetParam().Content);
+    TInfiniteLifeField field;
+    field.SetCell(9, 9, 1);
+    try {
+        LoadPatternFile(field, path, int64_t{4} << 20);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read pattern file \"" + path + "\": " + GetParam().Message);
+    }
+    EXPECT_EQ(LiveCells(field), (TCellSet{{9, 9}}));
+}
+
+std::string CornerBlocks(int Blocks) {
+    // A 2 x 2 block on every corner of the field's blocks: four blocks each.
+    std::string rle = "#R -1 -1\nx = 1, y = 1\n";
+    for (int row = 0; row < Blocks; ++row) {
+        for (int column = 0; column < Blocks; ++column)
+            rle += "2o126b";
+        rle += "$";
+        for (int column = 0; column < Blocks; ++column)
+            rle += "2o126b";
+        rle += "127$\n";
+    }
+    return rle + "!";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileInputs,
+    testing::Values(
+        THostile{"MacrocellNamedRle", "big.rle", "[M2] (golly 4.2)\n#R B3/S23\n$$*$.*$\n",
+                 "it is a macrocell file ([M2]), which this version of Quorvan cannot read; "
+                 "save it as RLE with the program that made it"},
+        THostile{"TextNamedRle", "notes.rle", "Shopping list\nbread", "line 1: unexpected "
+                                                                      "character 'S'"},
+        THostile{"LetterInTheRuns", "g.rle", "x = 3, y = 1\nozo!", "line 2: unexpected "
+                                                                   "character 'z'"},
+        THostile{"BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:T100,100\n3o!",
+                 "line 1: the pattern is made for a bounded grid (\"B3/S23:T100,100\"); "
+                 "Quorvan's board has no edges"},
+        THostile{"OtherRule", "g.rle", "x = 3, y = 1, rule = B36/S23\n3o!",
+                 "line 1: the pattern is made for the rule \"B36/S23\"; Quorvan runs only "
+                 "Conway's Life (B3/S23)"},
+        THostile{"RleRowPastTheRightEdge", "g.rle",
+                 "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
+                 "the pattern reaches beyond the board's 32-bit coordinates"},
+        THostile{"PeersPositionPastTheEdge", "g.rle",
+                 "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",
+                 "the pattern reaches beyond the board's 32-bit coordinates"},
+        THostile{"Life105RowPastTheRightEdge", "g.lif", "#Life 1.05\n#P 2147483647 0\n***\n",
+                 "the pattern reaches beyond the board's 32-bit coordinates"},
+        THostile{"BitmapNameTextContent", "p.bmp", "**\n*",
+                 "Bitmap image is not valid: the file does not start with a bitmap header"},
+        THostile{"LifeNameOtherContent", "p.lif", "**\n*",
+                 "the first line is not \"#Life 1.05\" or \"#Life 1.06\""},
+        THostile{"DamagedGzip", "p.rle.gz",
+                 std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xff\xff\xff", 13),
+                 "cannot decompress the file: invalid block type"},
+        THostile{"CutGzip", "p.rle.gz", GzipData(GliderRle).substr(0, 20),
+                 "cannot decompress the file: the compressed data is cut short"},
+        THostile{"CornerBlocksOverTheBudget", "corners.rle", CornerBlocks(64),
+                 "the pattern needs 4225 blocks of 128 x 128 cells, about 9 MB, more than "
+                 "the memory budget of 4 MB"}),
+    [](const testing::TestParamInfo<THostile>& Info) { return Info.param.Name; });
+
+TEST(PatternWarnings, ACutOrOversizedRleLoadsWithAWarning) {
+    TTempFolder folder;
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"x = 3, y = 3\nbo$2bo$3o",
+         {"the pattern ends without \"!\": the file may be cut short"}},
+        {"x = 2, y = 3\nbo$2bo$3o!",
+         {"the cells reach beyond the size the header gives (x = 2, y = 3)"}},
+        {"x = 3, y = 2\nbo$2bo$3o",
+         {"the pattern ends without \"!\": the file may be cut short",
+          "the cells reach beyond the size the header gives (x = 3, y = 2)"}},
+        {GliderRle, {}}};
+    for (const auto& [content, warnings] : cases) {
+        TInfiniteLifeField field;
+        EXPECT_EQ(LoadPatternFile(field, folder.Write("p.rle", content)), warnings) << content;
+        EXPECT_EQ(field.CountFishes(), 5) << content;
+    }
+}
+
+TEST(PatternBudget, BlocksAreCountedNotTheirSpread) {
+    TTempFolder folder;
+    // Two cells far apart in every block row of a tall pattern: few blocks,
+    // though the bounding box holds millions.
+    std::string rle = "#R 0 0\nx = 1, y = 1\n";
+    for (int band = 0; band < 4000; ++band)
+        rle += "o1000000bo128$\n";
+    const TLoadedPattern loaded = ReadPatternFile(folder.Write("far.rle", rle + "!"), 32 << 20);
+    EXPECT_EQ(loaded.Placement.Cells.LiveCount(), 8000);
+    TInfiniteLifeField field;
+    PlaceLoadedPattern(field, loaded);
+    EXPECT_EQ(field.CountFishes(), 8000);
+}
+
+TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
+    TTempFolder folder;
+    EXPECT_THROW(
+        {
+            try {
+                ReadWholeFile(folder.Path(""));
+            } catch (const TQuorvanError& error) {
+                EXPECT_STREQ(error.what(), "it is a folder, not a pattern file");
+                throw;
+            }
+        },
+        TQuorvanError);
+    const std::string fifo = folder.Path("pipe.rle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        ReadWholeFile(fifo, 50);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_STREQ(error.what(), "it is a FIFO, and no program wrote to it within 50 ms");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // A writer that comes a little later is waited for.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(fifo) << GliderRle;
+    });
+    TInfiniteLifeField field;
+    LoadPatternFile(field, fifo);
+    writer.join();
+    EXPECT_EQ(LiveCells(field), GliderCentred);
+}
+
+} // namespace
