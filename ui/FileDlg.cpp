@@ -22,9 +22,12 @@ QString SuffixOfFilter(const QString& Entry) {
 } // namespace
 
 std::optional<QString> TQtFileChooser::Choose(QWidget* Parent, TFileDialogKind Kind,
-                                              const QString& Filter, const QString& Previous) {
+                                              const QString& Filter, const QString& Previous,
+                                              QString& SelectedFilter) {
     QFileDialog dialog(Parent);
     dialog.setNameFilter(Filter);
+    if (!SelectedFilter.isEmpty())
+        dialog.selectNameFilter(SelectedFilter);
     if (Kind == fkSave) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -43,6 +46,7 @@ std::optional<QString> TQtFileChooser::Choose(QWidget* Parent, TFileDialogKind K
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    SelectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }
 
@@ -56,13 +60,16 @@ TPresetFileChooser::~TPresetFileChooser() {
 }
 
 std::optional<QString> TPresetFileChooser::Choose(QWidget*, TFileDialogKind Kind,
-                                                  const QString& Filter, const QString& Previous) {
-    Requests.push_back({Kind, Filter, Previous});
+                                                  const QString& Filter, const QString& Previous,
+                                                  QString& SelectedFilter) {
+    Requests.push_back({Kind, Filter, Previous, SelectedFilter});
     if (Answers.isEmpty())
         return std::nullopt;
     const QString answer = Answers.takeFirst();
     if (answer.isEmpty())
         return std::nullopt;
+    if (!FilterAnswers.isEmpty())
+        SelectedFilter = FilterAnswers.takeFirst();
     return answer;
 }
 
@@ -70,7 +77,8 @@ TFileDialog::TFileDialog(TFileDialogKind Kind, QString Filter)
     : FKind(Kind), FFilter(std::move(Filter)) {}
 
 bool TFileDialog::Execute(QWidget* Parent) {
-    const std::optional<QString> chosen = CurrentService->Choose(Parent, FKind, FFilter, FFileName);
+    const std::optional<QString> chosen =
+        CurrentService->Choose(Parent, FKind, FFilter, FFileName, FSelectedFilter);
     if (!chosen)
         return false;
     FFileName = *chosen;

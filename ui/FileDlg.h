@@ -1,5 +1,5 @@
-// The program's open and save dialogs. Each dialog object keeps the name last
-// chosen and offers it again; the choosing goes through a replaceable service,
+// The program's open and save dialogs. Each dialog object keeps the name and
+// the filter entry last chosen and offers them again; the choosing goes through a replaceable service,
 // the Qt file dialog or, in tests, a chooser with preset answers.
 #pragma once
 
@@ -17,8 +17,11 @@ class TFileChooserService {
 public:
     virtual ~TFileChooserService() = default;
     // Asks for a file name; Previous is offered first. Nothing when cancelled.
+    // SelectedFilter names the filter entry shown first (empty: the first
+    // one) and receives the entry the user chose.
     virtual std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind,
-                                          const QString& Filter, const QString& Previous) = 0;
+                                          const QString& Filter, const QString& Previous,
+                                          QString& SelectedFilter) = 0;
 };
 
 // Qt's file dialog; Filter entries are separated by ";;". A save dialog asks
@@ -26,17 +29,19 @@ public:
 class TQtFileChooser final : public TFileChooserService {
 public:
     std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind, const QString& Filter,
-                                  const QString& Previous) override;
+                                  const QString& Previous, QString& SelectedFilter) override;
 };
 
 // Stands in for the Qt dialog while it lives: answers from its queue in order
-// (an empty answer, or an empty queue, is a cancel) and records every request.
+// (an empty answer, or an empty queue, is a cancel), chooses the filter entry
+// FilterAnswers names next where it names one, and records every request.
 class TPresetFileChooser final : public TFileChooserService {
 public:
     struct TRequest {
         TFileDialogKind Kind;
         QString Filter;
         QString Previous;
+        QString SelectedFilter; // the entry shown first
     };
 
     explicit TPresetFileChooser(QStringList Answers = {});
@@ -45,16 +50,18 @@ public:
     TPresetFileChooser& operator=(const TPresetFileChooser&) = delete;
 
     std::optional<QString> Choose(QWidget* Parent, TFileDialogKind Kind, const QString& Filter,
-                                  const QString& Previous) override;
+                                  const QString& Previous, QString& SelectedFilter) override;
 
     QStringList Answers;
+    QStringList FilterAnswers;
     std::vector<TRequest> Requests;
 
 private:
     TFileChooserService* FPrevious;
 };
 
-// One dialog of the program: its kind, its filter and the name last chosen.
+// One dialog of the program: its kind, its filter, and the name and the
+// filter entry last chosen, kept for the session.
 class TFileDialog {
 public:
     TFileDialog(TFileDialogKind Kind, QString Filter);
@@ -65,9 +72,11 @@ public:
     // The name the dialog offers next, as if it had been chosen.
     void SetFileName(const QString& FileName) { FFileName = FileName; }
     const QString& Filter() const { return FFilter; }
+    const QString& SelectedFilter() const { return FSelectedFilter; }
 
 private:
     TFileDialogKind FKind;
     QString FFilter;
     QString FFileName;
+    QString FSelectedFilter;
 };

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -42,10 +43,22 @@ template <typename TAction> auto Guarded(TAction Action) {
     return [Action] { RunGuarded(Action); };
 }
 
-// The open dialog's first entry is the one of the text and bitmap readers.
-const char* const OpenFilter = "Life Compatible (*.txt *.bmp);;RLE (*.rle);;Plaintext (*.cells);;"
-                               "Life 1.05/1.06 (*.lif *.life);;All files (*)";
+// The open dialog's first entry is the one of the text and bitmap readers;
+// the next one shows every file a reader takes.
+const char* const OpenFilter =
+    "Life Compatible (*.txt *.bmp);;"
+    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.gz);;RLE (*.rle);;"
+    "Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;Compressed (*.gz);;All files (*)";
 const char* const SaveFilter = "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt)";
+
+// What Save As offers after a file was opened: its name and folder, with
+// .rle in place of an extension that cannot be written.
+QString SaveNameFor(const QString& OpenedName) {
+    if (CanSavePatternAs(OpenedName.toStdString()))
+        return OpenedName;
+    const QFileInfo file(OpenedName);
+    return file.dir().filePath(file.completeBaseName() + ".rle");
+}
 
 void SetCaption(QLabel* Panel, const std::string& Text) {
     const QString caption = QString::fromStdString(Text);
@@ -247,25 +260,37 @@ void TMainForm::OpenPatternFile() {
 void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     // A name from the command line or a drop is offered by the next Open.
     OpenDialogField.SetFileName(FileName);
-    // A folder is no pattern file either; its reader would find nothing to read.
-    if (!QFileInfo(FileName).isFile()) {
+    const QFileInfo file(FileName);
+    if (!file.exists()) {
         ShowMessageBox("File " + FileName + " does not exist", "Open Dialog", mbOk);
         return;
     }
+    if (file.isDir()) {
+        ShowMessageBox("File " + FileName + " is a folder, not a pattern file", "Open Dialog",
+                       mbOk);
+        return;
+    }
+    // Read and checked whole first: a file that cannot be read leaves the
+    // field, the counters and the view as they were.
+    const TLoadedPattern pattern = ReadPatternFile(FileName.toStdString());
     try {
         FEditing.WholeFieldStep(*FField, FGeneration, [&] {
             ResetRunState();
-            LoadPatternFile(*FField, FileName.toStdString());
+            PlaceLoadedPattern(*FField, pattern);
             return int64_t{0};
         });
     } catch (...) {
-        // The field was cleared or partly read: show what it holds now.
+        // Out of memory while placing: show what the field holds now.
         UpdateEditMenu();
         RepaintAll();
         throw;
     }
     UpdateEditMenu();
     RepaintAll();
+    SaveDialogField.SetFileName(SaveNameFor(FileName));
+    for (const std::string& warning : pattern.Warnings)
+        ShowMessageBox("File " + FileName + ": " + QString::fromStdString(warning), "Open Dialog",
+                       mbOk);
 }
 
 void TMainForm::SavePatternFileAs() {

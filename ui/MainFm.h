@@ -69,9 +69,10 @@ public:
     void FileExitClick();
 
     // Pattern files. OpenPatternFile asks for a name and opens it as
-    // OpenPatternFileNamed does: a missing file is reported and changes
-    // nothing; otherwise the run state is reset and the reader of the name's
-    // extension fills the field (an error leaves it cleared or partly read).
+    // OpenPatternFileNamed does: a missing file or a folder is reported; a
+    // file is read and checked whole, and only then are the run state reset
+    // and the field filled (an error changes nothing). Save As then offers
+    // the file's name and folder.
     void OpenPatternFile();
     void OpenPatternFileNamed(const QString& FileName);
     // Asks for a name and writes the field in the format of its extension.

@@ -147,36 +147,80 @@ private slots:
         QCOMPARE(box.Shown[0].Text, "File " + missing + " does not exist");
         QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
         QCOMPARE(box.Shown[0].Flags, mbOk);
-        QCOMPARE(box.Shown[1].Text, "File " + Folder.path() + " does not exist");
+        QCOMPARE(box.Shown[1].Text, "File " + Folder.path() + " is a folder, not a pattern file");
         QCOMPARE(LiveCells(*Form->FField), before);
         QCOMPARE(Form->FGeneration, 1);
         QCOMPARE(ViewOptions->StopGeneration, 77);
         QVERIFY(Errors.empty());
     }
 
-    void aDamagedFileIsReportedAndTheProgramGoesOn() {
+    // The whole file is read and checked first: the user's drawing, the
+    // counters and the view stay as they were.
+    void aDamagedFileIsReportedAndChangesNothing() {
         struct TDamaged {
             const char* Name;
             QByteArray Data;
         };
         for (const TDamaged& damaged :
-             {TDamaged{"broken.bmp", QByteArray("BM this is no bitmap")},
-              TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23\n2o!\n")}}) {
+             {TDamaged{"broken.bmp", QByteArray("BM this is no bitmap at all")},
+              TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23\n2o!\n")},
+              TDamaged{"edge.rle", QByteArray("#R 2147483647 0\nx = 3, y = 1\n3o!\n")},
+              TDamaged{"huge.mc", QByteArray("[M2] (golly 4.2)\n$$*$.*$\n")}}) {
             Errors.clear();
             MakeRunState();
+            const TCellSet before = LiveCells(*Form->FField);
+            const auto generation = Form->FGeneration;
+            const auto originX = Form->FOriginX;
             TPresetFileChooser chooser({WriteFile(damaged.Name, damaged.Data)});
             Form->FileOpenBitmap->trigger();
             QCOMPARE(Errors.size(), size_t{1});
             QVERIFY2(!Errors[0].empty(), damaged.Name);
-            VerifyReset();
-            QCOMPARE(Form->FField->CountFishes(), 0);
-            QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       0"));
+            QCOMPARE(LiveCells(*Form->FField), before);
+            QCOMPARE(Form->FGeneration, generation);
+            QCOMPARE(Form->FOriginX, originX);
+            QCOMPARE(ViewOptions->StopGeneration, 77);
+            Form->StopRun();
         }
         // The program goes on: the next file opens.
         Errors.clear();
         TPresetFileChooser chooser({WriteFile("good.txt", "*")});
         Form->FileOpenBitmap->trigger();
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QVERIFY(Errors.empty());
+    }
+
+    void filtersListEveryPatternAndRememberTheChoice() {
+        const QString path = WriteFile("glider.rle", "x = 3, y = 3\nbo$2bo$3o!\n");
+        TPresetFileChooser chooser({path, path, ""});
+        chooser.FilterAnswers = {"RLE (*.rle)"};
+        Form->FileOpenBitmap->trigger();
+        Form->FileOpenBitmap->trigger();
+        const QStringList entries = chooser.Requests.at(0).Filter.split(";;");
+        QCOMPARE(entries.value(0), QString("Life Compatible (*.txt *.bmp)"));
+        QCOMPARE(entries.value(1),
+                 QString("All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.gz)"));
+        QCOMPARE(chooser.Requests.at(0).SelectedFilter, QString());
+        QCOMPARE(chooser.Requests.at(1).SelectedFilter, QString("RLE (*.rle)"));
+        // Save As offers the opened file, a bitmap's name with .rle.
+        Form->FileSaveAs->trigger();
+        QCOMPARE(chooser.Requests.at(2).Previous, path);
+        const QString bitmap = WriteBitmap("photo.bmp", 2, 2);
+        Form->OpenPatternFileNamed(bitmap);
+        TPresetFileChooser saving({""});
+        Form->FileSaveAs->trigger();
+        QCOMPARE(saving.Requests.at(0).Previous, Folder.filePath("photo.rle"));
+        QVERIFY(Errors.empty());
+    }
+
+    void aCutFileOpensWithAWarning() {
+        const QString path = WriteFile("cut.rle", "x = 3, y = 3\nbo$2bo$3o");
+        TPresetMessageBox box;
+        Form->OpenPatternFileNamed(path);
+        QCOMPARE(Form->FField->CountFishes(), 5);
+        QCOMPARE(box.Shown.size(), size_t{1});
+        QCOMPARE(box.Shown[0].Text,
+                 "File " + path + ": the pattern ends without \"!\": the file may be cut short");
+        QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
         QVERIFY(Errors.empty());
     }
 
