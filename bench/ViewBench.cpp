@@ -1,7 +1,9 @@
 // What a user sees of the speed: a run that shows every generation of a
 // 1024 x 1024 random soup in a window of the design size, measured the way
 // the status bar measures it; and the cost of drawing a full-HD view at zoom 1
-// against one generation step of the same soup.
+// against one generation step of the same soup; and zoomed out, a full-HD
+// view of a 4096 x 4096 soup at 1:2, 1:4, 1:16 and of the whole board,
+// against one generation step of that soup.
 #include "Application.h"
 #include "MainFm.h"
 #include "QtCanvas.h"
@@ -19,14 +21,25 @@
 namespace {
 
 constexpr int32_t SoupSide = 1024;
+constexpr int32_t BigSoupSide = 4096;
 
 // Half of the cells live, centred on cell (0, 0).
-void PutSoup(TInfiniteLifeField& Field) {
+void PutSoup(TInfiniteLifeField& Field, int32_t Side = SoupSide) {
     std::mt19937 random(20261222);
-    for (int32_t y = 0; y < SoupSide; ++y)
-        for (int32_t x = 0; x < SoupSide; ++x)
+    for (int32_t y = 0; y < Side; ++y)
+        for (int32_t x = 0; x < Side; ++x)
             if (random() & 1u)
-                Field.SetCell(x - SoupSide / 2, y - SoupSide / 2, 1);
+                Field.SetCell(x - Side / 2, y - Side / 2, 1);
+}
+
+// The 4096 x 4096 soup, made once for all the benchmarks that draw or step it.
+TViewInfiniteLifeField& BigSoup() {
+    static TViewInfiniteLifeField* soup = [] {
+        auto* field = new TViewInfiniteLifeField;
+        PutSoup(*field, BigSoupSide);
+        return field;
+    }();
+    return *soup;
 }
 
 class TFullHd : public TViewSurface {
@@ -78,6 +91,49 @@ void BM_DrawFullHdView(benchmark::State& State) {
         benchmark::Counter(1920.0 * 1080.0 * State.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawFullHdView)->Unit(benchmark::kMillisecond);
+
+// The 4096 x 4096 soup zoomed out to 1 : 2^k (k from the argument; 0 for the
+// deepest scale, which shows the whole board) in a full-HD paint box. A fast
+// wrong picture is caught by the count of fish pixels it reports.
+void BM_DrawZoomedOutBigSoup(benchmark::State& State) {
+    TFullHd surface;
+    TViewInfiniteLifeField& field = BigSoup();
+    field.SetSurface(&surface);
+    const int16_t zoom = State.range(0) > 0 ? static_cast<int16_t>(-State.range(0))
+                                            : DeepestZoom(surface.SurfaceWidth() - RulerWidth,
+                                                          surface.SurfaceHeight() - RulerWidth);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    TQtCanvas canvas(image);
+    canvas.SetBrushColor(Qt::lightGray);
+    canvas.SetTextColor(Qt::black);
+    for (auto _ : State) {
+        field.DrawView(canvas, 0, 0, zoom);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const QRgb fish = image.pixel(field.FOriginPixelX, field.FOriginPixelY);
+    int64_t fishPixels = 0;
+    for (int32_t y = 0; y < field.FAreaHeight; ++y)
+        for (int32_t x = 0; x < field.FAreaWidth; ++x)
+            fishPixels += image.pixel(x, y) == fish ? 1 : 0;
+    State.counters["fish_pixels"] = static_cast<double>(fishPixels);
+    State.SetLabel(ZoomItemText(zoom));
+    field.SetSurface(nullptr);
+}
+BENCHMARK(BM_DrawZoomedOutBigSoup)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_GenerationStepOfTheBigSoup(benchmark::State& State) {
+    TInfiniteLifeField next;
+    TInfiniteLifeField::TStepOptions options;
+    options.ReuseResults = false;
+    next.SetStepOptions(options);
+    for (auto _ : State)
+        next.CalcGenerations(BigSoup(), 1);
+    State.counters["population"] = next.CountFishes();
+    State.counters["cells/s"] =
+        benchmark::Counter(static_cast<double>(BigSoupSide) * BigSoupSide * State.iterations(),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerationStepOfTheBigSoup)->Unit(benchmark::kMillisecond);
 
 void BM_GenerationStepOfTheSoup(benchmark::State& State) {
     TInfiniteLifeField soup;
