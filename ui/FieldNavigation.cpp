@@ -82,6 +82,13 @@ void TFieldNavigation::ZoomAt(int32_t Notches, QPoint Pixel) {
                       FForm.FZoom);
     FForm.SetView(zoom, OriginShowingCellAt(cellX, Pixel.x(), field.FAreaWidth, zoom),
                   OriginShowingCellAt(cellY, Pixel.y(), field.FAreaHeight, zoom));
+    ShowPointerCell(Pixel);
+}
+
+// The status bar names the cell under the pointer after the view moved under it.
+void TFieldNavigation::ShowPointerCell(QPoint Pixel) {
+    if (FForm.FDrawing == 0 && FForm.FErasing == 0)
+        FForm.PaintBoxFieldMouseMove(Pixel.x(), Pixel.y());
 }
 
 // A notch away from the user scrolls left, as the horizontal wheel of most
@@ -115,6 +122,7 @@ bool TFieldNavigation::MouseMoved(const QMouseEvent& Event) {
     const QPoint to = PixelOf(Event.position());
     FForm.SetView(FForm.FZoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), FForm.FZoom),
                   OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), FForm.FZoom));
+    ShowPointerCell(to);
     return true;
 }
 

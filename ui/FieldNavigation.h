@@ -30,6 +30,7 @@ private:
     bool WheelTurned(const QWheelEvent& Event);
     void ZoomAt(int32_t Notches, QPoint Pixel);
     void ScrollAcross(int32_t Notches);
+    void ShowPointerCell(QPoint Pixel);
     bool MousePressed(const QMouseEvent& Event);
     bool MouseMoved(const QMouseEvent& Event);
     bool MouseReleased(const QMouseEvent& Event);

@@ -79,6 +79,7 @@ private slots:
             Wheel(pointer, QPoint(0, 120), modifiers);
             QCOMPARE(Form->FZoom, int16_t{2});
             QCOMPARE(CellAt(pointer), cell);
+            QCOMPARE(TCell(Form->FCursorX, Form->FCursorY), cell); // the status bar's cell
             Wheel(pointer, QPoint(0, -120), modifiers);
             QCOMPARE(Form->FZoom, int16_t{1});
             QCOMPARE(CellAt(pointer), cell);
