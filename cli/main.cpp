@@ -2,11 +2,15 @@
 #include "CliRun.h"
 #include "life_kernel.h"
 
+#include <csignal>
 #include <iostream>
 
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails and is reported like a full disk,
+    // instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     BuildKernelTables();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return CliMain(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);

@@ -36,8 +36,7 @@ void RequireWritableBox(const TLifeRect& Box) {
 void RequireReadableCount(int64_t LiveCount) {
     if (LiveCount > std::numeric_limits<int32_t>::max())
         throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
-                            " live cells, more than a pattern file can be read back with "
-                            "(2147483647)");
+                            " live cells, more than Quorvan can read back (at most 2147483647)");
 }
 
 std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Preamble, char Live,

@@ -34,6 +34,17 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions) {
     EXPECT_EQ(ParseCliOptions({"--", "-odd-name.txt"}).Pattern, "-odd-name.txt");
 }
 
+TEST(CliOptions, OutputFormatFromTheNameOrTold) {
+    const TCliOptions standard = ParseCliOptions({"-o", "-", "-"});
+    EXPECT_EQ(standard.Pattern, "-");
+    EXPECT_EQ(standard.Output, "-");
+    EXPECT_EQ(standard.OutputFormat, pfRle);
+    EXPECT_EQ(ParseCliOptions({"-o", "-", "--format", "txt", "a.rle"}).OutputFormat, pfText);
+    EXPECT_EQ(ParseCliOptions({"-o", "result", "--format=cells", "a.rle"}).OutputFormat, pfCells);
+    EXPECT_EQ(ParseCliOptions({"-o", "x.rle.gz", "a.rle"}).OutputFormat, std::nullopt);
+    EXPECT_EQ(ParseCliOptions({"--memory", "512", "a.rle"}).MemoryMegabytes, 512);
+}
+
 TEST(CliOptions, HelpAndVersionNeedNoPattern) {
     EXPECT_EQ(ParseCliOptions({"--help"}).Action, caHelp);
     EXPECT_EQ(ParseCliOptions({"-h", "--version"}).Action, caHelp);
@@ -70,7 +81,21 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"--progress=yes", "a.rle"}, "quorvan-cli: unknown option --progress=yes"},
         {{}, "quorvan-cli: no PATTERN file given"},
         {{"-g", "5"}, "quorvan-cli: no PATTERN file given"},
-        {{"a.rle", "b.rle"}, "quorvan-cli: one PATTERN file only, not 2"}};
+        {{"a.rle", "b.rle"}, "quorvan-cli: one PATTERN file only, not 2"},
+        {{"-o", "out", "a.rle"}, "quorvan-cli: --output \"out\" has no extension that names a "
+                                 "format: use .rle, .cells or .txt, or --format"},
+        {{"-o", "out.lif", "--format", "rle", "a.rle"},
+         "quorvan-cli: --output must name a .rle, .cells or .txt file, not \"out.lif\""},
+        {{"--format", "rle", "a.rle"}, "quorvan-cli: --format applies to --output, which is not "
+                                       "given"},
+        {{"-o", "-", "--format", "bmp", "a.rle"},
+         "quorvan-cli: --format must be rle, cells or txt, not \"bmp\""},
+        {{"-o", "-", "--format=mc", "a.rle"},
+         "quorvan-cli: --format mc: this version of quorvan-cli cannot write macrocell files"},
+        {{"--memory", "0", "a.rle"},
+         "quorvan-cli: --memory must be a number of megabytes from 1 to 1073741824"},
+        {{"--memory=lots", "a.rle"},
+         "quorvan-cli: --memory must be a number of megabytes from 1 to 1073741824"}};
     for (const TUsageCase& usage : cases) {
         try {
             ParseCliOptions(usage.Arguments);

@@ -30,6 +30,17 @@ protected:
         EXPECT_TRUE(WIFEXITED(status)) << command;
         return {WEXITSTATUS(status), ReadBack(out), ReadBack(err)};
     }
+    // Runs a shell script in the test's folder, the program as "$CLI".
+    TProgramRun Shell(const std::string& Script) {
+        ::setenv("CLI", QUORVAN_CLI, 1);
+        const std::string out = FFolder.Path("stdout");
+        const std::string err = FFolder.Path("stderr");
+        const std::string command = "cd '" + FFolder.Path("") + "' && (" + Script + ") >" + out +
+                                    " 2>" + err + " </dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << command;
+        return {WEXITSTATUS(status), ReadBack(out), ReadBack(err)};
+    }
     static std::string Example(const std::string& Name) {
         return std::string(QUORVAN_EXAMPLES) + "/" + Name;
     }
@@ -91,6 +102,79 @@ TEST_F(CliProgram, ExitCodesAndMessages) {
     const TProgramRun help = Run("-h");
     EXPECT_EQ(help.Exit, 0);
     EXPECT_EQ(help.Out.rfind("Usage: quorvan-cli [options] PATTERN\n", 0), 0u);
+}
+
+TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
+    const TProgramRun rle = Shell("printf 'x = 3, y = 1\\n3o!' | \"$CLI\" -g 1 -o - -");
+    EXPECT_EQ(rle.Exit, 0);
+    EXPECT_EQ(rle.Out, "#C Generation 1\n#CXRLE Pos=0,-1\n#R 0 -1\nx = 1, y = 3, rule = B3/S23\n"
+                       "o$o$o!\n");
+    // The report stays apart from the pattern.
+    EXPECT_NE(rle.Err.find("generation    1\npopulation    3\n"), std::string::npos) << rle.Err;
+
+    const TProgramRun cells =
+        Shell("printf '#Life 1.06\\n0 0\\n1 0\\n2 0\\n' | \"$CLI\" -q --format cells -o - -");
+    EXPECT_EQ(cells.Exit, 0);
+    EXPECT_EQ(cells.Out, "!Generation 0\nOOO\n");
+    EXPECT_EQ(cells.Err, "");
+
+    const TProgramRun compressed =
+        Shell("\"$CLI\" -q -g 4 -o - " + Example("glider.rle") + " | gzip -c > g.rle.gz && "
+              "\"$CLI\" -q -o back.cells g.rle.gz && cat back.cells");
+    EXPECT_EQ(compressed.Exit, 0) << compressed.Err;
+    EXPECT_EQ(compressed.Out, "!Generation 0\n.O\n..O\nOOO\n");
+}
+
+TEST_F(CliProgram, ReadsAFifoWhoseWriterComesLater) {
+    const TProgramRun run = Shell("mkfifo in.rle && (sleep 0.2; cat " + Example("glider.rle") +
+                                  " > in.rle) & sleep 0.05; \"$CLI\" -q -g 4 -o out.cells in.rle;"
+                                  " status=$?; wait; cat out.cells; exit $status");
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "!Generation 4\n.O\n..O\nOOO\n");
+}
+
+TEST_F(CliProgram, AFileSizeLimitLeavesTheInputItWouldReplace) {
+    std::string soup = "#R 0 0\nx = 200, y = 200\n";
+    for (int row = 0; row < 200; ++row)
+        soup += "o2bo3b2o4bo5bo" + std::string(row % 7 == 0 ? "$\n" : "$");
+    const std::string input = FFolder.Write("soup.rle", soup + "!\n");
+    const TProgramRun run = Shell("ulimit -f 2; \"$CLI\" -q -o soup.rle soup.rle");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "quorvan-cli: Cannot write pattern file \"soup.rle\": File too large\n");
+    EXPECT_EQ(ReadBack(input), soup + "!\n");
+    const TProgramRun listed = Shell("ls -A");
+    EXPECT_EQ(listed.Out, "soup.rle\nstderr\nstdout\n");
+}
+
+TEST_F(CliProgram, APatternOverTheMemoryBudgetIsRefused) {
+    std::string rle = "#R 0 0\nx = 1, y = 1\n";
+    for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 30; ++column)
+            rle += column + 1 < 30 ? "o127b" : "o128$\n";
+    const std::string path = FFolder.Write("spread.rle", rle + "!");
+    const TProgramRun refused = Run("--memory 1 " + path);
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_EQ(refused.Err, "quorvan-cli: Cannot read pattern file \"" + path +
+                               "\": the pattern needs 900 blocks of 128 x 128 cells, about 2 MB, "
+                               "more than the memory budget of 1 MB\n");
+    EXPECT_EQ(Run("-q --memory 2 " + path).Exit, 0);
+}
+
+TEST_F(CliProgram, ARunAtTheFieldsLimitSaysWhereItStopped) {
+    // A line of still blocks filling one block row but for the last block,
+    // where a glider heads to the right, into a block the line cannot hold.
+    std::string row;
+    for (int block = 0; block + 1 < 8090; ++block)
+        row += "2o126b";
+    const std::string path = FFolder.Write(
+        "full.rle", "#R 0 0\nx = 1035520, y = 3\n" + row + "122bobo$" + row + "123b2o$" + row +
+                        "123bo!\n");
+    const TProgramRun run = Run("-q -g 200 " + path);
+    EXPECT_EQ(run.Exit, 3);
+    const std::string prefix = "quorvan-cli: the run stopped at generation ";
+    ASSERT_EQ(run.Err.rfind(prefix, 0), 0u) << run.Err;
+    EXPECT_LT(std::stoll(run.Err.substr(prefix.size())), 200) << run.Err;
+    EXPECT_NE(run.Err.find(", at a limit of the field: "), std::string::npos) << run.Err;
 }
 
 } // namespace
