@@ -4,6 +4,7 @@
 #include "BlockStep.h"
 #include "LifeFastKernel.h"
 #include "life_kernel.h"
+#include "StepSweep.h"
 #include "WorkCrew.h"
 
 #include <algorithm>
@@ -230,27 +231,6 @@ struct TInfiniteLifeField::TAhead {
     }
 };
 
-namespace {
-
-// A source block as the sweep reads it: its column, the columns it reads
-// into from each line of the window (ReadingSides, three bits per line, the
-// line above first) and the block. A line's list ends with an entry of
-// column NoColumn, so that the sweep's loops need no other end test; its
-// Sides are those of all the line's blocks together.
-struct TSweptBlock {
-    int32_t Key;
-    uint32_t Sides;
-    const TLifeBlock* Block;
-};
-constexpr int32_t NoColumn = INT32_MAX;
-
-// Whether a swept line has no block, only its end.
-bool HoldsNoBlock(const std::vector<TSweptBlock>& Line) {
-    return Line.front().Key == NoColumn;
-}
-
-} // namespace
-
 // The lists a step works with. Between steps they keep their storage, and
 // a few spare blocks and lines, so that a step allocates little of what it
 // had the step before.
@@ -259,13 +239,11 @@ struct TInfiniteLifeField::TStepStorage {
     std::vector<TLifeLine*> StageOldLines[MaxStages - 1];
     std::vector<TLifeBlock*> Spare;
     std::vector<TLifeLine*> SpareLines;
-    std::vector<int32_t> Columns;
     std::vector<TPending> Pending;
     // With Pending, in passes that look ahead.
     std::vector<TPendingStages> PendingStages;
     std::vector<int64_t> Leaders;
-    // The source lines of the sweep's window, as it reads them.
-    std::vector<TSweptBlock> Swept[3];
+    TStepSweep Sweep;
 
     // Spares kept from one step to the next: enough for what a pass of a
     // small pattern gives up and takes anew, little memory.
@@ -864,12 +842,10 @@ struct TInfiniteLifeField::TStepContext {
     // blocks the sweep has passed, so never needed
     // again: storage for new results instead of the heap; SpareLines,
     // previous lines the sweep has passed, emptied: storage for new lines;
-    // Columns, those of the row being swept whose position reads anything;
-    // Pending; Leaders, FindLeaders' table; Swept, the sweep's window.
+    // Pending; Leaders, FindLeaders' table; Sweep, the sweep's lists.
     TStepStorage& Lists = *FStepStorage;
     std::vector<TLifeBlock*>& Spare = Lists.Spare;
     std::vector<TLifeLine*>& SpareLines = Lists.SpareLines;
-    std::vector<int32_t>& Columns = Lists.Columns;
     std::vector<TPending>& Pending = Lists.Pending;
     std::vector<TPendingStages>& PendingStages = Lists.PendingStages;
     // The record of the previous step into the destination.
@@ -946,7 +922,6 @@ struct TInfiniteLifeField::TStepContext {
         Release(Old);
         for (TOldContent& content : StageOld)
             Release(content);
-        Columns.clear();
         Pending.clear();
         PendingStages.clear();
     }
@@ -1068,7 +1043,10 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         return;
     BeginAhead(context);
     try {
-        SweepRows(context);
+        context.Lists.Sweep.Run(Source,
+                                [&](int32_t X, int32_t Y, const TNeighbourhood& Around) {
+                                    ComputeBlock(X, Y, Around, context);
+                                });
     } catch (...) {
         // What the sweep stored stays a consistent field.
         FinishPending(context);
@@ -1180,175 +1158,6 @@ void TInfiniteLifeField::EndAhead(TStepContext& Context, bool Completed) {
     FAhead->Taken = 1;
 }
 
-namespace {
-
-// The columns a block reads into, when it lies in line Line of the window:
-// bit 0 for the column left of it, bit 1 its own, bit 2 the one right of it.
-// From the line above they read its bottom strips, from the line below its
-// top strips; its own column always reads it whole.
-uint32_t ReadingSides(const TLifeBlock& Block, int Line) {
-    const uint64_t* edge = Block.EdgeIdentity;
-    const auto reads = [edge](TBlockEdge Edge, uint32_t Side) {
-        return edge[Edge] != 0 ? Side : 0u;
-    };
-    switch (Line) {
-    case 0:
-        return reads(beBottomLeft, 1) | reads(beBottom, 2) | reads(beBottomRight, 4);
-    case 1:
-        return reads(beLeft, 1) | 2u | reads(beRight, 4);
-    default:
-        return reads(beTopLeft, 1) | reads(beTop, 2) | reads(beTopRight, 4);
-    }
-}
-
-// Lists the columns Base + 0, 1, ... of Waiting's set bits.
-void ListColumns(uint64_t Waiting, int32_t Base, std::vector<int32_t>& Columns) {
-    for (; Waiting != 0; Waiting &= Waiting - 1)
-        Columns.push_back(Base + std::countr_zero(Waiting));
-}
-
-// The columns whose position reads a block of the three lines or a strip of
-// one not known to be empty, in order; any other position has no live cell
-// to read. The lines' blocks are taken in column order, so a column left of
-// the next block's left neighbour is complete and can be listed.
-void AddReadingColumns(const TSweptBlock* const Window[3], std::vector<int32_t>& Columns) {
-    const TSweptBlock* next[3] = {Window[0], Window[1], Window[2]};
-    // Columns Base .. Base + 2 not listed yet, as ReadingSides bits.
-    uint32_t waiting = 0;
-    int32_t base = 0;
-    for (;;) {
-        const int32_t keys[3] = {next[0]->Key, next[1]->Key, next[2]->Key};
-        const int line =
-            keys[0] <= keys[1] ? (keys[0] <= keys[2] ? 0 : 2) : (keys[1] <= keys[2] ? 1 : 2);
-        const int32_t key = keys[line];
-        if (key == NoColumn)
-            break;
-        const uint32_t sides = (next[line]->Sides >> (3 * line)) & 7u;
-        ++next[line];
-        const int32_t shift = key - 1 - base;
-        if (shift > 0) {
-            ListColumns(shift >= 3 ? waiting : waiting & ((1u << shift) - 1), base, Columns);
-            waiting = shift >= 3 ? 0 : waiting >> shift;
-            base = key - 1;
-        } else if (waiting == 0) {
-            base = key - 1;
-        }
-        waiting |= sides << (key - 1 - base);
-    }
-    ListColumns(waiting, base, Columns);
-}
-
-// The widest stretch of columns, from the first block's left neighbour to
-// the last one's right neighbour, that AddNearColumns lists.
-constexpr int32_t NearColumns = 256;
-
-// AddReadingColumns for the lines of a row whose blocks lie close together,
-// as they mostly do: each block's reading sides go into a bitmap of the
-// stretch at once, with no merge of the lines. False, listing nothing, when
-// the blocks lie too far apart.
-bool AddNearColumns(const std::vector<TSweptBlock> (&Lines)[3], std::vector<int32_t>& Columns) {
-    int32_t first = NoColumn;
-    int32_t last = std::numeric_limits<int32_t>::min();
-    for (const std::vector<TSweptBlock>& line : Lines) {
-        if (line.size() < 2)
-            continue;
-        first = std::min(first, line.front().Key);
-        last = std::max(last, line[line.size() - 2].Key);
-    }
-    if (first == NoColumn || last - first > NearColumns - 3)
-        return false;
-    const int32_t base = first - 1;
-    uint64_t words[NearColumns / 64] = {};
-    for (int line = 0; line < 3; ++line) {
-        for (const TSweptBlock* block = Lines[line].data(); block->Key != NoColumn; ++block) {
-            const uint64_t sides = (block->Sides >> (3 * line)) & 7u;
-            const uint32_t at = static_cast<uint32_t>(block->Key - 1 - base);
-            words[at / 64] |= sides << (at % 64);
-            if (at % 64 > 61)
-                words[at / 64 + 1] |= sides >> (64 - at % 64);
-        }
-    }
-    const uint32_t lastWord = static_cast<uint32_t>(last + 1 - base) / 64;
-    for (uint32_t word = 0; word <= lastWord; ++word)
-        ListColumns(words[word], base + static_cast<int32_t>(64 * word), Columns);
-    return true;
-}
-
-// One source line as the sweep passes along it, column by column.
-struct TLineCursor {
-    const TSweptBlock* Next; // the first block not taken yet
-
-    // The block at column X, or nullptr; X lies right of every column asked before.
-    const TLifeBlock* At(int32_t X) {
-        while (Next->Key < X)
-            ++Next;
-        return Next->Key == X ? (Next++)->Block : nullptr;
-    }
-};
-
-// Moves the neighbourhood Step columns right, to column X: the blocks still
-// inside it shift along, the others are taken from the lines.
-void SlideNeighbourhood(TNeighbourhood& Around, TLineCursor (&Lines)[3], int32_t X, int32_t Step) {
-    for (int line = 0; line < 3; ++line) {
-        const TLifeBlock** row = Around.Block + 3 * line;
-        TLineCursor& cursor = Lines[line];
-        if (Step == 1) {
-            row[0] = row[1];
-            row[1] = row[2];
-        } else {
-            row[0] = Step == 2 ? row[2] : cursor.At(X - 1);
-            row[1] = cursor.At(X);
-        }
-        row[2] = cursor.At(X + 1);
-    }
-}
-
-// Line's blocks as the sweep reads them (none for nullptr), into Swept.
-void SweptLine(const TLifeLine* Line, std::vector<TSweptBlock>& Swept) {
-    Swept.clear();
-    uint32_t all = 0;
-    for (int16_t index = 0; Line != nullptr && index < Line->BlockCount; ++index) {
-        const TLifeBlock& block = *Line->MassBlocks[index];
-        const uint32_t sides =
-            ReadingSides(block, 0) | ReadingSides(block, 1) << 3 | ReadingSides(block, 2) << 6;
-        all |= sides;
-        Swept.push_back({block.Key, sides, &block});
-    }
-    Swept.push_back({NoColumn, all, nullptr});
-}
-
-} // namespace
-
-// Visits the block rows of the source from top to bottom.
-void TInfiniteLifeField::SweepRows(TStepContext& Context) {
-    const TInfiniteLifeField& Source = Context.Source;
-    // The window holds the source lines of block rows y - 1, y and y + 1.
-    std::vector<TSweptBlock>(&window)[3] = Context.Lists.Swept;
-    for (std::vector<TSweptBlock>& line : window)
-        SweptLine(nullptr, line);
-    int16_t nextLine = 0;
-    int32_t nextLineKey = Source.MassLines[0]->Key;
-    const int32_t limit = Source.MassLines[Source.FLineCount - 1]->Key + 1;
-    int32_t y = -NoKey;
-    while (y < limit) {
-        ++y;
-        window[0].swap(window[1]);
-        window[1].swap(window[2]);
-        if (HoldsNoBlock(window[0]) && HoldsNoBlock(window[1]))
-            y = nextLineKey - 1;
-        if (y + 1 == nextLineKey) {
-            SweptLine(Source.MassLines[nextLine], window[2]);
-            ++nextLine;
-            nextLineKey = nextLine < Source.FLineCount ? Source.MassLines[nextLine]->Key : NoKey;
-        } else {
-            SweptLine(nullptr, window[2]);
-        }
-        // Rows beyond the board's edge are not computed: their cells are dropped.
-        if (y >= MinBlockKey && y <= MaxBlockKey)
-            SweepRow(y, Context);
-    }
-}
-
 // Takes the previous content and record out of the field, which is then
 // empty; the lines array keeps its capacity as with ClearField.
 void TInfiniteLifeField::DetachContent(TStepContext& Context) {
@@ -1359,34 +1168,6 @@ void TInfiniteLifeField::DetachContent(TStepContext& Context) {
     FComputed.swap(FComputedBefore);
     FComputed.clear();
     Context.OldComputed = &FComputedBefore;
-}
-
-// Visits only the positions that read a block or a strip that may be live:
-// the others stay empty, so they need neither computing nor a record.
-void TInfiniteLifeField::SweepRow(int32_t Y, TStepContext& Context) {
-    const std::vector<TSweptBlock>(&swept)[3] = Context.Lists.Swept;
-    // Above and below a lone line, often no block reads across.
-    const uint32_t reading = (swept[0].back().Sides & 7u) | (swept[1].back().Sides >> 3 & 7u) |
-                             (swept[2].back().Sides >> 6 & 7u);
-    if (reading == 0)
-        return;
-    const TSweptBlock* const Window[3] = {swept[0].data(), swept[1].data(), swept[2].data()};
-    std::vector<int32_t>& columns = Context.Columns;
-    columns.clear();
-    if (!AddNearColumns(swept, columns))
-        AddReadingColumns(Window, columns);
-    TLineCursor lines[3] = {{Window[0]}, {Window[1]}, {Window[2]}};
-    TNeighbourhood around{};
-    // Far enough left that the first column takes all its blocks anew.
-    int32_t last = MinBlockKey - 4;
-    for (const int32_t x : columns) {
-        // Columns beyond the board's edge are not computed: their cells are dropped.
-        if (x < MinBlockKey || x > MaxBlockKey)
-            continue;
-        SlideNeighbourhood(around, lines, x, x - last);
-        last = x;
-        ComputeBlock(x, Y, around, Context);
-    }
 }
 
 namespace {

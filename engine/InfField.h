@@ -262,9 +262,6 @@ private:
     void ResolveStages(size_t Index, TStepContext& Context) const;
     TLifeBlock* LastBlock() const;
     void TakePendingStages(size_t Index, TStepContext& Context);
-    void SweepRows(TStepContext& Context);
-    // Sweeps block row Y; the context holds the source lines around it.
-    void SweepRow(int32_t Y, TStepContext& Context);
     void ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around, TStepContext& Context);
     int16_t ComputeByTables(int32_t X, int32_t Y, const TNeighbourhood& Around, int16_t Count);
     void ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TComputedPosition* Position,
