@@ -56,6 +56,46 @@ bool WholeNumber(const std::string& Text, int64_t& Value) {
     return !Text.empty() && Text[0] != '-' && error == std::errc() && last == end;
 }
 
+// Value * 10^Exponent or Base^Exponent, when it is a whole number that fits.
+bool ScaledByTen(const std::string& Mantissa, int64_t Exponent, int64_t& Count) {
+    const size_t point = Mantissa.find('.');
+    std::string digits = Mantissa;
+    if (point != std::string::npos) {
+        digits.erase(point, 1);
+        Exponent -= static_cast<int64_t>(Mantissa.size() - point - 1);
+    }
+    while (Exponent < 0 && !digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++Exponent;
+    }
+    int64_t value = 0;
+    if (Exponent < 0 || digits.empty() || !WholeNumber(digits, value))
+        return false;
+    // Zero stays zero: no need to walk a huge exponent.
+    for (; Exponent > 0 && value != 0; --Exponent) {
+        if (value > std::numeric_limits<int64_t>::max() / 10)
+            return false;
+        value *= 10;
+    }
+    Count = value;
+    return true;
+}
+
+bool Raised(int64_t Base, int64_t Exponent, int64_t& Count) {
+    if (Base <= 1) {
+        Count = Exponent == 0 ? 1 : Base;
+        return true;
+    }
+    int64_t value = 1;
+    for (; Exponent > 0; --Exponent) {
+        if (value > std::numeric_limits<int64_t>::max() / Base)
+            return false;
+        value *= Base;
+    }
+    Count = value;
+    return true;
+}
+
 // Walks the arguments, handing out option values.
 class TArgumentReader {
 public:
@@ -85,6 +125,7 @@ enum TOptionKind {
     okMemory,
     okQuiet,
     okProgress,
+    okAlgorithm,
     okHelp,
     okVersion
 };
@@ -104,6 +145,7 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {nullptr, "--memory", okMemory, true},
                                        {"-q", "--quiet", okQuiet, false},
                                        {nullptr, "--progress", okProgress, false},
+                                       {nullptr, "--algo", okAlgorithm, true},
                                        {"-h", "--help", okHelp, false},
                                        {nullptr, "--version", okVersion, false}};
 
@@ -133,9 +175,10 @@ const TOptionName* FindOption(const std::string& Argument, std::string& Attached
 void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOptions& Options) {
     switch (Option.Kind) {
     case okGenerations:
-        if (!WholeNumber(Value, Options.Generations))
+        if (!ParseGenerationCount(Value, Options.Generations))
             Usage("--generations must be a whole number from 0 to " +
-                  std::to_string(std::numeric_limits<int64_t>::max()));
+                  std::to_string(std::numeric_limits<int64_t>::max()) +
+                  " (also written as 1e12 or 2^40)");
         break;
     case okPerPass: {
         int64_t perPass = 0;
@@ -169,6 +212,16 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
     case okProgress:
         Options.Progress = true;
         break;
+    case okAlgorithm:
+        if (Value == "block")
+            Options.Algorithm = laBlock;
+        else if (Value == "hash")
+            Options.Algorithm = laHash;
+        else if (Value == "auto")
+            Options.Algorithm = laAuto;
+        else
+            Usage("--algo must be block, hash or auto, not \"" + Value + "\"");
+        break;
     case okHelp:
         Options.Action = caHelp;
         break;
@@ -180,6 +233,27 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
 }
 
 } // namespace
+
+bool ParseGenerationCount(const std::string& Text, int64_t& Count) {
+    const size_t power = Text.find('^');
+    if (power != std::string::npos) {
+        int64_t base = 0;
+        int64_t exponent = 0;
+        return WholeNumber(Text.substr(0, power), base) &&
+               WholeNumber(Text.substr(power + 1), exponent) && Raised(base, exponent, Count);
+    }
+    const size_t ten = Text.find_first_of("eE");
+    if (ten != std::string::npos) {
+        const std::string mantissa = Text.substr(0, ten);
+        int64_t exponent = 0;
+        const bool mantissaDigits =
+            !mantissa.empty() && mantissa.find_first_not_of("0123456789.") == std::string::npos &&
+            mantissa.find('.') == mantissa.rfind('.') && mantissa != ".";
+        return mantissaDigits && WholeNumber(Text.substr(ten + 1), exponent) &&
+               ScaledByTen(mantissa, exponent, Count);
+    }
+    return WholeNumber(Text, Count);
+}
 
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     TCliOptions options;
@@ -223,7 +297,10 @@ std::string CliHelpText() {
            "input.\n"
            "\n"
            "Options:\n"
-           "  -g, --generations N   generations to advance (default 0)\n"
+           "  -g, --generations N   generations to advance, up to 2^63 - 1, also written as\n"
+           "                        1e12 or 2^40 (default 0)\n"
+           "      --algo A          the engine: block, hash (HashLife) or auto, which picks\n"
+           "                        the faster as the run goes (default auto)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
            "                        the machine has cores)\n"

@@ -3,6 +3,7 @@
 // and every error can be tested without running the program.
 #pragma once
 
+#include "EngineRun.h"
 #include "PatternFormat.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct TCliOptions {
     int64_t MemoryMegabytes = 0; // 0: a quarter of the machine's memory
     bool Quiet = false;
     bool Progress = false; // asked for with --progress
+    TLifeAlgorithm Algorithm = laAuto;
 };
 
 // A command line that cannot be run; what() is the whole message line,
@@ -37,6 +39,11 @@ public:
 // Arguments without the program name. --help and --version win over
 // everything else, as users expect.
 TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments);
+
+// A generation count as -g takes it: digits, a mantissa and a power of ten
+// ("1e12", "2.5e9") or a power ("2^40"), 0 .. 2^63 - 1 in all; false when
+// Text is none of these or the count is out of range.
+bool ParseGenerationCount(const std::string& Text, int64_t& Count);
 
 std::string CliHelpText();
 std::string CliVersionText();

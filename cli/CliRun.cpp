@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include "EngineRun.h"
 #include "InfField.h"
 #include "PatternFile.h"
 
@@ -48,20 +49,29 @@ private:
     TClock::time_point FLastDrawn{};
 };
 
-std::string Population(const TInfiniteLifeField& Field) {
-    const int32_t fishes = Field.CountFishes();
-    return fishes < 0 ? "more than 2147483647" : std::to_string(fishes);
+std::string Population(const TEngineRun& Run) {
+    const uint64_t fishes = Run.Population();
+    return fishes == UINT64_MAX ? "more than 18446744073709551614" : std::to_string(fishes);
 }
 
-std::string BoundingBox(const TInfiniteLifeField& Field) {
-    TLifeRect box{};
-    if (!Field.GetBoundingBox(box))
+// Width and height as the exact difference: a box may span all 64-bit coordinates.
+std::string Extent(int64_t Low, int64_t High) {
+    return std::to_string(static_cast<uint64_t>(High) - static_cast<uint64_t>(Low) + 1);
+}
+
+std::string BoundingBox(const TEngineRun& Run) {
+    THashRect box{};
+    if (!Run.BoundingBox(box))
         return "none (no live cells)";
-    const int64_t width = int64_t{box.Right} - box.Left + 1;
-    const int64_t height = int64_t{box.Bottom} - box.Top + 1;
     return "x " + std::to_string(box.Left) + ".." + std::to_string(box.Right) + ", y " +
            std::to_string(box.Top) + ".." + std::to_string(box.Bottom) + " (" +
-           std::to_string(width) + " x " + std::to_string(height) + ")";
+           Extent(box.Left, box.Right) + " x " + Extent(box.Top, box.Bottom) + ")";
+}
+
+std::string Engines(const TEngineRun& Run) {
+    return std::to_string(Run.HashGenerations()) + " generations by HashLife, " +
+           std::to_string(Run.Switches()) + (Run.Switches() == 1 ? " switch" : " switches") +
+           " of engine";
 }
 
 std::string Speed(int64_t Generations, double Seconds) {
@@ -73,36 +83,16 @@ std::string Speed(int64_t Generations, double Seconds) {
     return text.str();
 }
 
-void Report(std::ostream& Out, int64_t Generation, const TInfiniteLifeField& Field,
-            double Seconds) {
+void Report(std::ostream& Out, int64_t Generation, const TEngineRun& Run, double Seconds) {
     std::ostringstream time;
     time.precision(3);
     time << std::fixed << Seconds << " s";
     Out << "generation    " << Generation << "\n"
-        << "population    " << Population(Field) << "\n"
-        << "bounding box  " << BoundingBox(Field) << "\n"
+        << "population    " << Population(Run) << "\n"
+        << "bounding box  " << BoundingBox(Run) << "\n"
         << "compute time  " << time.str() << "\n"
-        << "speed         " << Speed(Generation, Seconds) << "\n";
-}
-
-// Advances Field in passes of PerPass generations, the last pass cut so that
-// exactly Generations are done; returns the field holding the result. Done
-// counts the generations as they are done, so that a failure can say where.
-TInfiniteLifeField& Advance(TInfiniteLifeField& Field, TInfiniteLifeField& Spare,
-                            const TCliOptions& Options, TProgressBar& Progress, int64_t& Done) {
-    TInfiniteLifeField* current = &Field;
-    TInfiniteLifeField* next = &Spare;
-    Done = 0;
-    Progress.Update(0);
-    while (Done < Options.Generations) {
-        const auto count =
-            static_cast<int16_t>(std::min<int64_t>(Options.PerPass, Options.Generations - Done));
-        next->CalcGenerations(*current, count);
-        std::swap(current, next);
-        Done += count;
-        Progress.Update(Done);
-    }
-    return *current;
+        << "speed         " << Speed(Generation, Seconds) << "\n"
+        << "engine        " << Engines(Run) << "\n";
 }
 
 int64_t MemoryBudget(const TCliOptions& Options) {
@@ -127,25 +117,29 @@ bool Load(TInfiniteLifeField& Field, const TCliOptions& Options, std::ostream& E
 
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
                 bool ErrIsTerminal) {
-    TInfiniteLifeField field;
-    TInfiniteLifeField spare;
-    if (!Load(field, Options, Err))
+    TEngineRun run(Options.Algorithm, Options.PerPass,
+                   Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20
+                                               : DefaultHashLifeBudget());
+    if (!Load(run.Field(), Options, Err))
         return ceFileError;
     TInfiniteLifeField::TStepOptions step;
     step.Threads = Options.Threads;
-    field.SetStepOptions(step);
-    spare.SetStepOptions(step);
+    run.SetStepOptions(step);
     TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
                           Options.Generations);
     int64_t done = 0;
     const TClock::time_point start = TClock::now();
     try {
-        const TInfiniteLifeField& result = Advance(field, spare, Options, progress, done);
+        run.Run(Options.Generations, [&](int64_t Done) {
+            done = Done;
+            progress.Update(Done);
+        });
         const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
         if (!Options.Output.empty())
-            SavePatternFile(result, Options.Output, Options.Generations, Options.OutputFormat);
+            SavePatternFile(run.ResultField(), Options.Output, Options.Generations,
+                            Options.OutputFormat);
         if (!Options.Quiet)
-            Report(Options.Output == "-" ? Err : Out, Options.Generations, result, seconds);
+            Report(Options.Output == "-" ? Err : Out, Options.Generations, run, seconds);
         return ceSuccess;
     } catch (const TQuorvanError& error) {
         if (done == Options.Generations) {

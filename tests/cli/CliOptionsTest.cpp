@@ -59,6 +59,36 @@ struct TUsageCase {
     const char* Message;
 };
 
+TEST(CliOptions, GenerationCountsInEverySpelling) {
+    const std::pair<const char*, int64_t> cases[] = {{"0", 0},
+                                                     {"1000", 1000},
+                                                     {"1e12", 1000000000000},
+                                                     {"1E3", 1000},
+                                                     {"2.5e9", 2500000000},
+                                                     {"0.5e1", 5},
+                                                     {"2^40", int64_t{1} << 40},
+                                                     {"3^2", 9},
+                                                     {"2^0", 1},
+                                                     {"1^99999999999", 1},
+                                                     {"0e99999999999", 0},
+                                                     {"9223372036854775807", INT64_MAX}};
+    for (const auto& [text, count] : cases) {
+        const TCliOptions options = ParseCliOptions({"-g", text, "a.rle"});
+        EXPECT_EQ(options.Generations, count) << text;
+    }
+}
+
+TEST(CliOptions, AlgorithmsByName) {
+    EXPECT_EQ(ParseCliOptions({"a.rle"}).Algorithm, laAuto);
+    EXPECT_EQ(ParseCliOptions({"--algo", "block", "a.rle"}).Algorithm, laBlock);
+    EXPECT_EQ(ParseCliOptions({"--algo=hash", "a.rle"}).Algorithm, laHash);
+    EXPECT_EQ(ParseCliOptions({"--algo", "auto", "a.rle"}).Algorithm, laAuto);
+}
+
+constexpr const char* GenerationsError =
+    "quorvan-cli: --generations must be a whole number from 0 to "
+    "9223372036854775807 (also written as 1e12 or 2^40)";
+
 TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
     const TUsageCase cases[] = {
         {{"-k", "0", "a.rle"}, "quorvan-cli: --per-pass must be 1..8"},
@@ -67,11 +97,21 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"-j", "0", "a.rle"}, "quorvan-cli: --threads must be 1..64"},
         {{"--threads=65", "a.rle"}, "quorvan-cli: --threads must be 1..64"},
         {{"-g", "-5", "a.rle"},
-         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
-        {{"-g", "1e6", "a.rle"},
-         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807 "
+         "(also written as 1e12 or 2^40)"},
+        {{"-g", "1.25e1", "a.rle"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807 "
+         "(also written as 1e12 or 2^40)"},
         {{"-g", "99999999999999999999", "a.rle"},
-         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807"},
+         "quorvan-cli: --generations must be a whole number from 0 to 9223372036854775807 "
+         "(also written as 1e12 or 2^40)"},
+        {{"-g", "2^63", "a.rle"}, GenerationsError},
+        {{"-g", "1e19", "a.rle"}, GenerationsError},
+        {{"-g", "e5", "a.rle"}, GenerationsError},
+        {{"-g", "2^", "a.rle"}, GenerationsError},
+        {{"-g", "1.2.3e4", "a.rle"}, GenerationsError},
+        {{"--algo", "quick", "a.rle"},
+         "quorvan-cli: --algo must be block, hash or auto, not \"quick\""},
         {{"a.rle", "-g"}, "quorvan-cli: option -g needs a value"},
         {{"a.rle", "--output"}, "quorvan-cli: option --output needs a value"},
         {{"-o", "out.bmp", "a.rle"},

@@ -76,6 +76,46 @@ TEST_F(CliRun, ProgressBarOnATerminalOrWhenAskedFor) {
     EXPECT_EQ(FErr.str(), "");
 }
 
+TEST_F(CliRun, EveryAlgorithmGivesTheSameResult) {
+    const std::string acorn = FFolder.Write("acorn.rle", "x = 7, y = 3\nbo5b$3bo3b$2o2b3o!\n");
+    const auto runWith = [&](const char* Algorithm) {
+        EXPECT_EQ(Run({"-g", "1234", "--algo", Algorithm, "-o",
+                       FFolder.Path(Algorithm + std::string(".rle")), acorn}),
+                  ceSuccess);
+        const std::string report = FOut.str();
+        return report.substr(0, report.find("compute time"));
+    };
+    const std::string block = runWith("block");
+    EXPECT_NE(block.find("generation    1234\npopulation    "), std::string::npos);
+    for (const char* algorithm : {"hash", "auto"}) {
+        EXPECT_EQ(runWith(algorithm), block) << algorithm;
+        EXPECT_EQ(ReadBack(FFolder.Path(algorithm + std::string(".rle"))),
+                  ReadBack(FFolder.Path("block.rle")))
+            << algorithm;
+    }
+}
+
+TEST_F(CliRun, HashLifeReportsBeyondTheBoardAndRefusesToWriteItThere) {
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    // 2^40 generations move the glider 2^38 cells down and right.
+    for (const char* algorithm : {"hash", "auto"}) {
+        ASSERT_EQ(Run({"-g", "2^40", "--algo", algorithm, glider}), ceSuccess);
+        EXPECT_NE(FOut.str().find("generation    1099511627776\npopulation    5\n"
+                                  "bounding box  x 274877906943..274877906945, "
+                                  "y 274877906943..274877906945 (3 x 3)\n"),
+                  std::string::npos)
+            << FOut.str();
+    }
+    EXPECT_EQ(Run({"-g", "2^40", "-o", FFolder.Path("far.rle"), glider}), ceFileError);
+    EXPECT_NE(FErr.str().find("32-bit"), std::string::npos) << FErr.str();
+}
+
+TEST_F(CliRun, ProgressBarForHashLifeRuns) {
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"-g", "1e6", "--algo", "hash", "--progress", glider}), ceSuccess);
+    EXPECT_NE(FErr.str().find("] 1000000/1000000 generations\n"), std::string::npos) << FErr.str();
+}
+
 TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason) {
     const std::string missing = FFolder.Path("missing.rle");
     EXPECT_EQ(Run({missing}), ceFileError);
