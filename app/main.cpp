@@ -2,6 +2,7 @@
 // installed, the message loop until the window closes, and the tables last.
 // One optional argument names a pattern file, opened as File > Open would.
 #include "Application.h"
+#include "CommandLine.h"
 #include "ErrorBox.h"
 #include "IdleLoop.h"
 #include "MainFm.h"
@@ -11,32 +12,50 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: quorvan [pattern-file]\n";
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+// Help and version are printed and the program ends; true when it goes on.
+bool Answered(const TCommandLine& CommandLine, int& Status) {
+    switch (CommandLine.Action) {
+    case caOpenWindow:
+        return false;
+    case caShowHelp:
+    case caShowVersion:
+        std::fputs(CommandLine.Text.toLocal8Bit().constData(), stdout);
+        Status = 0;
+        return true;
+    case caUsageError:
+        std::fputs(CommandLine.Text.toLocal8Bit().constData(), stderr);
+        Status = UsageErrorStatus;
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    // Judged before the application exists: help, version and errors need no display.
+    const TCommandLine commandLine = ParseCommandLine(RawArguments(argc, argv));
+    if (Answered(commandLine, status))
+        return status;
     TApplication application(argc, argv);
-    const QStringList arguments = application.arguments().mid(1);
-    if (arguments.size() > 1) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
-    if (!arguments.isEmpty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
     BuildKernelTables();
-    int result = 0;
     {
         TMainForm mainForm;
         TIdleLoop idle([&](bool& done) { mainForm.AppIdle(&application, done); },
                        [&] { return mainForm.IdleWaitTime(); });
         mainForm.show();
-        if (!arguments.isEmpty())
-            RunGuarded([&] { mainForm.OpenPatternFileNamed(arguments[0]); });
-        result = application.exec();
+        if (!commandLine.PatternFile.isEmpty())
+            RunGuarded([&] { mainForm.OpenPatternFileNamed(commandLine.PatternFile); });
+        status = application.exec();
     }
     ReleaseKernelTables();
-    return result;
+    return status;
 }

@@ -1,0 +1,64 @@
+#include "CommandLine.h"
+
+#include "Program.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const char* const UsageLine = "usage: quorvan [pattern-file] | --help | --version\n";
+
+TCommandLine UsageError(const QString& Message) {
+    return {caUsageError, {},
+            "quorvan: " + Message + "\n" + UsageLine + "Try 'quorvan --help' for more.\n"};
+}
+
+// The options QApplication takes for itself: accepted and left to it, so that
+// the line can be judged before there is an application (and a display).
+void AddQtOptions(QCommandLineParser& Parser) {
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                             "stylesheet", "session", "display", "geometry", "title", "name",
+                             "visual", "dialogs"}) {
+        QCommandLineOption option(name, {}, "value");
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOption(option);
+    }
+}
+
+// Qt's help text less its own usage line, under ours.
+QString HelpText(const QCommandLineParser& Parser) {
+    QString options = Parser.helpText();
+    options.remove(0, options.indexOf('\n') + 1);
+    return UsageLine + options;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const QStringList& Arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Simulates Conway's Game of Life in a window; opens the pattern file if one is named.");
+    parser.addPositionalArgument("pattern-file",
+                                 "An RLE, plaintext, Life 1.05/1.06, bitmap or text grid file.");
+    // Qt's own options are words after one dash, as "-style fusion".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    AddQtOptions(parser);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(Arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet(help))
+        return {caShowHelp, {}, HelpText(parser)};
+    if (parser.isSet(version))
+        return {caShowVersion, {}, "quorvan " + ProgramVersion() + "\n"};
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return UsageError(QString("one pattern file only, not %1").arg(files.size()));
+    return {caOpenWindow, files.value(0), {}};
+}
