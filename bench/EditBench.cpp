@@ -45,9 +45,9 @@ TInfiniteLifeField& Soup() {
 
 void Check(benchmark::State& State, int64_t Got, int64_t Expected) {
     if (Got != Expected)
-        State.SkipWithError(("wrong live count " + std::to_string(Got) + ", expected " +
-                             std::to_string(Expected))
-                                .c_str());
+        State.SkipWithError(
+            ("wrong live count " + std::to_string(Got) + ", expected " + std::to_string(Expected))
+                .c_str());
 }
 
 void CountCells(benchmark::State& State) {
@@ -111,7 +111,7 @@ void BM_PasteClipboardRle(benchmark::State& State) {
     const std::string text = GridToRle(ReadGrid(Soup(), Selection));
     const int64_t live = Soup().CountFishes();
     for (auto _ : State) {
-        const TCellGrid grid = GridOfCells(ParseClipboardPattern(text));
+        const TCellGrid grid = GridOfCells(ParseClipboardPattern(text).Cells);
         State.PauseTiming();
         Check(State, grid.LiveCount(), live);
         State.ResumeTiming();

@@ -1,11 +1,8 @@
 #include "ClipboardPattern.h"
 
-#include "CellsPattern.h"
 #include "Common.h"
-#include "LifePattern.h"
+#include "PatternDetect.h"
 #include "PatternText.h"
-#include "RlePattern.h"
-#include "TextPattern.h"
 
 #include <string>
 
@@ -54,63 +51,23 @@ void AddRowRuns(const TCellGrid& Grid, int32_t Y, TRleLines& Lines) {
     }
 }
 
-std::string_view FirstContentLine(std::string_view Text, char Comment) {
-    for (std::string_view line : SplitLines(Text)) {
-        const std::string_view trimmed = Trim(line);
-        if (!trimmed.empty() && trimmed[0] != Comment)
-            return trimmed;
-    }
-    return {};
-}
-
-bool IsRleHeader(std::string_view Line) {
-    if (Line.empty() || (Line[0] != 'x' && Line[0] != 'X'))
-        return false;
-    const std::string_view rest = Trim(Line.substr(1));
-    return !rest.empty() && rest[0] == '=';
-}
-
-// Only the characters of a drawn grid: '.', 'O', '*' and blanks.
-bool IsGridText(std::string_view Text, bool& HasBlankCells) {
+// Only the characters of a drawn grid: ".", "O", "*" and blanks, and "!"
+// comment lines; HasLetterO tells plaintext rows from a text grid's.
+bool IsGridText(std::string_view Text, bool& HasLetterO) {
     bool any = false;
-    HasBlankCells = false;
+    HasLetterO = false;
     for (std::string_view line : SplitLines(Text)) {
         if (!line.empty() && line[0] == '!')
             continue;
-        const std::string_view cells = line.substr(0, line.find_last_not_of(" \t") + 1);
-        for (char character : cells) {
-            if (character == ' ')
-                HasBlankCells = true;
-            else if (character != '.' && character != 'O' && character != '*')
+        for (char character : line) {
+            if (character == 'O')
+                HasLetterO = true;
+            else if (character != '.' && character != '*' && character != ' ' && character != '\t')
                 return false;
-            any = true;
+            any = any || character != ' ';
         }
     }
     return any;
-}
-
-// The text grid's lines end at CR: line ends of any kind become CR LF.
-std::string WithCrLf(std::string_view Text) {
-    std::string out;
-    for (std::string_view line : SplitLines(Text)) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
-const char* FormatName(TClipboardFormat Format) {
-    switch (Format) {
-    case cfRle:
-        return "RLE";
-    case cfCells:
-        return "plaintext";
-    case cfLife:
-        return "Life 1.05/1.06";
-    case cfTextGrid:
-        break;
-    }
-    return "text grid";
 }
 
 } // namespace
@@ -135,59 +92,37 @@ std::string GridToRle(const TCellGrid& Grid) {
     return out;
 }
 
-TClipboardFormat ClipboardFormatOf(std::string_view Text) {
+TPatternFormat ClipboardFormatOf(std::string_view Text) {
     if (Text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw TQuorvanError("The clipboard holds no text.");
-    const std::string_view first = FirstContentLine(Text, '\0');
-    if (StartsWith(first, "#Life 1.05") || StartsWith(first, "#Life 1.06"))
-        return cfLife;
-    if (IsRleHeader(FirstContentLine(Text, '#')))
-        return cfRle;
-    bool blankCells = false;
-    if (IsGridText(Text, blankCells))
-        return blankCells ? cfTextGrid : cfCells;
+    const TPatternFormat format = DetectPatternFormat(Text, pfText);
+    if (format != pfText)
+        return format;
+    bool letterO = false;
+    if (IsGridText(Text, letterO))
+        return letterO ? pfCells : pfText;
     throw TQuorvanError("The clipboard holds no pattern: " + QuoteText(Text) +
                         " is neither RLE, plaintext, Life 1.05/1.06 nor a text grid.");
 }
 
-TPatternCells ParseClipboardPattern(std::string_view Text) {
-    const TClipboardFormat format = ClipboardFormatOf(Text);
+TParsedPattern ParseClipboardPattern(std::string_view Text) {
+    const TPatternFormat format = ClipboardFormatOf(Text);
     try {
-        switch (format) {
-        case cfRle:
-            return std::move(ParseRle(Text).Cells);
-        case cfCells:
-            return ParseCells(Text);
-        case cfLife:
-            return ParseLife(Text);
-        case cfTextGrid:
-            break;
-        }
-        return ParseTextPattern(WithCrLf(Text));
+        return ParsePatternData(Text, format);
     } catch (const TQuorvanError& error) {
-        throw TQuorvanError(std::string("The clipboard's ") + FormatName(format) +
-                            " pattern cannot be read: " + error.what());
+        throw TQuorvanError(std::string("The clipboard holds ") + PatternFormatName(format) +
+                            " that cannot be read: " + error.what());
     }
 }
 
 void LoadClipboardPattern(TInfiniteLifeField& Field, std::string_view Text) {
-    const TClipboardFormat format = ClipboardFormatOf(Text);
-    TPatternCells cells = ParseClipboardPattern(Text);
-    int32_t x = 0;
-    int32_t y = 0;
-    if (format == cfRle) {
-        const TRlePattern rle = ParseRle(Text);
-        if (rle.HasPosition) {
-            x = rle.X;
-            y = rle.Y;
-        } else {
-            CentreOffset(cells, x, y);
-        }
-    } else if (format == cfCells) {
-        CentreOffset(cells, x, y);
-    }
+    TParsedPattern pattern = ParseClipboardPattern(Text);
+    int32_t x = pattern.X;
+    int32_t y = pattern.Y;
+    if (pattern.Centred)
+        CentreOffset(pattern.Cells, x, y);
     Field.ClearField();
-    PlaceCells(Field, std::move(cells), x, y);
+    PlaceCells(Field, std::move(pattern.Cells), x, y);
 }
 
 TCellGrid GridOfCells(const TPatternCells& Cells) {

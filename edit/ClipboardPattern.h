@@ -5,7 +5,9 @@
 #pragma once
 
 #include "CellGrid.h"
+#include "InfField.h"
 #include "PatternCells.h"
+#include "PatternFormat.h"
 
 #include <string>
 #include <string_view>
@@ -15,15 +17,16 @@
 // 70 characters, LF line ends.
 std::string GridToRle(const TCellGrid& Grid);
 
-enum TClipboardFormat { cfRle, cfCells, cfLife, cfTextGrid };
+// The format the text is written in, told by its content as a file's is
+// (patterns' DetectPatternFormat), and a grid of ".", "O" and "*" without a
+// "!" line as plaintext when it holds an "O", else as a text grid.
+// TQuorvanError with a message for the user when the text is empty or
+// shows no pattern format at all.
+TPatternFormat ClipboardFormatOf(std::string_view Text);
 
-// The format the text is written in, judged by its content; TQuorvanError
-// with a message for the user when it is empty or no pattern text.
-TClipboardFormat ClipboardFormatOf(std::string_view Text);
-
-// The pattern's cells as its reader places them; TQuorvanError naming the
-// format and the reader's reason for text that is no pattern.
-TPatternCells ParseClipboardPattern(std::string_view Text);
+// The pattern with its placement as its reader gives it; TQuorvanError
+// naming the format and the reader's reason for text that is no pattern.
+TParsedPattern ParseClipboardPattern(std::string_view Text);
 
 // Clears Field and places the text's pattern where File > Open would place
 // the same text from a file: RLE at its "#R"/"#P" position or centred on

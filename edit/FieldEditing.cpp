@@ -174,7 +174,7 @@ void TFieldEditing::Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTur
 }
 
 void TFieldEditing::StartPaste(const std::string& Text) {
-    TCellGrid grid = GridOfCells(ParseClipboardPattern(Text));
+    TCellGrid grid = GridOfCells(ParseClipboardPattern(Text).Cells);
     if (grid.Empty())
         throw TQuorvanError("The clipboard's pattern has no live cell to paste.");
     FFloating = std::move(grid);

@@ -31,16 +31,16 @@ std::string MessageOf(std::string_view Text) {
 TEST(ClipboardPattern, ReadsEachFormatByItsContent) {
     const struct {
         const char* Text;
-        TClipboardFormat Format;
+        TPatternFormat Format;
     } cases[] = {
-        {GliderRle, cfRle},           {"x=3,y=3\r\nbo$2bo$3o!", cfRle},
-        {GliderCells, cfCells},       {"\n\n.O.\r\n..O\r\nOOO", cfCells},
-        {GliderLife106, cfLife},      {GliderLife105, cfLife},
-        {GliderTextGrid, cfTextGrid},
+        {GliderRle, pfRle},       {"x=3,y=3\r\nbo$2bo$3o!", pfRle},
+        {GliderCells, pfCells},   {"\n\n.O.\r\n..O\r\nOOO", pfCells},
+        {GliderLife106, pfLife},  {GliderLife105, pfLife},
+        {GliderTextGrid, pfText}, {".*.\n..*\n***", pfText},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(ClipboardFormatOf(entry.Text), entry.Format) << entry.Text;
-        const TCellGrid grid = GridOfCells(ParseClipboardPattern(entry.Text));
+        const TCellGrid grid = GridOfCells(ParseClipboardPattern(entry.Text).Cells);
         EXPECT_TRUE(CellsAre(grid, 3, 3, [](int32_t x, int32_t y) {
             return y == 2 || (y == 0 && x == 1) || (y == 1 && x == 2);
         })) << entry.Text;
@@ -55,9 +55,9 @@ TEST(ClipboardPattern, RefusesEmptyTextAndGarbageWithAMessage) {
         {"", "The clipboard holds no text."},
         {" \n\t\n", "The clipboard holds no text."},
         {"Hello, world", "The clipboard holds no pattern: "},
-        {"x = 3, y = 3, rule = B36/S23\n3o!", "The clipboard's RLE pattern cannot be read: "},
-        {"x = 3, y = 3\n3o%!", "The clipboard's RLE pattern cannot be read: "},
-        {"#Life 1.06\n1 zero\n", "The clipboard's Life 1.05/1.06 pattern cannot be read: "},
+        {"x = 3, y = 3, rule = B36/S23\n3o!", "The clipboard holds RLE that cannot be read: "},
+        {"x = 3, y = 3\n3o%!", "The clipboard holds RLE that cannot be read: "},
+        {"#Life 1.06\n1 zero\n", "The clipboard holds Life 1.05/1.06 that cannot be read: "},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(MessageOf(entry.Text).rfind(entry.MessageStart, 0), 0u)
