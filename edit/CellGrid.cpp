@@ -64,6 +64,8 @@ void Transpose8(const uint8_t* Rows, size_t Stride, uint8_t (&Out)[8]) {
 // by eight cells at a time: a quarter turn is this and a flip.
 TCellGrid Transposed(const TCellGrid& Grid) {
     TCellGrid result(Grid.Height(), Grid.Width());
+    if (Grid.RowBytes() == 0)
+        return result;
     const int32_t paddedHeight = (Grid.Height() + 7) / 8 * 8;
     std::vector<uint8_t> tile(static_cast<size_t>(Grid.RowBytes()) * 8);
     for (int32_t top = 0; top < paddedHeight; top += 8) {
@@ -114,6 +116,8 @@ TCellGrid FlipHorizontally(const TCellGrid& Grid) {
 
 TCellGrid FlipVertically(const TCellGrid& Grid) {
     TCellGrid result(Grid.Width(), Grid.Height());
+    if (Grid.RowBytes() == 0)
+        return result;
     for (int32_t y = 0; y < Grid.Height(); ++y)
         std::memcpy(result.Row(Grid.Height() - 1 - y), Grid.Row(y),
                     static_cast<size_t>(Grid.RowBytes()));

@@ -80,7 +80,7 @@ TEST(WriteRowSpan, ReplacesExactlyTheSpanAtAnyOffsetAndLength) {
     for (const auto& span : cases) {
         // Around the span, on the board as it wraps.
         TCellSet cells;
-        for (const TCell& cell : RandomSoup(seed, span.X - 140, span.Y - 2, 500, 5, 0.4))
+        for (const TCell& cell : RandomSoup(seed, int64_t{span.X} - 140, int64_t{span.Y} - 2, 500, 5, 0.4))
             cells.insert(TCell{static_cast<int32_t>(cell.X), static_cast<int32_t>(cell.Y)});
         TInfiniteLifeField field;
         FillField(field, cells);
