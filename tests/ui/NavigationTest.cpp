@@ -108,6 +108,28 @@ private slots:
         QVERIFY(!Form->ViewZoomOut->isEnabled());
     }
 
+    // The zoom list ends at the scale that shows the whole board in the field
+    // area as large as it is; a zoom beyond it becomes the deepest one left.
+    void zoomListFollowsTheFieldAreasSize() {
+        Form->resize(320, 320);
+        QTRY_VERIFY(Form->PaintBoxField->width() < 330);
+        const int16_t small = Form->DeepestZoomNow();
+        QCOMPARE(Form->ComboBoxZoom->count(), 8 - small);
+        Form->SetZoom(small);
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        Form->resize(1200, 1000);
+        QTRY_VERIFY(Form->DeepestZoomNow() > small);
+        const int16_t large = Form->DeepestZoomNow();
+        QCOMPARE(Form->FZoom, large);
+        QCOMPARE(Form->ComboBoxZoom->count(), 8 - large);
+        QCOMPARE(Form->ComboBoxZoom->currentIndex(), Form->ComboBoxZoom->count() - 1);
+        QVERIFY(!Form->ViewZoomOut->isEnabled());
+        Form->resize(320, 320);
+        QTRY_COMPARE(Form->ComboBoxZoom->count(), 8 - small);
+        QCOMPARE(Form->FZoom, large);
+        QVERIFY(Form->ViewZoomOut->isEnabled());
+    }
+
     void shiftWheelScrollsAcross() {
         Form->SetView(2, 0, 0);
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);

@@ -81,8 +81,8 @@ TPicture DrawnArea(const TRecordingCanvas& Canvas) {
 // set and cleared again (blocks without a fish, loose live rows).
 void FillAround(TSample& Sample, int32_t OriginX, int32_t OriginY, int32_t Shrink,
                 std::mt19937_64& Random) {
-    const int64_t left = LeftUnitOf(OriginX, Shrink, AreaWidth) << Shrink;
-    const int64_t top = LeftUnitOf(OriginY, Shrink, AreaHeight) << Shrink;
+    const int64_t left = FirstCellOfUnit(LeftUnitOf(OriginX, Shrink, AreaWidth), Shrink);
+    const int64_t top = FirstCellOfUnit(LeftUnitOf(OriginY, Shrink, AreaHeight), Shrink);
     const int64_t spanX = int64_t{AreaWidth} << Shrink;
     const int64_t spanY = int64_t{AreaHeight} << Shrink;
     std::uniform_int_distribution<int64_t> alongX(std::max(left - 300, BoardLow),
