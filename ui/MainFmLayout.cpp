@@ -10,7 +10,6 @@
 #include "SpeedBtn.h"
 #include "Viewport.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -145,9 +144,6 @@ void TMainForm::CreateOptionLists() {
     for (int16_t zoom = MinZoom; zoom <= MaxZoom; ++zoom)
         zooms << QString::fromStdString(ZoomItemText(zoom));
     ComboBoxZoom = NewToolBarList(ToolBar, "ComboBoxZoom", "Zoom", zooms, 156, 49);
-    // The box shows "1:2^24" in its width; the open list is as wide as its items.
-    ComboBoxZoom->view()->setMinimumWidth(ComboBoxZoom->fontMetrics().horizontalAdvance("1:2^24") +
-                                          24);
     ComboBoxShow =
         NewToolBarList(ToolBar, "ComboBoxShow", "Show",
                        {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",

@@ -39,5 +39,11 @@ std::string ZoomItemText(int16_t Zoom) {
     const int32_t shrink = ShrinkOf(Zoom);
     if (shrink < 7)
         return "1:" + std::to_string(1 << shrink);
-    return "1:2^" + std::to_string(shrink);
+    // Pixels per cell as a power of two in superscript digits (UTF-8):
+    // "1:2^24" would not fit the narrow list.
+    static const char* const superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string text = "2⁻";
+    for (const char digit : std::to_string(shrink))
+        text += superscripts[digit - '0'];
+    return text;
 }

@@ -49,7 +49,8 @@ int16_t ZoomOutFrom(int16_t Zoom);
 int16_t ClampZoom(int16_t Zoom, int16_t Deepest);
 
 // The zoom list: items "1x" to "8x" first, then "1:2", "1:4", ... "1:64",
-// and from 1 : 2^7 on, where a pixel stands for a block or more, "1:2^7", ...
+// and from 1 : 2^7 on, where a pixel stands for a block or more, the pixels
+// per cell as a power of two in superscript digits: "2⁻⁷", ... "2⁻²⁴" (UTF-8).
 int32_t ZoomItemIndex(int16_t Zoom);
 int16_t ZoomOfItemIndex(int32_t Index);
 std::string ZoomItemText(int16_t Zoom);

@@ -201,7 +201,7 @@ private slots:
                     49,
                     "Zoom",
                     {"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "1:2", "1:4", "1:8", "1:16",
-                     "1:32", "1:64", "1:2^7"}},
+                     "1:32", "1:64", "2⁻⁷"}},
               TList{Form->ComboBoxShow,
                     212,
                     137,
@@ -225,7 +225,8 @@ private slots:
                 items << design.List->itemText(index);
             // The zoom list goes on to the scale that shows the whole board.
             if (design.List == Form->ComboBoxZoom) {
-                QCOMPARE(items.last(), QString("1:2^%1").arg(-Form->DeepestZoomNow()));
+                QCOMPARE(items.last(),
+                         QString::fromStdString(ZoomItemText(Form->DeepestZoomNow())));
                 items = items.mid(0, design.Items.size());
             }
             QCOMPARE(items, design.Items);

@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(Form->FZoom, deepest);
         QVERIFY(!Form->ViewZoomOut->isEnabled());
         QCOMPARE(Form->ComboBoxZoom->currentIndex(), Form->ComboBoxZoom->count() - 1);
-        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:2^%1").arg(-deepest));
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString::fromStdString(ZoomItemText(deepest)));
         QCOMPARE(Form->FOriginX, 70);
         Form->ComboBoxZoom->activated(8);
         QCOMPARE(Form->FZoom, int16_t{-1});

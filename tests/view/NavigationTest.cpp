@@ -44,8 +44,8 @@ TEST(ViewScale, ZoomListAndSteps) {
         int32_t Index;
         const char* Text;
     };
-    const TCase cases[] = {{1, 0, "1x"},     {8, 7, "8x"},      {-1, 8, "1:2"},
-                           {-6, 13, "1:64"}, {-7, 14, "1:2^7"}, {-24, 31, "1:2^24"}};
+    const TCase cases[] = {{1, 0, "1x"},    {8, 7, "8x"},      {-1, 8, "1:2"},   {-6, 13, "1:64"},
+                           {-7, 14, "2⁻⁷"}, {-24, 31, "2⁻²⁴"}, {-10, 17, "2⁻¹⁰"}};
     for (const TCase& test : cases) {
         EXPECT_EQ(ZoomItemIndex(test.Zoom), test.Index) << test.Zoom;
         EXPECT_EQ(ZoomOfItemIndex(test.Index), test.Zoom) << test.Index;
