@@ -88,7 +88,6 @@ void StorePiece(TLifeBlock& Block, int32_t Row, const TRowPiece& Piece) {
 void TInfiniteLifeField::WriteRowSpan(const uint8_t* Buf, int32_t X, int32_t Y, int32_t NCells) {
     if (NCells <= 0)
         return;
-    ForgetAhead();
     const int32_t rowKey = BlockKeyOf(Y);
     const int32_t row = static_cast<int32_t>(static_cast<uint32_t>(Y) & (BlockSize - 1));
     int16_t lineIndex;

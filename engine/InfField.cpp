@@ -4,6 +4,7 @@
 #include "BlockStep.h"
 #include "LifeFastKernel.h"
 #include "life_kernel.h"
+#include "LookAhead.h"
 #include "StepSweep.h"
 #include "WorkCrew.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int16_t GrowthSlots = 10;
 constexpr int16_t PlaneWidth = 18;
-constexpr int16_t MaxGenerations = 8;
 constexpr int16_t PlaneRows = BlockSize + 2 * MaxGenerations;
 constexpr int32_t NoKey = 2147483647;
 // Results the memo keeps and the bytes of their rows: enough for the
@@ -33,9 +33,6 @@ constexpr size_t MemoCapacity = 8192;
 constexpr size_t MemoRowBytes = size_t{8} << 20;
 // The work left in a pass, roughly, above which helper threads join in.
 constexpr std::chrono::microseconds ShareAbove{30};
-// Sources of at most this many blocks are stepped ahead: there a pass's
-// fixed costs are most of its work, and the stages kept stay small.
-constexpr int32_t AheadBlocks = 512;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -164,7 +161,7 @@ TRowBound* TInfiniteLifeField::RowBounds = nullptr;
 TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
 TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
 TInfiniteLifeField::TStepStorage* TInfiniteLifeField::FStepStorage = nullptr;
-TInfiniteLifeField::TAhead* TInfiniteLifeField::FAhead = nullptr;
+TLookAhead* TInfiniteLifeField::FAhead = nullptr;
 uint64_t TInfiniteLifeField::FNextIdentity = 1;
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
@@ -203,32 +200,6 @@ struct TInfiniteLifeField::TPendingStages {
     TLifeBlock* Block[MaxStages - 1];
     const TLifeBlock* Same[MaxStages - 1];
     std::optional<uint64_t> InternHash[MaxStages - 1];
-};
-
-// What the last pass that looked ahead computed beyond its destination's
-// generation: Stages[s] holds stage s + 1, in fields of the step's own. The
-// field that took stage Taken - 1 (the destination took stage 0) is Holder
-// while it stays unchanged; a pass from it by Count takes the next stage.
-struct TInfiniteLifeField::TAhead {
-    std::unique_ptr<TInfiniteLifeField> Stages[MaxStages - 1];
-    // The pass's record, for the field that takes its last stage: the next
-    // pass that looks ahead starts from there.
-    std::vector<TComputedPosition> Record;
-    const TInfiniteLifeField* Holder = nullptr;
-    int16_t Count = 0;
-    int16_t Depth = 0;
-    int16_t Taken = 0;
-
-    TAhead() {
-        for (std::unique_ptr<TInfiniteLifeField>& stage : Stages)
-            stage.reset(new TInfiniteLifeField(THidden{}));
-    }
-    int64_t MemoryBytes() const {
-        int64_t bytes = static_cast<int64_t>(Record.capacity() * sizeof(TComputedPosition));
-        for (const std::unique_ptr<TInfiniteLifeField>& stage : Stages)
-            bytes += stage->MemoryBytes();
-        return bytes;
-    }
 };
 
 // The lists a step works with. Between steps they keep their storage, and
@@ -357,7 +328,7 @@ void TInfiniteLifeField::DestroyObject() {
         delete FCrew;
         FCrew = nullptr;
         // Its fields forget no holder as they go.
-        TAhead* ahead = FAhead;
+        TLookAhead* ahead = FAhead;
         FAhead = nullptr;
         delete ahead;
         WorkPlane = nullptr;
@@ -389,6 +360,7 @@ void TInfiniteLifeField::InsertIndexAtMassLines(int16_t Index) {
                           "Error - TInfiniteLifeField.InsertIndexAtMassLines: Lines limit is out.",
                           "at most " + std::to_string(MassLimit) +
                               " rows of 128 x 128-cell blocks");
+    Changed();
     if (FLineCount >= FLineCapacity) {
         void* lines = MassLines;
         const int16_t capacity = static_cast<int16_t>(FLineCapacity + GrowthSlots);
@@ -404,6 +376,7 @@ void TInfiniteLifeField::InsertIndexAtMassLines(int16_t Index) {
 void TInfiniteLifeField::DeleteIndexAtMassLines(int16_t Index) {
     if (Index >= FLineCount)
         throw TQuorvanError("TInfiniteLifeField.DeleteIndexAtMassLines");
+    Changed();
     --FLineCount;
     std::memmove(MassLines + Index, MassLines + Index + 1,
                  static_cast<size_t>(FLineCount - Index) * sizeof(TLifeLine*));
@@ -416,6 +389,7 @@ void TInfiniteLifeField::InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ)
                           "Error - TInfiniteLifeField.InsertIndexAtMassBlocks: Blocks limit is out.",
                           "at most " + std::to_string(MassLimit) +
                               " blocks of 128 x 128 cells in one block row");
+    Changed();
     if (line.BlockCount >= line.BlockCapacity) {
         void* slots = line.MassBlocks;
         const int16_t capacity = static_cast<int16_t>(line.BlockCapacity + GrowthSlots);
@@ -436,6 +410,7 @@ void TInfiniteLifeField::DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ)
     TLifeLine& line = *MassLines[IndexI];
     if (IndexJ >= line.BlockCount)
         throw TQuorvanError("TInfiniteLifeField.DeleteIndexAtMassBlocks - IndexJ");
+    Changed();
     --line.BlockCount;
     std::memmove(line.MassBlocks + IndexJ, line.MassBlocks + IndexJ + 1,
                  static_cast<size_t>(line.BlockCount - IndexJ) * sizeof(TLifeBlock*));
@@ -493,7 +468,6 @@ void TInfiniteLifeField::DeleteLineByIndex(int16_t Index) {
 }
 
 void TInfiniteLifeField::SetCell(int32_t X, int32_t Y, uint8_t Value) {
-    ForgetAhead();
     const int32_t rowKey = BlockKeyOf(Y);
     int16_t lineIndex;
     const bool lineFound = FindLine(rowKey, lineIndex);
@@ -597,7 +571,6 @@ bool TInfiniteLifeField::FindRunBlock(int16_t LineIndex, int32_t Key, int16_t& I
 void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_t Value) {
     if (Length <= 0)
         return;
-    ForgetAhead();
     const int32_t rowKey = BlockKeyOf(Y);
     int16_t lineIndex;
     if (!FindRunLine(rowKey, lineIndex))
@@ -650,7 +623,6 @@ void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_
 }
 
 void TInfiniteLifeField::ClearField() {
-    ForgetAhead();
     FComputed.clear();
     FComputedBefore.clear();
     for (int16_t lineIndex = static_cast<int16_t>(FLineCount - 1); lineIndex >= 0; --lineIndex) {
@@ -785,7 +757,6 @@ int64_t TInfiniteLifeField::SharedMemoryBytes() {
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
-    ForgetAhead();
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     GiveNewIdentities(block);
     SetAllRows(block);
@@ -807,6 +778,7 @@ uint64_t TInfiniteLifeField::NewIdentities(int16_t Count) {
 // number serves the block and its edges, as an edge's name is only ever
 // compared with names of the same edge.
 void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
+    Changed();
     const uint64_t identity = NewIdentity();
     Block.Identity = identity;
     for (uint64_t& edge : Block.EdgeIdentity)
@@ -1031,9 +1003,8 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
-    if (TakeAhead(Source, Count))
+    if (FAhead != nullptr && FAhead->Take(Source, Count, *this))
         return;
-    ForgetAhead();
     TStepContext context(Source, Count, FStepOptions.ReuseResults);
     if (context.Reuse)
         DetachContent(context);
@@ -1057,105 +1028,40 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     EndAhead(context, true);
 }
 
-void TInfiniteLifeField::ForgetAhead() {
-    if (FAhead != nullptr && FAhead->Holder == this)
-        FAhead->Holder = nullptr;
-}
-
-// How many stages of Count generations a pass from Source computes: more
-// than one for a small source when the options allow it. Positions at the
-// board's edge are computed by the table kernel, one stage only: a source
-// that reaches near the edge is not looked ahead of.
-int16_t TInfiniteLifeField::AheadDepth(const TInfiniteLifeField& Source, int16_t Count) const {
-    const TStepOptions& options = FStepOptions;
-    if (!options.LookAhead || !options.FastKernel || !options.ReuseResults || Count < 1 ||
-        2 * Count > MaxGenerations)
-        return 1;
-    const auto inside = [](int32_t Key) { return Key > MinBlockKey + 1 && Key < MaxBlockKey - 1; };
-    int32_t blocks = 0;
-    for (int16_t index = 0; index < Source.FLineCount; ++index) {
-        const TLifeLine& line = *Source.MassLines[index];
-        blocks += line.BlockCount;
-        if (blocks > AheadBlocks || !inside(line.Key) || !inside(line.MassBlocks[0]->Key) ||
-            !inside(line.MassBlocks[line.BlockCount - 1]->Key))
-            return 1;
-    }
-    return static_cast<int16_t>(MaxGenerations / Count);
-}
-
-// The next stage computed ahead, when Source holds the one before it,
-// unchanged since, and was reached by passes of Count: this field's content
-// trades places with it.
-bool TInfiniteLifeField::TakeAhead(const TInfiniteLifeField& Source, int16_t Count) {
-    TAhead* ahead = FAhead;
-    if (ahead == nullptr || ahead->Holder != &Source || ahead->Count != Count ||
-        ahead->Taken == ahead->Depth || !FStepOptions.LookAhead)
-        return false;
-    TInfiniteLifeField& stage = *ahead->Stages[ahead->Taken - 1];
-    std::swap(MassLines, stage.MassLines);
-    std::swap(FLineCount, stage.FLineCount);
-    std::swap(FLineCapacity, stage.FLineCapacity);
-    FRunLine = FRunBlock = 0;
-    stage.FRunLine = stage.FRunBlock = 0;
-    FComputed.clear();
-    if (++ahead->Taken == ahead->Depth)
-        FComputed.swap(ahead->Record);
-    ahead->Holder = this;
-    return true;
-}
-
-// Makes the pass look ahead when it may: the stages' fields give up what
-// they held, contents fields traded for stages, to be taken over where the
-// new stages are the same, and take the new stages. What a stage's field
-// held is, with fields that alternate, the same stage of ten generations
-// before: still lifes and blinkers are found there.
+// Makes the pass look ahead when it may.
 void TInfiniteLifeField::BeginAhead(TStepContext& Context) {
-    const int16_t depth = AheadDepth(Context.Source, Context.Count);
+    const int16_t depth = TLookAhead::Depth(Context.Source, Context.Count, FStepOptions);
     if (depth == 1)
         return;
     try {
         if (FAhead == nullptr)
-            FAhead = new TAhead;
+            FAhead = new TLookAhead;
     } catch (const std::bad_alloc&) {
         return;
     }
-    TStepStorage& lists = Context.Lists;
-    try {
-        for (int16_t index = 0; index < MaxStages - 1; ++index)
-            lists.StageOldLines[index].reserve(
-                static_cast<size_t>(FAhead->Stages[index]->FLineCount));
-    } catch (const std::bad_alloc&) {
+    if (!FAhead->Begin(depth, Context.Lists.StageOldLines, Context.Stages))
         return;
-    }
-    FAhead->Holder = nullptr;
-    for (int16_t index = 0; index < MaxStages - 1; ++index) {
-        TInfiniteLifeField& stage = *FAhead->Stages[index];
-        TStepContext::TOldContent& old = Context.StageOld[index];
-        old.Lines = &lists.StageOldLines[index];
-        old.Lines->assign(stage.MassLines, stage.MassLines + stage.FLineCount);
-        stage.FLineCount = 0;
-    }
-    for (int16_t stage = 1; stage < depth; ++stage)
-        Context.Stages[stage - 1] = FAhead->Stages[stage - 1].get();
+    for (int16_t index = 0; index < MaxStages - 1; ++index)
+        Context.StageOld[index].Lines = &Context.Lists.StageOldLines[index];
     Context.Depth = depth;
 }
 
-// After a pass that looked ahead, Completed or not: its stages are there to
-// take when all of them were kept, else its record, which may name stages
-// not kept, is dropped.
+// After a pass that looked ahead, Completed or not: its stages are kept
+// when all of them were stored.
 void TInfiniteLifeField::EndAhead(TStepContext& Context, bool Completed) {
-    if (Context.Depth == 1)
-        return;
-    if (!Completed || Context.AheadFailed) {
-        FComputed.clear();
-        return;
-    }
-    FAhead->Record.swap(FComputed);
-    FComputed.clear();
-    FAhead->Holder = this;
-    FAhead->Count = Context.Count;
-    FAhead->Depth = Context.Depth;
-    FAhead->Taken = 1;
+    if (Context.Depth > 1)
+        FAhead->End(*this, Context.Count, Context.Depth, Completed && !Context.AheadFailed);
+}
+
+// Trades contents with Other, records apart.
+void TInfiniteLifeField::TradeContent(TInfiniteLifeField& Other) {
+    std::swap(MassLines, Other.MassLines);
+    std::swap(FLineCount, Other.FLineCount);
+    std::swap(FLineCapacity, Other.FLineCapacity);
+    FRunLine = FRunBlock = 0;
+    Other.FRunLine = Other.FRunBlock = 0;
+    Changed();
+    Other.Changed();
 }
 
 // Takes the previous content and record out of the field, which is then
@@ -1163,6 +1069,7 @@ void TInfiniteLifeField::EndAhead(TStepContext& Context, bool Completed) {
 void TInfiniteLifeField::DetachContent(TStepContext& Context) {
     Context.Old.Lines->assign(MassLines, MassLines + FLineCount);
     FLineCount = 0;
+    Changed();
     // The previous record is read while the new one is written over the one
     // before it, whose storage is kept.
     FComputed.swap(FComputedBefore);
@@ -1965,6 +1872,7 @@ void TInfiniteLifeField::TakePendingStages(size_t Index, TStepContext& Context) 
 
 // No stored block is without a fish, and no line without a block.
 void TInfiniteLifeField::DropEmptyBlocks(TStepStorage& Spares) {
+    Changed();
     int16_t lines = 0;
     for (int16_t index = 0; index < FLineCount; ++index) {
         TLifeLine& line = *MassLines[index];

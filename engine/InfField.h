@@ -32,10 +32,13 @@ struct TMemoKey;
 struct TMemoContent;
 class TBlockMemo;
 class TWorkCrew;
+class TLookAhead;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
 constexpr int32_t BlockRowBytes = 16;
+// Most generations of one pass.
+constexpr int16_t MaxGenerations = 8;
 // Most lines per field and most blocks per line.
 constexpr int16_t MassLimit = 8090;
 // Block indexes of the coordinates -2147483648 and 2147483647.
@@ -197,8 +200,9 @@ protected:
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
+    friend class TLookAhead;
     // Most stages of a pass: one per generation.
-    static constexpr int MaxStages = 8;
+    static constexpr int MaxStages = MaxGenerations;
 
     bool FindLine(int32_t Key, int16_t& Index) const;
     bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
@@ -238,15 +242,11 @@ private:
     struct TPending;
     struct TPendingStages;
     struct TStepStorage;
-    struct TAhead;
     // A field of the step's own, for the stages a pass computes ahead: it
     // is not counted among the fields and keeps no shared buffer alive.
     struct THidden {};
     explicit TInfiniteLifeField(THidden);
-    // This field is written: a pass from it can no longer take stages computed ahead.
-    void ForgetAhead();
-    int16_t AheadDepth(const TInfiniteLifeField& Source, int16_t Count) const;
-    bool TakeAhead(const TInfiniteLifeField& Source, int16_t Count);
+    void TradeContent(TInfiniteLifeField& Other);
     void BeginAhead(TStepContext& Context);
     void EndAhead(TStepContext& Context, bool Completed);
     TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLifeBlock** OldSlot,
@@ -299,7 +299,13 @@ private:
     void DetachContent(TStepContext& Context);
     static uint64_t NewIdentity();
     static uint64_t NewIdentities(int16_t Count);
-    static void GiveNewIdentities(TLifeBlock& Block);
+    // For a block of this field whose cells were written.
+    void GiveNewIdentities(TLifeBlock& Block);
+    // The content changed: a new version. The storage's own primitives
+    // (inserting and deleting lines and blocks, writing cells through
+    // GiveNewIdentities, the step's wholesale changes) call it, so no writer
+    // of the field has to.
+    void Changed() { FVersion = NewIdentity(); }
 
     static void CreateObject();
     static void DestroyObject();
@@ -317,6 +323,9 @@ private:
     // The record before it while a step runs; afterwards spare storage.
     std::vector<TComputedPosition> FComputedBefore;
     TStepOptions FStepOptions;
+    // Names the content: it changes with every change of the storage, and
+    // no two contents of any fields share one.
+    uint64_t FVersion = 0;
 
     // Shared by every field for the generation step; they exist while a field exists.
     static int32_t FieldCount;
@@ -329,7 +338,7 @@ private:
     // The step's working lists, kept with their capacity from step to step.
     static TStepStorage* FStepStorage;
     // The stages the last pass that looked ahead computed, made on first use.
-    static TAhead* FAhead;
+    static TLookAhead* FAhead;
     // Identities are never reused: the next one to hand out.
     static uint64_t FNextIdentity;
     static TStepCounts FStepCounts;
