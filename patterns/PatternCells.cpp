@@ -98,11 +98,10 @@ void RequireMemory(int64_t Blocks, int64_t MemoryBudget) {
     if (bytes <= MemoryBudget)
         return;
     constexpr int64_t Megabyte = int64_t{1} << 20;
-    throw TQuorvanError("the pattern needs " + std::to_string(Blocks) +
-                        " blocks of 128 x 128 cells, about " +
-                        std::to_string((bytes + Megabyte - 1) / Megabyte) +
-                        " MB, more than the memory budget of " +
-                        std::to_string(MemoryBudget / Megabyte) + " MB");
+    throw TQuorvanError(
+        "the pattern needs " + std::to_string(Blocks) + " blocks of 128 x 128 cells, about " +
+        std::to_string((bytes + Megabyte - 1) / Megabyte) + " MB, more than the memory budget of " +
+        std::to_string(MemoryBudget / Megabyte) + " MB");
 }
 
 void CheckFits(const std::vector<TCellRun>& Runs, int64_t MemoryBudget) {
@@ -261,6 +260,37 @@ void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y) {
     if (Cells.RunBox(box) && (X + box.Left < Int32Min || X + box.Right > Int32Max ||
                               Y + box.Top < Int32Min || Y + box.Bottom > Int32Max))
         throw TQuorvanError("the pattern reaches beyond the board's 32-bit coordinates");
+}
+
+namespace {
+
+thread_local int64_t RunMemoryLimit = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+TRunMemoryLimit::TRunMemoryLimit(int64_t Bytes) : FPrevious(RunMemoryLimit) {
+    RunMemoryLimit = Bytes;
+}
+
+TRunMemoryLimit::~TRunMemoryLimit() {
+    RunMemoryLimit = FPrevious;
+}
+
+int64_t TRunMemoryLimit::Current() {
+    return RunMemoryLimit;
+}
+
+void TPatternCells::GrowRuns() {
+    const size_t capacity = std::max<size_t>(FRuns.capacity() * 2, 64);
+    const int64_t bytes =
+        static_cast<int64_t>(capacity * sizeof(TRowRun) + FRows.capacity() * sizeof(TRunRow));
+    if (bytes > RunMemoryLimit) {
+        constexpr int64_t Megabyte = int64_t{1} << 20;
+        throw TQuorvanError("the pattern's " + std::to_string(FRuns.size()) +
+                            " runs of live cells alone take more than the memory budget of " +
+                            std::to_string(RunMemoryLimit / Megabyte) + " MB");
+    }
+    FRuns.reserve(capacity);
 }
 
 void TPatternCells::RefuseRun(int64_t Length) {

@@ -7,6 +7,7 @@
 
 #include "InfField.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,6 +53,23 @@ struct TPatternBox {
 
 class TPatternCells;
 
+// While one lives, the runs of every TPatternCells on its thread may take at
+// most Bytes of memory; adding a run beyond raises TQuorvanError. A load sets
+// it to its memory budget: a small file of many short runs (a checkerboard
+// bitmap) takes many times its size as runs, before any block is counted.
+class TRunMemoryLimit {
+public:
+    explicit TRunMemoryLimit(int64_t Bytes);
+    ~TRunMemoryLimit();
+    TRunMemoryLimit(const TRunMemoryLimit&) = delete;
+    TRunMemoryLimit& operator=(const TRunMemoryLimit&) = delete;
+    // The limit in force on this thread; INT64_MAX where none is.
+    static int64_t Current();
+
+private:
+    int64_t FPrevious;
+};
+
 // The runs of a TPatternCells in the order they were added, each with its
 // row; valid while the cells exist and are not changed.
 class TRunList {
@@ -92,7 +110,11 @@ public:
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
     // Room for RunCount runs, so that a reader that can tell how many runs
     // are coming fills one array instead of copying it as it grows.
-    void Reserve(size_t RunCount) { FRuns.reserve(RunCount); }
+    // Never beyond the thread's TRunMemoryLimit, which growing checks.
+    void Reserve(size_t RunCount) {
+        const auto most = static_cast<uint64_t>(TRunMemoryLimit::Current()) / sizeof(TRowRun);
+        FRuns.reserve(static_cast<size_t>(std::min<uint64_t>(RunCount, most)));
+    }
     TRunList Runs() const { return TRunList(*this); }
     // The same runs as stored: a new row starts wherever a run lies in
     // another row than the run before it.
@@ -113,6 +135,8 @@ private:
     static constexpr TPatternBox NoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     static void Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length);
     [[noreturn]] static void RefuseRun(int64_t Length);
+    // Makes room for more runs within the thread's TRunMemoryLimit.
+    void GrowRuns();
 
     std::vector<TRowRun> FRuns;
     std::vector<TRunRow> FRows;
@@ -145,6 +169,8 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
             FSortedByRow = false;
         FRows.push_back({static_cast<int32_t>(Y), FRuns.size()});
     }
+    if (FRuns.size() == FRuns.capacity())
+        GrowRuns();
     FRuns.push_back(TRowRun::Make(static_cast<int32_t>(X), static_cast<int32_t>(Length), Value));
     Widen(FRunBox, X, Y, Length);
     FLiveCount += Length;

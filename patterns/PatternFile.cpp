@@ -77,6 +77,7 @@ TPatternFormat PatternFormatOf(const std::string& FileName) {
 TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget) {
     TLoadedPattern loaded{{{}, 0, 0}, pfText, {}};
     ReadingFile(FileName, [&] {
+        const TRunMemoryLimit runLimit(MemoryBudget);
         std::string data = ReadWholeFile(FileName);
         if (IsGzipData(data))
             data = GunzipData(data, MaxPatternBytes);

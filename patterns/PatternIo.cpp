@@ -81,8 +81,7 @@ mode_t NewFileMode() {
 }
 
 // Writes Content to a new file beside Target, then renames it over Target.
-void WriteAtomically(const std::filesystem::path& Target, const std::string& Content,
-                     mode_t Mode) {
+void WriteAtomically(const std::filesystem::path& Target, const std::string& Content, mode_t Mode) {
     const std::filesystem::path folder =
         Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
     std::string temporary = (folder / ("." + Target.filename().string() + ".XXXXXX")).string();

@@ -103,7 +103,7 @@ THeaderSize ReadHeader(std::string_view Line, size_t Index) {
         std::string_view value = Trim(item.substr(equals + 1));
         if (key == "rule") {
             // The rule is last and may hold commas itself ("B3/S23:T100,100").
-            value = Trim(Line.substr(static_cast<size_t>(value.data() - Line.data())));
+            value = Trim(Line.substr(static_cast<size_t>(item.data() - Line.data()) + equals + 1));
             rest = {};
         }
         if (key == "x" || key == "y") {
@@ -308,9 +308,9 @@ void WarnBeyondHeader(const std::optional<THeaderSize>& Size, TRlePattern& Patte
     if (!Size || !Pattern.Cells.LiveBox(box))
         return;
     if (box.Right >= Size->Width || box.Bottom >= Size->Height)
-        Pattern.Warnings.push_back("the cells reach beyond the size the header gives (x = " +
-                                   std::to_string(Size->Width) + ", y = " +
-                                   std::to_string(Size->Height) + ")");
+        Pattern.Warnings.push_back(
+            "the cells reach beyond the size the header gives (x = " + std::to_string(Size->Width) +
+            ", y = " + std::to_string(Size->Height) + ")");
 }
 
 } // namespace

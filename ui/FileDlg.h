@@ -1,6 +1,6 @@
 // The program's open and save dialogs. Each dialog object keeps the name and
-// the filter entry last chosen and offers them again; the choosing goes through a replaceable service,
-// the Qt file dialog or, in tests, a chooser with preset answers.
+// the filter entry last chosen and offers them again; the choosing goes through a replaceable
+// service, the Qt file dialog or, in tests, a chooser with preset answers.
 #pragma once
 
 #include <QString>

@@ -122,12 +122,14 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{}, "quorvan-cli: no PATTERN file given"},
         {{"-g", "5"}, "quorvan-cli: no PATTERN file given"},
         {{"a.rle", "b.rle"}, "quorvan-cli: one PATTERN file only, not 2"},
-        {{"-o", "out", "a.rle"}, "quorvan-cli: --output \"out\" has no extension that names a "
-                                 "format: use .rle, .cells or .txt, or --format"},
+        {{"-o", "out", "a.rle"},
+         "quorvan-cli: --output \"out\" has no extension that names a "
+         "format: use .rle, .cells or .txt, or --format"},
         {{"-o", "out.lif", "--format", "rle", "a.rle"},
          "quorvan-cli: --output must name a .rle, .cells or .txt file, not \"out.lif\""},
-        {{"--format", "rle", "a.rle"}, "quorvan-cli: --format applies to --output, which is not "
-                                       "given"},
+        {{"--format", "rle", "a.rle"},
+         "quorvan-cli: --format applies to --output, which is not "
+         "given"},
         {{"-o", "-", "--format", "bmp", "a.rle"},
          "quorvan-cli: --format must be rle, cells or txt, not \"bmp\""},
         {{"-o", "-", "--format=mc", "a.rle"},

@@ -118,9 +118,9 @@ TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_EQ(cells.Out, "!Generation 0\nOOO\n");
     EXPECT_EQ(cells.Err, "");
 
-    const TProgramRun compressed =
-        Shell("\"$CLI\" -q -g 4 -o - " + Example("glider.rle") + " | gzip -c > g.rle.gz && "
-              "\"$CLI\" -q -o back.cells g.rle.gz && cat back.cells");
+    const TProgramRun compressed = Shell("\"$CLI\" -q -g 4 -o - " + Example("glider.rle") +
+                                         " | gzip -c > g.rle.gz && "
+                                         "\"$CLI\" -q -o back.cells g.rle.gz && cat back.cells");
     EXPECT_EQ(compressed.Exit, 0) << compressed.Err;
     EXPECT_EQ(compressed.Out, "!Generation 0\n.O\n..O\nOOO\n");
 }
@@ -166,9 +166,9 @@ TEST_F(CliProgram, ARunAtTheFieldsLimitSaysWhereItStopped) {
     std::string row;
     for (int block = 0; block + 1 < 8090; ++block)
         row += "2o126b";
-    const std::string path = FFolder.Write(
-        "full.rle", "#R 0 0\nx = 1035520, y = 3\n" + row + "122bobo$" + row + "123b2o$" + row +
-                        "123bo!\n");
+    const std::string path =
+        FFolder.Write("full.rle", "#R 0 0\nx = 1035520, y = 3\n" + row + "122bobo$" + row +
+                                      "123b2o$" + row + "123bo!\n");
     const TProgramRun run = Run("-q -g 200 " + path);
     EXPECT_EQ(run.Exit, 3);
     const std::string prefix = "quorvan-cli: the run stopped at generation ";

@@ -46,10 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TShape{"BlankLinesBeforeTheHeader", "glider.rle",
                "#N Glider\n\n#O someone\n\n\nx = 3, y = 3\nbo$2bo$3o!\n", pfRle, GliderCentred},
-        TShape{"PeersPosition", "glider.rle", "#CXRLE Pos=-5,7 Gen=12\n" + GliderRle, pfRle,
+        TShape{"PeersPosition",
+               "glider.rle",
+               "#CXRLE Pos=-5,7 Gen=12\n" + GliderRle,
+               pfRle,
                {{-4, 7}, {-3, 8}, {-5, 9}, {-4, 9}, {-3, 9}}},
-        TShape{"RuleLife", "g.rle", "x = 3, y = 3, rule = Life\nbo$2bo$3o!", pfRle,
-               GliderCentred},
+        TShape{"RuleLife", "g.rle", "x = 3, y = 3, rule = Life\nbo$2bo$3o!", pfRle, GliderCentred},
         TShape{"RuleLowerCase", "g.rle", "x = 3, y = 3, rule = b3/s23\nbo$2bo$3o!", pfRle,
                GliderCentred},
         TShape{"RuleSurvivalFirst", "g.rle", "x = 3, y = 3, rule = S23/B3\nbo$2bo$3o!", pfRle,
@@ -59,16 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"RleNamedTxt", "glider.txt", GliderRle, pfRle, GliderCentred},
         TShape{"RleWithoutExtension", "glider", "#C from a web page\r\n" + GliderRle, pfRle,
                GliderCentred},
-        TShape{"BarePositionLine", "block.lif", "#Life 1.05\n#D a block\n#N\n#P\n**\n**\n",
-               pfLife, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        TShape{"Life106NamedRle", "cells.rle", "#Life 1.06\n#N\n0 0\n-1 2\n", pfLife,
+        TShape{"BarePositionLine",
+               "block.lif",
+               "#Life 1.05\n#D a block\n#N\n#P\n**\n**\n",
+               pfLife,
+               {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        TShape{"Life106NamedRle",
+               "cells.rle",
+               "#Life 1.06\n#N\n0 0\n-1 2\n",
+               pfLife,
                {{0, 0}, {-1, 2}}},
-        TShape{"PlaintextNamedTxt", "line.txt", "!Name: line\n!\nOOO\n", pfCells,
+        TShape{"PlaintextNamedTxt",
+               "line.txt",
+               "!Name: line\n!\nOOO\n",
+               pfCells,
                {{-1, 0}, {0, 0}, {1, 0}}},
-        TShape{"TextGridWithLineFeeds", "grid.txt", "*.*\n\n.*\n", pfText,
-               {{0, 0}, {2, 0}, {1, 2}}},
-        TShape{"PlaintextWithoutCommentIsAGrid", "grid.txt", ".O*\n*O.\n", pfText,
-               {{1, 0}, {0, 1}}}),
+        TShape{
+            "TextGridWithLineFeeds", "grid.txt", "*.*\n\n.*\n", pfText, {{0, 0}, {2, 0}, {1, 2}}},
+        TShape{
+            "PlaintextWithoutCommentIsAGrid", "grid.txt", ".O*\n*O.\n", pfText, {{1, 0}, {0, 1}}}),
     [](const testing::TestParamInfo<TShape>& Info) { return Info.param.Name; });
 
 TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
@@ -91,8 +102,8 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
         EXPECT_EQ(Normalised(LiveCells(back)), Normalised(LiveCells(field))) << name;
     }
     // The system's gzip reads what we write.
-    const std::string command = "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" +
-                                folder.Path("plain.rle") + "'";
+    const std::string command =
+        "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" + folder.Path("plain.rle") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, 0));
 }
@@ -141,21 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
         THostile{"MacrocellNamedRle", "big.rle", "[M2] (golly 4.2)\n#R B3/S23\n$$*$.*$\n",
                  "it is a macrocell file ([M2]), which this version of Quorvan cannot read; "
                  "save it as RLE with the program that made it"},
-        THostile{"TextNamedRle", "notes.rle", "Shopping list\nbread", "line 1: unexpected "
-                                                                      "character 'S'"},
-        THostile{"LetterInTheRuns", "g.rle", "x = 3, y = 1\nozo!", "line 2: unexpected "
-                                                                   "character 'z'"},
+        THostile{"TextNamedRle", "notes.rle", "Shopping list\nbread",
+                 "line 1: unexpected "
+                 "character 'S'"},
+        THostile{"LetterInTheRuns", "g.rle", "x = 3, y = 1\nozo!",
+                 "line 2: unexpected "
+                 "character 'z'"},
         THostile{"BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:T100,100\n3o!",
                  "line 1: the pattern is made for a bounded grid (\"B3/S23:T100,100\"); "
                  "Quorvan's board has no edges"},
         THostile{"OtherRule", "g.rle", "x = 3, y = 1, rule = B36/S23\n3o!",
                  "line 1: the pattern is made for the rule \"B36/S23\"; Quorvan runs only "
                  "Conway's Life (B3/S23)"},
-        THostile{"RleRowPastTheRightEdge", "g.rle",
-                 "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
+        THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
-        THostile{"PeersPositionPastTheEdge", "g.rle",
-                 "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",
+        THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"Life105RowPastTheRightEdge", "g.lif", "#Life 1.05\n#P 2147483647 0\n***\n",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
@@ -176,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PatternWarnings, ACutOrOversizedRleLoadsWithAWarning) {
     TTempFolder folder;
     const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"x = 3, y = 3\nbo$2bo$3o",
-         {"the pattern ends without \"!\": the file may be cut short"}},
+        {"x = 3, y = 3\nbo$2bo$3o", {"the pattern ends without \"!\": the file may be cut short"}},
         {"x = 2, y = 3\nbo$2bo$3o!",
          {"the cells reach beyond the size the header gives (x = 2, y = 3)"}},
         {"x = 3, y = 2\nbo$2bo$3o",
@@ -203,6 +213,29 @@ TEST(PatternBudget, BlocksAreCountedNotTheirSpread) {
     TInfiniteLifeField field;
     PlaceLoadedPattern(field, loaded);
     EXPECT_EQ(field.CountFishes(), 8000);
+}
+
+TEST(PatternBudget, ManyShortRunsAreRefusedWhileReading) {
+    TTempFolder folder;
+    // Each live cell a run of its own: eight bytes of runs per two of file.
+    std::string rle = "#R 0 0\nx = 1, y = 1\n";
+    for (int row = 0; row < 100; ++row) {
+        std::string line;
+        for (int cell = 0; cell < 2000; ++cell)
+            line += "ob";
+        rle += line + "$\n";
+    }
+    const std::string path = folder.Write("checks.rle", rle + "!");
+    try {
+        ReadPatternFile(path, int64_t{1} << 20);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("runs of live cells alone take more than the memory budget of 1 MB"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(ReadPatternFile(path, int64_t{64} << 20).Placement.Cells.LiveCount(), 200000);
 }
 
 TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {

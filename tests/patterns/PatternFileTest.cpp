@@ -55,7 +55,9 @@ TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
             EXPECT_EQ(LiveCells(readBack), cells) << name;
         }
     }
-    EXPECT_EQ(ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#CXRLE Pos=0,-2\n#R 0 -2\n", 0), 0u);
+    EXPECT_EQ(
+        ReadBack(folder.Path("out.rle")).rfind("#C Generation 12\n#CXRLE Pos=0,-2\n#R 0 -2\n", 0),
+        0u);
 }
 
 TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {

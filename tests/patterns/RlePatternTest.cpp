@@ -150,6 +150,13 @@ TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
     EXPECT_EQ(LoadRle("#r 23/3\nx = 3, y = 3\nbo$2bo$3o!"), GliderCentred);
 }
 
+TEST(RleReader, AnEmptyRuleIsRefusedByName) {
+    EXPECT_NE(LoadError("x = 3, y = 1, rule = , x\n3o!").find("line 1: the pattern is made for "
+                                                              "the rule \", x\""),
+              std::string::npos);
+    EXPECT_NE(LoadError("x = 3, y = 1, rule =\n3o!").find("the rule \"\""), std::string::npos);
+}
+
 TEST(RleReader, RefusesAnotherRule) {
     const std::string message = LoadError("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!");
     EXPECT_NE(message.find("\"B36/S23\"; Quorvan runs only Conway's Life (B3/S23)"),
