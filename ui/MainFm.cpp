@@ -244,7 +244,7 @@ void TMainForm::FileExitClick() {
 
 // The one place that shows a stop generation set by the program; the edit's
 // change handler reads the same value back from the text.
-void TMainForm::SetStopGeneration(int32_t Value) {
+void TMainForm::SetStopGeneration(int64_t Value) {
     ViewOptions->StopGeneration = Value;
     ButtonEditStop->setText(QString::fromStdString(StopGenerationText(Value)));
 }
@@ -395,13 +395,13 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
 
 void TMainForm::ComputeBatch() {
     int32_t count = ViewOptions->ShowEvery;
-    const int32_t stop = ViewOptions->StopGeneration;
-    if (stop > FGeneration && static_cast<int64_t>(FGeneration) + count >= stop) {
-        count = stop - FGeneration;
+    const int64_t stop = ViewOptions->StopGeneration;
+    if (stop > FGeneration && FGeneration + count >= stop) {
+        count = static_cast<int32_t>(stop - FGeneration);
         FStopRequest = 1;
     }
     FNextField->CalcGenerations(*FField, static_cast<int16_t>(count));
-    FGeneration = WrapAdd(FGeneration, count);
+    FGeneration += count;
     std::swap(FField, FNextField);
     FComputeNext = 0;
 }
@@ -430,7 +430,7 @@ void TMainForm::StopRun() {
 }
 
 void TMainForm::StepRun() {
-    SetStopGeneration(WrapAdd(FGeneration, 1));
+    SetStopGeneration(FGeneration + 1);
     if (FRunning != 0)
         return;
     BeginRun();

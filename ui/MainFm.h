@@ -40,7 +40,8 @@ public:
     std::unique_ptr<TTimer1000> FTimer;
     std::unique_ptr<TViewInfiniteLifeField> FField;
     std::unique_ptr<TViewInfiniteLifeField> FNextField;
-    int32_t FGeneration = 0;
+    // 64 bits: long runs and jumps ahead pass 2^31 generations.
+    int64_t FGeneration = 0;
     int32_t FCalcTime = 0;
     int32_t FRunStart = 0;
     int32_t FLastShow = 0;
@@ -248,7 +249,7 @@ private:
     bool FocusMapKeyPress(QObject* Watched, const QKeyEvent& Event);
     void EnterMovesFocus(char16_t& Key, QWidget* Next);
     void SetRunLook(bool Running);
-    void SetStopGeneration(int32_t Value);
+    void SetStopGeneration(int64_t Value);
     void BeginRun();
     void ComputeBatch();
     TQtCanvas& FieldCanvas();

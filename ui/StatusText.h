@@ -10,7 +10,11 @@ enum TStatusPanel { spCoord, spFishes, spGeneration, spTime, spSpeed, spCount };
 
 // CalcTime: milliseconds of running time, the run in progress included.
 std::array<std::string, spCount> StatusTexts(int32_t CursorX, int32_t CursorY, int32_t Fishes,
-                                             int32_t Generation, int32_t CalcTime);
+                                             int64_t Generation, int32_t CalcTime);
 
 std::string CalcTimeText(int32_t CalcTime);
-std::string SpeedText(int32_t Generation, int32_t CalcTime);
+std::string SpeedText(int64_t Generation, int32_t CalcTime);
+
+// The widest text each panel can show: its largest values. The speed panel
+// has no such width; it takes the rest of the bar.
+std::array<std::string, spCount> WidestStatusTexts();

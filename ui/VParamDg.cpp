@@ -39,8 +39,6 @@ TMainData::~TMainData() {
 
 namespace {
 
-constexpr int32_t MaxStopGeneration = std::numeric_limits<int32_t>::max();
-
 // The value of digit Character in Base (10 or 16), or -1.
 int DigitValue(char Character, int Base) {
     if (Character >= '0' && Character <= '9')
@@ -54,7 +52,7 @@ int DigitValue(char Character, int Base) {
 
 } // namespace
 
-int32_t TViewOptions::StrToStopGeneration(const std::string& Text) {
+int64_t TViewOptions::StrToStopGeneration(const std::string& Text) {
     size_t position = Text.find_first_not_of(' ');
     if (position == std::string::npos)
         return -1;
@@ -70,24 +68,26 @@ int32_t TViewOptions::StrToStopGeneration(const std::string& Text) {
     }
     if (position == Text.size())
         return -1;
-    // Accumulated in 64 bits; anything beyond 32 bits has failed already.
+    // Unsigned 64 bits; a digit that would carry beyond them fails the text.
     uint64_t value = 0;
     for (; position < Text.size(); ++position) {
         const int digit = DigitValue(Text[position], base);
         if (digit < 0)
             return -1;
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-        if (value > std::numeric_limits<uint32_t>::max())
+        const auto next = static_cast<uint64_t>(digit);
+        if (value > (std::numeric_limits<uint64_t>::max() - next) / static_cast<uint64_t>(base))
             return -1;
+        value = value * static_cast<uint64_t>(base) + next;
     }
-    // Above 2147483647 a decimal value does not fit and a 32-bit hexadecimal one
-    // has its top bit set, which makes it negative; negative values are refused.
+    // Above MaxStopGeneration a decimal value does not fit and a 64-bit
+    // hexadecimal one has its top bit set, which makes it negative; negative
+    // values are refused.
     if (value > static_cast<uint64_t>(MaxStopGeneration) || (negative && value != 0))
         return -1;
-    return static_cast<int32_t>(value);
+    return static_cast<int64_t>(value);
 }
 
-std::string StopGenerationText(int32_t Value) {
+std::string StopGenerationText(int64_t Value) {
     return std::to_string(Value);
 }
 
@@ -96,7 +96,7 @@ void SetStopGenerationFromText(TViewOptions& Options, const std::string& Text) {
         Options.StopGeneration = 0;
         return;
     }
-    const int32_t value = TViewOptions::StrToStopGeneration(Text);
+    const int64_t value = TViewOptions::StrToStopGeneration(Text);
     Options.StopGeneration = value >= 0 ? value : MaxStopGeneration;
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -14,18 +15,24 @@ class QLineEdit;
 class QPushButton;
 class TRadioGroup;
 
+// The largest stop generation: 9223372036854775807.
+inline constexpr int64_t MaxStopGeneration = std::numeric_limits<int64_t>::max();
+
 class TViewOptions {
 public:
-    int16_t DelayIndex = 0;     // row of the delay table, 0 .. 3
-    int32_t DelayTime = 0;      // milliseconds; always DelayOfIndex(DelayIndex)
-    int32_t ShowEvery = 1;      // generations computed per display, 1 .. 7
-    int32_t StopGeneration = 0; // a run stops here when it is above the generation
+    int16_t DelayIndex = 0; // row of the delay table, 0 .. 3
+    int32_t DelayTime = 0;  // milliseconds; always DelayOfIndex(DelayIndex)
+    int32_t ShowEvery = 1;  // generations computed per display, 1 .. 7
+    // A run stops here when it is above the generation; as wide as the
+    // generation counter, so that Step works at every generation.
+    int64_t StopGeneration = 0;
 
     // Milliseconds of delay table row Index: 0, 200, 500, 1000; 0 for any other.
     static int32_t DelayOfIndex(int16_t Index);
-    // The value of Text when it is a number from 0 to 2147483647 (decimal, or
-    // "$" and hexadecimal digits, after blanks and an optional sign); else -1.
-    static int32_t StrToStopGeneration(const std::string& Text);
+    // The value of Text when it is a number from 0 to MaxStopGeneration
+    // (decimal, or "$" and hexadecimal digits, after blanks and an optional
+    // sign); else -1.
+    static int64_t StrToStopGeneration(const std::string& Text);
 };
 
 // Owns the one options object of the program, reached through ViewOptions.
@@ -44,11 +51,11 @@ extern TMainData* MainData;
 // window's handlers call these and show the text they return.
 
 // The decimal text of a stop generation, with no blanks.
-std::string StopGenerationText(int32_t Value);
+std::string StopGenerationText(int64_t Value);
 // The edit's text changed: an empty text means 0, a text that is no number from
-// 0 to 2147483647 (pasted, or too large) means 2147483647.
+// 0 to MaxStopGeneration (pasted, or too large) means MaxStopGeneration.
 void SetStopGenerationFromText(TViewOptions& Options, const std::string& Text);
-// The up and down buttons: one more or one less, within 0 .. 2147483647. The
+// The up and down buttons: one more or one less, within 0 .. MaxStopGeneration. The
 // result is the new text, or nothing when the value stays.
 std::optional<std::string> StopGenerationUp(TViewOptions& Options);
 std::optional<std::string> StopGenerationDown(TViewOptions& Options);

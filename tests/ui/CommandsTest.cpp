@@ -632,15 +632,15 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Delete);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(ViewOptions->StopGeneration, 0);
-        // Eleven digits: the largest stop generation, the text as typed.
-        QTest::keyClicks(edit, "12345678901");
-        QCOMPARE(edit->text(), QString("12345678901"));
-        QCOMPARE(ViewOptions->StopGeneration, 2147483647);
+        // Twenty digits: the largest stop generation, the text as typed.
+        QTest::keyClicks(edit, "12345678901234567890");
+        QCOMPARE(edit->text(), QString("12345678901234567890"));
+        QCOMPARE(ViewOptions->StopGeneration, MaxStopGeneration);
         // Up at the largest value and down at 0 change nothing.
-        edit->setText("2147483647");
+        edit->setText("9223372036854775807");
         ClickHalf(edit->SpinButton()->UpButton());
-        QCOMPARE(edit->text(), QString("2147483647"));
-        QCOMPARE(ViewOptions->StopGeneration, 2147483647);
+        QCOMPARE(edit->text(), QString("9223372036854775807"));
+        QCOMPARE(ViewOptions->StopGeneration, MaxStopGeneration);
         edit->setText("0");
         ClickHalf(edit->SpinButton()->DownButton());
         QCOMPARE(edit->text(), QString("0"));

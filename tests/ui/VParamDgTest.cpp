@@ -21,7 +21,8 @@ void ClickItem(QRadioButton* Item) {
     QTest::mouseClick(Item, Qt::LeftButton, {}, QPoint(8, Item->height() / 2));
 }
 
-const QString StopMessage = "Stop at generation value must be a number between 0 and 2147483647";
+const QString StopMessage =
+    "Stop at generation value must be a number between 0 and 9223372036854775807";
 
 } // namespace
 
@@ -72,8 +73,8 @@ bool TVParamDgTest::Run(TViewOptions& Options,
 
 void TVParamDgTest::StrToStopGeneration_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    const auto row = [](const char* text, int expected) {
+    QTest::addColumn<qint64>("expected");
+    const auto row = [](const char* text, qint64 expected) {
         QTest::addRow("\"%s\"", text) << QString::fromLatin1(text) << expected;
     };
     row("0", 0);
@@ -84,18 +85,24 @@ void TVParamDgTest::StrToStopGeneration_data() {
     row("-0", 0);
     row("-5", -1);
     row("2147483647", 2147483647);
-    row("2147483648", -1);
+    row("2147483648", 2147483648);
     row("-2147483648", -1);
-    row("99999999999", -1);
+    row("99999999999", 99999999999);
+    row("9223372036854775807", 9223372036854775807);
+    row("9223372036854775808", -1);
+    row("18446744073709551616", -1);
+    row("99999999999999999999", -1);
     row("$1F", 31);
     row("$1f", 31);
     row(" +$7FFFFFFF", 2147483647);
     row("-$0", 0);
-    row("$00000000001", 1);
-    row("$80000000", -1);
-    row("$FFFFFFFF", -1);
+    row("$00000000000000000001", 1);
+    row("$80000000", 2147483648);
+    row("$7FFFFFFFFFFFFFFF", 9223372036854775807);
+    row("$8000000000000000", -1);
+    row("$FFFFFFFFFFFFFFFF", -1);
     row("-$FFFFFFFF", -1);
-    row("$100000000", -1);
+    row("$10000000000000000", -1);
     row("", -1);
     row("   ", -1);
     row("+", -1);
@@ -115,23 +122,24 @@ void TVParamDgTest::StrToStopGeneration_data() {
 
 void TVParamDgTest::StrToStopGeneration() {
     QFETCH(QString, text);
-    QFETCH(int, expected);
+    QFETCH(qint64, expected);
     QCOMPARE(TViewOptions::StrToStopGeneration(text.toStdString()), expected);
 }
 
 void TVParamDgTest::ToolbarTextSetsTheStopGeneration_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("number") << "250" << 250;
-    QTest::newRow("largest") << "2147483647" << 2147483647;
-    QTest::newRow("eleven digits") << "12345678901" << 2147483647;
-    QTest::newRow("pasted letter") << "12a" << 2147483647;
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("empty") << "" << qint64{0};
+    QTest::newRow("number") << "250" << qint64{250};
+    QTest::newRow("eleven digits") << "12345678901" << qint64{12345678901};
+    QTest::newRow("largest") << "9223372036854775807" << qint64{MaxStopGeneration};
+    QTest::newRow("twenty digits") << "12345678901234567890" << qint64{MaxStopGeneration};
+    QTest::newRow("pasted letter") << "12a" << qint64{MaxStopGeneration};
 }
 
 void TVParamDgTest::ToolbarTextSetsTheStopGeneration() {
     QFETCH(QString, text);
-    QFETCH(int, expected);
+    QFETCH(qint64, expected);
     TViewOptions options;
     options.StopGeneration = 99;
     SetStopGenerationFromText(options, text.toStdString());
@@ -140,10 +148,10 @@ void TVParamDgTest::ToolbarTextSetsTheStopGeneration() {
 
 void TVParamDgTest::ToolbarUpAndDownStayWithinTheRange() {
     TViewOptions options;
-    options.StopGeneration = 2147483646;
-    QCOMPARE(StopGenerationUp(options), std::optional<std::string>("2147483647"));
+    options.StopGeneration = MaxStopGeneration - 1;
+    QCOMPARE(StopGenerationUp(options), std::optional<std::string>("9223372036854775807"));
     QCOMPARE(StopGenerationUp(options), std::nullopt);
-    QCOMPARE(options.StopGeneration, 2147483647);
+    QCOMPARE(options.StopGeneration, MaxStopGeneration);
 
     options.StopGeneration = 1;
     QCOMPARE(StopGenerationDown(options), std::optional<std::string>("0"));
@@ -241,14 +249,14 @@ void TVParamDgTest::DialogOpensWithTheOptionsAndOkTakesTheChoice() {
 
 void TVParamDgTest::DialogOkAcceptsTheLimits_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("largest") << "2147483647" << 2147483647;
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("zero") << "0" << qint64{0};
+    QTest::newRow("largest") << "9223372036854775807" << qint64{MaxStopGeneration};
 }
 
 void TVParamDgTest::DialogOkAcceptsTheLimits() {
     QFETCH(QString, text);
-    QFETCH(int, expected);
+    QFETCH(qint64, expected);
     TPresetMessageBox messages;
     TViewOptions options;
     options.StopGeneration = 5;
@@ -296,7 +304,7 @@ void TVParamDgTest::DialogCancelAndEscapeLeaveTheOptions() {
 void TVParamDgTest::DialogInvalidStopGenerationKeepsItOpen_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("pasted");
-    QTest::newRow("too large") << "2147483648" << false;
+    QTest::newRow("too large") << "9223372036854775808" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("pasted letter") << "12a" << true;
     QTest::newRow("pasted negative") << "-3" << true;
