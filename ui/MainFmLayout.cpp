@@ -6,8 +6,10 @@
 #include "DlgUtil.h"
 #include "Editbtn.h"
 #include "FieldScrollBar.h"
+#include "InfoPanel.h"
 #include "PaintBox.h"
 #include "SpeedBtn.h"
+#include "StatusText.h"
 #include "Viewport.h"
 
 #include <QAction>
@@ -197,35 +199,29 @@ void TMainForm::CreateInfoPanel() {
     PanelInfo->setObjectName("PanelInfo");
     PanelInfo->setFixedHeight(24);
     PanelInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    auto* row = new QHBoxLayout(PanelInfo);
+    auto* row = new TInfoRowLayout(PanelInfo);
     row->setContentsMargins(1, 1, 1, 1);
-    row->setSpacing(0);
     const QFont font = PlainDialogFont();
     struct TPanelDesign {
         QLabel** Panel;
         const char* Caption;
         int32_t Width;
-        const char* WidestText;
     };
+    // The speed panel's design width is the rest of the bar at the design size.
     const TPanelDesign designs[] = {
-        {&PanelInfoCoord, "Coordinates", 96, "-2147483648 : -2147483648"},
-        {&PanelInfoFishs, " Fishes", 80, " Fishes: 0000000"},
-        {&PanelInfoGeneration, " Generation", 104, " Generation: 000000"},
-        {&PanelInfoTime, " Calc Time", 112, " Calc Time:  0:00:00.0"},
-        {&PanelInfoSpeed, " Speed", 0, ""},
+        {&PanelInfoCoord, "Coordinates", 96},
+        {&PanelInfoFishs, " Fishes", 80},
+        {&PanelInfoGeneration, " Generation", 104},
+        {&PanelInfoTime, " Calc Time", 112},
+        {&PanelInfoSpeed, " Speed", 596 - 96 - 80 - 104 - 112},
     };
-    const QFontMetrics metrics(font);
-    for (const TPanelDesign& design : designs) {
-        auto* panel = new QLabel(design.Caption, PanelInfo);
+    const auto widest = WidestStatusTexts();
+    for (int index = 0; index < spCount; ++index) {
+        const TPanelDesign& design = designs[index];
+        auto* panel = new TInfoPanel(design.Caption, QString::fromStdString(widest[index]),
+                                     design.Width, PanelInfo);
         panel->setFont(font);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The design widths grow where a larger font would cut the texts.
-        if (design.Width > 0) {
-            panel->setFixedWidth(
-                std::max<int32_t>(design.Width, metrics.horizontalAdvance(design.WidestText) + 8));
-        }
-        row->addWidget(panel, design.Width > 0 ? 0 : 1);
+        row->addWidget(panel);
         *design.Panel = panel;
     }
     PanelInfoCoord->setAlignment(Qt::AlignCenter);
