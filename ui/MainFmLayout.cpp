@@ -7,6 +7,7 @@
 #include "Editbtn.h"
 #include "FieldScrollBar.h"
 #include "InfoPanel.h"
+#include "KeyMenu.h"
 #include "PaintBox.h"
 #include "SpeedBtn.h"
 #include "StatusText.h"
@@ -80,7 +81,8 @@ void TMainForm::CreateMenus() {
     MenuFile->addSeparator();
     FileExit = AddMenuItem(MenuFile, "E&xit", Qt::ALT | Qt::Key_F4);
 
-    MenuView = menuBar()->addMenu("&View");
+    MenuView = new TKeyMenu("&View", this);
+    menuBar()->addMenu(MenuView);
     ViewRun = AddMenuItem(MenuView, "&Run");
     ViewStop = AddMenuItem(MenuView, "&Stop");
     MenuView->addSeparator();

@@ -7,6 +7,7 @@
 #include "Editbtn.h"
 #include "FieldScrollBar.h"
 #include "FileDlg.h"
+#include "KeyMenu.h"
 #include "MainFm.h"
 #include "RadioGrp.h"
 #include "RulesDg.h"
@@ -157,6 +158,32 @@ private slots:
                 QCOMPARE(items[index]->isEnabled(), expected[index].Enabled);
             }
         }
+    }
+
+    void keypadShortcutsReadAsTheKeys_data() {
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keypad plus") << QKeySequence(Qt::KeypadModifier | Qt::Key_Plus) << "Num +";
+        QTest::newRow("keypad minus")
+            << QKeySequence(Qt::KeypadModifier | Qt::Key_Minus) << QString("Num \u2212");
+        QTest::newRow("keypad with Ctrl")
+            << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Asterisk)
+            << "Ctrl+Num *";
+        QTest::newRow("space") << QKeySequence(Qt::Key_Space) << "Space";
+        QTest::newRow("alt F4") << QKeySequence(Qt::ALT | Qt::Key_F4) << "Alt+F4";
+    }
+
+    void keypadShortcutsReadAsTheKeys() {
+        QFETCH(QKeySequence, shortcut);
+        QTEST(MenuShortcutText(shortcut), "text");
+    }
+
+    void viewMenuShowsTheKeypadKeys() {
+        const auto* menu = static_cast<TKeyMenu*>(Form->MenuView);
+        QCOMPARE(menu->ItemText(Form->ViewZoomIn), QString("Zoom &In\tNum +"));
+        QCOMPARE(menu->ItemText(Form->ViewZoomOut), QString("Zoom O&ut\tNum \u2212"));
+        QCOMPARE(menu->ItemText(Form->ViewCenter), QString("&Center\tBackspace"));
+        QCOMPARE(menu->ItemText(Form->ViewRun), QString("&Run"));
     }
 
     void toolBarAndStatusBarFollowTheDesign() {
