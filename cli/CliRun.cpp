@@ -147,8 +147,12 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
             return ceFileError;
         }
         progress.Interrupt();
-        Err << "quorvan-cli: the run stopped at generation " << done
-            << ", at a limit of the field: " << error.what() << "\n";
+        const auto* limit = dynamic_cast<const TLimitError*>(&error);
+        if (limit != nullptr)
+            Err << "quorvan-cli: " << LimitReachedText(done, *limit) << "\n";
+        else
+            Err << "quorvan-cli: the run stopped at generation " << done << ": " << error.what()
+                << "\n";
     } catch (const std::bad_alloc&) {
         progress.Interrupt();
         Err << "quorvan-cli: the run stopped at generation " << done << ": out of memory\n";

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <new>
 
+std::string LimitReachedText(int64_t Generation, const TLimitError& Error) {
+    return "the run stopped at generation " + std::to_string(Generation) +
+           ", where the pattern reached a limit of the field: " + Error.Limit();
+}
+
 void ResizeMem(void*& P, int32_t OldSize, int32_t NewSize) {
     if (NewSize == 0) {
         if (OldSize != 0)

@@ -39,6 +39,11 @@ private:
     std::string FLimit;
 };
 
+// What the window and quorvan-cli say when a run reached a limit of the
+// field: "the run stopped at generation N, where the pattern reached a limit
+// of the field: at most ...".
+std::string LimitReachedText(int64_t Generation, const TLimitError& Error);
+
 // Grows, shrinks, allocates or releases the heap block P refers to.
 // NewSize 0 releases (P becomes null); OldSize 0 allocates NewSize bytes with
 // undefined contents; otherwise the smaller of both sizes is kept. A failed

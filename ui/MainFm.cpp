@@ -20,8 +20,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -386,6 +386,11 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
     }
     try {
         ComputeBatch();
+    } catch (const TLimitError& limit) {
+        StopRun();
+        std::string text = LimitReachedText(FGeneration, limit) + ".";
+        text[0] = 'T';
+        throw TQuorvanError(text);
     } catch (...) {
         // A batch that failed would fail again: end the run, then report.
         StopRun();

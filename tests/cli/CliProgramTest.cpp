@@ -169,12 +169,15 @@ TEST_F(CliProgram, ARunAtTheFieldsLimitSaysWhereItStopped) {
     const std::string path =
         FFolder.Write("full.rle", "#R 0 0\nx = 1035520, y = 3\n" + row + "122bobo$" + row +
                                       "123b2o$" + row + "123bo!\n");
-    const TProgramRun run = Run("-q -g 200 " + path);
+    const TProgramRun run = Run("-q -g 200 --algo block " + path);
     EXPECT_EQ(run.Exit, 3);
     const std::string prefix = "quorvan-cli: the run stopped at generation ";
     ASSERT_EQ(run.Err.rfind(prefix, 0), 0u) << run.Err;
     EXPECT_LT(std::stoll(run.Err.substr(prefix.size())), 200) << run.Err;
-    EXPECT_NE(run.Err.find(", at a limit of the field: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(", where the pattern reached a limit of the field: at most 8090 "
+                           "blocks of 128 x 128 cells in one block row\n"),
+              std::string::npos)
+        << run.Err;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a chooser of the test's own, the missing-file message, the reader by
 // extension, a damaged file's error, Save As round trips, dropped files.
 #include "Editbtn.h"
+#include "ErrorBox.h"
 #include "FileDlg.h"
 #include "MainFm.h"
 #include "MsgBox.h"
@@ -222,6 +223,35 @@ private slots:
                  "File " + path + ": the pattern ends without \"!\": the file may be cut short");
         QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
         QVERIFY(Errors.empty());
+    }
+
+    // A line of still blocks filling a block row but for its last block,
+    // where a glider heads into a block the row cannot hold.
+    void aRunAtTheFieldsLimitSaysWhereItStopped() {
+        std::vector<std::pair<int64_t, int64_t>> cells;
+        for (int64_t block = 0; block + 1 < MassLimit; ++block)
+            for (const auto& [x, y] : {std::pair<int64_t, int64_t>{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                cells.emplace_back(block * BlockSize + x, y);
+        const int64_t glider = int64_t{MassLimit - 1} * BlockSize + 122;
+        for (const auto& [x, y] :
+             {std::pair<int64_t, int64_t>{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
+            cells.emplace_back(glider + x, y);
+        for (const auto& [x, y] : cells)
+            Form->FField->SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+        Form->StartRun();
+        // As the program's idle loop runs it: an error goes to the error box.
+        for (int pass = 0; pass < 200 && Errors.empty(); ++pass)
+            RunGuarded([this] { IdleOnce(); });
+        QCOMPARE(Errors.size(), size_t{1});
+        const QString message = QString::fromStdString(Errors[0]);
+        QVERIFY2(message.startsWith("The run stopped at generation ") &&
+                     message.endsWith(", where the pattern reached a limit of the field: at "
+                                      "most 8090 blocks of 128 x 128 cells in one block row."),
+                 qPrintable(message));
+        // The run ends at the next idle call instead of failing again.
+        RunGuarded([this] { IdleOnce(); });
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Errors.size(), size_t{1});
     }
 
     void saveAsWritesWhatOpenReadsBack() {
