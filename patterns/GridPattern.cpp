@@ -33,9 +33,13 @@ void RequireWritableBox(const TLifeRect& Box) {
                             "than a pattern file can hold");
 }
 
-void RequireReadableCount(int64_t LiveCount) {
-    if (LiveCount > std::numeric_limits<int32_t>::max())
-        throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
+void RequireReadableCount(const TInfiniteLifeField& Field) {
+    int64_t live = 0;
+    for (int16_t line = 0; line < Field.LineCount(); ++line)
+        for (int16_t block = 0; block < Field.Line(line).BlockCount; ++block)
+            live += Field.Line(line).MassBlocks[block]->Population;
+    if (live > std::numeric_limits<int32_t>::max())
+        throw TQuorvanError("the pattern has " + std::to_string(live) +
                             " live cells, more than Quorvan can read back (at most 2147483647)");
 }
 
@@ -45,8 +49,8 @@ std::string FormatGrid(const TInfiniteLifeField& Field, const std::string& Pream
     if (!Field.GetBoundingBox(box))
         return Preamble;
     RequireWritableBox(box);
+    RequireReadableCount(Field);
     const TPatternCells cells = LiveCellsOf(Field);
-    RequireReadableCount(cells.LiveCount());
     const int64_t bytes = GridBytes(cells, box, static_cast<int64_t>(LineEnd.size()));
     if (bytes > MaxGridBytes)
         throw TQuorvanError("as a grid of characters the pattern would take " +

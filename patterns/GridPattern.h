@@ -11,9 +11,10 @@
 // cells: no pattern file can say where such cells are.
 void RequireWritableBox(const TLifeRect& Box);
 
-// Refuses (TQuorvanError) more live cells than the field can count: the
-// file would be one that no reader loads.
-void RequireReadableCount(int64_t LiveCount);
+// Refuses (TQuorvanError) a field of more live cells than the field can
+// count, from its blocks' populations in 64 bits: the file would be one that
+// no reader loads.
+void RequireReadableCount(const TInfiniteLifeField& Field);
 
 // Preamble, then every row of the bounding box as Live and Dead characters
 // ended by LineEnd, trailing dead cells left out. Only Preamble for an empty

@@ -344,8 +344,8 @@ std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation) {
     if (!Field.GetBoundingBox(box))
         return comment + "x = 0, y = 0, rule = B3/S23\n!\n";
     RequireWritableBox(box);
+    RequireReadableCount(Field);
     const TPatternCells cells = LiveCellsOf(Field);
-    RequireReadableCount(cells.LiveCount());
     const int64_t width = int64_t{box.Right} - box.Left + 1;
     const int64_t height = int64_t{box.Bottom} - box.Top + 1;
     const std::string left = std::to_string(box.Left);

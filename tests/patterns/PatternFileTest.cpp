@@ -181,6 +181,29 @@ TEST(SavePatternFile, OverTheFileItWasReadFrom) {
     EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"soup.rle"});
 }
 
+// More live cells than the field counts: no reader could load the file, so
+// none is written.
+TEST(SavePatternFile, RefusesMoreLiveCellsThanCanBeReadBack) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    constexpr int32_t Rows = 17 * BlockSize;
+    for (int32_t y = 0; y < Rows; ++y)
+        field.SetCellRun(0, y, int32_t{MassLimit} * BlockSize, 1);
+    const int64_t live = int64_t{Rows} * MassLimit * BlockSize;
+    for (const char* name : {"all.rle", "all.cells", "all.txt"}) {
+        try {
+            SavePatternFile(field, folder.Path(name), 0);
+            FAIL() << "no error for " << name;
+        } catch (const TQuorvanError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write pattern file \"" + folder.Path(name) + "\": the pattern has " +
+                          std::to_string(live) +
+                          " live cells, more than Quorvan can read back (at most 2147483647)");
+        }
+    }
+    EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{});
+}
+
 TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
     TTempFolder folder;
     TInfiniteLifeField field;
