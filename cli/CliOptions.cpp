@@ -24,8 +24,8 @@ TPatternFormat FormatNamed(const std::string& Name) {
     if (Name == "txt")
         return pfText;
     if (Name == "mc")
-        Usage("--format mc: this version of quorvan-cli cannot write macrocell files");
-    Usage("--format must be rle, cells or txt, not \"" + Name + "\"");
+        return pfMacrocell;
+    Usage("--format must be rle, cells, txt or mc, not \"" + Name + "\"");
 }
 
 // The output's name and format together: the extension tells where it can,
@@ -39,7 +39,8 @@ void CheckOutput(TCliOptions& Options) {
     if (CanSavePatternAs(Options.Output))
         return;
     if (PatternFormatNamed(Options.Output))
-        Usage("--output must name a .rle, .cells or .txt file, not \"" + Options.Output + "\"");
+        Usage("--output must name a .rle, .cells, .txt or .mc file, not \"" + Options.Output +
+              "\"");
     if (Options.OutputFormat)
         return;
     if (Options.Output == "-") {
@@ -47,7 +48,7 @@ void CheckOutput(TCliOptions& Options) {
         return;
     }
     Usage("--output \"" + Options.Output +
-          "\" has no extension that names a format: use .rle, .cells or .txt, or --format");
+          "\" has no extension that names a format: use .rle, .cells, .txt or .mc, or --format");
 }
 
 bool WholeNumber(const std::string& Text, int64_t& Value) {
@@ -292,9 +293,9 @@ std::string CliHelpText() {
            "Runs a Life pattern without a window and reports where it ends up.\n"
            "\n"
            "PATTERN is a file in RLE, plaintext (.cells), Life 1.05/1.06 (.lif, .life), a\n"
-           "Windows bitmap (.bmp) or Quorvan's text grid (.txt), told by its content (the\n"
-           "extension is the hint), optionally gzip-compressed (.gz); \"-\" reads standard\n"
-           "input.\n"
+           "Windows bitmap (.bmp), macrocell (.mc) or Quorvan's text grid (.txt), told by\n"
+           "its content (the extension is the hint), optionally gzip-compressed (.gz); \"-\"\n"
+           "reads standard input.\n"
            "\n"
            "Options:\n"
            "  -g, --generations N   generations to advance, up to 2^63 - 1, also written as\n"
@@ -304,12 +305,14 @@ std::string CliHelpText() {
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
            "                        the machine has cores)\n"
-           "  -o, --output FILE     write the final pattern (.rle, .cells, .txt by extension,\n"
+           "  -o, --output FILE     write the final pattern (.rle, .cells, .txt, .mc by "
+           "extension,\n"
            "                        .gz after it compressed; \"-\": standard output, RLE)\n"
            "      --format F        the output's format where its name does not tell:\n"
-           "                        rle, cells or txt\n"
-           "      --memory MB       refuse patterns whose blocks need more memory (default:\n"
-           "                        a quarter of the machine's memory)\n"
+           "                        rle, cells, txt or mc\n"
+           "      --memory MB       refuse patterns whose blocks need more memory, and let\n"
+           "                        HashLife use as much (default: a quarter of the\n"
+           "                        machine's memory, for HashLife at most 4 GB)\n"
            "  -q, --quiet           print only errors\n"
            "      --progress        a progress bar on standard error (on by default when it is "
            "a terminal)\n"

@@ -3,6 +3,7 @@
 #include "EngineRun.h"
 #include "InfField.h"
 #include "PatternFile.h"
+#include "UniverseFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -99,10 +100,13 @@ int64_t MemoryBudget(const TCliOptions& Options) {
     return Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20 : DefaultMemoryBudget();
 }
 
-bool Load(TInfiniteLifeField& Field, const TCliOptions& Options, std::ostream& Err) {
+bool Load(TEngineRun& Run, const TCliOptions& Options, std::ostream& Err) {
     try {
-        for (const std::string& warning :
-             LoadPatternFile(Field, Options.Pattern, MemoryBudget(Options)))
+        std::vector<std::string> warnings;
+        if (LoadPatternAnywhere(Run.Field(), Run.Universe(), Options.Pattern, MemoryBudget(Options),
+                                warnings))
+            Run.LoadedIntoUniverse();
+        for (const std::string& warning : warnings)
             Err << "quorvan-cli: warning: \"" << Options.Pattern << "\": " << warning << "\n";
         return true;
     } catch (const TQuorvanError& error) {
@@ -113,6 +117,18 @@ bool Load(TInfiniteLifeField& Field, const TCliOptions& Options, std::ostream& E
     return false;
 }
 
+// Macrocell files are written from the universe, so that any result fits.
+void Save(TEngineRun& Run, const TCliOptions& Options) {
+    const std::optional<TPatternFormat> format =
+        Options.OutputFormat ? Options.OutputFormat : PatternFormatNamed(Options.Output);
+    if (Run.InUniverse() || format == pfMacrocell)
+        SaveUniverseFile(Run.ResultUniverse(), Options.Output, Options.Generations,
+                         Options.OutputFormat);
+    else
+        SavePatternFile(Run.ResultField(), Options.Output, Options.Generations,
+                        Options.OutputFormat);
+}
+
 } // namespace
 
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
@@ -120,7 +136,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     TEngineRun run(Options.Algorithm, Options.PerPass,
                    Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20
                                                : DefaultHashLifeBudget());
-    if (!Load(run.Field(), Options, Err))
+    if (!Load(run, Options, Err))
         return ceFileError;
     TInfiniteLifeField::TStepOptions step;
     step.Threads = Options.Threads;
@@ -136,8 +152,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         });
         const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
         if (!Options.Output.empty())
-            SavePatternFile(run.ResultField(), Options.Output, Options.Generations,
-                            Options.OutputFormat);
+            Save(run, Options);
         if (!Options.Quiet)
             Report(Options.Output == "-" ? Err : Out, Options.Generations, run, seconds);
         return ceSuccess;

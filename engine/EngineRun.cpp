@@ -51,8 +51,15 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
     FDone = 0;
     FProgress = &Progress;
     Report();
+    if (Generations == 0) {
+        FProgress = nullptr;
+        return;
+    }
     switch (FAlgorithm) {
     case laBlock:
+        if (FInUniverse && !UniverseFitsBoard(FUniverse))
+            throw TQuorvanError("The pattern lies beyond the block field's board of 32-bit "
+                                "coordinates; only HashLife can run it");
         if (FInUniverse)
             BackToField();
         RunBlock(Generations, 0);
@@ -215,6 +222,12 @@ const TInfiniteLifeField& TEngineRun::ResultField() {
         return *FField;
     UniverseToField(FUniverse, *FSpare);
     return *FSpare;
+}
+
+THashLifeUniverse& TEngineRun::ResultUniverse() {
+    if (!FInUniverse)
+        FieldToUniverse(*FField, FUniverse);
+    return FUniverse;
 }
 
 uint64_t TEngineRun::Population() const {

@@ -60,6 +60,8 @@ public:
     // The pattern in the field: converted when it lives in the universe;
     // throws when it does not fit the field.
     const TInfiniteLifeField& ResultField();
+    // The pattern in the universe: converted when it lives in the field.
+    THashLifeUniverse& ResultUniverse();
 
     uint64_t Population() const;
     bool BoundingBox(THashRect& Box) const;

@@ -82,15 +82,14 @@ struct TPlacedLeaf {
     uint64_t Bits;
 };
 
-// Writes row Row of a band of leaves (sorted by X) as runs of live cells,
-// a run going on across leaves that touch.
-void WriteBandRow(const TPlacedLeaf* Band, size_t Count, int Row, TInfiniteLifeField& Field) {
+// Visits row Row of a band of leaves (sorted by X) as runs of live cells.
+void VisitBandRow(const TPlacedLeaf* Band, size_t Count, int Row,
+                  const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
     int64_t runStart = 0;
     int64_t runEnd = 0; // one past the run's last cell; runStart == runEnd: no run
     const auto flush = [&] {
         if (runEnd > runStart)
-            Field.SetCellRun(static_cast<int32_t>(runStart), static_cast<int32_t>(Band->Y + Row),
-                             static_cast<int32_t>(runEnd - runStart), 1);
+            Visit(runStart, Band->Y + Row, runEnd - runStart);
         runStart = runEnd = 0;
     };
     for (size_t index = 0; index < Count; ++index) {
@@ -152,10 +151,8 @@ bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
     return box.Left >= low && box.Top >= low && box.Right <= high && box.Bottom <= high;
 }
 
-void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {
-    if (!UniverseFitsBoard(Universe))
-        throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
-    Field.ClearField();
+void VisitUniverseRuns(const THashLifeUniverse& Universe,
+                       const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
     std::vector<TPlacedLeaf> leaves;
     Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
         leaves.push_back({Y, X, Bits});
@@ -168,7 +165,17 @@ void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Fiel
         while (next < leaves.size() && leaves[next].Y == leaves[first].Y)
             ++next;
         for (int row = 0; row < 8; ++row)
-            WriteBandRow(&leaves[first], next - first, row, Field);
+            VisitBandRow(&leaves[first], next - first, row, Visit);
         first = next;
     }
+}
+
+void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {
+    if (!UniverseFitsBoard(Universe))
+        throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
+    Field.ClearField();
+    VisitUniverseRuns(Universe, [&](int64_t X, int64_t Y, int64_t Length) {
+        Field.SetCellRun(static_cast<int32_t>(X), static_cast<int32_t>(Y),
+                         static_cast<int32_t>(Length), 1);
+    });
 }

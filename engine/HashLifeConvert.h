@@ -7,11 +7,18 @@
 #include "HashLifeUniverse.h"
 #include "InfField.h"
 
+#include <functional>
+
 // Replaces Universe's pattern with Field's; the generation counter stays.
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
 
 // Whether every live cell of Universe lies on the block field's 32-bit board.
 bool UniverseFitsBoard(const THashLifeUniverse& Universe);
+
+// Every run of live cells of Universe, row by row from the top, each row's
+// runs from left to right; a run goes on across leaves that touch.
+void VisitUniverseRuns(const THashLifeUniverse& Universe,
+                       const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit);
 
 // Replaces Field's content with Universe's pattern. Throws, with the field
 // cleared or partly written, when the pattern leaves the board or the

@@ -1,8 +1,261 @@
 #include "MacrocellPattern.h"
 
 #include "Common.h"
+#include "HashLifeConvert.h"
+#include "HashLifeShift.h"
+#include "LifeRule.h"
+#include "PatternText.h"
 
-TParsedPattern ParseMacrocell(std::string_view) {
-    throw TQuorvanError("it is a macrocell file ([M2]), which this version of Quorvan cannot "
-                        "read; save it as RLE with the program that made it");
+#include <charconv>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
+
+[[noreturn]] void LineError(size_t Line, const std::string& What) {
+    throw TQuorvanError("macrocell line " + std::to_string(Line) + ": " + What);
+}
+
+// The squares read so far, by their number in the file (0: empty).
+class TMacrocellReader {
+public:
+    explicit TMacrocellReader(THashNodeStore& Store) : FStore(Store), FScope(Store) {
+        FNodes.push_back(0);
+        FLevels.push_back(0);
+    }
+
+    void Leaf(std::string_view Text, size_t Line) {
+        uint64_t bits = 0;
+        int row = 0;
+        int column = 0;
+        for (const char cell : Text) {
+            if (cell == '$') {
+                ++row;
+                column = 0;
+                continue;
+            }
+            if (cell != '.' && cell != '*')
+                LineError(Line,
+                          std::string("a leaf holds only '.', '*' and '$', not '") + cell + "'");
+            if (row >= 8 || column >= 8)
+                LineError(Line, "a leaf holds 8 x 8 cells, this one more");
+            if (cell == '*')
+                bits |= uint64_t{1} << (63 - 8 * row - column);
+            ++column;
+        }
+        Add(FStore.Leaf(bits), LeafLevel);
+    }
+
+    void Node(std::string_view Text, size_t Line) {
+        int64_t numbers[5];
+        const char* next = Text.data();
+        const char* end = Text.data() + Text.size();
+        for (int64_t& number : numbers) {
+            while (next < end && *next == ' ')
+                ++next;
+            const auto [last, error] = std::from_chars(next, end, number);
+            if (error != std::errc() || number < 0)
+                LineError(Line, "a node line is a level and four node numbers");
+            next = last;
+        }
+        if (Trim(std::string_view(next, static_cast<size_t>(end - next))).size() != 0)
+            LineError(Line, "a node line is a level and four node numbers");
+        const int64_t level = numbers[0];
+        if (level == 1)
+            LineError(Line, "this is a macrocell file of more than two states; Quorvan runs only "
+                            "two-state Conway's Life");
+        if (level <= LeafLevel || level > MaxNodeLevel)
+            LineError(Line, "a node's level must be 4 to " + std::to_string(MaxNodeLevel) +
+                                ", not " + std::to_string(level));
+        uint32_t children[4];
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+            children[quadrant] = Child(numbers[quadrant + 1], static_cast<int>(level - 1), Line);
+        Add(FStore.Interior(children[0], children[1], children[2], children[3]),
+            static_cast<int>(level));
+    }
+
+    // The last square read, a leaf padded to be centred; 0 when there is none.
+    uint32_t Root() {
+        if (FNodes.size() == 1)
+            return 0;
+        if (FLevels.back() != LeafLevel)
+            return FNodes.back();
+        return CentredLeaf(THashNodeStore::LeafBits(FStore.At(FNodes.back())));
+    }
+
+private:
+    uint32_t Child(int64_t Number, int Level, size_t Line) {
+        if (Number == 0)
+            return FStore.Empty(Level);
+        if (Number >= static_cast<int64_t>(FNodes.size()))
+            LineError(Line, "node " + std::to_string(Number) + " is not defined before it");
+        if (FLevels[static_cast<size_t>(Number)] != Level)
+            LineError(Line, "node " + std::to_string(Number) + " is of level " +
+                                std::to_string(FLevels[static_cast<size_t>(Number)]) + ", not " +
+                                std::to_string(Level));
+        return FNodes[static_cast<size_t>(Number)];
+    }
+
+    void Add(uint32_t Node, int Level) {
+        FStore.Protect(Node);
+        FNodes.push_back(Node);
+        FLevels.push_back(static_cast<uint8_t>(Level));
+    }
+
+    // A leaf as the middle of a level 4 square: its quarters go to the
+    // facing corners of four leaves.
+    uint32_t CentredLeaf(uint64_t Bits) {
+        uint64_t quarters[4] = {};
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                if ((Bits >> (63 - 8 * row - column) & 1) == 0)
+                    continue;
+                const int quadrant = (row >= 4 ? 2 : 0) + (column >= 4 ? 1 : 0);
+                const int targetRow = (row + 4) % 8;
+                const int targetColumn = (column + 4) % 8;
+                quarters[quadrant] |= uint64_t{1} << (63 - 8 * targetRow - targetColumn);
+            }
+        uint32_t leaves[4];
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            leaves[quadrant] = FStore.Leaf(quarters[quadrant]);
+            FStore.Protect(leaves[quadrant]);
+        }
+        return FStore.Interior(leaves[qdNorthWest], leaves[qdNorthEast], leaves[qdSouthWest],
+                               leaves[qdSouthEast]);
+    }
+
+    THashNodeStore& FStore;
+    TProtectScope FScope;
+    std::vector<uint32_t> FNodes;
+    std::vector<uint8_t> FLevels;
+};
+
+std::string_view NextLine(std::string_view& Data) {
+    const size_t end = Data.find('\n');
+    std::string_view line = Data.substr(0, end);
+    Data.remove_prefix(end == std::string_view::npos ? Data.size() : end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+int64_t GenerationOf(std::string_view Text, size_t Line) {
+    Text = Trim(Text);
+    int64_t generation = 0;
+    const auto [last, error] = std::from_chars(Text.data(), Text.data() + Text.size(), generation);
+    if (error != std::errc() || last != Text.data() + Text.size() || generation < 0)
+        LineError(Line, "#G needs a generation from 0 to 9223372036854775807");
+    return generation;
+}
+
+// Writes each distinct square once, children before parents, and names it
+// by its line's number.
+class TMacrocellWriter {
+public:
+    explicit TMacrocellWriter(const THashNodeStore& Store) : FStore(Store) {}
+
+    uint64_t Write(uint32_t Index) {
+        if (FStore.IsEmpty(Index))
+            return 0;
+        if (const auto known = FNumbers.find(Index); known != FNumbers.end())
+            return known->second;
+        const THashNode& node = FStore.At(Index);
+        if (node.Level == LeafLevel) {
+            WriteLeaf(THashNodeStore::LeafBits(node));
+        } else {
+            uint64_t children[4];
+            for (int quadrant = 0; quadrant < 4; ++quadrant)
+                children[quadrant] = Write(node.Child[quadrant]);
+            FText += std::to_string(node.Level);
+            for (uint64_t child : children)
+                FText += " " + std::to_string(child);
+            FText += '\n';
+        }
+        return FNumbers[Index] = ++FLines;
+    }
+
+    std::string& Text() { return FText; }
+
+private:
+    void WriteLeaf(uint64_t Bits) {
+        int lastRow = 7;
+        while (lastRow >= 0 && (Bits >> (56 - 8 * lastRow) & 0xFF) == 0)
+            --lastRow;
+        for (int row = 0; row <= lastRow; ++row) {
+            const auto cells = static_cast<unsigned>(Bits >> (56 - 8 * row) & 0xFF);
+            for (unsigned mask = 0x80; cells & (2 * mask - 1) && mask != 0; mask >>= 1)
+                FText += (cells & mask) ? '*' : '.';
+            FText += '$';
+        }
+        FText += '\n';
+    }
+
+    const THashNodeStore& FStore;
+    std::unordered_map<uint32_t, uint64_t> FNumbers;
+    uint64_t FLines = 0;
+    std::string FText;
+};
+
+} // namespace
+
+int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
+    if (Trim(NextLine(Data)).substr(0, 4) != "[M2]")
+        throw TQuorvanError("a macrocell file starts with a \"[M2]\" line");
+    int64_t generation = 0;
+    uint32_t root = 0;
+    {
+        TMacrocellReader reader(Universe.Store());
+        for (size_t line = 2; !Data.empty(); ++line) {
+            const std::string_view text = Trim(NextLine(Data));
+            if (text.empty())
+                continue;
+            if (text.substr(0, 2) == "#R")
+                RequireConwayRule(Trim(text.substr(2)));
+            else if (text.substr(0, 2) == "#G")
+                generation = GenerationOf(text.substr(2), line);
+            else if (text[0] == '#')
+                continue;
+            else if (text[0] == '.' || text[0] == '*' || text[0] == '$')
+                reader.Leaf(text, line);
+            else if (text[0] >= '0' && text[0] <= '9')
+                reader.Node(text, line);
+            else
+                LineError(line, "neither a leaf, a node nor a # line");
+        }
+        root = reader.Root();
+        if (root == 0) {
+            Universe.Clear();
+            return generation;
+        }
+        Universe.SetPattern(root);
+    }
+    ShiftUniverseRows(Universe, 1);
+    return generation;
+}
+
+TParsedPattern ParseMacrocell(std::string_view Data) {
+    THashLifeUniverse universe;
+    ReadMacrocell(Data, universe);
+    if (!UniverseFitsBoard(universe))
+        throw TQuorvanError("the macrocell pattern reaches beyond the field's 32-bit board; "
+                            "quorvan-cli runs it with HashLife");
+    TParsedPattern parsed{{}, false, 0, 0, {}};
+    VisitUniverseRuns(universe, [&](int64_t X, int64_t Y, int64_t Length) {
+        parsed.Cells.AddRun(X, Y, Length, 1);
+    });
+    return parsed;
+}
+
+std::string FormatMacrocell(THashLifeUniverse& Universe, int64_t Generation) {
+    std::string header = "[M2] (Quorvan)\n#R B3/S23\n";
+    if (Generation != 0)
+        header += "#G " + std::to_string(Generation) + "\n";
+    // Written one row higher, so that a reader puts the cells back in place.
+    ShiftUniverseRows(Universe, -1);
+    TMacrocellWriter writer(Universe.Store());
+    writer.Write(Universe.Root());
+    ShiftUniverseRows(Universe, 1);
+    return header + writer.Text();
 }

@@ -1,6 +1,8 @@
 #include "PatternFile.h"
 
 #include "CellsPattern.h"
+#include "HashLifeConvert.h"
+#include "MacrocellPattern.h"
 #include "PatternDetect.h"
 #include "PatternGzip.h"
 #include "PatternIo.h"
@@ -36,9 +38,14 @@ std::string FormatPattern(const TInfiniteLifeField& Field, TPatternFormat Format
         return FormatCells(Field, Generation);
     case pfText:
         return FormatTextPattern(Field);
+    case pfMacrocell: {
+        THashLifeUniverse universe;
+        FieldToUniverse(Field, universe);
+        return FormatMacrocell(universe, Generation);
+    }
     default:
-        throw TQuorvanError(std::string("patterns are saved as RLE, plaintext or a text grid "
-                                        "(.rle, .cells or .txt), not as ") +
+        throw TQuorvanError(std::string("patterns are saved as RLE, plaintext, a text grid or "
+                                        "macrocell (.rle, .cells, .txt or .mc), not as ") +
                             PatternFormatName(Format));
     }
 }
@@ -74,17 +81,26 @@ TPatternFormat PatternFormatOf(const std::string& FileName) {
     return PatternFormatNamed(FileName).value_or(pfText);
 }
 
+std::string ReadPatternBytes(const std::string& FileName) {
+    std::string data = ReadWholeFile(FileName);
+    return IsGzipData(data) ? GunzipData(data, MaxPatternBytes) : data;
+}
+
 TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget) {
+    std::string data;
+    ReadingFile(FileName, [&] { data = ReadPatternBytes(FileName); });
+    return ReadPatternData(std::move(data), FileName, MemoryBudget);
+}
+
+TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
+                               int64_t MemoryBudget) {
     TLoadedPattern loaded{{{}, 0, 0}, pfText, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
-        std::string data = ReadWholeFile(FileName);
-        if (IsGzipData(data))
-            data = GunzipData(data, MaxPatternBytes);
-        loaded.Format = DetectPatternFormat(data, PatternFormatOf(FileName));
-        TParsedPattern parsed = ParsePatternData(data, loaded.Format);
+        loaded.Format = DetectPatternFormat(Data, PatternFormatOf(FileName));
+        TParsedPattern parsed = ParsePatternData(Data, loaded.Format);
         // The text is not needed any more; a big pattern's runs are.
-        std::string().swap(data);
+        std::string().swap(Data);
         int32_t x = parsed.X;
         int32_t y = parsed.Y;
         if (parsed.Centred)
@@ -109,7 +125,7 @@ std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::s
 }
 
 bool IsWritablePatternFormat(TPatternFormat Format) {
-    return Format == pfRle || Format == pfCells || Format == pfText;
+    return Format == pfRle || Format == pfCells || Format == pfText || Format == pfMacrocell;
 }
 
 bool CanSavePatternAs(const std::string& FileName) {
@@ -124,7 +140,7 @@ void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileNam
         if (byName)
             Format = PatternFormatNamed(FileName);
         if (!Format || (byName && !IsWritablePatternFormat(*Format)))
-            throw TQuorvanError("patterns are saved as .rle, .cells or .txt, not as \"" +
+            throw TQuorvanError("patterns are saved as .rle, .cells, .txt or .mc, not as \"" +
                                 PatternExtension(FileName) + "\"");
         const std::string content = FormatPattern(Field, *Format, Generation);
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);

@@ -32,9 +32,18 @@ struct TLoadedPattern {
     std::vector<std::string> Warnings;
 };
 
+// The file's bytes ("-": standard input), decompressed where they are gzip
+// data; TQuorvanError with the reason.
+std::string ReadPatternBytes(const std::string& FileName);
+
 // Reads the file ("-": standard input), decompressing it where it is gzip
 // data, and checks it. TQuorvanError naming the file on any failure.
 TLoadedPattern ReadPatternFile(const std::string& FileName,
+                               int64_t MemoryBudget = DefaultMemoryBudget());
+
+// The same for bytes already read (and decompressed) from FileName, which
+// gives the format's hint and the messages' name.
+TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
                                int64_t MemoryBudget = DefaultMemoryBudget());
 
 // Clears Field and places the pattern.
@@ -47,8 +56,8 @@ std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::s
 // The formats a pattern can be saved in.
 bool IsWritablePatternFormat(TPatternFormat Format);
 
-// True when SavePatternFile can write this name: .rle, .cells or .txt in any
-// case, each also with ".gz" after it.
+// True when SavePatternFile can write this name: .rle, .cells, .txt or .mc in
+// any case, each also with ".gz" after it.
 bool CanSavePatternAs(const std::string& FileName);
 
 // Writes the field's live cells ("-": to standard output) in Format, else in

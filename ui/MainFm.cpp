@@ -47,9 +47,11 @@ template <typename TAction> auto Guarded(TAction Action) {
 // the next one shows every file a reader takes.
 const char* const OpenFilter =
     "Life Compatible (*.txt *.bmp);;"
-    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.gz);;RLE (*.rle);;"
-    "Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;Compressed (*.gz);;All files (*)";
-const char* const SaveFilter = "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt)";
+    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz);;RLE (*.rle);;"
+    "Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;Macrocell (*.mc);;Compressed (*.gz);;"
+    "All files (*)";
+const char* const SaveFilter =
+    "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt);;Macrocell (*.mc)";
 
 // What Save As offers after a file was opened: its name and folder, with
 // .rle in place of an extension that cannot be written.

@@ -78,6 +78,11 @@ TEST(CliOptions, GenerationCountsInEverySpelling) {
     }
 }
 
+TEST(CliOptions, MacrocellOutputByNameOrFormat) {
+    EXPECT_EQ(ParseCliOptions({"-o", "-", "--format=mc", "a.rle"}).OutputFormat, pfMacrocell);
+    EXPECT_EQ(ParseCliOptions({"-o", "big.MC", "a.rle"}).Output, "big.MC");
+}
+
 TEST(CliOptions, AlgorithmsByName) {
     EXPECT_EQ(ParseCliOptions({"a.rle"}).Algorithm, laAuto);
     EXPECT_EQ(ParseCliOptions({"--algo", "block", "a.rle"}).Algorithm, laBlock);
@@ -115,7 +120,7 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.rle", "-g"}, "quorvan-cli: option -g needs a value"},
         {{"a.rle", "--output"}, "quorvan-cli: option --output needs a value"},
         {{"-o", "out.bmp", "a.rle"},
-         "quorvan-cli: --output must name a .rle, .cells or .txt file, not \"out.bmp\""},
+         "quorvan-cli: --output must name a .rle, .cells, .txt or .mc file, not \"out.bmp\""},
         {{"--fast", "a.rle"}, "quorvan-cli: unknown option --fast"},
         {{"-qv", "a.rle"}, "quorvan-cli: unknown option -qv"},
         {{"--progress=yes", "a.rle"}, "quorvan-cli: unknown option --progress=yes"},
@@ -124,16 +129,14 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"a.rle", "b.rle"}, "quorvan-cli: one PATTERN file only, not 2"},
         {{"-o", "out", "a.rle"},
          "quorvan-cli: --output \"out\" has no extension that names a "
-         "format: use .rle, .cells or .txt, or --format"},
+         "format: use .rle, .cells, .txt or .mc, or --format"},
         {{"-o", "out.lif", "--format", "rle", "a.rle"},
-         "quorvan-cli: --output must name a .rle, .cells or .txt file, not \"out.lif\""},
+         "quorvan-cli: --output must name a .rle, .cells, .txt or .mc file, not \"out.lif\""},
         {{"--format", "rle", "a.rle"},
          "quorvan-cli: --format applies to --output, which is not "
          "given"},
         {{"-o", "-", "--format", "bmp", "a.rle"},
-         "quorvan-cli: --format must be rle, cells or txt, not \"bmp\""},
-        {{"-o", "-", "--format=mc", "a.rle"},
-         "quorvan-cli: --format mc: this version of quorvan-cli cannot write macrocell files"},
+         "quorvan-cli: --format must be rle, cells, txt or mc, not \"bmp\""},
         {{"--memory", "0", "a.rle"},
          "quorvan-cli: --memory must be a number of megabytes from 1 to 1073741824"},
         {{"--memory=lots", "a.rle"},

@@ -110,6 +110,29 @@ TEST_F(CliRun, HashLifeReportsBeyondTheBoardAndRefusesToWriteItThere) {
     EXPECT_NE(FErr.str().find("32-bit"), std::string::npos) << FErr.str();
 }
 
+TEST_F(CliRun, MacrocellFilesCarryResultsBeyondTheBoard) {
+    // The peer's glider at (5, -3).
+    const std::string glider =
+        FFolder.Write("glider.mc", "[M2] (golly 3.3)\n#R B3/S23\n$$$$......*$.......*$.....***$\n"
+                                   "4 0 1 0 0\n");
+    ASSERT_EQ(Run({"-g", "2^40", "-o", FFolder.Path("far.mc"), glider}), ceSuccess);
+    const std::string far = "bounding box  x 274877906949..274877906951, "
+                            "y 274877906941..274877906943 (3 x 3)\n";
+    EXPECT_NE(FOut.str().find(far), std::string::npos) << FOut.str();
+    for (const char* algorithm : {"block", "hash", "auto"}) {
+        ASSERT_EQ(Run({"--algo", algorithm, FFolder.Path("far.mc")}), ceSuccess);
+        EXPECT_NE(FOut.str().find(far), std::string::npos) << FOut.str();
+    }
+    EXPECT_NE(ReadBack(FFolder.Path("far.mc")).find("#G 1099511627776\n"), std::string::npos);
+    EXPECT_NE(Run({"--algo", "block", "-g", "1", FFolder.Path("far.mc")}), ceSuccess);
+    EXPECT_NE(FErr.str().find("only HashLife can run it"), std::string::npos) << FErr.str();
+    // Within the board the block engine runs it and writes any format.
+    ASSERT_EQ(Run({"--algo", "block", "-g", "4", "-o", FFolder.Path("near.rle"), glider}),
+              ceSuccess);
+    EXPECT_NE(FOut.str().find("bounding box  x 6..8, y -2..0 (3 x 3)\n"), std::string::npos)
+        << FOut.str();
+}
+
 TEST_F(CliRun, ProgressBarForHashLifeRuns) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     ASSERT_EQ(Run({"-g", "1e6", "--algo", "hash", "--progress", glider}), ceSuccess);

@@ -149,9 +149,9 @@ std::string CornerBlocks(int Blocks) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileInputs,
     testing::Values(
-        THostile{"MacrocellNamedRle", "big.rle", "[M2] (golly 4.2)\n#R B3/S23\n$$*$.*$\n",
-                 "it is a macrocell file ([M2]), which this version of Quorvan cannot read; "
-                 "save it as RLE with the program that made it"},
+        THostile{"MacrocellNamedRle", "big.rle", "[M2] (golly 4.2)\n#R B3/S23\n1 0 1 1 0\n",
+                 "macrocell line 3: this is a macrocell file of more than two states; Quorvan "
+                 "runs only two-state Conway's Life"},
         THostile{"TextNamedRle", "notes.rle", "Shopping list\nbread",
                  "line 1: unexpected "
                  "character 'S'"},

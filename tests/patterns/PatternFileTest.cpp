@@ -72,7 +72,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot write pattern file \"" + folder.Path("out.bmp") +
-                      "\": patterns are saved as .rle, .cells or .txt, not as \".bmp\"");
+                      "\": patterns are saved as .rle, .cells, .txt or .mc, not as \".bmp\"");
     }
     const std::string inMissingFolder = folder.Path("no/such/folder/out.rle");
     try {

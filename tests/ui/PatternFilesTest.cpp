@@ -166,7 +166,7 @@ private slots:
              {TDamaged{"broken.bmp", QByteArray("BM this is no bitmap at all")},
               TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23\n2o!\n")},
               TDamaged{"edge.rle", QByteArray("#R 2147483647 0\nx = 3, y = 1\n3o!\n")},
-              TDamaged{"huge.mc", QByteArray("[M2] (golly 4.2)\n$$*$.*$\n")}}) {
+              TDamaged{"huge.mc", QByteArray("[M2] (golly 4.2)\n$$*$.*$\n5 1 0 0 0\n")}}) {
             Errors.clear();
             MakeRunState();
             const TCellSet before = LiveCells(*Form->FField);
@@ -199,7 +199,8 @@ private slots:
         const QStringList entries = chooser.Requests.at(0).Filter.split(";;");
         QCOMPARE(entries.value(0), QString("Life Compatible (*.txt *.bmp)"));
         QCOMPARE(entries.value(1),
-                 QString("All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.gz)"));
+                 QString("All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz)"));
+        QVERIFY(entries.contains("Macrocell (*.mc)"));
         QCOMPARE(chooser.Requests.at(0).SelectedFilter, QString());
         QCOMPARE(chooser.Requests.at(1).SelectedFilter, QString("RLE (*.rle)"));
         // Save As offers the opened file, a bitmap's name with .rle.
@@ -264,6 +265,7 @@ private slots:
         const std::vector<std::pair<QString, TCellSet>> cases = {{"back.rle", pattern},
                                                                  {"BACK2.RLE", pattern},
                                                                  {"back.txt", shifted},
+                                                                 {"back.mc", pattern},
                                                                  {"back.cells", {}}};
         for (const auto& [name, expected] : cases) {
             Form->FileNew->trigger();

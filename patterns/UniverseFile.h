@@ -1,0 +1,27 @@
+// Pattern files to and from the HashLife universe: a macrocell file loads
+// straight into it and is saved straight from it, so that a pattern too
+// large for the block field still comes and goes; other formats go through
+// the block field. Serves the command-line runner. Standard library only.
+#pragma once
+
+#include "HashLifeUniverse.h"
+#include "InfField.h"
+#include "PatternFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Loads FileName ("-": standard input) into Universe when its content is a
+// macrocell file (true), else into Field as LoadPatternFile does (false).
+// Appends the reader's warnings; TQuorvanError naming the file on failure,
+// which leaves both as they were.
+bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
+                         const std::string& FileName, int64_t MemoryBudget,
+                         std::vector<std::string>& Warnings);
+
+// Writes Universe's pattern as SavePatternFile writes a field's; the other
+// formats than macrocell need the pattern on the block field's board.
+void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName, int64_t Generation,
+                      std::optional<TPatternFormat> Format = std::nullopt);

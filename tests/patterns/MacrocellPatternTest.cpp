@@ -1,0 +1,151 @@
+// Macrocell files: read as the peer writes them, written so that they read
+// back in place, and refused clearly when they are not two-state Conway.
+#include "MacrocellPattern.h"
+#include "PatternTestSupport.h"
+#include "TempFolder.h"
+#include "UniverseFile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TCellSet UniverseCells(const THashLifeUniverse& Universe) {
+    TCellSet cells;
+    Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
+        for (int bit = 0; bit < 64; ++bit)
+            if (Bits >> (63 - bit) & 1)
+                cells.insert({X + bit % 8, Y + bit / 8});
+    });
+    return cells;
+}
+
+size_t LineCount(const std::string& Text) {
+    return static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n'));
+}
+
+TEST(Macrocell, ReadsFilesAsThePeerPlacesThem) {
+    // What bgolly writes for a glider at (5, -3), and for single cells.
+    struct TCase {
+        const char* Text;
+        TCellSet Cells;
+        int64_t Generation;
+    };
+    const TCase cases[] = {
+        {"[M2] (golly 3.3)\n#R B3/S23\n$$$$......*$.......*$.....***$\n4 0 1 0 0\n",
+         {{6, -3}, {7, -2}, {5, -1}, {6, -1}, {7, -1}},
+         0},
+        {"[M2] (golly 3.3)\r\n#R B3/S23\r\n#G 12\r\n$$$$$$.......*$\r\n4 1 0 0 0\r\n",
+         {{-1, -1}},
+         12},
+        {"[M2] (golly 3.3)\n#R B3/S23\n#C a comment\n$$$$$....*$\n4 0 0 1 0\n5 2 0 0 0\n"
+         "6 0 3 0 0\n7 0 0 0 4\n8 0 5 0 0\n",
+         {{100, -50}},
+         0},
+        {"[M2]\n", {}, 0},
+    };
+    for (const TCase& file : cases) {
+        SCOPED_TRACE(file.Text);
+        THashLifeUniverse universe;
+        EXPECT_EQ(ReadMacrocell(file.Text, universe), file.Generation);
+        EXPECT_EQ(UniverseCells(universe), file.Cells);
+    }
+}
+
+TEST(Macrocell, WritesWhatReadsBackInPlaceSharingRepeatedSquares) {
+    THashLifeUniverse universe;
+    std::mt19937 random(7);
+    std::bernoulli_distribution live(0.4);
+    // The same soup twice, once beyond the 32-bit board, once across (0, 0).
+    const int64_t corners[2][2] = {{-13, -21}, {int64_t{1} << 40, -(int64_t{1} << 36)}};
+    TCellSet cells;
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 64; ++column)
+            if (live(random))
+                for (const auto& corner : corners) {
+                    cells.insert({corner[0] + 64 * 3 + column, corner[1] + 64 * 3 + row});
+                    universe.SetCell(corner[0] + 64 * 3 + column, corner[1] + 64 * 3 + row, true);
+                }
+    const std::string text = FormatMacrocell(universe, 4321);
+    EXPECT_EQ(text.substr(0, 33), "[M2] (Quorvan)\n#R B3/S23\n#G 4321\n");
+    EXPECT_EQ(UniverseCells(universe), cells);
+    THashLifeUniverse back;
+    EXPECT_EQ(ReadMacrocell(text, back), 4321);
+    EXPECT_EQ(UniverseCells(back), cells);
+    // One copy's squares, the path down to each, and nothing more.
+    THashLifeUniverse single;
+    for (const auto& [x, y] : cells)
+        if (x < 1000)
+            single.SetCell(x, y, true);
+    EXPECT_LT(LineCount(text), LineCount(FormatMacrocell(single, 0)) + 200);
+}
+
+TEST(Macrocell, RefusesWhatIsNotATwoStateConwayFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x = 3, y = 1\n3o!\n", "a macrocell file starts with a \"[M2]\" line"},
+        {"[M2]\n#R B36/S23\n*$\n", "B36/S23"},
+        {"[M2]\n#R 23/3\n1 0 1 1 0\n", "line 3: this is a macrocell file of more than two states"},
+        {"[M2]\n*$\n4 2 0 0 0\n", "line 3: node 2 is not defined before it"},
+        {"[M2]\n*$\n5 1 0 0 0\n", "line 3: node 1 is of level 3, not 4"},
+        {"[M2]\n*********$\n", "line 2: a leaf holds 8 x 8 cells, this one more"},
+        {"[M2]\n$$$$$$$$*\n", "line 2: a leaf holds 8 x 8 cells, this one more"},
+        {"[M2]\n..o$\n", "line 2: a leaf holds only '.', '*' and '$', not 'o'"},
+        {"[M2]\n*$\n4 1 0 0\n", "line 3: a node line is a level and four node numbers"},
+        {"[M2]\n*$\n4 1 0 0 0 9\n", "line 3: a node line is a level and four node numbers"},
+        {"[M2]\n*$\n3 1 0 0 0\n", "line 3: a node's level must be 4 to 100, not 3"},
+        {"[M2]\n#G -5\n", "line 2: #G needs a generation"},
+        {"[M2]\nhello\n", "line 2: neither a leaf, a node nor a # line"},
+    };
+    for (const auto& [text, message] : cases) {
+        THashLifeUniverse universe;
+        universe.SetCell(3, 4, true);
+        try {
+            ReadMacrocell(text, universe);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const TQuorvanError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(UniverseCells(universe), (TCellSet{{3, 4}})) << text;
+    }
+}
+
+TEST(Macrocell, TheFieldsReaderTakesOnlyPatternsOnItsBoard) {
+    const TParsedPattern parsed =
+        ParseMacrocell("[M2]\n#R B3/S23\n$$$$......*$.......*$.....***$\n4 0 1 0 0\n");
+    EXPECT_FALSE(parsed.Centred);
+    EXPECT_EQ(parsed.Cells.LiveCount(), 5);
+    THashLifeUniverse far;
+    far.SetCell(int64_t{1} << 33, 0, true);
+    EXPECT_THROW(ParseMacrocell(FormatMacrocell(far, 0)), TQuorvanError);
+}
+
+TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
+    TTempFolder folder;
+    THashLifeUniverse universe;
+    universe.SetCell(int64_t{1} << 35, -7, true);
+    universe.SetCell(1, 2, true);
+    for (const char* name : {"far.mc", "far.mc.gz"}) {
+        SaveUniverseFile(universe, folder.Path(name), 99);
+        THashLifeUniverse back;
+        TInfiniteLifeField field;
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(
+            LoadPatternAnywhere(field, back, folder.Path(name), int64_t{1} << 30, warnings));
+        EXPECT_EQ(UniverseCells(back), UniverseCells(universe)) << name;
+        EXPECT_EQ(back.Generation(), 99);
+        EXPECT_EQ(field.LineCount(), 0);
+    }
+    // Not for the block field's formats, which end at its board.
+    EXPECT_THROW(SaveUniverseFile(universe, folder.Path("far.rle"), 0), TQuorvanError);
+    universe.SetCell(int64_t{1} << 35, -7, false);
+    SaveUniverseFile(universe, folder.Path("near.rle"), 0);
+    THashLifeUniverse unused;
+    TInfiniteLifeField field;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(
+        LoadPatternAnywhere(field, unused, folder.Path("near.rle"), int64_t{1} << 30, warnings));
+    EXPECT_EQ(field.CountFishes(), 1);
+}
+
+} // namespace
