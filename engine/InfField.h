@@ -27,12 +27,10 @@
 #include <vector>
 
 struct TRowBound;
-struct TNeighbourhood;
-struct TMemoKey;
-struct TMemoContent;
 class TBlockMemo;
 class TWorkCrew;
 class TLookAhead;
+struct TStepLists;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
@@ -91,6 +89,13 @@ struct TLifeBlock {
     TRowRange RightEdgeRows;
     uint8_t Bits[BlockSize * BlockRowBytes];
 };
+
+// The row ranges of a block with no live cell, and of one whose cells are not known.
+constexpr TRowRange NoRows{BlockSize, -1};
+constexpr TRowRange AllRows{0, BlockSize - 1};
+inline void SetAllRows(TLifeBlock& Block) {
+    Block.LiveRows = Block.LeftEdgeRows = Block.RightEdgeRows = AllRows;
+}
 
 // One block row: its blocks sorted by strictly increasing Key.
 struct TLifeLine {
@@ -200,6 +205,11 @@ protected:
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
+    // The generation step's units, which write the field's storage while a
+    // pass fills it.
+    friend class TStepPass;
+    friend class TStepStore;
+    friend class TStepSpares;
     friend class TLookAhead;
     // Most stages of a pass: one per generation.
     static constexpr int MaxStages = MaxGenerations;
@@ -238,65 +248,12 @@ private:
         uint64_t KeyHash;
         uint64_t Ahead[MaxStages - 1];
     };
-    struct TStepContext;
-    struct TPending;
-    struct TPendingStages;
-    struct TStepStorage;
     // A field of the step's own, for the stages a pass computes ahead: it
     // is not counted among the fields and keeps no shared buffer alive.
     struct THidden {};
     explicit TInfiniteLifeField(THidden);
     void TradeContent(TInfiniteLifeField& Other);
-    void BeginAhead(TStepContext& Context);
-    void EndAhead(TStepContext& Context, bool Completed);
-    TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLifeBlock** OldSlot,
-                                 TStepContext& Context);
-    static TLifeBlock** StageBearer(int16_t Stage, uint64_t Result, TStepContext& Context);
-    TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
-                           const TMemoContent* Content, const TLifeBlock* const* Earlier,
-                           const TLifeBlock* Centre, TStepContext& Context);
-    bool TakeRecordedStages(int32_t X, int32_t Y, const TComputedPosition& Position,
-                            TLifeBlock** OldSlot, const TLifeBlock* Centre, TStepContext& Context);
-    bool TakeMemorisedStages(int32_t X, int32_t Y, TComputedPosition& Position,
-                             TLifeBlock** OldSlot, const TLifeBlock* Centre, TStepContext& Context);
-    void ResolveStages(size_t Index, TStepContext& Context) const;
-    TLifeBlock* LastBlock() const;
-    void TakePendingStages(size_t Index, TStepContext& Context);
-    void ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around, TStepContext& Context);
-    int16_t ComputeByTables(int32_t X, int32_t Y, const TNeighbourhood& Around, int16_t Count);
-    void ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TComputedPosition* Position,
-                    TLifeBlock** OldSlot, TStepContext& Context, bool AtEdge);
-    TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around,
-                              TStepContext& Context);
-    void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around,
-               const TComputedPosition* Position, TLifeBlock** OldSlot, TStepContext& Context);
-    TPending& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot, TStepContext& Context);
-    void FinishPending(TStepContext& Context) noexcept;
-    void ComputePending(TStepContext& Context,
-                        const std::function<bool()>* Alongside) const noexcept;
-    void ResolvePending(size_t Index, TStepContext& Context) const;
-    bool RecallPending(TPending& Pending, int16_t Count) const;
-    static TWorkCrew* Crew(int16_t Threads) noexcept;
-    void TakePendingResult(size_t Index, TStepContext& Context);
-    void DropEmptyBlocks(TStepStorage& Spares);
-    TLifeBlock* AppendNewBlock(int32_t X, int32_t Y, TStepContext& Context);
-    TLifeBlock* AppendBlock(int32_t X, int32_t Y, TLifeBlock* Existing, TStepContext& Context);
-    bool AppendPassesLimit(int32_t Y) const;
-    bool DeferPassesLimit(int32_t Y, TStepContext& Context);
-    void AppendLine(int32_t Key, TStepContext& Context);
-    bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
-                            const TLifeBlock* Centre, TStepContext& Context);
-    bool TakeMemorised(int32_t X, int32_t Y, TComputedPosition& Position, TLifeBlock** OldSlot,
-                       const TLifeBlock* Centre, TStepContext& Context);
-    static void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Named,
-                         std::optional<uint64_t> Hash);
-    static const TMemoContent* InternResult(TLifeBlock& Block, bool Named,
-                                            std::optional<uint64_t> Hash);
-    static void MemoriseStages(const TComputedPosition& Position, TLifeBlock* const* Blocks,
-                               const TPending& Pending, const TPendingStages& Stages,
-                               int16_t Depth);
-    static std::optional<uint64_t> InternHash(const TLifeBlock& Block, bool Recurring);
-    void DetachContent(TStepContext& Context);
+    static void DeleteLine(TLifeLine* Line);
     static uint64_t NewIdentity();
     static uint64_t NewIdentities(int16_t Count);
     // For a block of this field whose cells were written.
@@ -336,7 +293,7 @@ private:
     // The helper threads of the step, started when a pass first needs them.
     static TWorkCrew* FCrew;
     // The step's working lists, kept with their capacity from step to step.
-    static TStepStorage* FStepStorage;
+    static TStepLists* FStepLists;
     // The stages the last pass that looked ahead computed, made on first use.
     static TLookAhead* FAhead;
     // Identities are never reused: the next one to hand out.

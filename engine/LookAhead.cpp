@@ -50,8 +50,7 @@ void TLookAhead::Hold(const TInfiniteLifeField& Holder) {
 
 // What a stage's field held is, with fields that alternate, the same stage
 // of ten generations before: still lifes and blinkers are found there.
-bool TLookAhead::Begin(int16_t Depth, std::vector<TLifeLine*>* OldLines,
-                       TInfiniteLifeField** Stages) {
+bool TLookAhead::Begin(std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** Stages) {
     try {
         for (int16_t index = 0; index < TInfiniteLifeField::MaxStages - 1; ++index)
             OldLines[index].reserve(static_cast<size_t>(FStages[index]->FLineCount));
@@ -65,8 +64,8 @@ bool TLookAhead::Begin(int16_t Depth, std::vector<TLifeLine*>* OldLines,
         stage.FLineCount = 0;
         stage.Changed();
     }
-    for (int16_t stage = 1; stage < Depth; ++stage)
-        Stages[stage - 1] = FStages[stage - 1].get();
+    for (int16_t index = 0; index < TInfiniteLifeField::MaxStages - 1; ++index)
+        Stages[index] = FStages[index].get();
     return true;
 }
 

@@ -32,11 +32,11 @@ public:
     // The next stage into Destination, when Source holds the stage before it
     // and passes of Count reached it; false, nothing changed, otherwise.
     bool Take(const TInfiniteLifeField& Source, int16_t Count, TInfiniteLifeField& Destination);
-    // A pass of Depth stages begins: the stage fields' previous lines go to
+    // A pass that looks ahead begins: the stage fields' previous lines go to
     // OldLines[s] (stage s + 1's), to be taken over where a new stage holds
     // the same cells, and Stages[s] is the field for stage s + 1. False,
     // nothing changed, when there is no memory for that.
-    bool Begin(int16_t Depth, std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** Stages);
+    bool Begin(std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** Stages);
     // After that pass into Destination: when Kept, its later stages wait to
     // be taken and its record goes to the field that takes the last one;
     // else the destination's record, which may name stages not kept, is

@@ -1,0 +1,187 @@
+#include "StepStore.h"
+
+#include <algorithm>
+
+// Room for the spares kept, taken once, so that keeping them never allocates.
+TStepSpares::TStepSpares() {
+    Blocks.reserve(KeptBlocks);
+    Lines.reserve(KeptLines);
+}
+
+TStepSpares::~TStepSpares() {
+    for (TLifeLine* line : Lines)
+        TInfiniteLifeField::DeleteLine(line);
+    for (TLifeBlock* block : Blocks)
+        delete block;
+}
+
+void TStepSpares::KeepBlock(TLifeBlock* Block) noexcept {
+    if (Blocks.size() < std::min(KeptBlocks, Blocks.capacity()))
+        Blocks.push_back(Block);
+    else
+        delete Block;
+}
+
+void TStepSpares::KeepLine(TLifeLine* Line) noexcept {
+    Line->BlockCount = 0;
+    if (Lines.size() < std::min(KeptLines, Lines.capacity()))
+        Lines.push_back(Line);
+    else
+        TInfiniteLifeField::DeleteLine(Line);
+}
+
+void TStepSpares::Trim() noexcept {
+    for (; Blocks.size() > KeptBlocks; Blocks.pop_back())
+        delete Blocks.back();
+    for (; Lines.size() > KeptLines; Lines.pop_back())
+        TInfiniteLifeField::DeleteLine(Lines.back());
+}
+
+int64_t TStepSpares::Bytes() const {
+    int64_t bytes = static_cast<int64_t>(Blocks.size() * sizeof(TLifeBlock));
+    for (const TLifeLine* line : Lines)
+        bytes += static_cast<int64_t>(sizeof(TLifeLine)) +
+                 static_cast<int64_t>(line->BlockCapacity * sizeof(void*));
+    return bytes;
+}
+
+TStepStore::~TStepStore() {
+    if (FOld == nullptr)
+        return;
+    for (TLifeLine* line : *FOld) {
+        if (line == nullptr)
+            continue;
+        for (int16_t index = 0; index < line->BlockCount; ++index)
+            if (line->MassBlocks[index] != nullptr)
+                FSpares.KeepBlock(line->MassBlocks[index]);
+        FSpares.KeepLine(line);
+    }
+    FOld->clear();
+}
+
+// The lines array keeps its capacity as with ClearField.
+void TStepStore::Detach(std::vector<TLifeLine*>& OldLines) {
+    OldLines.assign(FField.MassLines, FField.MassLines + FField.FLineCount);
+    FField.FLineCount = 0;
+    FField.Changed();
+    FOld = &OldLines;
+}
+
+void TStepStore::Retire(TLifeBlock*& Slot) {
+    if (Slot == nullptr)
+        return;
+    FSpares.Blocks.push_back(Slot);
+    Slot = nullptr;
+}
+
+TLifeBlock** TStepStore::OldBlockAt(int32_t X, int32_t Y) {
+    if (FOld == nullptr)
+        return nullptr;
+    std::vector<TLifeLine*>& lines = *FOld;
+    while (FOldLine < lines.size() && lines[FOldLine]->Key < Y) {
+        TLifeLine& passed = *lines[FOldLine];
+        for (; FOldBlock < passed.BlockCount; ++FOldBlock)
+            Retire(passed.MassBlocks[FOldBlock]);
+        passed.BlockCount = 0;
+        FSpares.Lines.push_back(&passed);
+        lines[FOldLine] = nullptr;
+        ++FOldLine;
+        FOldBlock = 0;
+    }
+    if (FOldLine == lines.size() || lines[FOldLine]->Key != Y)
+        return nullptr;
+    TLifeLine& line = *lines[FOldLine];
+    while (FOldBlock < line.BlockCount &&
+           (line.MassBlocks[FOldBlock] == nullptr || line.MassBlocks[FOldBlock]->Key < X)) {
+        Retire(line.MassBlocks[FOldBlock]);
+        ++FOldBlock;
+    }
+    if (FOldBlock < line.BlockCount && line.MassBlocks[FOldBlock]->Key == X)
+        return &line.MassBlocks[FOldBlock];
+    return nullptr;
+}
+
+bool TStepStore::PassesLimit(int32_t Y) const {
+    const int16_t count = FField.FLineCount;
+    if (count == 0 || FField.MassLines[count - 1]->Key != Y)
+        return count >= MassLimit;
+    return FField.MassLines[count - 1]->BlockCount >= MassLimit;
+}
+
+// Behind everything stored so far: Existing when given, else a new block.
+TLifeBlock* TStepStore::Append(int32_t X, int32_t Y, TLifeBlock* Existing) {
+    TInfiniteLifeField& field = FField;
+    const bool newLine = field.FLineCount == 0 || field.MassLines[field.FLineCount - 1]->Key != Y;
+    if (newLine)
+        AppendLine(Y);
+    const int16_t lineIndex = static_cast<int16_t>(field.FLineCount - 1);
+    const int16_t blockIndex = field.MassLines[lineIndex]->BlockCount;
+    try {
+        if (Existing == nullptr)
+            return &field.InsertRawBlock(lineIndex, blockIndex, X);
+        field.InsertIndexAtMassBlocks(lineIndex, blockIndex);
+    } catch (...) {
+        // A line is never stored without a block.
+        if (newLine)
+            field.DeleteLineByIndex(lineIndex);
+        throw;
+    }
+    field.MassLines[lineIndex]->MassBlocks[blockIndex] = Existing;
+    return Existing;
+}
+
+TLifeBlock* TStepStore::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
+    return Append(X, Y, Existing);
+}
+
+TLifeBlock* TStepStore::AppendNew(int32_t X, int32_t Y) {
+    if (FSpares.Blocks.empty())
+        return Append(X, Y, nullptr);
+    TLifeBlock* block = FSpares.Blocks.back();
+    Append(X, Y, block);
+    FSpares.Blocks.pop_back();
+    block->Key = X;
+    return block;
+}
+
+// A new last line, in a spare line's storage when there is one (it keeps its
+// capacity), which stays a spare when the append fails.
+void TStepStore::AppendLine(int32_t Key) {
+    TInfiniteLifeField& field = FField;
+    if (FSpares.Lines.empty()) {
+        field.InsertLine(field.FLineCount, Key);
+        return;
+    }
+    field.InsertIndexAtMassLines(field.FLineCount);
+    TLifeLine* line = FSpares.Lines.back();
+    FSpares.Lines.pop_back();
+    line->Key = Key;
+    field.MassLines[field.FLineCount - 1] = line;
+}
+
+TLifeBlock* TStepStore::Last() const {
+    const TLifeLine& line = *FField.MassLines[FField.FLineCount - 1];
+    return line.MassBlocks[line.BlockCount - 1];
+}
+
+void TStepStore::DropEmptyBlocks() {
+    TInfiniteLifeField& field = FField;
+    field.Changed();
+    int16_t lines = 0;
+    for (int16_t index = 0; index < field.FLineCount; ++index) {
+        TLifeLine& line = *field.MassLines[index];
+        int16_t kept = 0;
+        for (int16_t block = 0; block < line.BlockCount; ++block) {
+            if (line.MassBlocks[block]->Population > 0)
+                line.MassBlocks[kept++] = line.MassBlocks[block];
+            else
+                FSpares.KeepBlock(line.MassBlocks[block]);
+        }
+        line.BlockCount = kept;
+        if (kept == 0)
+            FSpares.KeepLine(&line);
+        else
+            field.MassLines[lines++] = &line;
+    }
+    field.FLineCount = lines;
+}
