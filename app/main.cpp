@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         TMainForm mainForm;
         TIdleLoop idle([&](bool& done) { mainForm.AppIdle(&application, done); },
                        [&] { return mainForm.IdleWaitTime(); });
+        mainForm.KeepSettings();
         mainForm.show();
         if (!commandLine.PatternFile.isEmpty())
             RunGuarded([&] { mainForm.OpenPatternFileNamed(commandLine.PatternFile); });

@@ -73,6 +73,8 @@ public:
     void SetFileName(const QString& FileName) { FFileName = FileName; }
     const QString& Filter() const { return FFilter; }
     const QString& SelectedFilter() const { return FSelectedFilter; }
+    // The filter entry the dialog shows first next time (empty: its first).
+    void SetSelectedFilter(const QString& Entry) { FSelectedFilter = Entry; }
 
 private:
     TFileDialogKind FKind;

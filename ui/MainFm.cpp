@@ -91,6 +91,7 @@ TMainForm::TMainForm()
     column->addWidget(PanelEdit, 1);
     column->addWidget(PanelInfo);
     ConnectCommands();
+    CreateDesktopCommands();
     TakeShortcutsFirst();
     FormCreate();
 }
@@ -236,6 +237,7 @@ void TMainForm::NewField() {
         FField->ClearField();
         return int64_t{0};
     });
+    ShowFileInTitle({});
     UpdateEditMenu();
     RepaintAll();
 }
@@ -290,6 +292,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     UpdateEditMenu();
     RepaintAll();
     SaveDialogField.SetFileName(SaveNameFor(FileName));
+    FileInUse(FileName);
     for (const std::string& warning : pattern.Warnings)
         ShowMessageBox("File " + FileName + ": " + QString::fromStdString(warning), "Open Dialog",
                        mbOk);
@@ -299,6 +302,7 @@ void TMainForm::SavePatternFileAs() {
     if (!SaveDialogField.Execute(this))
         return;
     SavePatternFile(*FField, SaveDialogField.FileName().toStdString(), FGeneration);
+    FileInUse(SaveDialogField.FileName());
 }
 
 // ---- Options, Rules and About ----

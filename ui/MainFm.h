@@ -6,6 +6,8 @@
 
 #include "FieldEditing.h"
 #include "FileDlg.h"
+#include "RecentFiles.h"
+#include "Settings.h"
 #include "Timer1000.h"
 #include "ViewField.h"
 
@@ -144,6 +146,21 @@ public:
     // Enables the Edit menu's items for the state they act on.
     void UpdateEditMenu();
 
+    // The desktop side (MainFmDesktop.cpp). KeepSettings reads the kept
+    // settings into the window and has them written back when the window
+    // closes and whenever the recent files change; without it the window
+    // starts and stays at its defaults.
+    void KeepSettings();
+    TKeptState KeptState() const;
+    void ApplyKeptState(const TKeptState& State);
+    // Opens a recent file; one that is gone is reported and taken off the list.
+    void OpenRecentFile(const QString& FileName);
+    // Runs when stopped, stops when running (Enter on the field, Ctrl+Enter).
+    void RunStopToggle();
+    TRecentFiles FRecentFiles;
+    QMenu* FileOpenRecent = nullptr;
+    QAction* ViewRunStop = nullptr;
+
     // Components.
     QFrame* ToolBar = nullptr;
     QFrame* Bevel1 = nullptr;
@@ -217,6 +234,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -225,6 +243,14 @@ private:
     std::unique_ptr<TQtCanvas> FCanvas;
 
     void FormCreate();
+    bool FKeepSettings = false;
+    void CreateDesktopCommands();
+    TDialogFilters DialogFilters() const;
+    void WriteSettings();
+    // A file was opened or saved: the title names it, the recent files lead with it.
+    void FileInUse(const QString& FileName);
+    void ShowFileInTitle(const QString& FileName);
+    void ShowRecentFiles();
     void FormDestroy();
     void CreateToolBar();
     void CreateEditPanel();

@@ -99,9 +99,10 @@ private slots:
         const std::vector<std::pair<QString, std::vector<TItem>>> menus = {
             {"&File",
              {{"&Clear", none, true},
-              {"&Open...", none, true},
+              {"&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true},
+              {"Open &Recent", none, true},
               {"Open C&lipboard", none, true},
-              {"Save &As...", none, true},
+              {"Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
               {"-", none, true},
               {"E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), true}}},
             // Undo, Redo and Reset wait for a first edit and run, the
@@ -139,7 +140,7 @@ private slots:
               {"&Fit Pattern", QKeySequence(Qt::Key_F), true},
               {"-", none, true},
               {"&Options...", none, true}}},
-            {"&Help", {{"&Rules...", none, true}, {"-", none, true}, {"&About...", none, true}}},
+            {"&Help", {{"&Rules...", QKeySequence(Qt::Key_F1), true}, {"-", none, true}, {"&About...", none, true}}},
         };
         const QList<QAction*> bar = Form->menuBar()->actions();
         QCOMPARE(bar.size(), static_cast<qsizetype>(menus.size()));

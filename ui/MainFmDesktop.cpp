@@ -1,0 +1,199 @@
+// The main window as a desktop program: the settings kept between runs, File >
+// Open Recent, the title that names the open file, and the standard shortcuts
+// that add to the window's own keys (the first shortcut of every menu item
+// stays the window's own).
+#include "MainFm.h"
+
+#include "ErrorBox.h"
+#include "MsgBox.h"
+#include "PaintBox.h"
+#include "VParamDg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+
+// A file dialog's folder: the one of the name it offers next.
+QString FolderOf(const TFileDialog& Dialog) {
+    return Dialog.FileName().isEmpty() ? QString() : QFileInfo(Dialog.FileName()).absolutePath();
+}
+
+// Offers Folder in a dialog that has no name of its own to offer yet.
+void OfferFolder(TFileDialog& Dialog, const QString& Folder) {
+    if (Dialog.FileName().isEmpty() && !Folder.isEmpty())
+        Dialog.SetFileName(Folder + '/');
+}
+
+bool IsEnterKey(const QKeyEvent& Event) {
+    return Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter;
+}
+
+// Enter or Return, with no modifier but the keypad's, on the field view runs or stops.
+class TFieldEnterKey : public QObject {
+public:
+    explicit TFieldEnterKey(TMainForm& Form) : QObject(&Form), FForm(Form) {
+        Form.PaintBoxField->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(Event);
+        if (!IsEnterKey(key) || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        RunGuarded([this] { FForm.RunStopToggle(); });
+        return true;
+    }
+
+private:
+    TMainForm& FForm;
+};
+
+} // namespace
+
+void TMainForm::CreateDesktopCommands() {
+    FileOpenRecent = new QMenu("Open &Recent", MenuFile);
+    FileOpenRecent->setObjectName("FileOpenRecent");
+    const QList<QAction*> items = MenuFile->actions();
+    const qsizetype openIndex = items.indexOf(FileOpenBitmap);
+    MenuFile->insertMenu(items.value(openIndex + 1), FileOpenRecent);
+    ShowRecentFiles();
+
+    FileOpenBitmap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FileExit->setShortcuts({FileExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    ViewZoomIn->setShortcuts({ViewZoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                              QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ViewZoomOut->setShortcuts({ViewZoomOut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    Rules1->setShortcut(QKeySequence(Qt::Key_F1));
+
+    ViewRunStop = new QAction("Run or Stop", this);
+    ViewRunStop->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addAction(ViewRunStop);
+    connect(ViewRunStop, &QAction::triggered, this, [this] { RunGuarded([this] { RunStopToggle(); }); });
+    new TFieldEnterKey(*this);
+}
+
+void TMainForm::RunStopToggle() {
+    if (ViewRun->isEnabled())
+        StartRun();
+    else
+        StopRun();
+}
+
+// ---- Settings ----
+
+TDialogFilters TMainForm::DialogFilters() const {
+    return {OpenDialogField.Filter(), SaveDialogField.Filter()};
+}
+
+void TMainForm::KeepSettings() {
+    QSettings settings;
+    ApplyKeptState(ReadKeptState(settings, DialogFilters()));
+    FKeepSettings = true;
+}
+
+void TMainForm::WriteSettings() {
+    if (!FKeepSettings)
+        return;
+    QSettings settings;
+    WriteKeptState(settings, KeptState());
+}
+
+TKeptState TMainForm::KeptState() const {
+    TKeptState state;
+    state.ShowEvery = ViewOptions->ShowEvery;
+    state.DelayIndex = ViewOptions->DelayIndex;
+    state.Zoom = FZoom;
+    state.Geometry = saveGeometry();
+    state.WindowState = saveState();
+    state.OpenFolder = FolderOf(OpenDialogField);
+    state.OpenFilter = OpenDialogField.SelectedFilter();
+    state.SaveFolder = FolderOf(SaveDialogField);
+    state.SaveFilter = SaveDialogField.SelectedFilter();
+    state.RecentFiles = FRecentFiles.Files();
+    return state;
+}
+
+void TMainForm::ApplyKeptState(const TKeptState& State) {
+    ViewOptions->ShowEvery = State.ShowEvery;
+    ViewOptions->DelayIndex = State.DelayIndex;
+    ViewOptions->DelayTime = TViewOptions::DelayOfIndex(State.DelayIndex);
+    ShowOptionsInToolBar();
+    SetZoom(State.Zoom);
+    // Data that Qt does not take (damaged or from another program) leaves the window as it is.
+    if (!State.Geometry.isEmpty())
+        restoreGeometry(State.Geometry);
+    if (!State.WindowState.isEmpty())
+        restoreState(State.WindowState);
+    OfferFolder(OpenDialogField, State.OpenFolder);
+    OfferFolder(SaveDialogField, State.SaveFolder);
+    OpenDialogField.SetSelectedFilter(State.OpenFilter);
+    SaveDialogField.SetSelectedFilter(State.SaveFilter);
+    FRecentFiles.Load(State.RecentFiles);
+    ShowRecentFiles();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    RunGuarded([this] { WriteSettings(); });
+    QMainWindow::closeEvent(Event);
+}
+
+// ---- Recent files and the title ----
+
+void TMainForm::FileInUse(const QString& FileName) {
+    ShowFileInTitle(FileName);
+    FRecentFiles.Add(FileName);
+    ShowRecentFiles();
+    WriteSettings();
+}
+
+void TMainForm::ShowFileInTitle(const QString& FileName) {
+    // The platform adds the program's name after a file's.
+    setWindowTitle(FileName.isEmpty() ? QStringLiteral("Quorvan") : QFileInfo(FileName).fileName());
+}
+
+void TMainForm::ShowRecentFiles() {
+    FileOpenRecent->clear();
+    const QStringList& files = FRecentFiles.Files();
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const QString& file = files[index];
+        // "&1" to "&9", then "1&0": every entry has its own key.
+        const QString number = index < 9 ? QString("&%1").arg(index + 1) : QStringLiteral("1&0");
+        QAction* item = FileOpenRecent->addAction(number + "  " + QFileInfo(file).fileName());
+        item->setToolTip(file);
+        item->setStatusTip(file);
+        item->setData(file);
+        connect(item, &QAction::triggered, this,
+                [this, file] { RunGuarded([&] { OpenRecentFile(file); }); });
+    }
+    FileOpenRecent->addSeparator();
+    QAction* clear = FileOpenRecent->addAction("&Clear List");
+    connect(clear, &QAction::triggered, this, [this] {
+        FRecentFiles.Clear();
+        ShowRecentFiles();
+        WriteSettings();
+    });
+    clear->setEnabled(!files.isEmpty());
+    FileOpenRecent->setToolTipsVisible(true);
+}
+
+void TMainForm::OpenRecentFile(const QString& FileName) {
+    if (!QFileInfo(FileName).isFile()) {
+        FRecentFiles.Remove(FileName);
+        ShowRecentFiles();
+        WriteSettings();
+        ShowMessageBox("File " + FileName +
+                           " is no longer there; it was taken off the recent files",
+                       "Open Recent", mbOk);
+        return;
+    }
+    OpenPatternFileNamed(FileName);
+}
