@@ -156,8 +156,10 @@ void TMainForm::FileInUse(const QString& FileName) {
 }
 
 void TMainForm::ShowFileInTitle(const QString& FileName) {
-    // The platform adds the program's name after a file's.
-    setWindowTitle(FileName.isEmpty() ? QStringLiteral("Quorvan") : QFileInfo(FileName).fileName());
+    // The program's name ends the title, so that the platform adds it to
+    // none (X11 would add it only to the title of the newer property).
+    const QString program = QStringLiteral("Quorvan");
+    setWindowTitle(FileName.isEmpty() ? program : QFileInfo(FileName).fileName() + " - " + program);
 }
 
 void TMainForm::ShowRecentFiles() {

@@ -229,13 +229,13 @@ private slots:
         OpenKeepingWindow();
         Form->OpenPatternFileNamed(glider);
         Form->OpenPatternFileNamed(block);
-        QCOMPARE(Form->windowTitle(), QString("block.txt"));
+        QCOMPARE(Form->windowTitle(), QString("block.txt - Quorvan"));
         QCOMPARE(RecentMenuFiles(), QStringList({block, glider}));
         QCOMPARE(Form->FileOpenRecent->actions().at(0)->text(), QString("&1  block.txt"));
 
         Form->FileOpenRecent->actions().at(1)->trigger();
         QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
-        QCOMPARE(Form->windowTitle(), QString("glider.txt"));
+        QCOMPARE(Form->windowTitle(), QString("glider.txt - Quorvan"));
         QCOMPARE(RecentMenuFiles(), QStringList({glider, block}));
 
         QVERIFY(QFile::remove(block));
