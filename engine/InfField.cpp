@@ -1,10 +1,9 @@
 #include "InfField.h"
 
-#include "BlockMemo.h"
+#include "BlockIdentity.h"
 #include "LifeFastKernel.h"
 #include "LookAhead.h"
 #include "StepPass.h"
-#include "WorkCrew.h"
 #include "life_kernel.h"
 
 #include <algorithm>
@@ -23,11 +22,6 @@ constexpr int16_t GrowthSlots = 10;
 constexpr int32_t PlaneWidth = WordPlaneRowBytes;
 constexpr int32_t PlaneRows = MaxWordRows;
 constexpr int32_t NoKey = 2147483647;
-// Results the memo keeps and the bytes of their rows: enough for the
-// recurring states of a gun's stream, a breeder's trail or the gliders of a
-// settling pattern, about 16 MB in all, taken as the memo fills.
-constexpr size_t MemoCapacity = 8192;
-constexpr size_t MemoRowBytes = size_t{8} << 20;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -131,11 +125,7 @@ void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
 int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
-TBlockMemo* TInfiniteLifeField::FMemo = nullptr;
-TWorkCrew* TInfiniteLifeField::FCrew = nullptr;
-TStepLists* TInfiniteLifeField::FStepLists = nullptr;
-TLookAhead* TInfiniteLifeField::FAhead = nullptr;
-uint64_t TInfiniteLifeField::FNextIdentity = 1;
+TStepShared* TInfiniteLifeField::FStepShared = nullptr;
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -173,9 +163,7 @@ void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
         std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
         std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
-        std::unique_ptr<TStepLists> lists(new TStepLists);
-        FMemo = new TBlockMemo(MemoCapacity, MemoRowBytes);
-        FStepLists = lists.release();
+        FStepShared = new TStepShared;
         WorkPlane = plane.release();
         RowBounds = bounds.release();
     }
@@ -189,16 +177,10 @@ void TInfiniteLifeField::DestroyObject() {
     if (FieldCount == 0) {
         delete[] WorkPlane;
         delete[] RowBounds;
-        delete FMemo;
-        delete FStepLists;
-        FStepLists = nullptr;
-        delete FCrew;
-        FCrew = nullptr;
-        delete FAhead;
-        FAhead = nullptr;
+        delete FStepShared;
+        FStepShared = nullptr;
         WorkPlane = nullptr;
         RowBounds = nullptr;
-        FMemo = nullptr;
     }
 }
 
@@ -619,11 +601,10 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 }
 
 int64_t TInfiniteLifeField::SharedMemoryBytes() {
-    if (FMemo == nullptr)
+    if (FStepShared == nullptr)
         return 0;
     return int64_t{PlaneRows} * PlaneWidth + int64_t{PlaneRows + 1} * sizeof(TRowBound) +
-           FMemo->MemoryBytes() + FStepLists->Spares.Bytes() +
-           (FAhead != nullptr ? FAhead->MemoryBytes() : 0);
+           FStepShared->MemoryBytes();
 }
 
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
@@ -633,26 +614,19 @@ TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockInd
     return block;
 }
 
-uint64_t TInfiniteLifeField::NewIdentity() {
-    return FNextIdentity++;
-}
-
-// Count identities in a row: the first is returned.
-uint64_t TInfiniteLifeField::NewIdentities(int16_t Count) {
-    const uint64_t first = FNextIdentity;
-    FNextIdentity += static_cast<uint64_t>(Count);
-    return first;
-}
-
 // For a block whose cells were written: nothing about them is known. One new
 // number serves the block and its edges, as an edge's name is only ever
 // compared with names of the same edge.
 void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
     Changed();
-    const uint64_t identity = NewIdentity();
+    const uint64_t identity = TBlockIdentity::New();
     Block.Identity = identity;
     for (uint64_t& edge : Block.EdgeIdentity)
         edge = identity;
+}
+
+void TInfiniteLifeField::Changed() {
+    FVersion = TBlockIdentity::New();
 }
 
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
@@ -668,7 +642,7 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
-    if (FAhead != nullptr && FAhead->Take(Source, Count, *this))
+    if (FStepShared->Ahead != nullptr && FStepShared->Ahead->Take(Source, Count, *this))
         return;
     TStepPass(Source, *this, Count).Run();
 }

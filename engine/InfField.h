@@ -27,10 +27,7 @@
 #include <vector>
 
 struct TRowBound;
-class TBlockMemo;
-class TWorkCrew;
-class TLookAhead;
-struct TStepLists;
+struct TStepShared;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
@@ -254,15 +251,13 @@ private:
     explicit TInfiniteLifeField(THidden);
     void TradeContent(TInfiniteLifeField& Other);
     static void DeleteLine(TLifeLine* Line);
-    static uint64_t NewIdentity();
-    static uint64_t NewIdentities(int16_t Count);
     // For a block of this field whose cells were written.
     void GiveNewIdentities(TLifeBlock& Block);
     // The content changed: a new version. The storage's own primitives
     // (inserting and deleting lines and blocks, writing cells through
     // GiveNewIdentities, the step's wholesale changes) call it, so no writer
     // of the field has to.
-    void Changed() { FVersion = NewIdentity(); }
+    void Changed();
 
     static void CreateObject();
     static void DestroyObject();
@@ -288,15 +283,8 @@ private:
     static int32_t FieldCount;
     static uint8_t* WorkPlane;
     static TRowBound* RowBounds;
-    // Results of neighbourhoods met anywhere before; exists with the work buffers.
-    static TBlockMemo* FMemo;
-    // The helper threads of the step, started when a pass first needs them.
-    static TWorkCrew* FCrew;
-    // The step's working lists, kept with their capacity from step to step.
-    static TStepLists* FStepLists;
-    // The stages the last pass that looked ahead computed, made on first use.
-    static TLookAhead* FAhead;
-    // Identities are never reused: the next one to hand out.
-    static uint64_t FNextIdentity;
+    // The memo, the helper threads, the look-ahead and the step's lists;
+    // they exist with the work buffers.
+    static TStepShared* FStepShared;
     static TStepCounts FStepCounts;
 };

@@ -1,5 +1,6 @@
 #include "StepPass.h"
 
+#include "BlockIdentity.h"
 #include "WorkCrew.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ TPendingPosition& TStepPass::AddPending(int32_t X, int32_t Y, TLifeBlock** OldSl
     } else {
         pending.Block = AppendNew(X, Y);
     }
-    pending.FreshIdentity = TInfiniteLifeField::NewIdentities(FDepth);
+    pending.FreshIdentity = TBlockIdentity::NewRun(FDepth);
     list.push_back(pending);
     if (FDepth > 1) {
         TPendingStages stages{};
@@ -178,19 +179,18 @@ bool TStepPass::RecallPending(TPendingPosition& Pending) const {
 TWorkCrew* TStepPass::Crew() const noexcept {
     const int16_t threads = FField.FStepOptions.Threads;
     const int32_t helpers = threads > 0 ? threads - 1 : TWorkCrew::DefaultHelpers();
-    TWorkCrew*& crew = TInfiniteLifeField::FCrew;
+    std::unique_ptr<TWorkCrew>& crew = FLists.Crew;
     if (crew != nullptr && crew->Helpers() == helpers)
-        return crew;
-    delete crew;
-    crew = nullptr;
+        return crew.get();
+    crew.reset();
     if (helpers <= 0)
         return nullptr;
     try {
-        crew = new TWorkCrew(helpers);
+        crew = std::make_unique<TWorkCrew>(helpers);
     } catch (...) {
-        crew = nullptr;
+        crew.reset();
     }
-    return crew;
+    return crew.get();
 }
 
 // A pending position's record and result: a follower copies its leader's.

@@ -89,16 +89,31 @@ int16_t ComputeByTables(uint8_t* WorkPlane, TRowBound* RowBounds, int32_t X, int
     return CountPlane(WorkPlane + margin * PlaneWidth + 1);
 }
 
+// Results the memo keeps and the bytes of their rows: enough for the
+// recurring states of a gun's stream, a breeder's trail or the gliders of a
+// settling pattern, about 16 MB in all, taken as the memo fills.
+constexpr size_t MemoCapacity = 8192;
+constexpr size_t MemoRowBytes = size_t{8} << 20;
+
 } // namespace
+
+TStepShared::TStepShared() : Memo(MemoCapacity, MemoRowBytes) {}
+
+TStepShared::~TStepShared() = default;
+
+int64_t TStepShared::MemoryBytes() const {
+    return Memo.MemoryBytes() + Spares.Bytes() + (Ahead != nullptr ? Ahead->MemoryBytes() : 0);
+}
 
 TStepPass::TStepPass(const TInfiniteLifeField& Source, TInfiniteLifeField& Destination,
                      int16_t Count)
     : FSource(Source), FField(Destination), FCount(Count),
       FReuse(Destination.FStepOptions.ReuseResults),
-      FFastKernel(Destination.FStepOptions.FastKernel), FMemo(*TInfiniteLifeField::FMemo),
-      FLists(*TInfiniteLifeField::FStepLists), FPending(FLists.Pending),
-      FPendingStages(FLists.PendingStages), FRecords(Destination.FComputed),
-      FStore(Destination, FLists.Spares), FRecurring(FMemo.Recurring()) {}
+      FFastKernel(Destination.FStepOptions.FastKernel),
+      FMemo(TInfiniteLifeField::FStepShared->Memo), FLists(*TInfiniteLifeField::FStepShared),
+      FPending(FLists.Pending), FPendingStages(FLists.PendingStages),
+      FRecords(Destination.FComputed), FStore(Destination, FLists.Spares),
+      FRecurring(FMemo.Recurring()) {}
 
 // What the pass left of the previous contents goes to the spares as the
 // stores go.
@@ -144,10 +159,10 @@ void TStepPass::BeginAhead() {
     const int16_t depth = TLookAhead::Depth(FSource, FCount, FField.FStepOptions);
     if (depth == 1)
         return;
-    TLookAhead*& ahead = TInfiniteLifeField::FAhead;
+    std::unique_ptr<TLookAhead>& ahead = FLists.Ahead;
     try {
         if (ahead == nullptr)
-            ahead = new TLookAhead;
+            ahead = std::make_unique<TLookAhead>();
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -165,7 +180,7 @@ void TStepPass::BeginAhead() {
 // when all of them were stored.
 void TStepPass::EndAhead(bool Completed) {
     if (FDepth > 1)
-        TInfiniteLifeField::FAhead->End(FField, FCount, FDepth, Completed && !FAheadFailed);
+        FLists.Ahead->End(FField, FCount, FDepth, Completed && !FAheadFailed);
 }
 
 // What the position at (X, Y) reads: the centre block's identity and of

@@ -45,16 +45,17 @@
 #include "BlockMemo.h"
 #include "BlockStep.h"
 #include "InfField.h"
+#include "LookAhead.h"
 #include "StepStore.h"
 #include "StepSweep.h"
+#include "WorkCrew.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
-
-class TWorkCrew;
 
 inline TMemoKey MemoKeyOf(int16_t Count, const uint64_t (&Sources)[9]) {
     TMemoKey key;
@@ -99,8 +100,21 @@ struct TPendingStages {
     std::optional<uint64_t> InternHash[MaxGenerations - 1];
 };
 
-// The lists the passes work with, kept with their room from pass to pass.
-struct TStepLists {
+// What every pass shares, whichever fields it works on; it exists while a
+// field exists. The lists keep their room from pass to pass.
+struct TStepShared {
+    TStepShared();
+    ~TStepShared();
+    TStepShared(const TStepShared&) = delete;
+    TStepShared& operator=(const TStepShared&) = delete;
+    int64_t MemoryBytes() const;
+
+    // Results of keys met anywhere before.
+    TBlockMemo Memo;
+    // The helper threads, started when a pass first needs them.
+    std::unique_ptr<TWorkCrew> Crew;
+    // The stages the last pass that looked ahead computed, made on first use.
+    std::unique_ptr<TLookAhead> Ahead;
     std::vector<TLifeLine*> OldLines;
     std::vector<TLifeLine*> StageOldLines[MaxGenerations - 1];
     TStepSpares Spares;
@@ -192,7 +206,7 @@ private:
     const bool FReuse;
     const bool FFastKernel;
     TBlockMemo& FMemo;
-    TStepLists& FLists;
+    TStepShared& FLists;
     std::vector<TPendingPosition>& FPending;
     std::vector<TPendingStages>& FPendingStages;
     // The destination's record being written, and the one of the previous
