@@ -3,14 +3,19 @@
 # same pattern files for the same number of generations: whole-process wall
 # time, the median of three runs timed by hyperfine. Checks that all three
 # agree on the final population and prints a table of times and ratios.
+# The long set runs regular patterns far (quorvan-cli's default --algo auto
+# against bgolly's HashLife, with each program's peak memory) and the soup
+# for long (against both of bgolly's algorithms).
 # usage: bench/peer.sh [QUORVAN_CLI]      (default build/bench/cli/quorvan-cli)
 #        PER_PASS=K bench/peer.sh ...      generations per engine pass, 1..8 (default 8)
+#        SET=short|long|all bench/peer.sh  which set to run (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 cli=${1:-build/bench/cli/quorvan-cli}
 per_pass=${PER_PASS:-8}
+set_name=${SET:-all}
 work=build/bench/peer
 
 step "checking packages for the peer benchmark"
@@ -23,9 +28,11 @@ mkdir -p "$work"
 
 # The two breeders the golly package ships, found by name (the package's
 # folders differ between versions).
-breeder() { dpkg -L golly | grep -i -E 'spacefiller|LWSS-breeder' | grep -E "/Life/Breeders/$1\.rle$"; }
-spacefiller=$(breeder spacefiller)
-lwss_breeder=$(breeder LWSS-breeder)
+breeder() { dpkg -L golly | grep -i -E 'spacefiller|breeder' | grep -E "/Life/Breeders/$1$"; }
+spacefiller=$(breeder spacefiller.rle)
+lwss_breeder=$(breeder LWSS-breeder.rle)
+plain_breeder=$(breeder breeder.lif)
+metapixel_galaxy=$(dpkg -L golly | grep -E '/HashLife/metapixel-galaxy\.mc\.gz$')
 
 step "making the random soups (fixed seeds)"
 [ -s "$work/soup-1024.rle" ] || python3 bench/make_soup.py 1024 1024 1 "$work/soup-1024.rle"
@@ -68,36 +75,103 @@ golly_population() { tail -n 1 "$work/last.out" | cut -d: -f2 | tr -d ', '; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-rows=()
-agree=1
-for entry in "${cases[@]}"; do
-    IFS='|' read -r name file generations <<<"$entry"
-    step "timing $name, $generations generations"
-    quorvan_ms=$(median_ms "$cli" -g "$generations" -k "$per_pass" "$file")
-    quorvan_pop=$(quorvan_population)
-    quick_ms=$(median_ms bgolly -a QuickLife -m "$generations" "$file")
-    quick_pop=$(golly_population)
-    quick_gen=$(golly_generation)
-    hash_ms=$(median_ms bgolly -a HashLife -m "$generations" "$file")
-    hash_pop=$(golly_population)
-    hash_gen=$(golly_generation)
-    check=ok
-    if [ "$quick_gen" != "$generations" ] || [ "$hash_gen" != "$generations" ] ||
-        [ "$quorvan_pop" != "$quick_pop" ] || [ "$quorvan_pop" != "$hash_pop" ]; then
-        check="DISAGREE (QuickLife $quick_pop at $quick_gen, HashLife $hash_pop at $hash_gen)"
-        agree=0
-    fi
-    rows+=("$(printf '%-18s %7s %10s %11s %11s %11s %9s %9s  %s' "$name" "$generations" \
-        "$quorvan_pop" "$quorvan_ms" "$quick_ms" "$hash_ms" \
-        "$(ratio "$quorvan_ms" "$quick_ms")" "$(ratio "$quorvan_ms" "$hash_ms")" "$check")")
-done
+short_set() {
+    rows=()
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r name file generations <<<"$entry"
+        step "timing $name, $generations generations"
+        quorvan_ms=$(median_ms "$cli" -g "$generations" -k "$per_pass" "$file")
+        quorvan_pop=$(quorvan_population)
+        quick_ms=$(median_ms bgolly -a QuickLife -m "$generations" "$file")
+        quick_pop=$(golly_population)
+        quick_gen=$(golly_generation)
+        hash_ms=$(median_ms bgolly -a HashLife -m "$generations" "$file")
+        hash_pop=$(golly_population)
+        hash_gen=$(golly_generation)
+        check=ok
+        if [ "$quick_gen" != "$generations" ] || [ "$hash_gen" != "$generations" ] ||
+            [ "$quorvan_pop" != "$quick_pop" ] || [ "$quorvan_pop" != "$hash_pop" ]; then
+            check="DISAGREE (QuickLife $quick_pop at $quick_gen, HashLife $hash_pop at $hash_gen)"
+            agree=0
+        fi
+        rows+=("$(printf '%-18s %7s %10s %11s %11s %11s %9s %9s  %s' "$name" "$generations" \
+            "$quorvan_pop" "$quorvan_ms" "$quick_ms" "$hash_ms" \
+            "$(ratio "$quorvan_ms" "$quick_ms")" "$(ratio "$quorvan_ms" "$hash_ms")" "$check")")
+    done
 
-echo
-echo "Wall time per whole run in ms, median of three; ratio = quorvan-cli / bgolly;" \
-    "quorvan-cli --per-pass $per_pass ($(nproc) cores)"
-printf '%-18s %7s %10s %11s %11s %11s %9s %9s  %s\n' pattern gens population quorvan-cli \
-    QuickLife HashLife "q/Quick" "q/Hash" population
-printf '%s\n' "${rows[@]}"
+    echo
+    echo "Wall time per whole run in ms, median of three; ratio = quorvan-cli / bgolly;" \
+        "quorvan-cli --per-pass $per_pass ($(nproc) cores)"
+    printf '%-18s %7s %10s %11s %11s %11s %9s %9s  %s\n' pattern gens population quorvan-cli \
+        QuickLife HashLife "q/Quick" "q/Hash" population
+    printf '%s\n' "${rows[@]}"
+}
+
+# name, pattern file, generations, whether QuickLife runs it too
+long_cases=(
+    "Gosper gun 10^6|patterns/examples/gosper-glider-gun.rle|1000000|no"
+    "Gosper gun 10^9|patterns/examples/gosper-glider-gun.rle|1000000000|no"
+    "spacefiller|$spacefiller|30000|no"
+    "breeder|$plain_breeder|20000|no"
+    "metapixel galaxy|$metapixel_galaxy|100000|no"
+    "soup 1024 long|$work/soup-1024.rle|100000|yes"
+)
+
+# Peak resident memory in MB of one run of the command, by /usr/bin/time -v.
+peak_mb() {
+    /usr/bin/time -v "$@" >/dev/null 2>"$work/time.err"
+    awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time.err"
+}
+
+long_set() {
+    local rows=()
+    for entry in "${long_cases[@]}"; do
+        IFS='|' read -r name file generations with_quick <<<"$entry"
+        step "timing $name, $generations generations (long set)"
+        quorvan_ms=$(median_ms "$cli" -g "$generations" -k "$per_pass" "$file")
+        quorvan_pop=$(quorvan_population)
+        quorvan_mb=$(peak_mb "$cli" -q -g "$generations" -k "$per_pass" "$file")
+        hash_ms=$(median_ms bgolly -a HashLife -m "$generations" "$file")
+        hash_pop=$(golly_population)
+        hash_gen=$(golly_generation)
+        hash_mb=$(peak_mb bgolly -a HashLife -m "$generations" "$file")
+        quick_ms=-
+        best_ms=$hash_ms
+        check=ok
+        if [ "$with_quick" = yes ]; then
+            quick_ms=$(median_ms bgolly -a QuickLife -m "$generations" "$file")
+            [ "$(golly_population)" = "$quorvan_pop" ] || check="DISAGREE (QuickLife)"
+            [ "$quick_ms" -lt "$best_ms" ] && best_ms=$quick_ms
+        fi
+        if [ "$hash_gen" != "$generations" ] || [ "$quorvan_pop" != "$hash_pop" ]; then
+            check="DISAGREE (HashLife $hash_pop at $hash_gen)"
+        fi
+        [ "$check" = ok ] || agree=0
+        rows+=("$(printf '%-18s %10s %10s %9s %9s %9s %8s %8s %8s %6s  %s' "$name" "$generations" \
+            "$quorvan_pop" "$quorvan_ms" "$hash_ms" "$quick_ms" "$(ratio "$quorvan_ms" "$best_ms")" \
+            "$quorvan_mb" "$hash_mb" "$(ratio "$quorvan_mb" "$hash_mb")" "$check")")
+    done
+    echo
+    echo "Long set: wall time per whole run in ms, median of three; q/best = quorvan-cli" \
+        "(--algo auto) / the faster of bgolly's algorithms timed; peak memory in MB ($(nproc) cores)"
+    printf '%-18s %10s %10s %9s %9s %9s %8s %8s %8s %6s  %s\n' pattern gens population \
+        quorvan-cli HashLife QuickLife q/best "q MB" "Hash MB" "q/H MB" population
+    printf '%s\n' "${rows[@]}"
+}
+
+agree=1
+case "$set_name" in
+short) short_set ;;
+long) long_set ;;
+all)
+    short_set
+    long_set
+    ;;
+*)
+    echo "peer.sh: SET must be short, long or all, not $set_name" >&2
+    exit 2
+    ;;
+esac
 if [ "$agree" -ne 1 ]; then
     echo "peer.sh: the programs disagree on a final population"
     exit 1

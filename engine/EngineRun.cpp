@@ -17,7 +17,11 @@ constexpr double LongestSliceSeconds = 0.25;
 // a guess that errs on the block engine's side: a tenth of a microsecond a
 // block and generation, as it does on settled patterns.
 constexpr double GuessedSecondsPerBlock = 1e-7;
-constexpr double FirstInvestment = 0.001;
+constexpr double FirstInvestment = 0.003;
+// Conversions of fewer blocks do not tell the cost of a block.
+constexpr double MeasuredConversionBlocks = 16;
+// The block field's blocks are squares of this level.
+constexpr int BlockLevel = 7;
 constexpr int FirstTrialExponent = 3;
 constexpr int LargestExponent = 62;
 
@@ -126,8 +130,7 @@ void TEngineRun::RunAuto(int64_t Until) {
         return;
     }
     // Regular patterns are done before the block engine needs its buffers.
-    if (TryHash(Until, 1 / (GuessedSecondsPerBlock * static_cast<double>(BlockCount())),
-                FirstInvestment))
+    if (TryHash(Until, GuessedSecondsPerBlock, FirstInvestment))
         return;
     double slice = FirstSliceSeconds;
     while (FDone < Until) {
@@ -135,26 +138,30 @@ void TEngineRun::RunAuto(int64_t Until) {
         // Not worth a trial when the block engine ends within the next slice.
         if (FDone >= Until || speed <= 0 || static_cast<double>(Until - FDone) / speed < slice)
             continue;
-        if (TryHash(Until, speed, slice / 8))
+        if (TryHash(Until, 1 / (speed * static_cast<double>(BlockCount())), slice / 8))
             return;
         slice = std::min(slice * 2, LongestSliceSeconds);
     }
 }
 
 // HashLife from the field's generation while it keeps ahead of the block
-// engine at BlockSpeed generations a second with Investment seconds to
-// spare. True when it ran to Until; false when the run is back in the field.
-bool TEngineRun::TryHash(int64_t Until, double BlockSpeed, double Investment) {
+// engine, which takes BlockSeconds a block and generation, with Investment
+// seconds to spare. The blocks are counted before each step: the block
+// engine slows down as a pattern grows, HashLife often does not. True when
+// it ran to Until; false when the run is back in the field.
+bool TEngineRun::TryHash(int64_t Until, double BlockSeconds, double Investment) {
     const TClock::time_point start = TClock::now();
     if (!FInUniverse) {
         // The conversion is part of the price; a trial that cannot pay it is not made.
         const auto blocks = static_cast<double>(BlockCount());
-        if (blocks * FConvertSecondsPerBlock > Investment / 2)
+        if (blocks * FConvertSecondsPerBlock > Investment)
             return false;
         FieldToUniverse(*FField, FUniverse);
-        FConvertSecondsPerBlock = SecondsSince(start) / blocks;
+        // Small patterns show the fixed costs rather than those per block.
+        if (blocks >= MeasuredConversionBlocks)
+            FConvertSecondsPerBlock = SecondsSince(start) / blocks;
     }
-    int64_t trial = 0;
+    double allowed = Investment;
     int exponent = FirstTrialExponent;
     TClock::time_point deadline;
     FUniverse.SetInterrupt([&] { return TClock::now() > deadline; });
@@ -162,8 +169,8 @@ bool TEngineRun::TryHash(int64_t Until, double BlockSpeed, double Investment) {
         const int64_t remaining = Until - FDone;
         while (Power(exponent) > remaining)
             --exponent;
-        const double allowed =
-            Investment + static_cast<double>(trial + Power(exponent)) / BlockSpeed;
+        const auto blocks = static_cast<double>(FUniverse.SquareCount(BlockLevel));
+        allowed += static_cast<double>(Power(exponent)) * blocks * BlockSeconds;
         deadline = start + std::chrono::duration_cast<TClock::duration>(
                                std::chrono::duration<double>(allowed));
         try {
@@ -178,7 +185,6 @@ bool TEngineRun::TryHash(int64_t Until, double BlockSpeed, double Investment) {
             FInUniverse = true;
             ++FSwitches;
         }
-        trial += Power(exponent);
         FHashGenerations += Power(exponent);
         FDone += Power(exponent);
         Report();
@@ -198,8 +204,7 @@ bool TEngineRun::TryHash(int64_t Until, double BlockSpeed, double Investment) {
     return false;
 }
 
-// Blocks of the field, or what the universe's pattern would need at a few
-// percent of live cells a block.
+// Blocks of the field, or what the universe's pattern would need.
 int64_t TEngineRun::BlockCount() const {
     if (FInUniverse)
         return 1 +

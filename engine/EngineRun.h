@@ -4,14 +4,16 @@
 // and the window's long jumps. Standard library only; one thread.
 //
 // How auto chooses. It first tries HashLife (as below) against a guess of
-// the block engine's speed from the number of blocks, with 1 ms to spare:
+// the block engine's speed (0.1 microseconds a block and generation), with
+// 3 ms to spare:
 // regular patterns end there. Otherwise the run goes on with the block
 // field, for a slice of time that doubles each round (2 ms first), and
 // measures the block engine's speed. After each slice that does not finish
 // the run, it tries HashLife from the current generation: it converts the field and advances the
 // universe by steps that double in size (8 generations first). Each step
 // has a deadline: the time the block engine would have needed for all the
-// trial's generations so far at its measured speed, plus an eighth of the
+// trial's generations so far at its measured speed per block, for the
+// blocks the pattern has at each step, plus an eighth of the
 // last slice as the price of the trial. A regular pattern (guns, breeders,
 // spacefillers, anything that repeats in space and time) makes the memo hit
 // and each step cost about the same, so HashLife runs ever further ahead of
@@ -22,7 +24,7 @@
 // most 0.25 s). So a soup loses about an eighth of its time to trials, and a pattern
 // that settles is taken over by HashLife within a round. A trial is not
 // made when converting the field (timed at the last trial, per block) would
-// take more than half the time it may lose. A pattern that has left the
+// take more than the time it may lose. A pattern that has left the
 // block field's board stays with HashLife.
 #pragma once
 
@@ -73,7 +75,7 @@ private:
     double RunBlock(int64_t Until, double SliceSeconds);
     void RunHash(int64_t Generations);
     void RunAuto(int64_t Generations);
-    bool TryHash(int64_t Generations, double BlockSpeed, double Investment);
+    bool TryHash(int64_t Until, double BlockSeconds, double Investment);
     void BackToField();
     int64_t BlockCount() const;
     void Report();
@@ -88,6 +90,6 @@ private:
     int64_t FHashGenerations = 0;
     int32_t FSwitches = 0;
     // What converting the field to the universe cost a block last time.
-    double FConvertSecondsPerBlock = 4e-5;
+    double FConvertSecondsPerBlock = 2e-5;
     const std::function<void(int64_t)>* FProgress = nullptr;
 };

@@ -275,6 +275,24 @@ uint64_t THashLifeUniverse::Population() const {
     return count(FRoot);
 }
 
+uint64_t THashLifeUniverse::SquareCount(int Level) const {
+    std::unordered_map<uint32_t, uint64_t> memo;
+    const std::function<uint64_t(uint32_t)> count = [&](uint32_t Index) -> uint64_t {
+        if (FStore.IsEmpty(Index))
+            return 0;
+        const THashNode& node = FStore.At(Index);
+        if (node.Level <= Level)
+            return 1;
+        if (const auto known = memo.find(Index); known != memo.end())
+            return known->second;
+        uint64_t total = 0;
+        for (uint32_t child : node.Child)
+            total = SaturatingAdd(total, count(child));
+        return memo[Index] = total;
+    };
+    return count(FRoot);
+}
+
 bool THashLifeUniverse::BoundingBox(THashRect& Box) const {
     if (FStore.IsEmpty(FRoot))
         return false;

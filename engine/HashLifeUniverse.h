@@ -46,6 +46,9 @@ public:
 
     // Live cells; UINT64_MAX when there are that many or more.
     uint64_t Population() const;
+    // Non-empty squares of 2^Level cells a side at multiples of 2^Level
+    // (Level 7: the block field's blocks the pattern would take).
+    uint64_t SquareCount(int Level) const;
     // The smallest rectangle holding every live cell; false when none live.
     bool BoundingBox(THashRect& Box) const;
     // Every non-empty leaf (8 x 8 cells, see HashNodeStore.h) with its top left cell.

@@ -66,6 +66,8 @@ uint32_t THashNodeStore::Find(uint64_t Hash, const THashNode& Wanted) const {
 }
 
 uint32_t THashNodeStore::Leaf(uint64_t Bits) {
+    if (Bits == 0 && FEmpty[LeafLevel] != 0)
+        return FEmpty[LeafLevel];
     THashNode wanted{};
     wanted.Child[0] = static_cast<uint32_t>(Bits >> 32);
     wanted.Child[1] = static_cast<uint32_t>(Bits);
@@ -83,6 +85,11 @@ uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32
     wanted.Child[2] = SouthWest;
     wanted.Child[3] = SouthEast;
     wanted.Level = static_cast<uint8_t>(At(NorthWest).Level + 1);
+    // Most squares of a sparse pattern are empty: no need to look them up.
+    const uint32_t emptyChild = FEmpty[wanted.Level - 1];
+    if (emptyChild != 0 && NorthWest == emptyChild && NorthEast == emptyChild &&
+        SouthWest == emptyChild && SouthEast == emptyChild && FEmpty[wanted.Level] != 0)
+        return FEmpty[wanted.Level];
     const uint64_t hash = HashOf(wanted);
     const uint32_t found = Find(hash, wanted);
     if (found != 0)
