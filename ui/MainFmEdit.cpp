@@ -55,11 +55,12 @@ void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, con
     };
     const QRect outline(QPoint(clamp(left, areaRight), clamp(top, areaBottom)),
                         QPoint(clamp(right, areaRight), clamp(bottom, areaBottom)));
-    Painter.drawRect(outline);
+    // A 1-pixel pen draws a rectangle one pixel wider and taller than the QRect.
+    Painter.drawRect(outline.adjusted(0, 0, -1, -1));
     // A tint over the inside, light enough to see the cells through.
     QColor tint = Color;
     tint.setAlpha(40);
-    Painter.fillRect(outline.adjusted(1, 1, 0, 0), tint);
+    Painter.fillRect(outline.adjusted(1, 1, -1, -1), tint);
 }
 
 // The floating paste's live cells with its top-left cell on (X, Y), those in

@@ -226,6 +226,39 @@ private slots:
         QCOMPARE(Form->FGeneration, 30);
     }
 
+    // The outline lies on the pixels just outside the selected cells, and
+    // their own pixels only take the tint, at every zoom.
+    void theSelectionOutlineHugsItsCells_data() {
+        QTest::addColumn<int>("zoom");
+        for (const int zoom : {1, 3, 8})
+            QTest::newRow(qPrintable(QString("%1x").arg(zoom))) << zoom;
+    }
+
+    void theSelectionOutlineHugsItsCells() {
+        QFETCH(int, zoom);
+        Form->SetZoom(static_cast<int16_t>(zoom));
+        Form->FEditing.Select({2, 3, 5, 4});
+        Form->RepaintAll();
+        const QImage& image = Form->PaintBoxField->Image();
+        const TViewInfiniteLifeField& field = *Form->FField;
+        const int left = static_cast<int>(field.PixelOfColumn(2));
+        const int top = static_cast<int>(field.PixelOfRow(3));
+        const int right = static_cast<int>(field.PixelOfColumn(6)); // first pixel past the cells
+        const int bottom = static_cast<int>(field.PixelOfRow(5));
+        const QRgb outline = qRgb(0, 90, 220);
+        const int middleY = (top + bottom) / 2;
+        const int middleX = (left + right) / 2;
+        QCOMPARE(image.pixel(left - 1, middleY), outline);
+        QCOMPARE(image.pixel(right, middleY), outline);
+        QCOMPARE(image.pixel(middleX, top - 1), outline);
+        QCOMPARE(image.pixel(middleX, bottom), outline);
+        for (const QPoint inside : {QPoint(left, middleY), QPoint(right - 1, middleY),
+                                    QPoint(middleX, top), QPoint(middleX, bottom - 1)})
+            QVERIFY(image.pixel(inside) != outline);
+        QVERIFY(image.pixel(left - 2, middleY) != outline);
+        QVERIFY(image.pixel(right + 1, middleY) != outline);
+    }
+
     void pasteRefusesTextThatIsNoPattern_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
