@@ -23,7 +23,7 @@ struct TMemoKey {
 // A hash of Key; never 0.
 uint64_t MemoKeyHash(const TMemoKey& Key);
 
-// A remembered result: its row ranges and names, as a block has them, and
+// A remembered result: its row ranges and identities, as a block has them, and
 // its cells: only the rows LiveRows.Top .. LiveRows.Bottom are kept, in Rows
 // (every other row is empty).
 struct TMemoContent {
@@ -71,7 +71,7 @@ public:
     // is best taken on the thread that wrote them.
     static uint64_t ContentHash(const TLifeBlock& Block);
     // The remembered content with Block's cells (Hash is ContentHash(Block));
-    // when there is none, a copy of Block with its names is remembered first
+    // when there is none, a copy of Block with its identities is remembered first
     // (after forgetting everything if the memo is full). Valid until the
     // next Intern or Clear.
     const TMemoContent& Intern(const TLifeBlock& Block, uint64_t Hash);

@@ -313,36 +313,37 @@ int32_t StoreBlockPart(const TWordRow* Rows, int16_t Count, TRowSpan Live, TLife
 #endif
 }
 
-void GiveName(TLifeBlock& Block, uint64_t Name) {
-    Block.Identity = Name;
-    std::fill(std::begin(Block.EdgeIdentity), std::end(Block.EdgeIdentity), Name);
+void GiveIdentity(TLifeBlock& Block, uint64_t FreshIdentity) {
+    Block.Identity = FreshIdentity;
+    std::fill(std::begin(Block.EdgeIdentity), std::end(Block.EdgeIdentity), FreshIdentity);
 }
 
 // Stores the block part of Rows (margins of Margin rows) into Block and
-// names it, as ComputeNamedStages does for one stage. When Block is Old, the
-// part is stored apart first, as naming it reads Old.
-const TLifeBlock* StoreNamedPart(const TWordRow* Rows, int16_t Margin, TRowSpan Live,
-                                 TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
-                                 uint64_t Name, bool CompareEdges) {
+// identifies it, as ComputeIdentifiedStages does for one stage. When Block is Old, the
+// part is stored apart first, as identifying it reads Old.
+const TLifeBlock* StoreIdentifiedPart(const TWordRow* Rows, int16_t Margin, TRowSpan Live,
+                                      TLifeBlock& Block, const TLifeBlock* Old,
+                                      const TLifeBlock* Centre, uint64_t FreshIdentity,
+                                      bool CompareEdges) {
     if (&Block != Old) {
-        GiveName(Block, Name);
+        GiveIdentity(Block, FreshIdentity);
         Block.Population = StoreBlockPart(Rows, Margin, Live, Block);
         if (Block.Population <= 0)
             return nullptr;
-        return NameResult(Block, Old, Centre, CompareEdges);
+        return IdentifyResult(Block, Old, Centre, CompareEdges);
     }
     TLifeBlock result;
-    // Naming compares the result's rows within its own live rows and Old's
+    // Identifying compares the result's rows within its own live rows and Old's
     // or the centre's: only those need to be known empty.
     result.LiveRows = Centre == nullptr ? Old->LiveRows : Hull(Old->LiveRows, Centre->LiveRows);
-    GiveName(result, Name);
-    // Naming compares populations first: Old keeps its own until then.
+    GiveIdentity(result, FreshIdentity);
+    // Identifying compares populations first: Old keeps its own until then.
     result.Population = StoreBlockPart(Rows, Margin, Live, result);
     if (result.Population <= 0) {
         Block.Population = 0;
         return nullptr;
     }
-    const TLifeBlock* same = NameResult(result, Old, Centre, CompareEdges);
+    const TLifeBlock* same = IdentifyResult(result, Old, Centre, CompareEdges);
     const int32_t top = std::max<int32_t>(result.LiveRows.Top, 0);
     CopyRows(result.Bits + top * BlockRowBytes, top, result.LiveRows.Bottom + 1, Block);
     Block.Population = result.Population;
@@ -365,9 +366,9 @@ const TLifeBlock* Holding(const TLifeBlock* Block) {
 
 // Touches nothing shared, so positions may be computed on several threads
 // at once.
-void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
-                        TLifeBlock* const* Blocks, const TLifeBlock* Old, uint64_t FirstName,
-                        const TLifeBlock** Same) {
+void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
+                             TLifeBlock* const* Blocks, const TLifeBlock* Old,
+                             uint64_t FirstFreshIdentity, const TLifeBlock** Same) {
     const int16_t margin = static_cast<int16_t>(Count * Depth);
     alignas(32) TWordRow rows[MaxPlaneRows];
     TRowSpan live = FillLaneRows(Source, margin, rows);
@@ -389,7 +390,7 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
             continue;
         // A stage equals the one before it when the cells stand still, and
         // the one before that when they blink. The last one, which the next
-        // pass reads, is also named after the source's centre where they
+        // pass reads, is also identified with the source's centre where they
         // agree, even in an edge only, so that the next pass's neighbourhoods
         // are this one's where nothing changed for good.
         const TLifeBlock* twoBefore = stage == 0 ? Old
@@ -397,10 +398,11 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
                                           ? Source.Block[4]
                                           : Holding(Blocks[stage - 2]);
         const TLifeBlock* before = stage == 0 ? Source.Block[4] : Holding(Blocks[stage - 1]);
-        // Only the last stage is swept from, so only its edges' names need
+        // Only the last stage is swept from, so only its edges' identities need
         // to be found again.
-        Same[stage] = StoreNamedPart(rows, margin, live, *block, twoBefore, before,
-                                     FirstName + static_cast<uint64_t>(stage), stage == Depth - 1);
+        Same[stage] = StoreIdentifiedPart(rows, margin, live, *block, twoBefore, before,
+                                          FirstFreshIdentity + static_cast<uint64_t>(stage),
+                                          stage == Depth - 1);
         // The next stage is read only in the block part: its live rows
         // there are this one's and those that change.
         live = block->Population > 0
@@ -409,11 +411,12 @@ void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Dep
     }
 }
 
-const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
-                                    const TLifeBlock* Old, uint64_t Name) {
+const TLifeBlock* ComputeIdentifiedBlock(const TNeighbourhood& Source, int16_t Count,
+                                         TLifeBlock& Block, const TLifeBlock* Old,
+                                         uint64_t FreshIdentity) {
     TLifeBlock* const blocks[1] = {&Block};
     const TLifeBlock* same[1];
-    ComputeNamedStages(Source, Count, 1, blocks, Old, Name, same);
+    ComputeIdentifiedStages(Source, Count, 1, blocks, Old, FreshIdentity, same);
     return same[0];
 }
 
@@ -438,9 +441,9 @@ bool SameCells(const TLifeBlock& First, const TLifeBlock& Second) {
                        static_cast<size_t>((bottom - top + 1) * BlockRowBytes)) == 0;
 }
 
-// The name of Block's strip Edge: see NameResult.
-uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Same,
-                  const TLifeBlock* Old, const TLifeBlock* Centre, bool CompareEdges) {
+// The identity of Block's strip Edge: see IdentifyResult.
+uint64_t EdgeIdentityOf(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Same,
+                        const TLifeBlock* Old, const TLifeBlock* Centre, bool CompareEdges) {
     if (EdgeKnownEmpty(Block, Edge))
         return 0;
     if (Same != nullptr)
@@ -455,8 +458,8 @@ uint64_t EdgeName(const TLifeBlock& Block, TBlockEdge Edge, const TLifeBlock* Sa
 
 } // namespace
 
-const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
-                             bool CompareEdges) {
+const TLifeBlock* IdentifyResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
+                                 bool CompareEdges) {
     const TLifeBlock* same = Old != nullptr && SameCells(Block, *Old)         ? Old
                              : Centre != nullptr && SameCells(Block, *Centre) ? Centre
                                                                               : nullptr;
@@ -464,7 +467,7 @@ const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLi
         Block.Identity = same->Identity;
     for (int index = 0; index < beCount; ++index) {
         const TBlockEdge edge = static_cast<TBlockEdge>(index);
-        Block.EdgeIdentity[index] = EdgeName(Block, edge, same, Old, Centre, CompareEdges);
+        Block.EdgeIdentity[index] = EdgeIdentityOf(Block, edge, same, Old, Centre, CompareEdges);
     }
     return same;
 }

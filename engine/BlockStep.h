@@ -27,29 +27,30 @@ void CopyLaneRowsPortable(const uint8_t* Left, const uint8_t* Centre, const uint
                           int32_t Count, TWordRow* Rows);
 void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
                       int32_t Count, TWordRow* Rows);
-// The position of Source advanced Count generations into Block, named as
-// NameResult names it after Old and Source's centre; Name is the identity it
+// The position of Source advanced Count generations into Block, identified as
+// IdentifyResult identifies it with Old and Source's centre; FreshIdentity is the identity it
 // gets when it equals neither, and of the edges that match nothing. Block
-// may be Old itself. Returns what NameResult does; Block's Population is 0
+// may be Old itself. Returns what IdentifyResult does; Block's Population is 0
 // when no cell lives, and then its other contents mean nothing.
-const TLifeBlock* ComputeNamedBlock(const TNeighbourhood& Source, int16_t Count, TLifeBlock& Block,
-                                    const TLifeBlock* Old, uint64_t Name);
+const TLifeBlock* ComputeIdentifiedBlock(const TNeighbourhood& Source, int16_t Count,
+                                         TLifeBlock& Block, const TLifeBlock* Old,
+                                         uint64_t FreshIdentity);
 // The same for Depth stages of Count generations each (Count * Depth at most
 // 8): Blocks[s] gets the position advanced (s + 1) * Count generations,
-// Same[s] what naming it returned. Stage 0 is named after Old and Source's
+// Same[s] what identifying it returned. Stage 0 is identified with Old and Source's
 // centre, any later one after the two before it (the centre counting as
-// stage -1), and gets the identity FirstName + s when it equals neither. A
+// stage -1), and gets the identity FirstFreshIdentity + s when it equals neither. A
 // stage whose block is nullptr is computed but not stored.
-void ComputeNamedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
-                        TLifeBlock* const* Blocks, const TLifeBlock* Old, uint64_t FirstName,
-                        const TLifeBlock** Same);
+void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
+                             TLifeBlock* const* Blocks, const TLifeBlock* Old,
+                             uint64_t FirstFreshIdentity, const TLifeBlock** Same);
 // Rows Top .. End - 1 of To from Rows, the others cleared; To's LiveRows
 // tell which may need it, and are the caller's to set after.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);
-// Names a computed block after the one of Old and Centre (either may be
+// Identifies a computed block with the one of Old and Centre (either may be
 // nullptr) that holds the same cells, which it returns, else nullptr. Its
-// edges are named 0 where its rows prove them empty, else after the equal
+// edges get identity 0 where its rows prove them empty, else after the equal
 // block, or, with CompareEdges, after an equal strip of Old or Centre; an
-// edge matching none keeps its name, so the block must come with new names.
-const TLifeBlock* NameResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
-                             bool CompareEdges);
+// edge matching none keeps its identity, so the block must come with new ones.
+const TLifeBlock* IdentifyResult(TLifeBlock& Block, const TLifeBlock* Old, const TLifeBlock* Centre,
+                                 bool CompareEdges);

@@ -615,8 +615,8 @@ TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockInd
 }
 
 // For a block whose cells were written: nothing about them is known. One new
-// number serves the block and its edges, as an edge's name is only ever
-// compared with names of the same edge.
+// number serves the block and its edges, as an edge's identity is only ever
+// compared with identities of the same edge.
 void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
     Changed();
     const uint64_t identity = TBlockIdentity::New();

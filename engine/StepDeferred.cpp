@@ -139,8 +139,8 @@ void TStepPass::ResolvePending(size_t Index) {
     if (FDepth > 1 && pending.Leader < 0) {
         ResolveStages(Index);
     } else if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending))) {
-        pending.Same = ComputeNamedBlock(pending.Around, FCount, *pending.Block, pending.Old,
-                                         pending.FreshIdentity);
+        pending.Same = ComputeIdentifiedBlock(pending.Around, FCount, *pending.Block, pending.Old,
+                                              pending.FreshIdentity);
         if (pending.Block->Population > 0)
             pending.InternHash = InternHash(*pending.Block, FRecurring);
     }
@@ -230,8 +230,8 @@ void TStepPass::ResolveStages(size_t Index) {
     TLifeBlock* blocks[MaxStages] = {pending.Block};
     std::copy_n(stages.Block, depth - 1, blocks + 1);
     const TLifeBlock* same[MaxStages];
-    ComputeNamedStages(pending.Around, FCount, depth, blocks, pending.Old, pending.FreshIdentity,
-                       same);
+    ComputeIdentifiedStages(pending.Around, FCount, depth, blocks, pending.Old,
+                            pending.FreshIdentity, same);
     pending.Same = same[0];
     std::copy_n(same + 1, depth - 1, stages.Same);
     const TLifeBlock* const* first = std::find_if(blocks, blocks + depth, [](const TLifeBlock* B) {

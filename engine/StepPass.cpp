@@ -287,7 +287,7 @@ void TStepPass::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around)
 }
 
 // Computes a position with the table kernel during the sweep; with reuse,
-// names the result and records Position with it.
+// identifies the result and records Position with it.
 void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TRecord* Position,
                            TLifeBlock** OldSlot, bool AtEdge) {
     ++TInfiniteLifeField::FStepCounts.Computed;
@@ -296,7 +296,8 @@ void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, T
         return;
     const TLifeBlock* same = nullptr;
     if (block != nullptr)
-        same = NameResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4], true);
+        same =
+            IdentifyResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4], true);
     if (!AtEdge)
         Memorise(MemoKeyOf(Position->Count, Position->Sources), Position->KeyHash, block,
                  same != nullptr,

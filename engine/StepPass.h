@@ -179,9 +179,10 @@ private:
                             const TLifeBlock* Centre);
     bool TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                              const TLifeBlock* Centre);
-    void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Named,
+    void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Identified,
                   std::optional<uint64_t> Hash);
-    const TMemoContent* InternResult(TLifeBlock& Block, bool Named, std::optional<uint64_t> Hash);
+    const TMemoContent* InternResult(TLifeBlock& Block, bool Identified,
+                                     std::optional<uint64_t> Hash);
     static std::optional<uint64_t> InternHash(const TLifeBlock& Block, bool Recurring);
     void MemoriseStages(const TRecord& Position, TLifeBlock* const* Blocks,
                         const TPendingPosition& Pending, const TPendingStages& Stages);

@@ -201,17 +201,17 @@ bool TStepPass::TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLi
 }
 
 // Remembers a computed position's result under Key, interned by Hash (InternHash's)
-// when the memo wants it. A result not Named after an equal block takes the names the
-// memo has for its cells, so that equal results found apart get equal names.
+// when the memo wants it. A result not identified with an equal block takes the identities the
+// memo has for its cells, so that equal results found apart get equal identities.
 // The memo only saves work: when it cannot grow, it forgets.
-void TStepPass::Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Named,
+void TStepPass::Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Identified,
                          std::optional<uint64_t> Hash) {
     try {
         if (Block == nullptr) {
             FMemo.Remember(Key, KeyHash, nullptr);
             return;
         }
-        if (const TMemoContent* content = InternResult(*Block, Named, Hash))
+        if (const TMemoContent* content = InternResult(*Block, Identified, Hash))
             FMemo.Remember(Key, KeyHash, content);
     } catch (const std::bad_alloc&) {
         FMemo.Clear();
@@ -219,14 +219,14 @@ void TStepPass::Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Bloc
 }
 
 // Block's content in the memo, interned by Hash; nullptr when the memo does
-// not want it (no Hash). A block not Named after an equal one takes the
-// content's names.
-const TMemoContent* TStepPass::InternResult(TLifeBlock& Block, bool Named,
+// not want it (no Hash). A block not identified with an equal one takes the
+// content's identities.
+const TMemoContent* TStepPass::InternResult(TLifeBlock& Block, bool Identified,
                                             std::optional<uint64_t> Hash) {
     if (!Hash)
         return nullptr;
     const TMemoContent& content = FMemo.Intern(Block, *Hash);
-    if (!Named) {
+    if (!Identified) {
         Block.Identity = content.Identity;
         std::memcpy(Block.EdgeIdentity, content.EdgeIdentity, sizeof Block.EdgeIdentity);
     }
@@ -242,8 +242,8 @@ std::optional<uint64_t> TStepPass::InternHash(const TLifeBlock& Block, bool Recu
 }
 
 // Remembers a computed position's stages, all or none, as Memorise does. A
-// stage named after an earlier one takes that one's names again, as
-// interning may have renamed it.
+// stage identified with an earlier one takes that one's identities again, as
+// interning may have given it another.
 void TStepPass::MemoriseStages(const TRecord& Position, TLifeBlock* const* Blocks,
                                const TPendingPosition& Pending, const TPendingStages& Stages) {
     const int16_t Depth = FDepth;
