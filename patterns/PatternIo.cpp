@@ -73,6 +73,36 @@ void WriteInPlace(int Handle, const std::string& Content) {
         throw TQuorvanError(SystemReason());
 }
 
+// The file a link names, there yet or not, followed through a few links;
+// the name itself when it is no link. So that a link stays a link.
+std::filesystem::path LinkedFile(std::filesystem::path Name) {
+    constexpr int MostLinks = 40;
+    std::error_code error;
+    for (int link = 0; link < MostLinks && std::filesystem::is_symlink(Name, error); ++link) {
+        const std::filesystem::path next = std::filesystem::read_symlink(Name, error);
+        if (error)
+            break;
+        Name = next.is_absolute() ? next : Name.parent_path() / next;
+    }
+    return Name;
+}
+
+// A FIFO or a device cannot be replaced, only written. Opened without
+// waiting for a reader: a FIFO nobody reads from is refused, not waited on.
+void WriteToStream(const std::filesystem::path& Target, const std::string& Content) {
+    TDescriptor file(::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0 && errno == ENXIO)
+        throw TQuorvanError("it is a FIFO that no program reads from");
+    if (file.Get() < 0)
+        throw TQuorvanError(SystemReason());
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw TQuorvanError(SystemReason());
+    WriteInPlace(file.Get(), Content);
+    if (!file.Close())
+        throw TQuorvanError(SystemReason());
+}
+
 // The permissions a new file gets: read and write for all, less the umask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -150,30 +180,18 @@ void WriteWholeFile(const std::string& FileName, const std::string& Content) {
         WriteInPlace(STDOUT_FILENO, Content);
         return;
     }
-    std::filesystem::path target = FileName;
+    const std::filesystem::path target = LinkedFile(FileName);
     struct stat status {};
-    if (::stat(FileName.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            throw TQuorvanError("it is a folder");
-        if (!S_ISREG(status.st_mode)) {
-            // A FIFO or a device cannot be replaced, only written.
-            TDescriptor file(::open(FileName.c_str(), O_WRONLY | O_CLOEXEC));
-            if (file.Get() < 0)
-                throw TQuorvanError(SystemReason());
-            WriteInPlace(file.Get(), Content);
-            if (!file.Close())
-                throw TQuorvanError(SystemReason());
-            return;
-        }
-        // A link stays a link: the file it names is replaced.
-        std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::canonical(target, error);
-        if (!error)
-            target = resolved;
-        WriteAtomically(target, Content, status.st_mode & 07777);
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            throw TQuorvanError(SystemReason());
+        WriteAtomically(target, Content, NewFileMode());
         return;
     }
-    if (errno != ENOENT)
-        throw TQuorvanError(SystemReason());
-    WriteAtomically(target, Content, NewFileMode());
+    if (S_ISDIR(status.st_mode))
+        throw TQuorvanError("it is a folder");
+    if (S_ISREG(status.st_mode))
+        WriteAtomically(target, Content, status.st_mode & 07777);
+    else
+        WriteToStream(target, Content);
 }

@@ -29,7 +29,8 @@ std::string ReadWholeFile(const std::string& FileName, int WaitMs = FifoWaitMill
 // Replaces the file's content so that the old content stays whole on any
 // failure: the bytes go to a new file in the same folder, are flushed to the
 // disk and then renamed over the old one, which keeps its permissions. "-"
-// writes standard output; a FIFO or device that exists is written in place.
+// writes standard output; a FIFO or device that exists is written in place,
+// a FIFO only while a program reads from it. A link is followed.
 // TQuorvanError with the system's reason when it cannot be written; no
 // temporary file is left behind.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,6 +220,27 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
     EXPECT_EQ(std::filesystem::status(target).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
+    // A link to a file not there yet makes that file.
+    std::filesystem::create_symlink("later.rle", folder.Path("ahead.rle"));
+    SavePatternFile(field, folder.Path("ahead.rle"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.rle")));
+    EXPECT_NE(ReadBack(folder.Path("later.rle")).find("x = 1, y = 1"), std::string::npos);
+}
+
+TEST(SavePatternFile, AFifoIsWrittenOnlyWhileSomeoneReads) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    field.SetCell(0, 0, 1);
+    const std::string fifo = folder.Path("out.rle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        SavePatternFile(field, fifo, 0);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + fifo +
+                                                 "\": it is a FIFO that no program reads from");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace
