@@ -159,7 +159,7 @@ void TBlockMemo::Allocate() {
     const size_t hashesAt = FCapacity * sizeof(TMemoContent);
     const size_t transitionHashesAt = hashesAt + contentSlots * sizeof(uint64_t);
     const size_t slotsAt = transitionHashesAt + transitions * sizeof(uint64_t);
-    const size_t stageResults = FCapacity * (MaxStages - 1);
+    const size_t stageResults = FCapacity * (MaxGenerations - 1);
     const size_t stagesAt = slotsAt + contentSlots * sizeof(uint32_t);
     TLargeTable<std::byte> tables =
         NewLargeTable<std::byte>(stagesAt + stageResults * sizeof(const TMemoContent*));

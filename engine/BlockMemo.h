@@ -78,10 +78,9 @@ public:
     // Remembers that Key gives Result (nullptr: no live cell), a content
     // Intern returned since the last Clear.
     void Remember(const TMemoKey& Key, uint64_t Hash, const TMemoContent* Result);
-    // Remembers that Key gives Results[0 .. Stages - 1] (2 to MaxStages),
+    // Remembers that Key gives Results[0 .. Stages - 1] (2 to MaxGenerations),
     // the results of successive stages, all interned since the last Clear:
     // one lookup finds them all.
-    static constexpr int MaxStages = 8;
     void RememberStages(const TMemoKey& Key, uint64_t Hash, int Stages,
                         const TMemoContent* const* Results);
     // How often the memo has been cleared: contents interned before a

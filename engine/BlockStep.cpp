@@ -10,9 +10,6 @@
 
 namespace {
 
-// Rows of the lane plane for the most generations per pass.
-constexpr int32_t MaxPlaneRows = BlockSize + 2 * 8;
-
 constexpr int32_t BlockBytes = BlockSize * BlockRowBytes;
 
 // Stands in for a missing neighbour, so that the copy loop needs no test per row.
@@ -215,9 +212,9 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
                             {block[3], block[4], block[5], 0, BlockSize, Count},
                             {block[6], block[7], block[8], 0, Count, Count + BlockSize}};
     TRowSpan bandLive[3];
-    TRowSpan live{MaxPlaneRows, -1};
+    TRowSpan live{MaxWordRows, -1};
     for (int band = 0; band < 3; ++band) {
-        bandLive[band] = {MaxPlaneRows, -1};
+        bandLive[band] = {MaxWordRows, -1};
         bands[band].Widen(bandLive[band]);
         live = {std::min(live.First, bandLive[band].First),
                 std::max(live.Last, bandLive[band].Last)};
@@ -370,7 +367,7 @@ void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_
                              TLifeBlock* const* Blocks, const TLifeBlock* Old,
                              uint64_t FirstFreshIdentity, const TLifeBlock** Same) {
     const int16_t margin = static_cast<int16_t>(Count * Depth);
-    alignas(32) TWordRow rows[MaxPlaneRows];
+    alignas(32) TWordRow rows[MaxWordRows];
     TRowSpan live = FillLaneRows(Source, margin, rows);
     if (live.First > live.Last) {
         for (int16_t stage = 0; stage < Depth; ++stage) {

@@ -17,11 +17,6 @@
 namespace {
 
 constexpr int16_t GrowthSlots = 10;
-// The table kernel's work plane: rows of a margin byte, a block row and a
-// margin byte, for a block and margins of up to 8 generations.
-constexpr int32_t PlaneWidth = WordPlaneRowBytes;
-constexpr int32_t PlaneRows = MaxWordRows;
-constexpr int32_t NoKey = 2147483647;
 
 int32_t SlotBytes(int16_t Slots) {
     return static_cast<int32_t>(Slots * sizeof(void*));
@@ -161,8 +156,8 @@ TInfiniteLifeField::~TInfiniteLifeField() {
 
 void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
-        std::unique_ptr<uint8_t[]> plane(new uint8_t[PlaneRows * PlaneWidth]);
-        std::unique_ptr<TRowBound[]> bounds(new TRowBound[PlaneRows + 1]);
+        std::unique_ptr<uint8_t[]> plane(new uint8_t[MaxWordRows * WordPlaneRowBytes]);
+        std::unique_ptr<TRowBound[]> bounds(new TRowBound[MaxWordRows + 1]);
         FStepShared = new TStepShared;
         WorkPlane = plane.release();
         RowBounds = bounds.release();
@@ -542,8 +537,8 @@ void TInfiniteLifeField::ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t
 bool TInfiniteLifeField::GetBoundingBox(TLifeRect& Box) const {
     int16_t firstLine = -1;
     int16_t lastLine = -1;
-    int32_t leftKey = NoKey;
-    int32_t rightKey = -NoKey;
+    int32_t leftKey = INT32_MAX;
+    int32_t rightKey = -INT32_MAX;
     for (int16_t lineIndex = 0; lineIndex < FLineCount; ++lineIndex) {
         const TLifeBlock* first = FirstLiveBlock(*MassLines[lineIndex]);
         if (first == nullptr)
@@ -603,7 +598,7 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
 int64_t TInfiniteLifeField::SharedMemoryBytes() {
     if (FStepShared == nullptr)
         return 0;
-    return int64_t{PlaneRows} * PlaneWidth + int64_t{PlaneRows + 1} * sizeof(TRowBound) +
+    return int64_t{MaxWordRows} * WordPlaneRowBytes + int64_t{MaxWordRows + 1} * sizeof(TRowBound) +
            FStepShared->MemoryBytes();
 }
 

@@ -208,8 +208,6 @@ private:
     friend class TStepStore;
     friend class TStepSpares;
     friend class TLookAhead;
-    // Most stages of a pass: one per generation.
-    static constexpr int MaxStages = MaxGenerations;
 
     bool FindLine(int32_t Key, int16_t& Index) const;
     bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
@@ -243,7 +241,7 @@ private:
         uint64_t Sources[9];
         uint64_t Result;
         uint64_t KeyHash;
-        uint64_t Ahead[MaxStages - 1];
+        uint64_t Ahead[MaxGenerations - 1];
     };
     // A field of the step's own, for the stages a pass computes ahead: it
     // is not counted among the fields and keeps no shared buffer alive.

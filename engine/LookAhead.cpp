@@ -52,19 +52,19 @@ void TLookAhead::Hold(const TInfiniteLifeField& Holder) {
 // of ten generations before: still lifes and blinkers are found there.
 bool TLookAhead::Begin(std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** Stages) {
     try {
-        for (int16_t index = 0; index < TInfiniteLifeField::MaxStages - 1; ++index)
+        for (int16_t index = 0; index < MaxGenerations - 1; ++index)
             OldLines[index].reserve(static_cast<size_t>(FStages[index]->FLineCount));
     } catch (const std::bad_alloc&) {
         return false;
     }
     FHolder = nullptr;
-    for (int16_t index = 0; index < TInfiniteLifeField::MaxStages - 1; ++index) {
+    for (int16_t index = 0; index < MaxGenerations - 1; ++index) {
         TInfiniteLifeField& stage = *FStages[index];
         OldLines[index].assign(stage.MassLines, stage.MassLines + stage.FLineCount);
         stage.FLineCount = 0;
         stage.Changed();
     }
-    for (int16_t index = 0; index < TInfiniteLifeField::MaxStages - 1; ++index)
+    for (int16_t index = 0; index < MaxGenerations - 1; ++index)
         Stages[index] = FStages[index].get();
     return true;
 }

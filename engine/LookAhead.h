@@ -48,7 +48,7 @@ private:
     void Hold(const TInfiniteLifeField& Holder);
 
     // FStages[s] holds stage s + 1.
-    std::unique_ptr<TInfiniteLifeField> FStages[TInfiniteLifeField::MaxStages - 1];
+    std::unique_ptr<TInfiniteLifeField> FStages[MaxGenerations - 1];
     // The pass's record, for the field that takes its last stage: the next
     // pass that looks ahead starts from there.
     std::vector<TInfiniteLifeField::TComputedPosition> FRecord;

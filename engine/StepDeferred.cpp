@@ -227,9 +227,9 @@ void TStepPass::ResolveStages(size_t Index) {
     TPendingPosition& pending = FPending[Index];
     TPendingStages& stages = FPendingStages[Index];
     const int16_t depth = FDepth;
-    TLifeBlock* blocks[MaxStages] = {pending.Block};
+    TLifeBlock* blocks[MaxGenerations] = {pending.Block};
     std::copy_n(stages.Block, depth - 1, blocks + 1);
-    const TLifeBlock* same[MaxStages];
+    const TLifeBlock* same[MaxGenerations];
     ComputeIdentifiedStages(pending.Around, FCount, depth, blocks, pending.Old,
                             pending.FreshIdentity, same);
     pending.Same = same[0];
@@ -255,11 +255,11 @@ void TStepPass::TakePendingStages(size_t Index) {
     TPendingStages& stages = FPendingStages[Index];
     TRecord& position = FRecords[pending.Record];
     const int16_t depth = FDepth;
-    TLifeBlock* blocks[MaxStages] = {pending.Block};
+    TLifeBlock* blocks[MaxGenerations] = {pending.Block};
     std::copy_n(stages.Block, depth - 1, blocks + 1);
     if (pending.Leader >= 0) {
         const size_t leaderIndex = static_cast<size_t>(pending.Leader);
-        const TLifeBlock* leader[MaxStages] = {FPending[leaderIndex].Block};
+        const TLifeBlock* leader[MaxGenerations] = {FPending[leaderIndex].Block};
         std::copy_n(FPendingStages[leaderIndex].Block, depth - 1, leader + 1);
         for (int16_t stage = 0; stage < depth; ++stage) {
             if (blocks[stage] == nullptr)

@@ -9,11 +9,6 @@
 
 namespace {
 
-// The table kernel's work plane: rows of a margin byte, a block row and a
-// margin byte, for a block and margins of up to 8 generations.
-constexpr int32_t PlaneWidth = WordPlaneRowBytes;
-constexpr int32_t PlaneRows = MaxWordRows;
-
 // The strip of each neighbour, above left to below right, that the block
 // position between them reads; the centre (4) is read whole.
 constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
@@ -32,14 +27,14 @@ void CopyWindowRows(uint8_t* Plane, const TLifeBlock* const (&Blocks)[3], int32_
     const TLifeBlock* centre = Blocks[1];
     const TLifeBlock* right = Blocks[2];
     for (int32_t row = 0; row < Rows; ++row) {
-        uint8_t* destination = Plane + (PlaneRow + row) * PlaneWidth;
+        uint8_t* destination = Plane + (PlaneRow + row) * WordPlaneRowBytes;
         const int32_t offset = (SourceRow + row) * BlockRowBytes;
         if (left != nullptr)
             destination[0] = left->Bits[offset + BlockRowBytes - 1];
         if (centre != nullptr)
             std::memcpy(destination + 1, centre->Bits + offset, BlockRowBytes);
         if (right != nullptr)
-            destination[PlaneWidth - 1] = right->Bits[offset];
+            destination[WordPlaneRowBytes - 1] = right->Bits[offset];
     }
 }
 
@@ -48,23 +43,23 @@ void CopyWindowRows(uint8_t* Plane, const TLifeBlock* const (&Blocks)[3], int32_
 // block evolves against dead cells there for any Count.
 void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t Margin) {
     if (Y == MinBlockKey)
-        std::memset(Plane, 0, static_cast<size_t>(Margin * PlaneWidth));
+        std::memset(Plane, 0, static_cast<size_t>(Margin * WordPlaneRowBytes));
     if (Y == MaxBlockKey)
-        std::memset(Plane + (Margin + BlockSize) * PlaneWidth, 0,
-                    static_cast<size_t>(Margin * PlaneWidth));
+        std::memset(Plane + (Margin + BlockSize) * WordPlaneRowBytes, 0,
+                    static_cast<size_t>(Margin * WordPlaneRowBytes));
     if (X == MinBlockKey)
         for (int16_t row = 0; row < Rows; ++row)
-            Plane[row * PlaneWidth] = 0;
+            Plane[row * WordPlaneRowBytes] = 0;
     if (X == MaxBlockKey)
         for (int16_t row = 0; row < Rows; ++row)
-            Plane[row * PlaneWidth + PlaneWidth - 1] = 0;
+            Plane[row * WordPlaneRowBytes + WordPlaneRowBytes - 1] = 0;
 }
 
 // The table kernel on the work plane, as the portable path and the reference:
 // leaves the result in the work plane and returns the block part's population.
 int16_t ComputeByTables(uint8_t* WorkPlane, TRowBound* RowBounds, int32_t X, int32_t Y,
                         const TNeighbourhood& Around, int16_t Count) {
-    std::memset(WorkPlane, 0, PlaneRows * PlaneWidth);
+    std::memset(WorkPlane, 0, MaxWordRows * WordPlaneRowBytes);
     const int32_t margin = Count;
     const int16_t rows = static_cast<int16_t>(BlockSize + 2 * Count);
     const int32_t sourceRows[3] = {BlockSize - margin, 0, 0};
@@ -81,12 +76,12 @@ int16_t ComputeByTables(uint8_t* WorkPlane, TRowBound* RowBounds, int32_t X, int
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     for (int16_t generation = 0; generation < Count; ++generation) {
-        TrimRowBounds(WorkPlane, RowBounds, rows, PlaneWidth);
-        NextGeneration(WorkPlane, RowBounds, rows, PlaneWidth);
+        TrimRowBounds(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
+        NextGeneration(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
         if (atEdge)
             ClearBeyondEdge(WorkPlane, X, Y, rows, margin);
     }
-    return CountPlane(WorkPlane + margin * PlaneWidth + 1);
+    return CountPlane(WorkPlane + margin * WordPlaneRowBytes + 1);
 }
 
 // Results the memo keeps and the bytes of their rows: enough for the
@@ -166,10 +161,10 @@ void TStepPass::BeginAhead() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    TInfiniteLifeField* stages[MaxStages - 1] = {};
+    TInfiniteLifeField* stages[MaxGenerations - 1] = {};
     if (!ahead->Begin(FLists.StageOldLines, stages))
         return;
-    for (int16_t index = 0; index < MaxStages - 1; ++index) {
+    for (int16_t index = 0; index < MaxGenerations - 1; ++index) {
         FStageStores[index].emplace(*stages[index], FLists.Spares);
         FStageStores[index]->ReadOld(FLists.StageOldLines[index]);
     }
@@ -229,9 +224,10 @@ TLifeBlock* TStepPass::StoreByTables(int32_t X, int32_t Y, const TNeighbourhood&
         return nullptr;
     TLifeBlock* block = AppendNew(X, Y);
     FField.GiveNewIdentities(*block);
-    const uint8_t* blockPart = plane + Count * PlaneWidth + 1;
+    const uint8_t* blockPart = plane + Count * WordPlaneRowBytes + 1;
     for (int32_t row = 0; row < BlockSize; ++row)
-        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * PlaneWidth, BlockRowBytes);
+        std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * WordPlaneRowBytes,
+                    BlockRowBytes);
     SetAllRows(*block);
     block->Population = population;
     return block;

@@ -139,8 +139,6 @@ public:
     void Run();
 
 private:
-    static constexpr int MaxStages = MaxGenerations;
-
     // The driver (StepPass.cpp).
     void BeginAhead();
     void EndAhead(bool Completed);
@@ -223,11 +221,11 @@ private:
     // the fields of FStageStores[0 .. Depth - 2] while they all fit (else
     // FAheadFailed).
     int16_t FDepth = 1;
-    std::optional<TStepStore> FStageStores[MaxStages - 1];
+    std::optional<TStepStore> FStageStores[MaxGenerations - 1];
     bool FAheadFailed = false;
     // The slots of the stage fields' previous blocks at the position being
     // computed, found once for all its uses (FindStageSlots).
-    TLifeBlock** FStageSlots[MaxStages - 1] = {};
+    TLifeBlock** FStageSlots[MaxGenerations - 1] = {};
     // The first pending position the helpers share.
     size_t FFirstShared = 0;
     // Whether the memo found results recurring when the pass began; only

@@ -158,7 +158,7 @@ TLifeBlock* TStepPass::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t 
 bool TStepPass::TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position,
                                    TLifeBlock** OldSlot, const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
-    uint64_t results[MaxStages] = {Position.Result};
+    uint64_t results[MaxGenerations] = {Position.Result};
     std::copy_n(Position.Ahead, depth - 1, results + 1);
     for (int16_t stage = 0; stage < depth; ++stage) {
         const uint64_t result = results[stage];
@@ -171,7 +171,7 @@ bool TStepPass::TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position
             return false;
     }
     TakeRecordedResult(X, Y, results[0], OldSlot, Centre);
-    TLifeBlock* earlier[MaxStages] = {results[0] != 0 ? FStore.Last() : nullptr};
+    TLifeBlock* earlier[MaxGenerations] = {results[0] != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage)
         earlier[stage] = StoreStage(stage, X, Y, results[stage], nullptr, earlier, Centre);
     return true;
@@ -181,7 +181,7 @@ bool TStepPass::TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position
 bool TStepPass::TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                                     const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
-    const TMemoContent* contents[MaxStages] = {};
+    const TMemoContent* contents[MaxGenerations] = {};
     if (!FMemo.FindStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, depth,
                           contents))
         return false;
@@ -191,7 +191,7 @@ bool TStepPass::TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLi
     Position.Result = identity(contents[0]);
     if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre))
         CopyCellsAndIdentities(*contents[0], *AppendNew(X, Y));
-    TLifeBlock* earlier[MaxStages] = {Position.Result != 0 ? FStore.Last() : nullptr};
+    TLifeBlock* earlier[MaxGenerations] = {Position.Result != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage) {
         Position.Ahead[stage - 1] = identity(contents[stage]);
         earlier[stage] =
@@ -247,7 +247,7 @@ std::optional<uint64_t> TStepPass::InternHash(const TLifeBlock& Block, bool Recu
 void TStepPass::MemoriseStages(const TRecord& Position, TLifeBlock* const* Blocks,
                                const TPendingPosition& Pending, const TPendingStages& Stages) {
     const int16_t Depth = FDepth;
-    const TMemoContent* results[MaxStages];
+    const TMemoContent* results[MaxGenerations];
     bool whole = true;
     try {
         const uint32_t clears = FMemo.Clears();
