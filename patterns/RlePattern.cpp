@@ -145,15 +145,19 @@ public:
     // From Start, which begins a line, to "!" or the end of Data; true when
     // the "!" was there.
     bool Read(size_t Start);
+    // Whether reading stopped at a character that is no RLE.
+    bool StrangeCharacter() const { return FStrangeCharacter; }
 
 private:
     size_t ReadShortRuns(size_t Position, int64_t& X, int64_t Y);
     size_t SkipCommentLine(size_t Position) const;
     void Advance(int64_t& Coordinate, int64_t Count, size_t Position) const;
     [[noreturn]] void Fail(size_t Position, const std::string& Reason) const;
+    [[noreturn]] void FailCharacter(size_t Position, char Character);
 
     std::string_view FData;
     TPatternCells& FCells;
+    bool FStrangeCharacter = false;
 };
 
 bool TRunReader::Read(size_t Start) {
@@ -201,10 +205,10 @@ bool TRunReader::Read(size_t Start) {
                 position = SkipCommentLine(position);
                 continue;
             }
-            Fail(position, "unexpected character " + DescribeChar(character));
+            FailCharacter(position, character);
         default:
             // Any other letter too: a text file named .rle is no pattern.
-            Fail(position, "unexpected character " + DescribeChar(character));
+            FailCharacter(position, character);
         }
         pending = 0;
         FCells.AddRun(x, y, count, 1);
@@ -246,6 +250,11 @@ void TRunReader::Advance(int64_t& Coordinate, int64_t Count, size_t Position) co
     // One past the last coordinate is still a place to stand.
     if (Coordinate > Int32Max + 1)
         Fail(Position, "the pattern reaches beyond the board's 32-bit coordinates");
+}
+
+void TRunReader::FailCharacter(size_t Position, char Character) {
+    FStrangeCharacter = true;
+    Fail(Position, "unexpected character " + DescribeChar(Character));
 }
 
 void TRunReader::Fail(size_t Position, const std::string& Reason) const {
@@ -320,7 +329,18 @@ TRlePattern ParseRle(std::string_view Data) {
     pattern.Cells.Reserve(LiveRunBound(Data));
     std::optional<THeaderSize> size;
     const size_t start = ReadPrologue(Data, pattern, size);
-    if (!TRunReader(Data, pattern.Cells).Read(start))
+    bool ended = false;
+    TRunReader reader(Data, pattern.Cells);
+    try {
+        ended = reader.Read(start);
+    } catch (const TQuorvanError& error) {
+        // Then the file is most likely no RLE at all: say what was looked for.
+        if (size || !reader.StrangeCharacter())
+            throw;
+        throw TQuorvanError(std::string("no RLE header line \"x = W, y = H\" came first; ") +
+                            error.what());
+    }
+    if (!ended)
         pattern.Warnings.push_back("the pattern ends without \"!\": the file may be cut short");
     WarnBeyondHeader(size, pattern);
     return pattern;

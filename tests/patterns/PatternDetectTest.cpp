@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "macrocell line 3: this is a macrocell file of more than two states; Quorvan "
                  "runs only two-state Conway's Life"},
         THostile{"TextNamedRle", "notes.rle", "Shopping list\nbread",
-                 "line 1: unexpected "
+                 "no RLE header line \"x = W, y = H\" came first; line 1: unexpected "
                  "character 'S'"},
         THostile{"LetterInTheRuns", "g.rle", "x = 3, y = 1\nozo!",
                  "line 2: unexpected "
