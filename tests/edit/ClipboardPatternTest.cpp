@@ -33,10 +33,15 @@ TEST(ClipboardPattern, ReadsEachFormatByItsContent) {
         const char* Text;
         TPatternFormat Format;
     } cases[] = {
-        {GliderRle, pfRle},       {"x=3,y=3\r\nbo$2bo$3o!", pfRle},
-        {GliderCells, pfCells},   {"\n\n.O.\r\n..O\r\nOOO", pfCells},
-        {GliderLife106, pfLife},  {GliderLife105, pfLife},
-        {GliderTextGrid, pfText}, {".*.\n..*\n***", pfText},
+        {GliderRle, pfRle},
+        {"x=3,y=3\r\nbo$2bo$3o!", pfRle},
+        {GliderCells, pfCells},
+        {"\n\n.O.\r\n..O\r\nOOO", pfCells},
+        {GliderLife106, pfLife},
+        {GliderLife105, pfLife},
+        {GliderTextGrid, pfText},
+        {".*.\n..*\n***", pfText},
+        {"[M2] (a glider)\n#R B3/S23\n.*$..*$***$\n", pfMacrocell},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(ClipboardFormatOf(entry.Text), entry.Format) << entry.Text;
