@@ -230,6 +230,12 @@ TRowSpan FillLaneRows(const TNeighbourhood& Source, int16_t Count, TWordRow* Row
     return live;
 }
 
+// The two layers' rows: block row r is plane row r + Margin, the plane's
+// margins above and below the block part Margin rows each.
+TRowSpan PlaneRowsOf(TRowRange Rows, int32_t Margin) {
+    return {Rows.Top + Margin, Rows.Bottom + Margin};
+}
+
 // The block rows (0 .. 127) of the block part that Live covers; none, as
 // First = Last + 1 within 0 .. 128, when Live lies in a margin, as it may
 // after the early stages of a pass.
@@ -402,9 +408,8 @@ void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_
                                           stage == Depth - 1);
         // The next stage is read only in the block part: its live rows
         // there are this one's and those that change.
-        live = block->Population > 0
-                   ? TRowSpan{block->LiveRows.Top + margin, block->LiveRows.Bottom + margin}
-                   : TRowSpan{BlockSize + 2 * margin, -1};
+        live = block->Population > 0 ? PlaneRowsOf(block->LiveRows, margin)
+                                     : TRowSpan{BlockSize + 2 * margin, -1};
     }
 }
 
