@@ -164,8 +164,10 @@ private:
     // Reuse of records and the memo (StepReuse.cpp).
     bool TakeKnown(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                    const TLifeBlock* Centre, bool AskMemo);
-    bool TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
-                            const TLifeBlock* Centre);
+    bool TakeBorneResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
+                         const TLifeBlock* Centre);
+    bool TakeRecorded(int32_t X, int32_t Y, const TRecord& Position, TLifeBlock** OldSlot,
+                      const TLifeBlock* Centre);
     bool TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre);
     TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLifeBlock** OldSlot);
@@ -173,10 +175,6 @@ private:
     TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
                            const TMemoContent* Content, const TLifeBlock* const* Earlier,
                            const TLifeBlock* Centre);
-    bool TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position, TLifeBlock** OldSlot,
-                            const TLifeBlock* Centre);
-    bool TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
-                             const TLifeBlock* Centre);
     void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Identified,
                   std::optional<uint64_t> Hash);
     const TMemoContent* InternResult(TLifeBlock& Block, bool Identified,

@@ -41,22 +41,20 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
 bool TStepPass::TakeKnown(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                           const TLifeBlock* Centre, bool AskMemo) {
     Position.KeyHash = 0;
-    const auto takeRecorded = [&] {
-        return FDepth == 1 ? TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre)
-                           : TakeRecordedStages(X, Y, Position, OldSlot, Centre);
-    };
-    if ((FindRecord(*FOldRecords, FOldRecord, Position) && takeRecorded()) ||
-        (FindRecord(FSource.FComputed, FSourceRecord, Position) && takeRecorded()))
+    if ((FindRecord(*FOldRecords, FOldRecord, Position) &&
+         TakeRecorded(X, Y, Position, OldSlot, Centre)) ||
+        (FindRecord(FSource.FComputed, FSourceRecord, Position) &&
+         TakeRecorded(X, Y, Position, OldSlot, Centre)))
         return true;
     Position.KeyHash = MemoKeyHash(MemoKeyOf(Position.Count, Position.Sources));
     return AskMemo && TakeMemorised(X, Y, Position, OldSlot, Centre);
 }
 
-// Stores the recorded result Result (0: no live cell) at (X, Y) when a block
-// bearing it is at hand: the previous block here, taken over, or the source's
-// centre block, copied. False when neither bears it.
-bool TStepPass::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
-                                   const TLifeBlock* Centre) {
+// Stores the first stage's result Result (0: no live cell) at (X, Y) when a
+// block bearing it is at hand: the previous block here, taken over, or the
+// source's centre block, copied. False when neither bears it.
+bool TStepPass::TakeBorneResult(int32_t X, int32_t Y, uint64_t Result, TLifeBlock** OldSlot,
+                                const TLifeBlock* Centre) {
     if (Result == 0)
         return true;
     if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
@@ -73,22 +71,6 @@ bool TStepPass::TakeRecordedResult(int32_t X, int32_t Y, uint64_t Result, TLifeB
         return true;
     }
     return false;
-}
-
-// A neighbourhood the memo knows gets the remembered result: from the
-// previous block here or the source's centre when one bears it, else copied
-// from the memo.
-bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
-                              const TLifeBlock* Centre) {
-    if (FDepth > 1)
-        return TakeMemorisedStages(X, Y, Position, OldSlot, Centre);
-    const TMemoContent* content = nullptr;
-    if (!FMemo.Find(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, content))
-        return false;
-    Position.Result = content == nullptr ? 0 : content->Identity;
-    if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre))
-        CopyCellsAndIdentities(*content, *AppendNew(X, Y));
-    return true;
 }
 
 // A block at (X, Y) in the field of a later Stage: the one in OldSlot,
@@ -132,7 +114,7 @@ TLifeBlock* TStepPass::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t 
         return nullptr;
     if (TLifeBlock** oldSlot = StageBearer(Stage, Result)) {
         TLifeBlock* block = AppendStageBlock(Stage, X, Y, oldSlot);
-        // As in TakeRecordedResult, the source may know the same cells better.
+        // As in TakeBorneResult, the source may know the same cells better.
         if (block != nullptr && Centre != nullptr && Centre->Identity == Result)
             TakeIdentitiesAndRows(*Centre, *block);
         return block;
@@ -151,12 +133,11 @@ TLifeBlock* TStepPass::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t 
     return block;
 }
 
-// TakeRecordedResult for a pass that looks ahead: every stage's cells must
-// be at hand, in the previous block here (in the destination or the
-// stage's field), the source's centre or an earlier stage; else nothing is
-// stored.
-bool TStepPass::TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position,
-                                   TLifeBlock** OldSlot, const TLifeBlock* Centre) {
+// Stores a record's results when every stage's cells are at hand: in the
+// previous block here (in the destination or the stage's field), the
+// source's centre or an earlier stage; else nothing is stored.
+bool TStepPass::TakeRecorded(int32_t X, int32_t Y, const TRecord& Position, TLifeBlock** OldSlot,
+                             const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
     uint64_t results[MaxGenerations] = {Position.Result};
     std::copy_n(Position.Ahead, depth - 1, results + 1);
@@ -170,16 +151,18 @@ bool TStepPass::TakeRecordedStages(int32_t X, int32_t Y, const TRecord& Position
         if (!borne)
             return false;
     }
-    TakeRecordedResult(X, Y, results[0], OldSlot, Centre);
+    TakeBorneResult(X, Y, results[0], OldSlot, Centre);
     TLifeBlock* earlier[MaxGenerations] = {results[0] != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage)
         earlier[stage] = StoreStage(stage, X, Y, results[stage], nullptr, earlier, Centre);
     return true;
 }
 
-// TakeMemorised for a pass that looks ahead: the memo must know every stage.
-bool TStepPass::TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
-                                    const TLifeBlock* Centre) {
+// A key the memo knows with all the pass's stages gets the remembered
+// results: each from a block at hand that bears it, else copied from the
+// memo.
+bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
+                              const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
     const TMemoContent* contents[MaxGenerations] = {};
     if (!FMemo.FindStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, depth,
@@ -189,7 +172,7 @@ bool TStepPass::TakeMemorisedStages(int32_t X, int32_t Y, TRecord& Position, TLi
         return Content == nullptr ? uint64_t{0} : Content->Identity;
     };
     Position.Result = identity(contents[0]);
-    if (!TakeRecordedResult(X, Y, Position.Result, OldSlot, Centre))
+    if (!TakeBorneResult(X, Y, Position.Result, OldSlot, Centre))
         CopyCellsAndIdentities(*contents[0], *AppendNew(X, Y));
     TLifeBlock* earlier[MaxGenerations] = {Position.Result != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage) {
