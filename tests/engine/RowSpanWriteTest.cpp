@@ -110,7 +110,8 @@ TEST(WriteRowSpan, DeadCellsCreateNoBlockAndClearExistingOnes) {
 }
 
 // A written block must be recognised as changed by the step: its identities
-// are new and its live rows take in the written cells.
+// are new, its live rows take in the written cells, and stages computed
+// ahead from the field before are not taken.
 TEST(WriteRowSpan, TheStepSeesWrittenCells) {
     BuildKernelTables();
     TCellSet cells = RandomSoup(7, -150, -150, 300, 300, 0.35);
@@ -125,6 +126,8 @@ TEST(WriteRowSpan, TheStepSeesWrittenCells) {
         field.WriteRowSpan(bits.data(), -131, row, 260);
         ApplySpan(cells, bits, -131, row, 260);
     }
-    next.CalcGenerations(field, 3);
-    EXPECT_TRUE(SameCells(FieldCells(next), ReferenceSteps(cells, 3)));
+    // The same count as before: a pass that looked ahead must not hand on
+    // stages computed from the cells before the write.
+    next.CalcGenerations(field, 2);
+    EXPECT_TRUE(SameCells(FieldCells(next), ReferenceSteps(cells, 2)));
 }
