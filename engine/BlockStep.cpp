@@ -413,15 +413,6 @@ void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_
     }
 }
 
-const TLifeBlock* ComputeIdentifiedBlock(const TNeighbourhood& Source, int16_t Count,
-                                         TLifeBlock& Block, const TLifeBlock* Old,
-                                         uint64_t FreshIdentity) {
-    TLifeBlock* const blocks[1] = {&Block};
-    const TLifeBlock* same[1];
-    ComputeIdentifiedStages(Source, Count, 1, blocks, Old, FreshIdentity, same);
-    return same[0];
-}
-
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To) {
     ClearAround(To, Top, End);
     std::memcpy(To.Bits + Top * BlockRowBytes, Rows,

@@ -27,20 +27,15 @@ void CopyLaneRowsPortable(const uint8_t* Left, const uint8_t* Centre, const uint
                           int32_t Count, TWordRow* Rows);
 void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t* Right,
                       int32_t Count, TWordRow* Rows);
-// The position of Source advanced Count generations into Block, identified as
-// IdentifyResult identifies it with Old and Source's centre; FreshIdentity is the identity it
-// gets when it equals neither, and of the edges that match nothing. Block
-// may be Old itself. Returns what IdentifyResult does; Block's Population is 0
-// when no cell lives, and then its other contents mean nothing.
-const TLifeBlock* ComputeIdentifiedBlock(const TNeighbourhood& Source, int16_t Count,
-                                         TLifeBlock& Block, const TLifeBlock* Old,
-                                         uint64_t FreshIdentity);
-// The same for Depth stages of Count generations each (Count * Depth at most
-// 8): Blocks[s] gets the position advanced (s + 1) * Count generations,
-// Same[s] what identifying it returned. Stage 0 is identified with Old and Source's
-// centre, any later one after the two before it (the centre counting as
-// stage -1), and gets the identity FirstFreshIdentity + s when it equals neither. A
-// stage whose block is nullptr is computed but not stored.
+// The position of Source advanced in Depth stages of Count generations each
+// (Count * Depth at most 8): Blocks[s] gets it advanced (s + 1) * Count
+// generations, identified as IdentifyResult identifies it, and Same[s] what
+// that returned. Stage 0 is identified with Old and Source's centre, any
+// later one with the two before it (the centre counting as stage -1), and
+// gets the identity FirstFreshIdentity + s, and so do its edges that match
+// nothing, when it equals neither. Blocks[0] may be Old itself; a stage
+// whose block is nullptr is computed but not stored. A block's Population
+// is 0 when no cell lives, and then its other contents mean nothing.
 void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
                              TLifeBlock* const* Blocks, const TLifeBlock* Old,
                              uint64_t FirstFreshIdentity, const TLifeBlock** Same);

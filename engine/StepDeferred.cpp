@@ -130,22 +130,24 @@ void TStepPass::ComputePending(const std::function<bool()>* Alongside) noexcept 
         count - done, [this](size_t Index) { ResolvePending(FFirstShared + Index); }, Alongside);
 }
 
-// A pending position's result: the memo's when it knows the neighbourhood,
-// else computed. Each writes only its own block, and nothing changes the
+// A pending position's results: the memo's when it knows the neighbourhood,
+// else computed. Each writes only its own blocks, and nothing changes the
 // memo while positions that ask it are resolved, so positions are resolved
 // on several threads at once.
 void TStepPass::ResolvePending(size_t Index) {
     TPendingPosition& pending = FPending[Index];
-    if (FDepth > 1 && pending.Leader < 0) {
-        ResolveStages(Index);
-    } else if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending))) {
-        pending.Same = ComputeIdentifiedBlock(pending.Around, FCount, *pending.Block, pending.Old,
-                                              pending.FreshIdentity);
-        if (pending.Block->Population > 0)
-            pending.InternHash = InternHash(*pending.Block, FRecurring);
-    }
+    if (pending.Leader < 0 && !(pending.Recall && RecallPending(pending)))
+        ComputePendingStages(Index);
     // Last: the thread taking the results reads the rest after it.
     std::atomic_ref<bool>(pending.Resolved).store(true, std::memory_order_release);
+}
+
+// The blocks of pending position Index's stages; of a later stage nullptr
+// when it is not kept.
+void TStepPass::PendingBlocks(size_t Index, TLifeBlock** Blocks) const {
+    Blocks[0] = FPending[Index].Block;
+    if (FDepth > 1)
+        std::copy_n(FPendingStages[Index].Block, FDepth - 1, Blocks + 1);
 }
 
 // The memo's result for a pending position, taken from its block or the
@@ -193,75 +195,44 @@ TWorkCrew* TStepPass::Crew() const noexcept {
     return crew.get();
 }
 
-// A pending position's record and result: a follower copies its leader's.
-void TStepPass::TakePendingResult(size_t Index) {
-    if (FDepth > 1) {
-        TakePendingStages(Index);
-        return;
-    }
+// All stages of a pending position computed at once. A result is interned
+// with all its stages or none, sampled by its first stage with cells, so
+// that the memo comes to know whole positions.
+void TStepPass::ComputePendingStages(size_t Index) {
     TPendingPosition& pending = FPending[Index];
-    TRecord& position = FRecords[pending.Record];
-    TLifeBlock& block = *pending.Block;
-    if (pending.Leader >= 0) {
-        const TLifeBlock& leader = *FPending[static_cast<size_t>(pending.Leader)].Block;
-        if (leader.Population > 0)
-            CopyCellsAndIdentities(leader, block);
-        else
-            block.Population = 0;
-        ++TInfiniteLifeField::FStepCounts.Reused;
-    } else if (pending.Recalled) {
-        ++TInfiniteLifeField::FStepCounts.Reused;
-    } else {
-        ++TInfiniteLifeField::FStepCounts.Computed;
-        Memorise(MemoKeyOf(position.Count, position.Sources), position.KeyHash,
-                 block.Population > 0 ? &block : nullptr, pending.Same != nullptr,
-                 pending.InternHash);
-    }
-    position.Result = block.Population > 0 ? block.Identity : 0;
-}
-
-// ResolvePending for a pass that looks ahead: all stages computed at once.
-// A result is interned with all its stages or none, sampled by its first
-// stage with cells, so that the memo comes to know whole positions.
-void TStepPass::ResolveStages(size_t Index) {
-    TPendingPosition& pending = FPending[Index];
-    TPendingStages& stages = FPendingStages[Index];
-    const int16_t depth = FDepth;
-    TLifeBlock* blocks[MaxGenerations] = {pending.Block};
-    std::copy_n(stages.Block, depth - 1, blocks + 1);
+    TLifeBlock* blocks[MaxGenerations];
+    PendingBlocks(Index, blocks);
     const TLifeBlock* same[MaxGenerations];
-    ComputeIdentifiedStages(pending.Around, FCount, depth, blocks, pending.Old,
+    ComputeIdentifiedStages(pending.Around, FCount, FDepth, blocks, pending.Old,
                             pending.FreshIdentity, same);
     pending.Same = same[0];
-    std::copy_n(same + 1, depth - 1, stages.Same);
-    const TLifeBlock* const* first = std::find_if(blocks, blocks + depth, [](const TLifeBlock* B) {
+    if (FDepth > 1)
+        std::copy_n(same + 1, FDepth - 1, FPendingStages[Index].Same);
+    const TLifeBlock* const* first = std::find_if(blocks, blocks + FDepth, [](const TLifeBlock* B) {
         return B != nullptr && B->Population > 0;
     });
-    if (first == blocks + depth ||
+    if (first == blocks + FDepth ||
         (!FRecurring && !TBlockMemo::Sampled(TBlockMemo::Fingerprint(**first))))
         return;
-    for (int16_t stage = 0; stage < depth; ++stage) {
+    for (int16_t stage = 0; stage < FDepth; ++stage) {
         if (blocks[stage] == nullptr || blocks[stage]->Population <= 0)
             continue;
         std::optional<uint64_t>& hash =
-            stage == 0 ? pending.InternHash : stages.InternHash[stage - 1];
+            stage == 0 ? pending.InternHash : FPendingStages[Index].InternHash[stage - 1];
         hash = TBlockMemo::ContentHash(*blocks[stage]);
     }
 }
 
-// TakePendingResult for a pass that looks ahead, stage by stage.
-void TStepPass::TakePendingStages(size_t Index) {
+// A pending position's record and results: a follower copies its leader's.
+void TStepPass::TakePendingResult(size_t Index) {
     TPendingPosition& pending = FPending[Index];
-    TPendingStages& stages = FPendingStages[Index];
     TRecord& position = FRecords[pending.Record];
-    const int16_t depth = FDepth;
-    TLifeBlock* blocks[MaxGenerations] = {pending.Block};
-    std::copy_n(stages.Block, depth - 1, blocks + 1);
+    TLifeBlock* blocks[MaxGenerations];
+    PendingBlocks(Index, blocks);
     if (pending.Leader >= 0) {
-        const size_t leaderIndex = static_cast<size_t>(pending.Leader);
-        const TLifeBlock* leader[MaxGenerations] = {FPending[leaderIndex].Block};
-        std::copy_n(FPendingStages[leaderIndex].Block, depth - 1, leader + 1);
-        for (int16_t stage = 0; stage < depth; ++stage) {
+        TLifeBlock* leader[MaxGenerations];
+        PendingBlocks(static_cast<size_t>(pending.Leader), leader);
+        for (int16_t stage = 0; stage < FDepth; ++stage) {
             if (blocks[stage] == nullptr)
                 continue;
             if (leader[stage] != nullptr && leader[stage]->Population > 0)
@@ -270,16 +241,30 @@ void TStepPass::TakePendingStages(size_t Index) {
                 blocks[stage]->Population = 0;
         }
         ++TInfiniteLifeField::FStepCounts.Reused;
+    } else if (pending.Recalled) {
+        ++TInfiniteLifeField::FStepCounts.Reused;
     } else {
         ++TInfiniteLifeField::FStepCounts.Computed;
-        MemoriseStages(position, blocks, pending, stages);
+        MemorisePending(Index, position, blocks);
     }
     const auto identity = [](const TLifeBlock* Block) {
         return Block != nullptr && Block->Population > 0 ? Block->Identity : uint64_t{0};
     };
     position.Result = identity(blocks[0]);
-    for (int16_t stage = 1; stage < depth; ++stage)
+    for (int16_t stage = 1; stage < FDepth; ++stage)
         position.Ahead[stage - 1] = identity(blocks[stage]);
+}
+
+void TStepPass::MemorisePending(size_t Index, const TRecord& Position, TLifeBlock* const* Blocks) {
+    const TPendingPosition& pending = FPending[Index];
+    const TLifeBlock* same[MaxGenerations] = {pending.Same};
+    std::optional<uint64_t> hashes[MaxGenerations] = {pending.InternHash};
+    if (FDepth > 1) {
+        const TPendingStages& stages = FPendingStages[Index];
+        std::copy_n(stages.Same, FDepth - 1, same + 1);
+        std::copy_n(stages.InternHash, FDepth - 1, hashes + 1);
+    }
+    Memorise(Position, Blocks, same, hashes);
 }
 
 // Makes each pending position whose neighbourhood an earlier one reads

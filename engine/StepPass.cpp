@@ -14,6 +14,10 @@ namespace {
 constexpr TBlockEdge FacingEdge[9] = {beBottomRight, beBottom,   beBottomLeft, beRight,  beCount,
                                       beLeft,        beTopRight, beTop,        beTopLeft};
 
+// What an empty result computed at once is remembered as: a block without
+// cells, never written.
+TLifeBlock EmptyResult{};
+
 // Stands in for a missing neighbour when its identities are read: all 0, so
 // that reading them needs no branch.
 const TLifeBlock NoBlock{};
@@ -294,10 +298,13 @@ void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, T
     if (block != nullptr)
         same =
             IdentifyResult(*block, OldSlot != nullptr ? *OldSlot : nullptr, Around.Block[4], true);
-    if (!AtEdge)
-        Memorise(MemoKeyOf(Position->Count, Position->Sources), Position->KeyHash, block,
-                 same != nullptr,
-                 block != nullptr ? InternHash(*block, FMemo.Recurring()) : std::nullopt);
+    if (!AtEdge) {
+        // An empty result is remembered as one.
+        TLifeBlock* const result[1] = {block != nullptr ? block : &EmptyResult};
+        const std::optional<uint64_t> hash[1] = {
+            block != nullptr ? InternHash(*block, FMemo.Recurring()) : std::nullopt};
+        Memorise(*Position, result, &same, hash);
+    }
     Position->Result = block != nullptr ? block->Identity : 0;
     FRecords.push_back(*Position);
 }

@@ -175,13 +175,11 @@ private:
     TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
                            const TMemoContent* Content, const TLifeBlock* const* Earlier,
                            const TLifeBlock* Centre);
-    void Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Identified,
-                  std::optional<uint64_t> Hash);
     const TMemoContent* InternResult(TLifeBlock& Block, bool Identified,
                                      std::optional<uint64_t> Hash);
     static std::optional<uint64_t> InternHash(const TLifeBlock& Block, bool Recurring);
-    void MemoriseStages(const TRecord& Position, TLifeBlock* const* Blocks,
-                        const TPendingPosition& Pending, const TPendingStages& Stages);
+    void Memorise(const TRecord& Position, TLifeBlock* const* Blocks, const TLifeBlock* const* Same,
+                  const std::optional<uint64_t>* Hashes);
 
     // Deferred positions and the helper threads (StepDeferred.cpp).
     void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around, const TRecord* Position,
@@ -192,9 +190,10 @@ private:
     void ComputePending(const std::function<bool()>* Alongside) noexcept;
     void ResolvePending(size_t Index);
     bool RecallPending(TPendingPosition& Pending) const;
-    void ResolveStages(size_t Index);
+    void PendingBlocks(size_t Index, TLifeBlock** Blocks) const;
+    void ComputePendingStages(size_t Index);
+    void MemorisePending(size_t Index, const TRecord& Position, TLifeBlock* const* Blocks);
     void TakePendingResult(size_t Index);
-    void TakePendingStages(size_t Index);
     TWorkCrew* Crew() const noexcept;
 
     const TInfiniteLifeField& FSource;

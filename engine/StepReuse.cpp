@@ -183,24 +183,6 @@ bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBloc
     return true;
 }
 
-// Remembers a computed position's result under Key, interned by Hash (InternHash's)
-// when the memo wants it. A result not identified with an equal block takes the identities the
-// memo has for its cells, so that equal results found apart get equal identities.
-// The memo only saves work: when it cannot grow, it forgets.
-void TStepPass::Memorise(const TMemoKey& Key, uint64_t KeyHash, TLifeBlock* Block, bool Identified,
-                         std::optional<uint64_t> Hash) {
-    try {
-        if (Block == nullptr) {
-            FMemo.Remember(Key, KeyHash, nullptr);
-            return;
-        }
-        if (const TMemoContent* content = InternResult(*Block, Identified, Hash))
-            FMemo.Remember(Key, KeyHash, content);
-    } catch (const std::bad_alloc&) {
-        FMemo.Clear();
-    }
-}
-
 // Block's content in the memo, interned by Hash; nullptr when the memo does
 // not want it (no Hash). A block not identified with an equal one takes the
 // content's identities.
@@ -224,17 +206,21 @@ std::optional<uint64_t> TStepPass::InternHash(const TLifeBlock& Block, bool Recu
     return TBlockMemo::ContentHash(Block);
 }
 
-// Remembers a computed position's stages, all or none, as Memorise does. A
-// stage identified with an earlier one takes that one's identities again, as
-// interning may have given it another.
-void TStepPass::MemoriseStages(const TRecord& Position, TLifeBlock* const* Blocks,
-                               const TPendingPosition& Pending, const TPendingStages& Stages) {
-    const int16_t Depth = FDepth;
+// Remembers a computed position's results, all stages or none. A result is
+// interned by its Hashes[s] when the memo wants it (see InternHash); one not
+// identified with an equal block (Same[s]) takes the identities the memo has
+// for its cells, so that equal results found apart get equal identities, and
+// one identified with an earlier one takes that one's identities again, as
+// interning may have given it another. Blocks[s] is nullptr for a stage not
+// kept; an empty result is a block without cells. The memo only saves work:
+// when it cannot grow, it forgets.
+void TStepPass::Memorise(const TRecord& Position, TLifeBlock* const* Blocks,
+                         const TLifeBlock* const* Same, const std::optional<uint64_t>* Hashes) {
     const TMemoContent* results[MaxGenerations];
     bool whole = true;
     try {
         const uint32_t clears = FMemo.Clears();
-        for (int16_t stage = 0; stage < Depth; ++stage) {
+        for (int16_t stage = 0; stage < FDepth; ++stage) {
             TLifeBlock* block = Blocks[stage];
             results[stage] = nullptr;
             if (block == nullptr) {
@@ -243,21 +229,19 @@ void TStepPass::MemoriseStages(const TRecord& Position, TLifeBlock* const* Block
             }
             if (block->Population <= 0)
                 continue;
-            const TLifeBlock* same = stage == 0 ? Pending.Same : Stages.Same[stage - 1];
+            const TLifeBlock* same = Same[stage];
             if (same != nullptr) {
                 block->Identity = same->Identity;
                 for (int edge = 0; edge < beCount; ++edge)
                     if (block->EdgeIdentity[edge] != 0)
                         block->EdgeIdentity[edge] = same->EdgeIdentity[edge];
             }
-            results[stage] =
-                InternResult(*block, same != nullptr,
-                             stage == 0 ? Pending.InternHash : Stages.InternHash[stage - 1]);
+            results[stage] = InternResult(*block, same != nullptr, Hashes[stage]);
             whole = whole && results[stage] != nullptr;
         }
         if (whole && FMemo.Clears() == clears)
             FMemo.RememberStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash,
-                                 Depth, results);
+                                 FDepth, results);
     } catch (const std::bad_alloc&) {
         FMemo.Clear();
     }
