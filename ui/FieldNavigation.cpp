@@ -9,17 +9,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QtMath>
 
 #include <algorithm>
-
-namespace {
-
-QPoint PixelOf(const QPointF& Position) {
-    return QPoint(qFloor(Position.x()), qFloor(Position.y()));
-}
-
-} // namespace
 
 TFieldNavigation::TFieldNavigation(TMainForm& Form) : QObject(&Form), FForm(Form) {
     Form.PaintBoxField->installEventFilter(this);
@@ -62,7 +53,7 @@ bool TFieldNavigation::WheelTurned(const QWheelEvent& Event) {
     if (sideways)
         ScrollAcross(FScrollWheel.Add(delta.y() != 0 ? delta.y() : delta.x()));
     else
-        ZoomAt(FZoomWheel.Add(delta.y()), PixelOf(Event.position()));
+        ZoomAt(FZoomWheel.Add(delta.y()), FForm.PaintBoxField->PixelAt(Event.position()));
     return true;
 }
 
@@ -109,7 +100,7 @@ bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
     if (!drag)
         return false;
     FDragButton = Event.button();
-    FDragFrom = PixelOf(Event.position());
+    FDragFrom = FForm.PaintBoxField->PixelAt(Event.position());
     FDragOriginX = FForm.FOriginX;
     FDragOriginY = FForm.FOriginY;
     FForm.PaintBoxField->setCursor(Qt::ClosedHandCursor);
@@ -119,7 +110,7 @@ bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
 bool TFieldNavigation::MouseMoved(const QMouseEvent& Event) {
     if (FDragButton == Qt::NoButton)
         return false;
-    const QPoint to = PixelOf(Event.position());
+    const QPoint to = FForm.PaintBoxField->PixelAt(Event.position());
     FForm.SetView(FForm.FZoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), FForm.FZoom),
                   OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), FForm.FZoom));
     ShowPointerCell(to);

@@ -480,7 +480,7 @@ void TMainForm::RepaintAll() {
 TQtCanvas& TMainForm::FieldCanvas() {
     if (!FCanvas)
         FCanvas = std::make_unique<TQtCanvas>(PaintBoxField->Image());
-    FCanvas->SetFont(font());
+    FCanvas->SetFont(FieldFont());
     FCanvas->SetBrushColor(PaintField->palette().color(QPalette::Window));
     FCanvas->SetTextColor(palette().color(QPalette::WindowText));
     return *FCanvas;
@@ -546,7 +546,9 @@ void TMainForm::ShowZoom(int16_t Zoom) {
 }
 
 int16_t TMainForm::DeepestZoomNow() const {
-    return DeepestZoom(PaintBoxField->width() - RulerWidth, PaintBoxField->height() - RulerWidth);
+    const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
+    return DeepestZoom(PaintBoxField->SurfaceWidth() - ruler,
+                       PaintBoxField->SurfaceHeight() - ruler);
 }
 
 // A larger area needs fewer zoom-out scales to show the whole board: a zoom
@@ -574,8 +576,9 @@ void TMainForm::FitPattern() {
     TLifeRect box{};
     if (!FField->GetBoundingBox(box))
         return;
-    const TFitView fit = FitBox(box, PaintBoxField->width() - RulerWidth,
-                                PaintBoxField->height() - RulerWidth, DeepestZoomNow());
+    const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
+    const TFitView fit = FitBox(box, PaintBoxField->SurfaceWidth() - ruler,
+                                PaintBoxField->SurfaceHeight() - ruler, DeepestZoomNow());
     SetView(fit.Zoom, fit.OriginX, fit.OriginY);
 }
 

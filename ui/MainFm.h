@@ -251,6 +251,8 @@ private:
     void FileInUse(const QString& FileName);
     void ShowFileInTitle(const QString& FileName);
     void ShowRecentFiles();
+    // The window's font for the rulers, grown by the field's device pixel ratio.
+    QFont FieldFont() const;
     void FormDestroy();
     void CreateToolBar();
     void CreateEditPanel();

@@ -88,6 +88,17 @@ void TMainForm::RunStopToggle() {
         StopRun();
 }
 
+// The field is drawn in device pixels: its text must grow as the screen's does.
+QFont TMainForm::FieldFont() const {
+    QFont scaled = font();
+    const qreal ratio = PaintBoxField->PixelRatio();
+    if (scaled.pixelSize() > 0)
+        scaled.setPixelSize(qRound(scaled.pixelSize() * ratio));
+    else
+        scaled.setPointSizeF(scaled.pointSizeF() * ratio);
+    return scaled;
+}
+
 // ---- Settings ----
 
 TDialogFilters TMainForm::DialogFilters() const {

@@ -1,6 +1,9 @@
 // The paint box of the field view: a widget that shows an off-screen image of
 // its own size, gives the view its size and hands its mouse events on. The
-// image is redrawn by the owner whenever the box is resized.
+// image is redrawn by the owner whenever the box is resized. On a scaled
+// screen the image has the box's size in device pixels, so that a cell at
+// zoom 1 is one pixel of the screen: the view's surface, its rulers and the
+// pointer positions handed on are all in device pixels.
 #pragma once
 
 #include "ViewField.h"
@@ -25,8 +28,15 @@ public:
     // Puts what was drawn into the image on the screen now.
     void ShowImage();
 
-    int32_t SurfaceWidth() const override { return width(); }
-    int32_t SurfaceHeight() const override { return height(); }
+    // Read from the box's size, which may be ahead of the image's while a
+    // resize is being handled.
+    int32_t SurfaceWidth() const override { return DeviceSize().width(); }
+    int32_t SurfaceHeight() const override { return DeviceSize().height(); }
+    int32_t SurfaceRulerWidth() const override;
+    // The device pixel under a point in the box's own coordinates.
+    QPoint PixelAt(const QPointF& Position) const;
+    // Device pixels per pixel of the box; the field's fonts grow by it.
+    qreal PixelRatio() const { return devicePixelRatioF(); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -36,6 +46,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    QSize DeviceSize() const;
+
     QImage FImage;
     Qt::KeyboardModifiers FPressModifiers;
 };

@@ -53,10 +53,11 @@ void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, 
     const int32_t width = FSurface != nullptr ? FSurface->SurfaceWidth() : 0;
     const int32_t height = FSurface != nullptr ? FSurface->SurfaceHeight() : 0;
     const int32_t pixels = PixelsPerUnit(Zoom);
-    FCellsAcross = static_cast<int16_t>((width - RulerWidth) / pixels);
-    FCellsDown = static_cast<int16_t>((height - RulerWidth) / pixels);
-    FAreaWidth = static_cast<int16_t>(width - RulerWidth);
-    FAreaHeight = static_cast<int16_t>(height - RulerWidth);
+    FRulerWidth = FSurface != nullptr ? FSurface->SurfaceRulerWidth() : RulerWidth;
+    FCellsAcross = static_cast<int16_t>((width - FRulerWidth) / pixels);
+    FCellsDown = static_cast<int16_t>((height - FRulerWidth) / pixels);
+    FAreaWidth = static_cast<int16_t>(width - FRulerWidth);
+    FAreaHeight = static_cast<int16_t>(height - FRulerWidth);
     FOriginPixelX = static_cast<int16_t>(static_cast<uint32_t>(pixels) *
                                          static_cast<uint32_t>(FCellsAcross / 2));
     FOriginPixelY =
@@ -70,8 +71,8 @@ void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, 
 }
 
 void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY) {
-    const int32_t bandRight = FAreaWidth + RulerWidth;
-    const int32_t bandBottom = FAreaHeight + RulerWidth;
+    const int32_t bandRight = FAreaWidth + FRulerWidth;
+    const int32_t bandBottom = FAreaHeight + FRulerWidth;
     Canvas.FillRect(FAreaWidth, 0, bandRight, bandBottom);
     Canvas.FillRect(0, FAreaHeight, bandRight, bandBottom);
 

@@ -21,6 +21,8 @@ public:
     virtual ~TViewSurface() = default;
     virtual int32_t SurfaceWidth() const = 0;
     virtual int32_t SurfaceHeight() const = 0;
+    // The ruler bands' width in the surface's pixels: more on a scaled screen.
+    virtual int32_t SurfaceRulerWidth() const { return RulerWidth; }
 };
 
 // Zoom, in every operation: 1 to 8 pixels per cell, or -k for one pixel per
@@ -56,6 +58,7 @@ public:
     int32_t FTopCell = 0;
     int16_t FAreaWidth = 0;
     int16_t FAreaHeight = 0;
+    int32_t FRulerWidth = RulerWidth;
     int16_t FOriginPixelX = 0;
     int16_t FOriginPixelY = 0;
     int32_t FShrink = 0;     // the k of 1 : 2^k, 0 at 1x to 8x
