@@ -10,6 +10,7 @@
 #include "TextPattern.h"
 
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -83,7 +84,13 @@ TPatternFormat PatternFormatOf(const std::string& FileName) {
 
 std::string ReadPatternBytes(const std::string& FileName) {
     std::string data = ReadWholeFile(FileName);
-    return IsGzipData(data) ? GunzipData(data, MaxPatternBytes) : data;
+    if (IsGzipData(data))
+        data = GunzipData(data, MaxPatternBytes);
+    // Editors on some systems put a byte order mark before the text.
+    const std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(data).substr(0, byteOrderMark.size()) == byteOrderMark)
+        data.erase(0, byteOrderMark.size());
+    return data;
 }
 
 TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget) {

@@ -33,7 +33,8 @@ struct TLoadedPattern {
 };
 
 // The file's bytes ("-": standard input), decompressed where they are gzip
-// data; TQuorvanError with the reason.
+// data, without a UTF-8 byte order mark in front; TQuorvanError with the
+// reason.
 std::string ReadPatternBytes(const std::string& FileName);
 
 // Reads the file ("-": standard input), decompressing it where it is gzip

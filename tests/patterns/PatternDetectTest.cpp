@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"RuleNumeric", "g.rle", "x = 3, y = 3, rule = 23/3\nbo$2bo$3o!", pfRle,
                GliderCentred},
         TShape{"RleNamedTxt", "glider.txt", GliderRle, pfRle, GliderCentred},
+        TShape{"ByteOrderMarkFirst", "glider.rle", "\xEF\xBB\xBF#N Glider\r\n" + GliderRle, pfRle,
+               GliderCentred},
         TShape{"RleWithoutExtension", "glider", "#C from a web page\r\n" + GliderRle, pfRle,
                GliderCentred},
         TShape{"BarePositionLine",
