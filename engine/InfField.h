@@ -225,19 +225,21 @@ private:
     void InsertIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
     void DeleteIndexAtMassBlocks(int16_t IndexI, int16_t IndexJ);
 
-    // One block position that a CalcGenerations into this field computed:
-    // what it read of its 3 x 3 source blocks - the centre block's identity,
-    // and of each other one the identity of the edge strip facing it (0 for
-    // a missing block or an empty strip) - Count, and the identity of the
-    // result (0 when it held no live cell). KeyHash is the memo's hash of
-    // Count and Sources, taken once for every use when the memo is asked
-    // (0 for a position taken from a record). A pass that looks ahead
-    // records a Count of its own (see KeyCount), Result for its first stage
-    // and Ahead for the others.
+    // One block position that a CalcGenerations into this field computed,
+    // its record: its key - Count and Stages, the generations of each of the
+    // pass's stages and how many it computes (more than 1 when it looks
+    // ahead), and what it read of its 3 x 3 source blocks: the centre
+    // block's identity, and of each other one the identity of the edge strip
+    // facing it (0 for a missing block or an empty strip) - and the
+    // identities of its results (0 when one held no live cell): Result for
+    // the first stage, Ahead for the others. KeyHash is the memo's hash of
+    // the key, taken once for every use when the memo is asked (0 for a
+    // position taken from a record).
     struct TComputedPosition {
         int32_t Y;
         int32_t X;
         int16_t Count;
+        int16_t Stages;
         uint64_t Sources[9];
         uint64_t Result;
         uint64_t KeyHash;

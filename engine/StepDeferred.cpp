@@ -155,7 +155,7 @@ void TStepPass::PendingBlocks(size_t Index, TLifeBlock** Blocks) const {
 bool TStepPass::RecallPending(TPendingPosition& Pending) const {
     const TMemoContent* content = nullptr;
     const TRecord& position = FRecords[Pending.Record];
-    if (!FMemo.Find(MemoKeyOf(FCount, position.Sources), position.KeyHash, content))
+    if (!FMemo.Find(MemoKeyOf(position), position.KeyHash, content))
         return false;
     Pending.Recalled = true;
     TLifeBlock& block = *Pending.Block;

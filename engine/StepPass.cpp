@@ -188,7 +188,8 @@ void TStepPass::EndAhead(bool Completed) {
 void TStepPass::KeyOf(int32_t X, int32_t Y, const TNeighbourhood& Around, TRecord& Position) const {
     Position.Y = Y;
     Position.X = X;
-    Position.Count = KeyCount();
+    Position.Count = FCount;
+    Position.Stages = FDepth;
     for (int neighbour = 0; neighbour < 9; ++neighbour) {
         const TLifeBlock& block =
             Around.Block[neighbour] != nullptr ? *Around.Block[neighbour] : NoBlock;

@@ -57,13 +57,6 @@
 #include <optional>
 #include <vector>
 
-inline TMemoKey MemoKeyOf(int16_t Count, const uint64_t (&Sources)[9]) {
-    TMemoKey key;
-    key.Count = Count;
-    std::memcpy(key.Sources, Sources, sizeof key.Sources);
-    return key;
-}
-
 // A deferred position, computed after the sweep together with the others.
 struct TPendingPosition {
     TNeighbourhood Around;
@@ -151,10 +144,15 @@ private:
     TLifeBlock* AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing);
     TLifeBlock* AppendNew(int32_t X, int32_t Y);
     void FindStageSlots(int32_t X, int32_t Y);
-    // The Count of the pass's keys: a pass that looks ahead keeps what it
-    // computes apart from plain passes of any Count.
-    int16_t KeyCount() const {
-        return FDepth == 1 ? FCount : static_cast<int16_t>(FCount + 16 * FDepth);
+    // The memo's key of a record. The memo tells keys apart by Count and
+    // Sources only, so the stages are folded into its Count: a pass that
+    // looks ahead keeps what it computes apart from plain passes of any Count.
+    static TMemoKey MemoKeyOf(const TRecord& Record) {
+        TMemoKey key;
+        key.Count = Record.Stages == 1 ? Record.Count
+                                       : static_cast<int16_t>(Record.Count + 16 * Record.Stages);
+        std::memcpy(key.Sources, Record.Sources, sizeof key.Sources);
+        return key;
     }
     // Whether the sweep asks the memo itself rather than leaving it to the
     // computing threads: while results recur, and when looking ahead, whose

@@ -17,7 +17,8 @@ bool FindRecord(const std::vector<TPosition>& Records, size_t& Cursor, TPosition
     if (Cursor == Records.size())
         return false;
     const TPosition& record = Records[Cursor];
-    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count)
+    if (record.Y != Position.Y || record.X != Position.X || record.Count != Position.Count ||
+        record.Stages != Position.Stages)
         return false;
     // No early exit: the nine words compare faster than the branches would
     // be guessed.
@@ -46,7 +47,7 @@ bool TStepPass::TakeKnown(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** 
         (FindRecord(FSource.FComputed, FSourceRecord, Position) &&
          TakeRecorded(X, Y, Position, OldSlot, Centre)))
         return true;
-    Position.KeyHash = MemoKeyHash(MemoKeyOf(Position.Count, Position.Sources));
+    Position.KeyHash = MemoKeyHash(MemoKeyOf(Position));
     return AskMemo && TakeMemorised(X, Y, Position, OldSlot, Centre);
 }
 
@@ -165,8 +166,7 @@ bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBloc
                               const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
     const TMemoContent* contents[MaxGenerations] = {};
-    if (!FMemo.FindStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash, depth,
-                          contents))
+    if (!FMemo.FindStages(MemoKeyOf(Position), Position.KeyHash, depth, contents))
         return false;
     const auto identity = [](const TMemoContent* Content) {
         return Content == nullptr ? uint64_t{0} : Content->Identity;
@@ -240,8 +240,7 @@ void TStepPass::Memorise(const TRecord& Position, TLifeBlock* const* Blocks,
             whole = whole && results[stage] != nullptr;
         }
         if (whole && FMemo.Clears() == clears)
-            FMemo.RememberStages(MemoKeyOf(Position.Count, Position.Sources), Position.KeyHash,
-                                 FDepth, results);
+            FMemo.RememberStages(MemoKeyOf(Position), Position.KeyHash, FDepth, results);
     } catch (const std::bad_alloc&) {
         FMemo.Clear();
     }
