@@ -293,9 +293,12 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     RepaintAll();
     SaveDialogField.SetFileName(SaveNameFor(FileName));
     FileInUse(FileName);
+    // Every warning in one box: a cut file often has two.
+    QStringList warnings;
     for (const std::string& warning : pattern.Warnings)
-        ShowMessageBox("File " + FileName + ": " + QString::fromStdString(warning), "Open Dialog",
-                       mbOk);
+        warnings << QString::fromStdString(warning);
+    if (!warnings.isEmpty())
+        ShowMessageBox("File " + FileName + ": " + warnings.join(";\n"), "Open Dialog", mbOk);
 }
 
 void TMainForm::SavePatternFileAs() {

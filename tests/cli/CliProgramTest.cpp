@@ -109,6 +109,7 @@ TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_EQ(rle.Exit, 0);
     EXPECT_EQ(rle.Out, "#C Generation 1\n#CXRLE Pos=0,-1\n#R 0 -1\nx = 1, y = 3, rule = B3/S23\n"
                        "o$o$o!\n");
+    EXPECT_EQ(Shell("printf 'x = 3, y = 1\\n3o!' | \"$CLI\" -q -g 1 -o - /dev/stdin").Out, rle.Out);
     // The report stays apart from the pattern.
     EXPECT_NE(rle.Err.find("generation    1\npopulation    3\n"), std::string::npos) << rle.Err;
 

@@ -223,6 +223,14 @@ private slots:
         QCOMPARE(box.Shown[0].Text,
                  "File " + path + ": the pattern ends without \"!\": the file may be cut short");
         QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
+        // Two warnings come in one box.
+        const QString both = WriteFile("cut2.rle", "x = 2, y = 3\nbo$2bo$3o");
+        Form->OpenPatternFileNamed(both);
+        QCOMPARE(box.Shown.size(), size_t{2});
+        QCOMPARE(box.Shown[1].Text,
+                 "File " + both +
+                     ": the pattern ends without \"!\": the file may be cut short;\nthe cells "
+                     "reach beyond the size the header gives (x = 2, y = 3)");
         QVERIFY(Errors.empty());
     }
 
