@@ -16,10 +16,11 @@ constexpr std::chrono::microseconds ShareAbove{30};
 } // namespace
 
 // Stores a block at (X, Y) to be computed after the sweep, with its record
-// (Position, when reusing) and the previous block there. On failure nothing
-// of it stays.
+// (Position, when reusing) and the previous block there; with Recall the
+// thread that computes it asks the memo first. On failure nothing of it
+// stays.
 void TStepPass::Defer(int32_t X, int32_t Y, const TNeighbourhood& Around, const TRecord* Position,
-                      TLifeBlock** OldSlot) {
+                      TLifeBlock** OldSlot, bool Recall) {
     if (Position != nullptr)
         FRecords.push_back(*Position);
     TPendingPosition* pending = nullptr;
@@ -31,6 +32,7 @@ void TStepPass::Defer(int32_t X, int32_t Y, const TNeighbourhood& Around, const 
         throw;
     }
     pending->Around = Around;
+    pending->Recall = Recall;
     if (Position != nullptr)
         pending->Record = FRecords.size() - 1;
 }

@@ -258,7 +258,7 @@ void TStepPass::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around)
         if (now)
             ComputeNow(X, Y, Around, nullptr, nullptr, atEdge);
         else
-            Defer(X, Y, Around, nullptr, nullptr);
+            Defer(X, Y, Around, nullptr, nullptr, false);
         return;
     }
 
@@ -272,19 +272,16 @@ void TStepPass::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around)
     // here; else most are not, and the lookups are left to the computing
     // threads.
     const bool lookUpNow = now || LookUpNow();
-    const bool reused = TakeKnown(X, Y, position, oldSlot, centre, !atEdge && lookUpNow);
-    if (reused) {
+    if (TakeKnown(X, Y, position, oldSlot, centre, !atEdge && lookUpNow)) {
         ++TInfiniteLifeField::FStepCounts.Reused;
         FRecords.push_back(position);
         return;
     }
     position.Result = 0;
-    if (now) {
+    if (now)
         ComputeNow(X, Y, Around, &position, oldSlot, atEdge);
-    } else {
-        Defer(X, Y, Around, &position, oldSlot);
-        FPending.back().Recall = !lookUpNow;
-    }
+    else
+        Defer(X, Y, Around, &position, oldSlot, !lookUpNow);
 }
 
 // Computes a position with the table kernel during the sweep; with reuse,

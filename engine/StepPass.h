@@ -23,8 +23,9 @@
 // cells) and every write gives new ones; the records and the memo map what a
 // position reads (its Key) to the identities of its results; a field's
 // content version changes with every change of its storage; after a pass no
-// block is empty and no line is without a block; when a pass fails, what it
-// stored is a sound field.
+// block is empty and no line is without a block (during one, a deferred
+// position's block is stored before its cells are known); when a pass fails,
+// what it stored is a sound field.
 //
 // Glossary:
 //   position    a block's place in the destination, computed from the 3 x 3
@@ -181,7 +182,7 @@ private:
 
     // Deferred positions and the helper threads (StepDeferred.cpp).
     void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around, const TRecord* Position,
-               TLifeBlock** OldSlot);
+               TLifeBlock** OldSlot, bool Recall);
     TPendingPosition& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot);
     void FinishPending() noexcept;
     void FindLeaders() noexcept;
