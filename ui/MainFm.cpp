@@ -112,6 +112,8 @@ void TMainForm::ConnectCommands() {
     connect(ViewZoomOut, &QAction::triggered, this, Guarded([this] { ViewZoomOutClick(); }));
     connect(ViewCenter, &QAction::triggered, this, Guarded([this] { ViewCenterClick(); }));
     connect(ViewGoToCell, &QAction::triggered, this, Guarded([this] { ViewGoToCellClick(); }));
+    connect(ViewGoToGeneration, &QAction::triggered, this,
+            Guarded([this] { ViewGoToGenerationClick(); }));
     connect(ViewFit, &QAction::triggered, this, Guarded([this] { ViewFitClick(); }));
     connect(ButtonFit, &QToolButton::clicked, this, Guarded([this] { ButtonFitClick(); }));
     connect(ViewParams, &QAction::triggered, this, Guarded([this] { ViewParamsClick(); }));

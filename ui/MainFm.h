@@ -111,6 +111,9 @@ public:
     void FitPattern();
     // Asks for a cell and centres it, with the run paused.
     void GoToCell();
+    // Computes the generation the user names from the current field with
+    // HashLife, cancellable; shows it unless it does not fit the field.
+    void GoToGeneration();
     void ResetScrollBars();
     void SetScrollSteps();
     void UpdateOrigin();
@@ -199,6 +202,7 @@ public:
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
     QAction* ViewGoToCell = nullptr;
+    QAction* ViewGoToGeneration = nullptr;
     QAction* ViewFit = nullptr;
     QToolButton* ButtonFit = nullptr;
     QAction* ViewParams = nullptr;
@@ -297,6 +301,7 @@ private:
     void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FZoom)); }
     void ComboBoxZoomChange(int Index) { SetZoom(ZoomOfItemIndex(Index)); }
     void ViewGoToCellClick() { GoToCell(); }
+    void ViewGoToGenerationClick() { GoToGeneration(); }
     void ViewFitClick() { FitPattern(); }
     void ButtonFitClick() { FitPattern(); }
     void ShowZoom(int16_t Zoom);

@@ -93,6 +93,8 @@ void TMainForm::CreateMenus() {
     MenuView->addSeparator();
     ViewCenter = AddMenuItem(MenuView, "&Center", Qt::Key_Backspace);
     ViewGoToCell = AddMenuItem(MenuView, "&Go To Cell...", Qt::CTRL | Qt::Key_G);
+    ViewGoToGeneration =
+        AddMenuItem(MenuView, "Go To Ge&neration...", Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     ViewFit = AddMenuItem(MenuView, "&Fit Pattern", Qt::Key_F);
     MenuView->addSeparator();
     ViewParams = AddMenuItem(MenuView, "&Options...");

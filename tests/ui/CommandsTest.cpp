@@ -137,6 +137,7 @@ private slots:
               {"-", none, true},
               {"&Center", QKeySequence(Qt::Key_Backspace), true},
               {"&Go To Cell...", QKeySequence(Qt::CTRL | Qt::Key_G), true},
+              {"Go To Ge&neration...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), true},
               {"&Fit Pattern", QKeySequence(Qt::Key_F), true},
               {"-", none, true},
               {"&Options...", none, true}}},
