@@ -18,12 +18,6 @@ constexpr size_t SmallestBitmap = 26;
 // Plaintext is told from a text grid by its first lines only.
 constexpr size_t CellsLinesLooked = 64;
 
-bool IsRleHeaderLine(std::string_view Line) {
-    const std::string_view text = Trim(Line);
-    return !text.empty() && (text[0] == 'x' || text[0] == 'X') &&
-           Trim(text.substr(1)).substr(0, 1) == "=";
-}
-
 // The first line that is not blank, and with SkipHash not a "#" line either.
 std::string_view FirstLine(std::string_view Data, bool SkipHash) {
     for (size_t start = 0; start < Data.size();) {

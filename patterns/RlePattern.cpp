@@ -67,12 +67,6 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
     SetPosition(Pattern, *x, *y);
 }
 
-bool IsHeader(std::string_view Line) {
-    const std::string_view text = Trim(Line);
-    return !text.empty() && (text[0] == 'x' || text[0] == 'X') &&
-           Trim(text.substr(1)).substr(0, 1) == "=";
-}
-
 // The size a header gives; the runs themselves say where the cells are, so
 // it serves only to notice cells beyond it.
 struct THeaderSize {
@@ -301,7 +295,7 @@ size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern, std::optional<T
         const std::string_view line = Data.substr(start, end - start);
         if (StartsWith(line, "#")) {
             ReadHashLine(line, index, Pattern);
-        } else if (IsHeader(line)) {
+        } else if (IsRleHeaderLine(line)) {
             Size = ReadHeader(line, index);
             return NextLineStart(Data, end);
         } else if (!Trim(line).empty()) {
@@ -323,6 +317,12 @@ void WarnBeyondHeader(const std::optional<THeaderSize>& Size, TRlePattern& Patte
 }
 
 } // namespace
+
+bool IsRleHeaderLine(std::string_view Line) {
+    const std::string_view text = Trim(Line);
+    return !text.empty() && (text[0] == 'x' || text[0] == 'X') &&
+           Trim(text.substr(1)).substr(0, 1) == "=";
+}
 
 TRlePattern ParseRle(std::string_view Data) {
     TRlePattern pattern{{}, false, 0, 0, {}};

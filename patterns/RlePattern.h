@@ -22,6 +22,9 @@ struct TRlePattern {
     std::vector<std::string> Warnings;
 };
 
+// Whether Line is an RLE header: "x =" first, blanks aside, in either case.
+bool IsRleHeaderLine(std::string_view Line);
+
 // TQuorvanError with the line number for anything that is not RLE, and for a
 // rule other than Conway's. Blank and "#" lines may come before the header.
 TRlePattern ParseRle(std::string_view Data);
