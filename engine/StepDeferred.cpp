@@ -166,8 +166,8 @@ bool TStepPass::RecallPending(TPendingPosition& Pending) const {
         return true;
     }
     const TLifeBlock* centre = Pending.Around.Block[4];
-    const bool centreBears = centre != nullptr && centre->Identity == content->Identity;
-    if (Pending.Old != nullptr && Pending.Old->Identity == content->Identity) {
+    const bool centreBears = Bears(centre, content->Identity);
+    if (Bears(Pending.Old, content->Identity)) {
         if (centreBears)
             TakeIdentitiesAndRows(*centre, block);
     } else if (centreBears) {

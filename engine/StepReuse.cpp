@@ -58,16 +58,16 @@ bool TStepPass::TakeBorneResult(int32_t X, int32_t Y, uint64_t Result, TLifeBloc
                                 const TLifeBlock* Centre) {
     if (Result == 0)
         return true;
-    if (OldSlot != nullptr && (*OldSlot)->Identity == Result) {
+    if (OldSlot != nullptr && Bears(*OldSlot, Result)) {
         TLifeBlock& old = *AppendOld(X, Y, *OldSlot);
         *OldSlot = nullptr;
         // The same cells in the source may be better known (a written block
         // knows neither its empty edges nor its exact rows): take that.
-        if (Centre != nullptr && Centre->Identity == Result)
+        if (Bears(Centre, Result))
             TakeIdentitiesAndRows(*Centre, old);
         return true;
     }
-    if (Centre != nullptr && Centre->Identity == Result) {
+    if (Bears(Centre, Result)) {
         CopyCellsAndIdentities(*Centre, *AppendNew(X, Y));
         return true;
     }
@@ -100,7 +100,7 @@ TLifeBlock* TStepPass::AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLi
 // position being computed, when it bears Result; else nullptr.
 TLifeBlock** TStepPass::StageBearer(int16_t Stage, uint64_t Result) const {
     TLifeBlock** slot = FStageSlots[Stage - 1];
-    return slot != nullptr && *slot != nullptr && (*slot)->Identity == Result ? slot : nullptr;
+    return slot != nullptr && Bears(*slot, Result) ? slot : nullptr;
 }
 
 // Stores a later Stage's result Result (0: no live cell) at (X, Y), and
@@ -116,16 +116,16 @@ TLifeBlock* TStepPass::StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t 
     if (TLifeBlock** oldSlot = StageBearer(Stage, Result)) {
         TLifeBlock* block = AppendStageBlock(Stage, X, Y, oldSlot);
         // As in TakeBorneResult, the source may know the same cells better.
-        if (block != nullptr && Centre != nullptr && Centre->Identity == Result)
+        if (block != nullptr && Bears(Centre, Result))
             TakeIdentitiesAndRows(*Centre, *block);
         return block;
     }
     TLifeBlock* block = AppendStageBlock(Stage, X, Y, nullptr);
     if (block == nullptr)
         return nullptr;
-    const TLifeBlock* bearer = Centre != nullptr && Centre->Identity == Result ? Centre : nullptr;
+    const TLifeBlock* bearer = Bears(Centre, Result) ? Centre : nullptr;
     for (int16_t stage = static_cast<int16_t>(Stage - 1); bearer == nullptr && stage >= 0; --stage)
-        if (Earlier[stage] != nullptr && Earlier[stage]->Identity == Result)
+        if (Bears(Earlier[stage], Result))
             bearer = Earlier[stage];
     if (bearer != nullptr)
         CopyCellsAndIdentities(*bearer, *block);
@@ -144,8 +144,8 @@ bool TStepPass::TakeRecorded(int32_t X, int32_t Y, const TRecord& Position, TLif
     std::copy_n(Position.Ahead, depth - 1, results + 1);
     for (int16_t stage = 0; stage < depth; ++stage) {
         const uint64_t result = results[stage];
-        bool borne = result == 0 || (Centre != nullptr && Centre->Identity == result) ||
-                     (stage == 0 && OldSlot != nullptr && (*OldSlot)->Identity == result) ||
+        bool borne = result == 0 || Bears(Centre, result) ||
+                     (stage == 0 && OldSlot != nullptr && Bears(*OldSlot, result)) ||
                      (stage > 0 && StageBearer(stage, result) != nullptr);
         for (int16_t before = 0; !borne && before < stage; ++before)
             borne = results[before] == result;

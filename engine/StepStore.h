@@ -87,6 +87,11 @@ private:
     int16_t FOldBlock = 0;
 };
 
+// Whether Block is there and holds the cells that Identity names.
+inline bool Bears(const TLifeBlock* Block, uint64_t Identity) {
+    return Block != nullptr && Block->Identity == Identity;
+}
+
 // The edge identities and row ranges of a block with the same cells.
 template <typename TFrom> void TakeIdentitiesAndRows(const TFrom& From, TLifeBlock& To) {
     std::memcpy(To.EdgeIdentity, From.EdgeIdentity, sizeof To.EdgeIdentity);
