@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -410,6 +411,10 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
 }
 
 void TMainForm::ComputeBatch() {
+    if (ViewOptions->ShowEvery == ShowAsFastAsPossible) {
+        ComputeForAFrame();
+        return;
+    }
     int32_t count = ViewOptions->ShowEvery;
     const int64_t stop = ViewOptions->StopGeneration;
     if (stop > FGeneration && FGeneration + count >= stop) {
@@ -419,6 +424,27 @@ void TMainForm::ComputeBatch() {
     FNextField->CalcGenerations(*FField, static_cast<int16_t>(count));
     FGeneration += count;
     std::swap(FField, FNextField);
+    FComputeNext = 0;
+}
+
+// Drawing more often than the screen refreshes would only slow the run: the
+// generations between two displays are as many as 16 ms of computing give,
+// read on the real clock, which the display's delay does not use.
+void TMainForm::ComputeForAFrame() {
+    constexpr auto Frame = std::chrono::milliseconds(16);
+    constexpr int16_t PassGenerations = 8;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t stop = ViewOptions->StopGeneration;
+    do {
+        int16_t count = PassGenerations;
+        if (stop > FGeneration && FGeneration + count >= stop) {
+            count = static_cast<int16_t>(stop - FGeneration);
+            FStopRequest = 1;
+        }
+        FNextField->CalcGenerations(*FField, count);
+        FGeneration += count;
+        std::swap(FField, FNextField);
+    } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame);
     FComputeNext = 0;
 }
 

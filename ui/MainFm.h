@@ -284,6 +284,8 @@ private:
     void SetStopGeneration(int64_t Value);
     void BeginRun();
     void ComputeBatch();
+    // "As fast as possible": passes of 8 generations for about one screen refresh.
+    void ComputeForAFrame();
     TQtCanvas& FieldCanvas();
 
     void FileNewClick() { NewField(); }

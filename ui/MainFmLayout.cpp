@@ -153,7 +153,7 @@ void TMainForm::CreateOptionLists() {
     ComboBoxShow =
         NewToolBarList(ToolBar, "ComboBoxShow", "Show",
                        {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
-                        "Every 5th gen.", "Every 6th gen.", "Every 7th gen."},
+                        "Every 5th gen.", "Every 6th gen.", "Every 7th gen.", "As fast as possible"},
                        212, 137);
     ComboBoxDelay = NewToolBarList(ToolBar, "ComboBoxDelay", "Delay",
                                    {"None", "0.2 second", "0.5 second", "1 second"}, 356, 105);

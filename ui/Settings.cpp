@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "RecentFiles.h"
+#include "VParamDg.h"
 #include "ViewScale.h"
 
 #include <QSettings>
@@ -84,7 +85,7 @@ TKeptState ReadKeptState(QSettings& Settings, const TDialogFilters& Filters) {
     Settings.allKeys();
     if (Settings.status() != QSettings::NoError)
         return state;
-    if (const auto showEvery = InRange(Settings, KeyShowEvery, 1, 7))
+    if (const auto showEvery = InRange(Settings, KeyShowEvery, 1, ShowAsFastAsPossible))
         state.ShowEvery = *showEvery;
     if (const auto delayIndex = InRange(Settings, KeyDelayIndex, 0, 3))
         state.DelayIndex = static_cast<int16_t>(*delayIndex);

@@ -121,16 +121,16 @@ bool IsStopGenerationKey(char16_t Key) {
 TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Options"));
     setFont(BoldDialogFont());
-    setFixedSize(297, 215);
+    setFixedSize(297, 235);
 
     RadioGroupShow = new TRadioGroup(
         QStringLiteral("&Show"),
         {QStringLiteral("Every generation"), QStringLiteral("Every 2nd generation"),
          QStringLiteral("Every 3rd generation"), QStringLiteral("Every 4th generation"),
          QStringLiteral("Every 5th generation"), QStringLiteral("Every 6th generation"),
-         QStringLiteral("Every 7th generation")},
+         QStringLiteral("Every 7th generation"), QStringLiteral("As fast as possible")},
         this);
-    RadioGroupShow->setGeometry(8, 8, 153, 161);
+    RadioGroupShow->setGeometry(8, 8, 153, 181);
     RadioGroupDelay = new TRadioGroup(QStringLiteral("&Delay"),
                                       {QStringLiteral("None"), QStringLiteral("0.2 sec"),
                                        QStringLiteral("0.5 sec"), QStringLiteral("1 sec")},
@@ -144,10 +144,10 @@ TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     EditStopGeneration->installEventFilter(this);
 
     OKBtn = NewOkButton(this);
-    OKBtn->setGeometry(64, 180, 77, 27);
+    OKBtn->setGeometry(64, 200, 77, 27);
     OKBtn->setDefault(true);
     CancelBtn = NewCancelButton(this);
-    CancelBtn->setGeometry(156, 180, 77, 27);
+    CancelBtn->setGeometry(156, 200, 77, 27);
     OKBtn->setFocus();
 }
 

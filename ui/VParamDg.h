@@ -18,11 +18,15 @@ class TRadioGroup;
 // The largest stop generation: 9223372036854775807.
 inline constexpr int64_t MaxStopGeneration = std::numeric_limits<int64_t>::max();
 
+// The Show choice "As fast as possible": each display follows as many
+// generations as about one screen refresh (16 ms) of computing gives.
+inline constexpr int32_t ShowAsFastAsPossible = 8;
+
 class TViewOptions {
 public:
     int16_t DelayIndex = 0; // row of the delay table, 0 .. 3
     int32_t DelayTime = 0;  // milliseconds; always DelayOfIndex(DelayIndex)
-    int32_t ShowEvery = 1;  // generations computed per display, 1 .. 7
+    int32_t ShowEvery = 1;  // generations computed per display, 1 .. 7, or ShowAsFastAsPossible
     // A run stops here when it is above the generation; as wide as the
     // generation counter, so that Step works at every generation.
     int64_t StopGeneration = 0;

@@ -236,7 +236,7 @@ private slots:
                     137,
                     "Show",
                     {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
-                     "Every 5th gen.", "Every 6th gen.", "Every 7th gen."}},
+                     "Every 5th gen.", "Every 6th gen.", "Every 7th gen.", "As fast as possible"}},
               TList{Form->ComboBoxDelay,
                     356,
                     105,

@@ -211,6 +211,23 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), GliderAfter(1));
     }
 
+    void asFastAsPossibleShowsManyPassesAtOnceAndStopsExactly() {
+        PutCells(*Form->FField, Glider);
+        ViewOptions->ShowEvery = ShowAsFastAsPossible;
+        ViewOptions->StopGeneration = 403;
+        Form->ViewRun->trigger();
+        // A glider's pass takes microseconds: one display follows many.
+        QVERIFY(!IdleOnce());
+        QVERIFY(Form->FGeneration > 8);
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, 403);
+        TCellSet expected;
+        for (const auto& [x, y] : GliderAfter(3))
+            expected.insert({x + 100, y + 100});
+        QCOMPARE(LiveCells(*Form->FField, 128), expected);
+    }
+
     void stepComputesOneGenerationWithTheStoppedLook() {
         PutCells(*Form->FField, Glider);
         Form->FGeneration = 41;

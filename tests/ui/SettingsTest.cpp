@@ -83,15 +83,15 @@ private slots:
         QTest::addColumn<int>("showEvery");
         QTest::addColumn<int>("delayIndex");
         QTest::addColumn<int>("zoom");
-        QTest::newRow("largest values") << QByteArray("[options]\nshowEvery=7\ndelayIndex=3\n"
+        QTest::newRow("largest values") << QByteArray("[options]\nshowEvery=8\ndelayIndex=3\n"
                                                       "[view]\nzoom=8\n")
-                                        << 7 << 3 << 8;
+                                        << 8 << 3 << 8;
         QTest::newRow("deepest zoom out") << QByteArray("[view]\nzoom=-31\n") << 1 << 0 << -31;
         QTest::newRow("show every 0, delay -1, zoom 0")
             << QByteArray("[options]\nshowEvery=0\ndelayIndex=-1\n[view]\nzoom=0\n") << 1 << 0
             << 1;
-        QTest::newRow("show every 8, delay 4, zoom 9")
-            << QByteArray("[options]\nshowEvery=8\ndelayIndex=4\n[view]\nzoom=9\n") << 1 << 0 << 1;
+        QTest::newRow("show every 9, delay 4, zoom 9")
+            << QByteArray("[options]\nshowEvery=9\ndelayIndex=4\n[view]\nzoom=9\n") << 1 << 0 << 1;
         QTest::newRow("zoom beyond the deepest") << QByteArray("[view]\nzoom=-32\n") << 1 << 0 << 1;
         QTest::newRow("not numbers")
             << QByteArray("[options]\nshowEvery=3x\ndelayIndex=2.5\n[view]\nzoom=@ByteArray(4)\n")

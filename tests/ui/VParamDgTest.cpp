@@ -189,15 +189,15 @@ void TVParamDgTest::StopGenerationKeys() {
 void TVParamDgTest::DialogShowsItsTextsAtTheDesignValues() {
     TViewParamsDlg dialog;
     QCOMPARE(dialog.windowTitle(), QString("Options"));
-    QCOMPARE(dialog.size(), QSize(297, 215));
+    QCOMPARE(dialog.size(), QSize(297, 235));
     QVERIFY(dialog.font().bold());
-    QCOMPARE(dialog.RadioGroupShow->geometry(), QRect(8, 8, 153, 161));
+    QCOMPARE(dialog.RadioGroupShow->geometry(), QRect(8, 8, 153, 181));
     QCOMPARE(dialog.RadioGroupDelay->geometry(), QRect(168, 8, 121, 105));
     QCOMPARE(dialog.PanelStopGeneration->geometry(), QRect(168, 120, 121, 49));
     QCOMPARE(dialog.EditStopGeneration->geometry(), QRect(8, 21, 105, 20));
     QCOMPARE(dialog.EditStopGeneration->parentWidget(), dialog.PanelStopGeneration);
-    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 180, 77, 27));
-    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 180, 77, 27));
+    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 200, 77, 27));
+    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 200, 77, 27));
     QVERIFY(dialog.OKBtn->isDefault());
 
     QCOMPARE(dialog.RadioGroupShow->title(), QString("&Show"));
@@ -207,10 +207,10 @@ void TVParamDgTest::DialogShowsItsTextsAtTheDesignValues() {
     const QStringList show = {"Every generation",     "Every 2nd generation",
                               "Every 3rd generation", "Every 4th generation",
                               "Every 5th generation", "Every 6th generation",
-                              "Every 7th generation"};
+                              "Every 7th generation", "As fast as possible"};
     for (int index = 0; index < show.size(); ++index)
         QCOMPARE(dialog.RadioGroupShow->Item(index)->text(), show[index]);
-    QVERIFY(!dialog.RadioGroupShow->Item(7));
+    QVERIFY(!dialog.RadioGroupShow->Item(8));
     const QStringList delay = {"None", "0.2 sec", "0.5 sec", "1 sec"};
     for (int index = 0; index < delay.size(); ++index)
         QCOMPARE(dialog.RadioGroupDelay->Item(index)->text(), delay[index]);
