@@ -9,17 +9,18 @@ namespace {
 const char* const UsageLine = "usage: quorvan [pattern-file] | --help | --version\n";
 
 TCommandLine UsageError(const QString& Message) {
-    return {caUsageError, {},
+    return {caUsageError,
+            {},
             "quorvan: " + Message + "\n" + UsageLine + "Try 'quorvan --help' for more.\n"};
 }
 
 // The options QApplication takes for itself: accepted and left to it, so that
 // the line can be judged before there is an application (and a display).
 void AddQtOptions(QCommandLineParser& Parser) {
-    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
-                             "stylesheet", "session", "display", "geometry", "title", "name",
-                             "visual", "dialogs"}) {
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "style", "stylesheet", "session", "display", "geometry",
+          "title", "name", "visual", "dialogs"}) {
         QCommandLineOption option(name, {}, "value");
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         Parser.addOption(option);

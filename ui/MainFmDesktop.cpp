@@ -77,7 +77,8 @@ void TMainForm::CreateDesktopCommands() {
     ViewRunStop->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(ViewRunStop);
-    connect(ViewRunStop, &QAction::triggered, this, [this] { RunGuarded([this] { RunStopToggle(); }); });
+    connect(ViewRunStop, &QAction::triggered, this,
+            [this] { RunGuarded([this] { RunStopToggle(); }); });
     new TFieldEnterKey(*this);
 }
 

@@ -16,23 +16,29 @@ void TCommandLineTest::DecidesWhatTheProgramDoes_data() {
     QTest::addColumn<QString>("patternFile");
     // A piece the text must hold: the version, the option named in an error.
     QTest::addColumn<QString>("textHolds");
-    QTest::newRow("nothing") << QStringList{} << int(caOpenWindow) << "" << "";
+    QTest::newRow("nothing") << QStringList{} << int(caOpenWindow) << ""
+                             << "";
     QTest::newRow("a file") << QStringList{"glider.rle"} << int(caOpenWindow) << "glider.rle"
                             << "";
     QTest::newRow("a file named like an option after --")
-        << QStringList{"--", "--version"} << int(caOpenWindow) << "--version" << "";
+        << QStringList{"--", "--version"} << int(caOpenWindow) << "--version"
+        << "";
     QTest::newRow("Qt's own options are left to Qt")
         << QStringList{"-style", "fusion", "-reverse", "-platform=offscreen", "a.rle"}
-        << int(caOpenWindow) << "a.rle" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << int(caShowHelp) << "" << "--version";
+        << int(caOpenWindow) << "a.rle"
+        << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int(caShowHelp) << ""
+                            << "--version";
     QTest::newRow("-h with a file") << QStringList{"-h", "a.rle"} << int(caShowHelp) << ""
                                     << "usage: quorvan [pattern-file]";
     QTest::newRow("--version") << QStringList{"--version"} << int(caShowVersion) << ""
                                << "quorvan " EXPECTED_VERSION "\n";
     QTest::newRow("-v") << QStringList{"-v"} << int(caShowVersion) << "" << EXPECTED_VERSION;
     QTest::newRow("unknown long option")
-        << QStringList{"--frobnicate", "a.rle"} << int(caUsageError) << "" << "frobnicate";
-    QTest::newRow("unknown short option") << QStringList{"-x"} << int(caUsageError) << "" << "x";
+        << QStringList{"--frobnicate", "a.rle"} << int(caUsageError) << ""
+        << "frobnicate";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << int(caUsageError) << ""
+                                          << "x";
     QTest::newRow("two files") << QStringList{"a.rle", "b.rle"} << int(caUsageError) << ""
                                << "one pattern file only";
 }

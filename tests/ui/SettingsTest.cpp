@@ -2,20 +2,20 @@
 // settings file, a damaged file gives the defaults, a window's state comes
 // back in the next window; File > Open Recent, the title, the command line's
 // neighbours the standard shortcuts. The settings live in a temporary folder.
+#include "Settings.h"
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "PaintBox.h"
 #include "RecentFiles.h"
-#include "Settings.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,8 +104,8 @@ private slots:
         QFETCH(int, showEvery);
         QFETCH(int, delayIndex);
         QFETCH(int, zoom);
-        const TKeptState state =
-            ReadLines(Folder.filePath(QString("values %1.conf").arg(QTest::currentDataTag())), lines);
+        const TKeptState state = ReadLines(
+            Folder.filePath(QString("values %1.conf").arg(QTest::currentDataTag())), lines);
         QCOMPARE(state.ShowEvery, showEvery);
         QCOMPARE(int(state.DelayIndex), delayIndex);
         QCOMPARE(int(state.Zoom), zoom);
@@ -138,7 +138,8 @@ private slots:
     }
     void ADamagedFileGivesTheDefaultsThroughout() {
         QFETCH(QByteArray, lines);
-        const QString path = Folder.filePath(QString("damaged %1.conf").arg(QTest::currentDataTag()));
+        const QString path =
+            Folder.filePath(QString("damaged %1.conf").arg(QTest::currentDataTag()));
         QVERIFY(ReadLines(path, lines) == TKeptState{});
         // The window, too, starts as on a first start, and goes on.
         WriteLines(SettingsFile(), lines);
