@@ -252,7 +252,8 @@ bool TBlockMemo::FindStages(const TMemoKey& Key, uint64_t Hash, int Stages,
     if (FTransitionHashes[slot] == 0 || transition.Stages != Stages)
         return false;
     Results[0] = transition.Result;
-    std::copy_n(FStageResults + transition.LaterStages, Stages - 1, Results + 1);
+    if (Stages > 1)
+        std::copy_n(FStageResults + transition.LaterStages, Stages - 1, Results + 1);
     return true;
 }
 

@@ -307,14 +307,8 @@ void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, T
     FRecords.push_back(*Position);
 }
 
-// Whether a position of block row Y, deferred, would pass a limit: a
-// deferred position takes its block before its cells are known, so where the
-// pending positions, once finished, leave no room, the position is computed
-// at once and stored only when it holds a live cell. A pass that looks ahead
-// never comes near a limit (its source is small).
-bool TStepPass::DeferPassesLimit(int32_t Y) {
-    if (FDepth > 1 || !FStore.PassesLimit(Y))
-        return false;
+// At a limit: whether there is still no room once the pending positions are finished.
+bool TStepPass::FinishBeforeLimit(int32_t Y) {
     FinishPending();
     return FStore.PassesLimit(Y);
 }

@@ -141,7 +141,15 @@ private:
     void ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TRecord* Position,
                     TLifeBlock** OldSlot, bool AtEdge);
     TLifeBlock* StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around);
-    bool DeferPassesLimit(int32_t Y);
+    // Whether a position of block row Y, deferred, would pass a limit: a
+    // deferred position takes its block before its cells are known, so where
+    // the pending positions, once finished, leave no room, the position is
+    // computed at once and stored only when it holds a live cell. A pass that
+    // looks ahead never comes near a limit (its source is small).
+    bool DeferPassesLimit(int32_t Y) {
+        return FDepth == 1 && FStore.PassesLimit(Y) && FinishBeforeLimit(Y);
+    }
+    bool FinishBeforeLimit(int32_t Y);
     TLifeBlock* AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing);
     TLifeBlock* AppendNew(int32_t X, int32_t Y);
     void FindStageSlots(int32_t X, int32_t Y);

@@ -153,6 +153,8 @@ bool TStepPass::TakeRecorded(int32_t X, int32_t Y, const TRecord& Position, TLif
             return false;
     }
     TakeBorneResult(X, Y, results[0], OldSlot, Centre);
+    if (depth == 1)
+        return true;
     TLifeBlock* earlier[MaxGenerations] = {results[0] != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage)
         earlier[stage] = StoreStage(stage, X, Y, results[stage], nullptr, earlier, Centre);
@@ -174,6 +176,8 @@ bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBloc
     Position.Result = identity(contents[0]);
     if (!TakeBorneResult(X, Y, Position.Result, OldSlot, Centre))
         CopyCellsAndIdentities(*contents[0], *AppendNew(X, Y));
+    if (depth == 1)
+        return true;
     TLifeBlock* earlier[MaxGenerations] = {Position.Result != 0 ? FStore.Last() : nullptr};
     for (int16_t stage = 1; stage < depth; ++stage) {
         Position.Ahead[stage - 1] = identity(contents[stage]);

@@ -101,13 +101,6 @@ TLifeBlock** TStepStore::OldBlockAt(int32_t X, int32_t Y) {
     return nullptr;
 }
 
-bool TStepStore::PassesLimit(int32_t Y) const {
-    const int16_t count = FField.FLineCount;
-    if (count == 0 || FField.MassLines[count - 1]->Key != Y)
-        return count >= MassLimit;
-    return FField.MassLines[count - 1]->BlockCount >= MassLimit;
-}
-
 // Behind everything stored so far: Existing when given, else a new block.
 TLifeBlock* TStepStore::Append(int32_t X, int32_t Y, TLifeBlock* Existing) {
     TInfiniteLifeField& field = FField;
@@ -130,20 +123,6 @@ TLifeBlock* TStepStore::Append(int32_t X, int32_t Y, TLifeBlock* Existing) {
     return Existing;
 }
 
-TLifeBlock* TStepStore::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
-    return Append(X, Y, Existing);
-}
-
-TLifeBlock* TStepStore::AppendNew(int32_t X, int32_t Y) {
-    if (FSpares.Blocks.empty())
-        return Append(X, Y, nullptr);
-    TLifeBlock* block = FSpares.Blocks.back();
-    Append(X, Y, block);
-    FSpares.Blocks.pop_back();
-    block->Key = X;
-    return block;
-}
-
 // A new last line, in a spare line's storage when there is one (it keeps its
 // capacity), which stays a spare when the append fails.
 void TStepStore::AppendLine(int32_t Key) {
@@ -157,11 +136,6 @@ void TStepStore::AppendLine(int32_t Key) {
     FSpares.Lines.pop_back();
     line->Key = Key;
     field.MassLines[field.FLineCount - 1] = line;
-}
-
-TLifeBlock* TStepStore::Last() const {
-    const TLifeLine& line = *FField.MassLines[FField.FLineCount - 1];
-    return line.MassBlocks[line.BlockCount - 1];
 }
 
 void TStepStore::DropEmptyBlocks() {

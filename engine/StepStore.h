@@ -87,6 +87,32 @@ private:
     int16_t FOldBlock = 0;
 };
 
+inline bool TStepStore::PassesLimit(int32_t Y) const {
+    const int16_t count = FField.FLineCount;
+    if (count == 0 || FField.MassLines[count - 1]->Key != Y)
+        return count >= MassLimit;
+    return FField.MassLines[count - 1]->BlockCount >= MassLimit;
+}
+
+inline TLifeBlock* TStepStore::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
+    return Append(X, Y, Existing);
+}
+
+inline TLifeBlock* TStepStore::AppendNew(int32_t X, int32_t Y) {
+    if (FSpares.Blocks.empty())
+        return Append(X, Y, nullptr);
+    TLifeBlock* block = FSpares.Blocks.back();
+    Append(X, Y, block);
+    FSpares.Blocks.pop_back();
+    block->Key = X;
+    return block;
+}
+
+inline TLifeBlock* TStepStore::Last() const {
+    const TLifeLine& line = *FField.MassLines[FField.FLineCount - 1];
+    return line.MassBlocks[line.BlockCount - 1];
+}
+
 // Whether Block is there and holds the cells that Identity names.
 inline bool Bears(const TLifeBlock* Block, uint64_t Identity) {
     return Block != nullptr && Block->Identity == Identity;
