@@ -168,7 +168,10 @@ bool TStepPass::TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBloc
                               const TLifeBlock* Centre) {
     const int16_t depth = FDepth;
     const TMemoContent* contents[MaxGenerations] = {};
-    if (!FMemo.FindStages(MemoKeyOf(Position), Position.KeyHash, depth, contents))
+    // A key of one stage is found without the later stages' bookkeeping.
+    const TMemoKey key = MemoKeyOf(Position);
+    if (depth == 1 ? !FMemo.Find(key, Position.KeyHash, contents[0])
+                   : !FMemo.FindStages(key, Position.KeyHash, depth, contents))
         return false;
     const auto identity = [](const TMemoContent* Content) {
         return Content == nullptr ? uint64_t{0} : Content->Identity;
