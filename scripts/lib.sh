@@ -31,9 +31,9 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-ba
 # X input, window geometry and screenshots.
 E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 
-# What the install test needs: the validators of the menu entry, the metainfo,
-# the MIME types and the manual pages.
-INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db
+# What the install and package tests need: the validators of the menu entry,
+# the metainfo, the MIME types and the manual pages, and the package tools.
+INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db dpkg-dev
     libxml2-utils)
 
 # Configures and builds one build directory: build_tree DIR [cmake options...]

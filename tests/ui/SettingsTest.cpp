@@ -88,8 +88,7 @@ private slots:
                                         << 8 << 3 << 8;
         QTest::newRow("deepest zoom out") << QByteArray("[view]\nzoom=-31\n") << 1 << 0 << -31;
         QTest::newRow("show every 0, delay -1, zoom 0")
-            << QByteArray("[options]\nshowEvery=0\ndelayIndex=-1\n[view]\nzoom=0\n") << 1 << 0
-            << 1;
+            << QByteArray("[options]\nshowEvery=0\ndelayIndex=-1\n[view]\nzoom=0\n") << 1 << 0 << 1;
         QTest::newRow("show every 9, delay 4, zoom 9")
             << QByteArray("[options]\nshowEvery=9\ndelayIndex=4\n[view]\nzoom=9\n") << 1 << 0 << 1;
         QTest::newRow("zoom beyond the deepest") << QByteArray("[view]\nzoom=-32\n") << 1 << 0 << 1;
