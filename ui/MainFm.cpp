@@ -584,12 +584,12 @@ int16_t TMainForm::DeepestZoomNow() const {
 
 // A larger area needs fewer zoom-out scales to show the whole board: a zoom
 // beyond them becomes the deepest one left.
+// The list gets its items first, so that it can show a zoom-out scale set
+// before the window had its size (one kept in the settings).
 void TMainForm::FieldAreaResized() {
     const int16_t deepest = DeepestZoomNow();
-    if (FZoom < deepest)
-        ShowZoom(deepest);
     ShowZoomItems(deepest);
-    ViewZoomOut->setEnabled(FZoom > deepest);
+    ShowZoom(std::max(FZoom, deepest));
 }
 
 // The zoom list holds "1x" to "8x" and then the zoom-out scales down to Deepest.

@@ -207,6 +207,24 @@ private slots:
         QCOMPARE(ViewOptions->ShowEvery, 1);
     }
 
+    // As the program starts: the settings are applied before the window is
+    // shown and its field area has a size, so the zoom-out items do not exist yet.
+    void AKeptZoomOutScaleShowsInTheZoomList() {
+        {
+            QSettings settings;
+            TKeptState state;
+            state.Zoom = -4;
+            WriteKeptState(settings, state);
+        }
+        SetErrorBoxHook([this](const std::string& message) { Errors.push_back(message); });
+        Form = std::make_unique<TMainForm>();
+        Form->KeepSettings();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QCOMPARE(int(Form->FZoom), -4);
+        QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:16"));
+    }
+
     void RecentFilesLeadWithTheNewestEachOnce() {
         TRecentFiles recent;
         for (int index = 0; index < 12; ++index)
