@@ -685,8 +685,13 @@ void TMainForm::ViewCenterClick() {
 // ---- Mouse editing ----
 
 void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y) {
-    const bool inside = FField->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
-    if (EditMouseDown(Button, inside) || !inside)
+    // A selection or a paste takes any square of the board, also zoomed out;
+    // the pen only a whole cell.
+    const bool onSquare =
+        FField->SquareAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
+    const bool inside =
+        onSquare && FField->CellInView(FCursorX, FCursorY, FOriginX, FOriginY, FZoom);
+    if (EditMouseDown(Button, onSquare) || !inside)
         return;
     const bool strokeBegins = FDrawing == 0 && FErasing == 0;
     uint8_t value = 0;

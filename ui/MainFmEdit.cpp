@@ -11,6 +11,7 @@
 #include "MsgBox.h"
 #include "PaintBox.h"
 #include "QtCanvas.h"
+#include "ViewScale.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -83,6 +84,18 @@ void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
             if (Grid.Cell(static_cast<int32_t>(column), static_cast<int32_t>(row)))
                 Painter.fillRect(static_cast<int>(Field.PixelOfColumn(X + column)),
                                  static_cast<int>(Field.PixelOfRow(Y + row)), size, size, Color);
+}
+
+// The cells of the view's squares from the one of cell (X1, Y1) to the one of
+// (X2, Y2), both first cells of their squares: zoomed out, a selection holds
+// every cell its outline shows.
+TCellRect SquaresBetween(const TViewInfiniteLifeField& Field, int32_t X1, int32_t Y1, int32_t X2,
+                         int32_t Y2) {
+    const auto lastCell = [&](int32_t First) {
+        return ClampToBoard(int64_t{First} + (int64_t{1} << Field.FShrink) - 1);
+    };
+    return {std::min(X1, X2), std::min(Y1, Y2), lastCell(std::max(X1, X2)),
+            lastCell(std::max(Y1, Y2))};
 }
 
 } // namespace
@@ -331,7 +344,7 @@ bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
         FSelecting = 1;
         FSelectX = FCursorX;
         FSelectY = FCursorY;
-        FEditing.Select({FCursorX, FCursorY, FCursorX, FCursorY});
+        FEditing.Select(SquaresBetween(*FField, FSelectX, FSelectY, FCursorX, FCursorY));
         UpdateEditMenu();
         RepaintAll();
         return true;
@@ -346,8 +359,7 @@ bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
 
 bool TMainForm::EditMouseMove() {
     if (FSelecting != 0) {
-        FEditing.Select({std::min(FSelectX, FCursorX), std::min(FSelectY, FCursorY),
-                         std::max(FSelectX, FCursorX), std::max(FSelectY, FCursorY)});
+        FEditing.Select(SquaresBetween(*FField, FSelectX, FSelectY, FCursorX, FCursorY));
         RepaintAll();
         return true;
     }

@@ -214,13 +214,27 @@ bool TViewInfiniteLifeField::IsWholeCell(int32_t X, int32_t Y) const {
 bool TViewInfiniteLifeField::CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
                                          int32_t PixelY, int32_t OriginX, int32_t OriginY,
                                          int32_t Zoom) {
+    return CellOnBoardAtPoint(CellX, CellY, PixelX, PixelY, OriginX, OriginY, Zoom) &&
+           IsWholeCell(CellX, CellY);
+}
+
+bool TViewInfiniteLifeField::SquareAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
+                                           int32_t PixelY, int32_t OriginX, int32_t OriginY,
+                                           int32_t Zoom) {
+    const bool onBoard = CellOnBoardAtPoint(CellX, CellY, PixelX, PixelY, OriginX, OriginY, Zoom);
+    return onBoard && PixelX >= 0 && PixelY >= 0 && PixelX < FAreaWidth && PixelY < FAreaHeight;
+}
+
+bool TViewInfiniteLifeField::CellOnBoardAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX,
+                                                int32_t PixelY, int32_t OriginX, int32_t OriginY,
+                                                int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
     const int32_t pixels = PixelsPerUnit(Zoom);
     const int64_t cellX = FirstCellOfUnit(FLeftUnit + PixelX / pixels, FShrink);
     const int64_t cellY = FirstCellOfUnit(FTopUnit + PixelY / pixels, FShrink);
     CellX = ClampToBoard(cellX);
     CellY = ClampToBoard(cellY);
-    return OnBoard(cellX) && OnBoard(cellY) && IsWholeCell(CellX, CellY);
+    return OnBoard(cellX) && OnBoard(cellY);
 }
 
 bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY,

@@ -44,6 +44,10 @@ public:
     // Zoomed out no cell is editable: a pixel stands for many.
     bool CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                      int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    // The same cell; true at every scale when the pixel shows a square of the
+    // board inside the field area, where a selection or a paste can be placed.
+    bool SquareAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
+                       int32_t OriginX, int32_t OriginY, int32_t Zoom);
     bool CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY, int32_t Zoom);
     // The first pixel column (row) of the unit that holds cell column X (row
     // Y) in the last computed view; outside the area for cells outside it.
@@ -68,6 +72,9 @@ public:
 
 private:
     bool IsWholeCell(int32_t X, int32_t Y) const;
+    // Stores the cell as CellAtPoint does; true when the pixel's square lies on the board.
+    bool CellOnBoardAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
+                            int32_t OriginX, int32_t OriginY, int32_t Zoom);
     void DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY);
     void DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount);
     void FillBeyondBoard(TCanvas& Canvas, int32_t FirstRow, int32_t EndRow, int32_t Zoom) const;

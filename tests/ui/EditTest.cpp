@@ -30,6 +30,13 @@ private:
                            (Y - Form->FField->FTopCell) * zoom + zoom / 2);
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
+    // The pixel that shows cell (X, Y), at any zoom.
+    QPoint SquarePoint(int32_t X, int32_t Y) {
+        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const QPoint pixel(static_cast<int>(Form->FField->PixelOfColumn(X)),
+                           static_cast<int>(Form->FField->PixelOfRow(Y)));
+        return Form->PaintBoxField->mapTo(Form.get(), pixel);
+    }
     void Drag(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Qt::KeyboardModifiers Keys = {}) {
         QTest::mousePress(Window(), Qt::LeftButton, Keys, CellPoint(X0, Y0));
         QTest::mouseMove(Window(), CellPoint(X1, Y1));
@@ -157,6 +164,31 @@ private slots:
         Key(Qt::Key_V, Qt::ControlModifier);
         Key(Qt::Key_Escape);
         QVERIFY(!Form->FEditing.Pasting());
+    }
+
+    // Zoomed out a pixel stands for a square of cells: a Shift-drag selects
+    // the whole squares its outline shows, and a click places a paste on the
+    // first cell of its square.
+    void zoomedOutSelectionAndPasteTakeWholeSquares() {
+        Form->SetZoom(-2); // 1:4
+        PutCells(*Form->FField, Glider);
+        Form->RepaintAll();
+        QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(0, 0));
+        QTest::mouseMove(Window(), SquarePoint(5, 2));
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(5, 2));
+        QVERIFY(Form->FEditing.Selection().has_value());
+        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 7, 3}));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(QGuiApplication::clipboard()->text().startsWith("x = 8, y = 4"),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseMove(Window(), SquarePoint(42, 21));
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, SquarePoint(42, 21));
+        QVERIFY(!Form->FEditing.Pasting());
+        TCellSet both = Glider;
+        both.merge(Shifted(Glider, 40, 20));
+        QCOMPARE(LiveCells(*Form->FField), both);
     }
 
     void selectAllTurnsAndFlipsByTheirKeys() {
