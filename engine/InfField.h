@@ -10,6 +10,10 @@
 // Inside, CalcGenerations computes the positions of a pass on helper
 // threads of its own (see TStepOptions).
 //
+// This unit keeps the storage, the cell writes and the queries;
+// CalcGenerations checks its arguments and hands the pass to TStepPass,
+// whose header tells how a pass goes, its invariants and the step's words.
+//
 // The kernel tables (life_kernel.h) must be built with BuildKernelTables before
 // the first CalcGenerations; the program does so once at start-up. Without them
 // CalcGenerations throws and leaves the destination unchanged.
