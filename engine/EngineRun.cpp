@@ -156,7 +156,12 @@ bool TEngineRun::TryHash(int64_t Until, double BlockSeconds, double Investment) 
         const auto blocks = static_cast<double>(BlockCount());
         if (blocks * FConvertSecondsPerBlock > Investment)
             return false;
-        FieldToUniverse(*FField, FUniverse);
+        try {
+            FieldToUniverse(*FField, FUniverse);
+        } catch (const TQuorvanError&) {
+            // The field does not fit HashLife's memory budget: it stays with the block engine.
+            return false;
+        }
         // Small patterns show the fixed costs rather than those per block.
         if (blocks >= MeasuredConversionBlocks)
             FConvertSecondsPerBlock = SecondsSince(start) / blocks;

@@ -52,6 +52,18 @@ TEST_F(EngineRun, EveryAlgorithmEndsOnTheSameCells) {
     }
 }
 
+TEST_F(EngineRun, AutoStaysWithTheBlockEngineWhenHashLifeHasNoRoom) {
+    const TCellSet cells = RandomSoup(24, -200, -200, 400, 400, 0.4);
+    const TCellSet expected = RunWith(laBlock, cells, 300, 8);
+    TEngineRun run(laAuto, 8, 64 << 10);
+    FillField(run.Field(), cells);
+    run.Run(300);
+    EXPECT_TRUE(SameCells(FieldCells(run.ResultField()), expected));
+    TEngineRun hash(laHash, 8, 64 << 10);
+    FillField(hash.Field(), cells);
+    EXPECT_THROW(hash.Run(300), TQuorvanError);
+}
+
 TEST_F(EngineRun, APatternLoadedIntoTheUniverseRunsWithEveryAlgorithm) {
     const TCellSet cells = RandomSoup(23, -20, -20, 40, 40, 0.45);
     const TCellSet expected = RunWith(laBlock, cells, 777, 8);
