@@ -110,6 +110,52 @@ void VisitBandRow(const TPlacedLeaf* Band, size_t Count, int Row,
     flush();
 }
 
+__extension__ typedef __int128 TWide;
+
+int64_t Narrow(TWide Value) {
+    if (Value < std::numeric_limits<int64_t>::min() || Value > std::numeric_limits<int64_t>::max())
+        throw TQuorvanError("The pattern has cells beyond the 64-bit coordinates");
+    return static_cast<int64_t>(Value);
+}
+
+// A non-empty node of a strip and its left edge.
+struct TStripNode {
+    uint32_t Node;
+    TWide X;
+};
+
+// The runs of a horizontal strip of nodes of one level, in left to right
+// order, whose top row is Y: the strip's top half, then its bottom half,
+// down to the leaves. Only non-empty nodes enter a strip, so the walk costs
+// what the pattern's leaves do, without collecting them all first.
+void WalkStrip(const THashNodeStore& Store, const std::vector<TStripNode>& Strip, int Level,
+               TWide Y, const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
+    if (Strip.empty())
+        return;
+    if (Level == LeafLevel) {
+        std::vector<TPlacedLeaf> band;
+        band.reserve(Strip.size());
+        for (const TStripNode& leaf : Strip)
+            band.push_back(
+                {Narrow(Y), Narrow(leaf.X), THashNodeStore::LeafBits(Store.At(leaf.Node))});
+        for (int row = 0; row < 8; ++row)
+            VisitBandRow(band.data(), band.size(), row, Visit);
+        return;
+    }
+    const TWide half = TWide{1} << (Level - 1);
+    for (int part = 0; part < 2; ++part) {
+        std::vector<TStripNode> next;
+        for (const TStripNode& node : Strip) {
+            const uint32_t* child = Store.At(node.Node).Child;
+            if (!Store.IsEmpty(child[part * 2]))
+                next.push_back({child[part * 2], node.X});
+            if (!Store.IsEmpty(child[part * 2 + 1]))
+                next.push_back({child[part * 2 + 1], node.X + half});
+        }
+        WalkStrip(Store, next, Level - 1, Y + part * half, Visit);
+    }
+}
+
 } // namespace
 
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
@@ -153,21 +199,11 @@ bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
 
 void VisitUniverseRuns(const THashLifeUniverse& Universe,
                        const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
-    std::vector<TPlacedLeaf> leaves;
-    Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
-        leaves.push_back({Y, X, Bits});
-    });
-    std::sort(leaves.begin(), leaves.end(), [](const TPlacedLeaf& A, const TPlacedLeaf& B) {
-        return A.Y != B.Y ? A.Y < B.Y : A.X < B.X;
-    });
-    for (size_t first = 0; first < leaves.size();) {
-        size_t next = first;
-        while (next < leaves.size() && leaves[next].Y == leaves[first].Y)
-            ++next;
-        for (int row = 0; row < 8; ++row)
-            VisitBandRow(&leaves[first], next - first, row, Visit);
-        first = next;
-    }
+    const THashNodeStore& store = Universe.Store();
+    if (store.IsEmpty(Universe.Root()))
+        return;
+    const TWide corner = -(TWide{1} << (Universe.RootLevel() - 1));
+    WalkStrip(store, {{Universe.Root(), corner}}, Universe.RootLevel(), corner, Visit);
 }
 
 void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {

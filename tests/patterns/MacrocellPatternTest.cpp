@@ -1,6 +1,7 @@
 // Macrocell files: read as the peer writes them, written so that they read
 // back in place, and refused clearly when they are not two-state Conway.
 #include "MacrocellPattern.h"
+#include "PatternFile.h"
 #include "PatternTestSupport.h"
 #include "TempFolder.h"
 #include "UniverseFile.h"
@@ -118,6 +119,33 @@ TEST(Macrocell, TheFieldsReaderTakesOnlyPatternsOnItsBoard) {
     THashLifeUniverse far;
     far.SetCell(int64_t{1} << 33, 0, true);
     EXPECT_THROW(ParseMacrocell(FormatMacrocell(far, 0)), TQuorvanError);
+}
+
+// A few lines describe a square of 2^20 x 2^20 live cells.
+std::string FullSquare(int Level) {
+    std::string text = "[M2]\n#R B3/S23\n";
+    for (int row = 0; row < 8; ++row)
+        text += "********$";
+    text += "\n";
+    for (int level = 4; level <= Level; ++level) {
+        const std::string below = std::to_string(level - 3);
+        text += std::to_string(level) + " " + below + " " + below + " " + below + " " + below + "\n";
+    }
+    return text;
+}
+
+TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
+    const std::string text = FullSquare(20);
+    THashLifeUniverse universe;
+    ReadMacrocell(text, universe);
+    EXPECT_EQ(universe.Population(), uint64_t{1} << 40);
+    // The field's reader stops at its memory budget instead of listing 2^40 cells.
+    TTempFolder folder;
+    const std::string path = folder.Path("full.mc");
+    SaveUniverseFile(universe, path, 0);
+    TInfiniteLifeField field;
+    EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
+    EXPECT_EQ(field.LineCount(), 0);
 }
 
 TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
