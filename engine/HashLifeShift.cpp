@@ -59,6 +59,8 @@ void ShiftUniverseRows(THashLifeUniverse& Universe, int Rows) {
     THashNodeStore& store = Universe.Store();
     if (store.IsEmpty(Universe.Root()))
         return;
+    if (Universe.RootLevel() >= MaxNodeLevel)
+        throw TQuorvanError("The pattern is too large to move by a row");
     const TProtectScope scope(store);
     // A root with empty rows at both ends, so that no cell falls off.
     const uint32_t empty = store.Empty(Universe.RootLevel() + 1);

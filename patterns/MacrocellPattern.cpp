@@ -4,8 +4,10 @@
 #include "HashLifeConvert.h"
 #include "HashLifeShift.h"
 #include "LifeRule.h"
+#include "PatternCells.h"
 #include "PatternText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,9 @@
 namespace {
 
 enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
+
+// The runs a macrocell pattern may take on its way to the field.
+constexpr int64_t MostMacrocellRunBytes = int64_t{1} << 30;
 
 [[noreturn]] void LineError(size_t Line, const std::string& What) {
     throw TQuorvanError("macrocell line " + std::to_string(Line) + ": " + What);
@@ -66,8 +71,9 @@ public:
         if (level == 1)
             LineError(Line, "this is a macrocell file of more than two states; Quorvan runs only "
                             "two-state Conway's Life");
-        if (level <= LeafLevel || level > MaxNodeLevel)
-            LineError(Line, "a node's level must be 4 to " + std::to_string(MaxNodeLevel) +
+        // One level is kept for placing the pattern (see ShiftUniverseRows).
+        if (level <= LeafLevel || level >= MaxNodeLevel)
+            LineError(Line, "a node's level must be 4 to " + std::to_string(MaxNodeLevel - 1) +
                                 ", not " + std::to_string(level));
         uint32_t children[4];
         for (int quadrant = 0; quadrant < 4; ++quadrant)
@@ -241,6 +247,15 @@ TParsedPattern ParseMacrocell(std::string_view Data) {
     if (!UniverseFitsBoard(universe))
         throw TQuorvanError("the macrocell pattern reaches beyond the field's 32-bit board; "
                             "quorvan-cli runs it with HashLife");
+    // A few lines can describe more cells than any memory holds as runs: a
+    // leaf row has at most 4 runs, and the runs must fit the memory budget.
+    const int64_t budget =
+        std::min({TRunMemoryLimit::Current(), DefaultMemoryBudget(), MostMacrocellRunBytes});
+    const uint64_t leaves = universe.SquareCount(LeafLevel);
+    if (leaves > static_cast<uint64_t>(budget) / (32 * sizeof(TRowRun)))
+        throw TQuorvanError("the macrocell pattern has too many cells for the field (" +
+                            std::to_string(leaves) +
+                            " leaves of 8 x 8 cells); quorvan-cli runs it with HashLife");
     TParsedPattern parsed{{}, false, 0, 0, {}};
     VisitUniverseRuns(universe, [&](int64_t X, int64_t Y, int64_t Length) {
         parsed.Cells.AddRun(X, Y, Length, 1);

@@ -94,7 +94,7 @@ TEST(Macrocell, RefusesWhatIsNotATwoStateConwayFile) {
         {"[M2]\n..o$\n", "line 2: a leaf holds only '.', '*' and '$', not 'o'"},
         {"[M2]\n*$\n4 1 0 0\n", "line 3: a node line is a level and four node numbers"},
         {"[M2]\n*$\n4 1 0 0 0 9\n", "line 3: a node line is a level and four node numbers"},
-        {"[M2]\n*$\n3 1 0 0 0\n", "line 3: a node's level must be 4 to 100, not 3"},
+        {"[M2]\n*$\n3 1 0 0 0\n", "line 3: a node's level must be 4 to 99, not 3"},
         {"[M2]\n#G -5\n", "line 2: #G needs a generation"},
         {"[M2]\nhello\n", "line 2: neither a leaf, a node nor a # line"},
     };
@@ -129,7 +129,8 @@ std::string FullSquare(int Level) {
     text += "\n";
     for (int level = 4; level <= Level; ++level) {
         const std::string below = std::to_string(level - 3);
-        text += std::to_string(level) + " " + below + " " + below + " " + below + " " + below + "\n";
+        text +=
+            std::to_string(level) + " " + below + " " + below + " " + below + " " + below + "\n";
     }
     return text;
 }
@@ -146,6 +147,13 @@ TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
     EXPECT_EQ(field.LineCount(), 0);
+    // The largest level a file may use still reads and places its cells.
+    std::string deep = "[M2]\n*$\n";
+    for (int level = 4; level <= 99; ++level)
+        deep += std::to_string(level) + " " + std::to_string(level - 3) + " 0 0 0\n";
+    THashLifeUniverse far;
+    ReadMacrocell(deep, far);
+    EXPECT_EQ(far.Population(), 1u);
 }
 
 TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
