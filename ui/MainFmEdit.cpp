@@ -87,15 +87,20 @@ void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
 }
 
 // The cells of the view's squares from the one of cell (X1, Y1) to the one of
-// (X2, Y2), both first cells of their squares: zoomed out, a selection holds
-// every cell its outline shows.
+// (X2, Y2): zoomed out, a selection holds every cell its outline shows. The
+// cells need not be their squares' first: the wheel may have zoomed out since
+// the drag began.
 TCellRect SquaresBetween(const TViewInfiniteLifeField& Field, int32_t X1, int32_t Y1, int32_t X2,
                          int32_t Y2) {
-    const auto lastCell = [&](int32_t First) {
-        return ClampToBoard(int64_t{First} + (int64_t{1} << Field.FShrink) - 1);
+    const int32_t shrink = Field.FShrink;
+    const auto firstCell = [&](int32_t Cell) {
+        return FirstCellOfUnit(int64_t{Cell} >> shrink, shrink);
     };
-    return {std::min(X1, X2), std::min(Y1, Y2), lastCell(std::max(X1, X2)),
-            lastCell(std::max(Y1, Y2))};
+    const auto lastCell = [&](int32_t Cell) {
+        return ClampToBoard(firstCell(Cell) + (int64_t{1} << shrink) - 1);
+    };
+    return {ClampToBoard(firstCell(std::min(X1, X2))), ClampToBoard(firstCell(std::min(Y1, Y2))),
+            lastCell(std::max(X1, X2)), lastCell(std::max(Y1, Y2))};
 }
 
 } // namespace

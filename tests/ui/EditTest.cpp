@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace WindowTest;
 
@@ -189,6 +190,25 @@ private slots:
         TCellSet both = Glider;
         both.merge(Shifted(Glider, 40, 20));
         QCOMPARE(LiveCells(*Form->FField), both);
+    }
+
+    // The wheel may zoom out while a selecting drag goes on: the selection
+    // then takes the new scale's whole squares, the press's square included.
+    void aSelectionTakesWholeSquaresAfterTheWheelZoomsMidDrag() {
+        Form->SetZoom(-2);
+        QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(4, 4));
+        QVERIFY(*Form->FEditing.Selection() == (TCellRect{4, 4, 7, 7}));
+        const QPointF pointer = Form->PaintBoxField->mapFrom(Form.get(), SquarePoint(4, 4));
+        QWheelEvent wheel(pointer, Form->PaintBoxField->mapToGlobal(pointer), QPoint(),
+                          QPoint(0, -120), Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(Form->PaintBoxField, &wheel);
+        QCOMPARE(Form->FZoom, int16_t{-3});
+        QTest::mouseMove(Window(), SquarePoint(20, 12));
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(20, 12));
+        const TCellRect rect = *Form->FEditing.Selection();
+        QCOMPARE(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)),
+                 QRect(QPoint(0, 0), QPoint(23, 15)));
     }
 
     void selectAllTurnsAndFlipsByTheirKeys() {
