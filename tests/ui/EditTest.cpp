@@ -192,6 +192,65 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), both);
     }
 
+    // Zoomed out a drag selects from the square of the cell pressed on to that
+    // of the cell released on, whole: fishes in the far corners of those
+    // squares are copied, one just past them is not.
+    void zoomedOutSelectionCopiesWhatItsSquaresShow_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("selected");
+        QTest::newRow("1:2") << -1 << QPoint(0, 0) << QPoint(3, 2) << QRect(0, 0, 4, 4);
+        QTest::newRow("1:2 up and left")
+            << -1 << QPoint(5, 5) << QPoint(-2, 1) << QRect(-2, 0, 8, 6);
+        QTest::newRow("1:1024") << -10 << QPoint(-1, -700) << QPoint(2047, 5)
+                                << QRect(-1024, -1024, 3072, 2048);
+    }
+
+    void zoomedOutSelectionCopiesWhatItsSquaresShow() {
+        QFETCH(int, zoom);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, selected);
+        Form->SetZoom(static_cast<int16_t>(zoom));
+        PutCells(*Form->FField, {{selected.left(), selected.top()},
+                                 {selected.right(), selected.bottom()},
+                                 {selected.right() + 1, selected.bottom()}});
+        QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier,
+                          SquarePoint(from.x(), from.y()));
+        QTest::mouseMove(Window(), SquarePoint(to.x(), to.y()));
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier,
+                            SquarePoint(to.x(), to.y()));
+        QVERIFY(Form->FEditing.Selection().has_value());
+        const TCellRect rect = *Form->FEditing.Selection();
+        QCOMPARE(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)), selected);
+        QCOMPARE(Form->FField->CountFishes(), 3); // selecting draws nothing
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const QString text = QGuiApplication::clipboard()->text();
+        const QString header =
+            QString("x = %1, y = %2, rule = B3/S23\n").arg(selected.width()).arg(selected.height());
+        QVERIFY2(text.startsWith(header), qPrintable(text.left(80)));
+        QCOMPARE(ParseRle(text.toStdString()).Cells.LiveCount(), int64_t{2});
+    }
+
+    // Zoomed out the pen stays off: a plain click removes the selection, and
+    // neither button draws or erases.
+    void zoomedOutPlainClicksRemoveTheSelectionAndDrawNothing() {
+        Form->SetZoom(-2);
+        const TCellSet block = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        PutCells(*Form->FField, block);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(Form->FEditing.Selection().has_value());
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::LeftButton, Qt::RightButton}) {
+            QTest::mouseClick(Window(), button, {}, SquarePoint(20, 20));
+            QVERIFY(!Form->FEditing.Selection().has_value());
+            QCOMPARE(LiveCells(*Form->FField), block);
+        }
+        QTest::mouseClick(Window(), Qt::RightButton, {}, SquarePoint(1, 1));
+        QCOMPARE(LiveCells(*Form->FField), block);
+        QVERIFY(!Form->EditUndo->isEnabled());
+    }
+
     // The wheel may zoom out while a selecting drag goes on: the selection
     // then takes the new scale's whole squares, the press's square included.
     void aSelectionTakesWholeSquaresAfterTheWheelZoomsMidDrag() {

@@ -216,7 +216,8 @@ TEST(ShrunkDraw, BoardEdgeAtTwoXShowsNoCellBeyondIt) {
 
 // The hit test names the cell the drawing puts at the pixel: a lone fish in
 // that cell lights the pixel (zoomed out) or the pixel's cell square (1x to
-// 8x). Zoomed out it names the first cell of the square and edits nothing.
+// 8x). Zoomed out it names the first cell of the square and edits nothing,
+// though a selection or a paste may be placed there.
 TEST(HitTest, EveryScaleNamesACellThePixelShows) {
     std::mt19937_64 random(99);
     std::uniform_int_distribution<int32_t> anywhere(INT32_MIN, INT32_MAX);
@@ -246,6 +247,12 @@ TEST(HitTest, EveryScaleNamesACellThePixelShows) {
             const bool onBoard = unitX >= (BoardLow >> shrink) && unitX <= (BoardHigh >> shrink) &&
                                  unitY >= (BoardLow >> shrink) && unitY <= (BoardHigh >> shrink);
             EXPECT_EQ(inside, shrink == 0 && onBoard);
+            int32_t squareX = 0;
+            int32_t squareY = 0;
+            EXPECT_EQ(field.SquareAtPoint(squareX, squareY, pixelX, pixelY, originX, originY, zoom),
+                      onBoard)
+                << "a selection or a paste may be placed on any square of the board";
+            EXPECT_EQ(TCell(squareX, squareY), TCell(cellX, cellY));
             field.SetCell(cellX, cellY, 1);
             field.DrawView(view.Canvas, originX, originY, zoom);
             if (!onBoard) {
