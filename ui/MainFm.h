@@ -248,6 +248,7 @@ private:
 
     void FormCreate();
     bool FKeepSettings = false;
+    bool FSettingsUnwritable = false;
     void CreateDesktopCommands();
     TDialogFilters DialogFilters() const;
     void WriteSettings();

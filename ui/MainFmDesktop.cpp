@@ -116,7 +116,13 @@ void TMainForm::WriteSettings() {
     if (!FKeepSettings)
         return;
     QSettings settings;
-    WriteKeptState(settings, KeptState());
+    // Said once on standard error: a box at every recent file or at closing
+    // would stand in the way of the work, which is not at risk.
+    if (!WriteKeptState(settings, KeptState()) && !FSettingsUnwritable) {
+        FSettingsUnwritable = true;
+        qWarning("quorvan: cannot write the settings to %s; they are not kept",
+                 qPrintable(settings.fileName()));
+    }
 }
 
 TKeptState TMainForm::KeptState() const {

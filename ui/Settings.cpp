@@ -103,7 +103,7 @@ TKeptState ReadKeptState(QSettings& Settings, const TDialogFilters& Filters) {
     return state;
 }
 
-void WriteKeptState(QSettings& Settings, const TKeptState& State) {
+bool WriteKeptState(QSettings& Settings, const TKeptState& State) {
     Settings.setValue(KeyShowEvery, State.ShowEvery);
     Settings.setValue(KeyDelayIndex, State.DelayIndex);
     Settings.setValue(KeyZoom, State.Zoom);
@@ -115,4 +115,5 @@ void WriteKeptState(QSettings& Settings, const TKeptState& State) {
     Settings.setValue(KeySaveFilter, State.SaveFilter);
     Settings.setValue(KeyRecentFiles, State.RecentFiles);
     Settings.sync();
+    return Settings.status() == QSettings::NoError;
 }

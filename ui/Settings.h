@@ -37,4 +37,6 @@ struct TDialogFilters {
 };
 
 TKeptState ReadKeptState(QSettings& Settings, const TDialogFilters& Filters);
-void WriteKeptState(QSettings& Settings, const TKeptState& State);
+// False when the settings could not be written (a folder that cannot be made,
+// a file that cannot be replaced).
+bool WriteKeptState(QSettings& Settings, const TKeptState& State);

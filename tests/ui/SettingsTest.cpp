@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -223,6 +224,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         QCOMPARE(int(Form->FZoom), -4);
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:16"));
+    }
+
+    void SettingsThatCannotBeWrittenAreReportedOnce() {
+        // A settings folder below a plain file cannot be made, not even by root.
+        const QString blocker = WritePattern("not-a-folder", "");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + "/config");
+        const QString glider = WritePattern("once.txt", ".*\n..*\n***\n");
+        OpenKeepingWindow();
+        const QRegularExpression warning("^quorvan: cannot write the settings to .*"
+                                         "not-a-folder/config/.*; they are not kept$");
+        // Said once: a second time fails the test.
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QTest::failOnWarning(warning);
+        Form->OpenPatternFileNamed(glider);
+        Form->OpenPatternFileNamed(glider);
+        Form->close();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
     }
 
     void RecentFilesLeadWithTheNewestEachOnce() {
