@@ -137,8 +137,10 @@ uint32_t THashNodeStore::Allocate() {
     return FNextUnused++;
 }
 
+// Left uninitialised: every slot is written whole before it is read, and
+// the system hands out untouched pages only as the slots are used.
 void THashNodeStore::GrowChunks() {
-    FChunks.push_back(std::make_unique<THashNode[]>(ChunkSize));
+    FChunks.push_back(std::unique_ptr<THashNode[]>(new THashNode[ChunkSize]));
 }
 
 // Collects with the results first: they are what makes the next steps fast.
