@@ -35,6 +35,16 @@ int64_t Power(int Exponent) {
 
 } // namespace
 
+// Converting more than this (a spacefiller millions of generations on) would
+// only run out of memory.
+bool FieldCanTakeOn(const THashLifeUniverse& Universe) {
+    if (!UniverseFitsBoard(Universe))
+        return false;
+    const uint64_t blocks = Universe.SquareCount(BlockLevel);
+    const auto budget = static_cast<uint64_t>(Universe.Store().BudgetBytes());
+    return blocks <= budget / sizeof(TLifeBlock);
+}
+
 TEngineRun::TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass, int64_t HashBudget)
     : FAlgorithm(Algorithm), FPerPass(PerPass), FField(std::make_unique<TInfiniteLifeField>()),
       FSpare(std::make_unique<TInfiniteLifeField>()), FUniverse(HashBudget) {}
@@ -125,7 +135,7 @@ void TEngineRun::RunHash(int64_t Until) {
 }
 
 void TEngineRun::RunAuto(int64_t Until) {
-    if (FInUniverse && !UniverseFitsBoard(FUniverse)) {
+    if (FInUniverse && !FieldCanTakeOn(FUniverse)) {
         RunHash(Until);
         return;
     }
@@ -201,7 +211,7 @@ bool TEngineRun::TryHash(int64_t Until, double BlockSeconds, double Investment) 
         return true;
     if (!FInUniverse)
         return false;
-    if (!UniverseFitsBoard(FUniverse)) {
+    if (!FieldCanTakeOn(FUniverse)) {
         RunHash(Until);
         return true;
     }

@@ -37,6 +37,11 @@
 
 enum TLifeAlgorithm { laBlock, laHash, laAuto };
 
+// Whether the block field can take the universe's pattern on: it lies on the
+// field's board, and its blocks need no more memory than the universe may
+// take. Auto keeps a pattern it cannot with HashLife.
+bool FieldCanTakeOn(const THashLifeUniverse& Universe);
+
 class TEngineRun {
 public:
     // PerPass: generations per block pass (1 .. 8). HashBudget: the

@@ -78,4 +78,34 @@ TEST_F(EngineRun, APatternLoadedIntoTheUniverseRunsWithEveryAlgorithm) {
     }
 }
 
+// Auto goes back to the block field only with a pattern the field can hold:
+// a regular pattern grown past the memory its blocks would need stays with
+// HashLife instead of running out of memory in the conversion.
+TEST_F(EngineRun, TheFieldTakesOnOnlyWhatItsBlocksCanHold) {
+    constexpr int64_t Budget = 1 << 20;
+    const auto mostBlocks = static_cast<int64_t>(Budget / sizeof(TLifeBlock));
+    struct TCase {
+        const char* Name;
+        int64_t Blocks; // 2 x 2 still lifes, one in each block of a row
+        int64_t X;      // where the row begins
+        bool Fits;
+    };
+    const TCase cases[] = {
+        {"nothing", 0, 0, true},
+        {"a few blocks", 3, -1000, true},
+        {"as many as the budget holds", mostBlocks, -64 * mostBlocks, true},
+        {"one block more", mostBlocks + 1, -64 * mostBlocks, false},
+        {"beyond the board", 1, int64_t{1} << 40, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        THashLifeUniverse universe(Budget);
+        for (int64_t block = 0; block < test.Blocks; ++block)
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                universe.SetCell(test.X - test.X % 128 + 128 * block + dx, dy, true);
+        EXPECT_EQ(universe.SquareCount(7), static_cast<uint64_t>(test.Blocks));
+        EXPECT_EQ(FieldCanTakeOn(universe), test.Fits);
+    }
+}
+
 } // namespace
