@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "FieldNavigation.h"
 #include "GoToCellDg.h"
+#include "HashLifeUniverse.h"
 #include "MakeLine.h"
 #include "MsgBox.h"
 #include "Navigation.h"
@@ -429,12 +430,21 @@ void TMainForm::ComputeBatch() {
 
 // Drawing more often than the screen refreshes would only slow the run: the
 // generations between two displays are as many as 16 ms of computing give,
-// read on the real clock, which the display's delay does not use.
+// read on the real clock, which the display's delay does not use. Every
+// 32nd frame HashLife gets the next one; it keeps the frames while its
+// steps, doubling, end in time and do more than the block engine's frame.
 void TMainForm::ComputeForAFrame() {
     constexpr auto Frame = std::chrono::milliseconds(16);
     constexpr int16_t PassGenerations = 8;
+    constexpr int32_t TrialFrames = 32;
+    constexpr int FirstExponent = 6;
     const auto start = std::chrono::steady_clock::now();
+    FComputeNext = 0;
+    if (FFastExponent > 0 && FrameByHashLife(start + Frame))
+        return;
+    FFastExponent = 0;
     const int64_t stop = ViewOptions->StopGeneration;
+    const int64_t before = FGeneration;
     do {
         int16_t count = PassGenerations;
         if (stop > FGeneration && FGeneration + count >= stop) {
@@ -445,7 +455,9 @@ void TMainForm::ComputeForAFrame() {
         FGeneration += count;
         std::swap(FField, FNextField);
     } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame);
-    FComputeNext = 0;
+    FFastBlockGenerations = FGeneration - before;
+    if (++FFastFrames % TrialFrames == 0)
+        FFastExponent = FirstExponent;
 }
 
 // Run and Step both start the run's clock now and compute the first batch at once.

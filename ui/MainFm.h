@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ class QMenu;
 class QScrollBar;
 class QToolButton;
 class TButtonEdit;
+class THashLifeUniverse;
 class TPaintBox;
 class TQtCanvas;
 
@@ -42,6 +44,13 @@ public:
     std::unique_ptr<TTimer1000> FTimer;
     std::unique_ptr<TViewInfiniteLifeField> FField;
     std::unique_ptr<TViewInfiniteLifeField> FNextField;
+    // "As fast as possible" with HashLife: the universe, kept for its memo;
+    // the exponent of its next step (0: the block engine's frames); frames
+    // since the last trial; generations of the last block engine frame.
+    std::unique_ptr<THashLifeUniverse> FFastUniverse;
+    int FFastExponent = 0;
+    int32_t FFastFrames = 0;
+    int64_t FFastBlockGenerations = 0;
     // 64 bits: long runs and jumps ahead pass 2^31 generations.
     int64_t FGeneration = 0;
     int32_t FCalcTime = 0;
@@ -287,6 +296,9 @@ private:
     void ComputeBatch();
     // "As fast as possible": passes of 8 generations for about one screen refresh.
     void ComputeForAFrame();
+    // A frame of "As fast as possible" by one HashLife step (MainFmJump.cpp);
+    // false, with nothing changed, when the step would end after Deadline.
+    bool FrameByHashLife(std::chrono::steady_clock::time_point Deadline);
     TQtCanvas& FieldCanvas();
 
     void FileNewClick() { NewField(); }

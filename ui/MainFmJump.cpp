@@ -1,13 +1,15 @@
-// View > Go To Generation: a jump from the current field to any later
-// generation with the HashLife universe, under a progress dialog that can
-// cancel. The result replaces the field, as one undoable step, only when it
-// fits the block field; otherwise the field and the counter stay.
+// HashLife in the window. View > Go To Generation: a jump from the current
+// field to any later generation, under a progress dialog that can cancel;
+// the result replaces the field, as one undoable step, only when it fits the
+// block field; otherwise the field and the counter stay. And the frames of
+// "As fast as possible" that a HashLife step computes.
 #include "MainFm.h"
 
 #include "GoToGenerationDg.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
 #include "MsgBox.h"
+#include "VParamDg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,4 +88,46 @@ void TMainForm::GoToGeneration() {
         UpdateEditMenu();
         RepaintAll();
     });
+}
+
+bool TMainForm::FrameByHashLife(std::chrono::steady_clock::time_point Deadline) {
+    const int64_t stop = ViewOptions->StopGeneration;
+    const int64_t remaining = stop > FGeneration ? stop - FGeneration : INT64_MAX - FGeneration;
+    int exponent = FFastExponent;
+    while (exponent > 0 && (int64_t{1} << exponent) > remaining)
+        --exponent;
+    if (exponent == 0)
+        return false;
+    if (!FFastUniverse)
+        FFastUniverse = std::make_unique<THashLifeUniverse>();
+    THashLifeUniverse& universe = *FFastUniverse;
+    try {
+        FieldToUniverse(*FField, universe);
+        universe.SetInterrupt([Deadline] { return std::chrono::steady_clock::now() > Deadline; });
+        universe.AdvancePower(exponent);
+        universe.SetInterrupt(nullptr);
+        // Shown only when the field can hold it; the block engine then goes on as it would.
+        if (!UniverseFitsBoard(universe))
+            return false;
+        UniverseToField(universe, *FNextField);
+    } catch (const THashLifeInterrupted&) {
+        universe.SetInterrupt(nullptr);
+        return false;
+    } catch (const TQuorvanError&) {
+        universe.SetInterrupt(nullptr);
+        return false;
+    }
+    std::swap(FField, FNextField);
+    const int64_t generations = int64_t{1} << exponent;
+    FGeneration += generations;
+    if (generations == remaining)
+        FStopRequest = 1;
+    // Steps grow while they take under half a frame; HashLife gives way
+    // when its step does no more than the block engine's frame did.
+    const bool quick = std::chrono::steady_clock::now() + std::chrono::milliseconds(8) < Deadline;
+    if (quick && exponent < 62)
+        FFastExponent = exponent + 1;
+    else if (generations <= FFastBlockGenerations)
+        FFastExponent = 0;
+    return true;
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollBar>
@@ -226,6 +227,34 @@ private slots:
         for (const auto& [x, y] : GliderAfter(3))
             expected.insert({x + 100, y + 100});
         QCOMPARE(LiveCells(*Form->FField, 128), expected);
+    }
+
+    void asFastAsPossibleHandsARegularPatternToHashLife() {
+        // 2^30 generations would keep the block engine busy for minutes.
+        PutCells(*Form->FField, Glider);
+        constexpr int64_t stop = (int64_t{1} << 30) + 3;
+        ViewOptions->ShowEvery = ShowAsFastAsPossible;
+        ViewOptions->StopGeneration = stop;
+        Form->ViewRun->trigger();
+        QElapsedTimer timer;
+        timer.start();
+        while (!IdleOnce())
+            QVERIFY2(timer.elapsed() < 60000, "HashLife never took over");
+        QCOMPARE(Form->FGeneration, stop);
+        QCOMPARE(Form->FField->CountFishes(), 5);
+        TLifeRect box{};
+        QVERIFY(Form->FField->GetBoundingBox(box));
+        TLifeRect expected{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const auto& [x, y] : GliderAfter(3)) {
+            expected.Left = std::min(expected.Left, static_cast<int32_t>(x + (1 << 28)));
+            expected.Top = std::min(expected.Top, static_cast<int32_t>(y + (1 << 28)));
+            expected.Right = std::max(expected.Right, static_cast<int32_t>(x + (1 << 28)));
+            expected.Bottom = std::max(expected.Bottom, static_cast<int32_t>(y + (1 << 28)));
+        }
+        QCOMPARE(box.Left, expected.Left);
+        QCOMPARE(box.Top, expected.Top);
+        QCOMPARE(box.Right, expected.Right);
+        QCOMPARE(box.Bottom, expected.Bottom);
     }
 
     void stepComputesOneGenerationWithTheStoppedLook() {
