@@ -77,9 +77,10 @@ QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
 bool TMainForm::StopEditOwnsKey(const QObject* Watched, const QKeyEvent& Event) const {
     if (Watched != ButtonEditStop)
         return false;
+    // Delete too: a key that deletes text must not clear the selected cells instead.
     for (const QKeySequence::StandardKey key :
          {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
-          QKeySequence::SelectAll})
+          QKeySequence::SelectAll, QKeySequence::Delete})
         if (Event.matches(key))
             return true;
     return false;

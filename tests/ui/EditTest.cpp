@@ -422,6 +422,26 @@ private slots:
         QCOMPARE(Form->FGeneration, 0);
         QVERIFY(!Form->EditRedo->isEnabled());
     }
+
+    // Delete in the stop edit deletes its text, also while cells are
+    // selected; elsewhere it clears the selection.
+    void deleteInTheStopEditLeavesTheSelectedCells() {
+        PutCells(*Form->FField, Glider);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(Form->FEditing.Selection().has_value());
+        Form->ButtonEditStop->setFocus();
+        QTRY_VERIFY(Form->ButtonEditStop->hasFocus());
+        Form->ButtonEditStop->setText("123");
+        Form->ButtonEditStop->home(false);
+        for (const Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::KeypadModifier}) {
+            Key(Qt::Key_Delete, keys);
+            QCOMPARE(LiveCells(*Form->FField), Glider);
+        }
+        QCOMPARE(Form->ButtonEditStop->text(), QString("3"));
+        Form->ScrollBarV->setFocus();
+        Key(Qt::Key_Delete);
+        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+    }
 };
 
 int main(int argc, char** argv) {
