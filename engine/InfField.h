@@ -210,7 +210,7 @@ private:
     // pass fills it.
     friend class TStepPass;
     friend class TStepStore;
-    friend class TStepSpares;
+    friend struct TStepSpares;
     friend class TLookAhead;
 
     bool FindLine(int32_t Key, int16_t& Index) const;
