@@ -1,12 +1,14 @@
 // Speed of editing a 4096 x 4096 selection of a random soup: copying it out
 // of the field and writing it as RLE, turning it, pasting it back in each
-// mode, reading clipboard RLE back; and the undo history's memory for a run
-// of the soup against the field's own. Checks each result's live cells
-// against a fresh count, so that a fast wrong answer shows.
+// mode, reading clipboard RLE back, drawing it as a floating paste zoomed
+// out; and the undo history's memory for a run of the soup against the
+// field's own. Checks each result's live cells against a fresh count, so
+// that a fast wrong answer shows.
 #include "ClipboardPattern.h"
 #include "FieldEditing.h"
 #include "FieldGrid.h"
 #include "InfField.h"
+#include "ShrunkGrid.h"
 #include "UndoHistory.h"
 #include "life_kernel.h"
 
@@ -119,6 +121,38 @@ void BM_PasteClipboardRle(benchmark::State& State) {
     CountCells(State);
 }
 
+// The floating paste's picture zoomed out, as each pointer move redraws it:
+// the soup's squares at 1 : 2^Shrink on the rows of a 1920 x 1080 view.
+void BM_FloatingPasteZoomedOut(benchmark::State& State) {
+    const TCellGrid grid = ReadGrid(Soup(), Selection);
+    const auto shrink = static_cast<int32_t>(State.range(0));
+    constexpr int32_t ViewWidth = 1920;
+    constexpr int32_t ViewHeight = 1080;
+    // The squares lit cell by cell, to check the picture against.
+    int64_t expected = 0;
+    std::vector<uint8_t> squares(size_t{ViewWidth} * ViewHeight, 0);
+    for (int32_t y = 0; y < Side; ++y)
+        for (int32_t x = 0; x < Side; ++x)
+            if (grid.Cell(x, y) && (x >> shrink) < ViewWidth && (y >> shrink) < ViewHeight)
+                squares[static_cast<size_t>(y >> shrink) * ViewWidth + (x >> shrink)] = 1;
+    for (const uint8_t square : squares)
+        expected += square;
+    std::vector<uint8_t> lit;
+    std::vector<uint8_t> scratch;
+    for (auto _ : State) {
+        int64_t shown = 0;
+        for (int32_t row = 0; row < ViewHeight; ++row) {
+            LitSquares(grid, {0, 0, shrink, row, 0, ViewWidth}, lit, scratch);
+            for (const uint8_t square : lit)
+                shown += square;
+        }
+        State.PauseTiming();
+        Check(State, shown, expected);
+        State.ResumeTiming();
+    }
+    CountCells(State);
+}
+
 // Cut, turn and undo as the window does them: one step each on the field.
 void BM_TurnSelectionInField(benchmark::State& State) {
     for (auto _ : State) {
@@ -172,6 +206,7 @@ BENCHMARK(BM_CopySelectionAsRle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotateSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteSelection)->Arg(pmCopy)->Arg(pmOr)->Arg(pmXor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteClipboardRle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatingPasteZoomedOut)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnSelectionInField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRunMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -11,6 +11,7 @@
 #include "MsgBox.h"
 #include "PaintBox.h"
 #include "QtCanvas.h"
+#include "ShrunkGrid.h"
 #include "ViewScale.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -64,11 +66,43 @@ void DrawCellOutline(QPainter& Painter, const TViewInfiniteLifeField& Field, con
     Painter.fillRect(outline.adjusted(1, 1, -1, -1), tint);
 }
 
+// Zoomed out: each pixel of the field area whose square holds a live cell
+// of the floating paste, a pixel row's runs at a time.
+void DrawFloatingSquares(QPainter& Painter, const TViewInfiniteLifeField& Field,
+                         const TCellGrid& Grid, int32_t X, int32_t Y, const QColor& Color) {
+    const int32_t shrink = Field.FShrink;
+    const int64_t firstRow = std::max<int64_t>(0, (int64_t{Y} >> shrink) - Field.FTopUnit);
+    const int64_t endRow = std::min<int64_t>(
+        Field.FAreaHeight, ((int64_t{Y} + Grid.Height() - 1) >> shrink) - Field.FTopUnit + 1);
+    std::vector<uint8_t> lit;
+    std::vector<uint8_t> scratch;
+    for (int64_t row = firstRow; row < endRow; ++row) {
+        LitSquares(Grid, {X, Y, shrink, Field.FTopUnit + row, Field.FLeftUnit, Field.FAreaWidth},
+                   lit, scratch);
+        const auto pixelRow = static_cast<int>(row);
+        for (int column = 0; column < Field.FAreaWidth;) {
+            if (lit[static_cast<size_t>(column)] == 0) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < Field.FAreaWidth && lit[static_cast<size_t>(column)] != 0)
+                ++column;
+            Painter.fillRect(first, pixelRow, column - first, 1, Color);
+        }
+    }
+}
+
 // The floating paste's live cells with its top-left cell on (X, Y), those in
 // the field area only, so that the user sees what a click would place.
 void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
                        const TCellGrid& Grid, int32_t X, int32_t Y, int32_t Zoom,
                        const QColor& Color) {
+    Painter.setClipRect(0, 0, Field.FAreaWidth, Field.FAreaHeight);
+    if (Field.FShrink != 0) {
+        DrawFloatingSquares(Painter, Field, Grid, X, Y, Color);
+        return;
+    }
     // The cells of the view's units, the partly shown last column and row included.
     const auto firstCell = [&](int64_t Unit) { return FirstCellOfUnit(Unit, Field.FShrink); };
     const int64_t firstRow = std::max<int64_t>(0, firstCell(Field.FTopUnit) - Y);
@@ -78,7 +112,6 @@ void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
     const int64_t lastColumn = std::min<int64_t>(
         Grid.Width() - 1, firstCell(Field.FLeftUnit + Field.FCellsAcross + 1) - 1 - X);
     const int32_t size = PixelsPerUnit(Zoom);
-    Painter.setClipRect(0, 0, Field.FAreaWidth, Field.FAreaHeight);
     for (int64_t row = firstRow; row <= lastRow; ++row)
         for (int64_t column = firstColumn; column <= lastColumn; ++column)
             if (Grid.Cell(static_cast<int32_t>(column), static_cast<int32_t>(row)))

@@ -251,6 +251,25 @@ private slots:
         QVERIFY(!Form->EditUndo->isEnabled());
     }
 
+    // Zoomed out the floating paste lights the pixels whose squares hold its
+    // fishes, and those only.
+    void zoomedOutFloatingPasteShowsItsSquares() {
+        Form->SetZoom(-2);
+        QGuiApplication::clipboard()->setText("x = 9, y = 6\no$$$$$8bo!");
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseMove(Window(), SquarePoint(-7, 5));
+        const QImage& image = Form->PaintBoxField->Image();
+        const auto shown = [&](int32_t X, int32_t Y) {
+            const QPoint pixel = Form->PaintBoxField->mapFrom(Form.get(), SquarePoint(X, Y));
+            return image.pixel(pixel) == qRgb(220, 40, 40);
+        };
+        QVERIFY(shown(-8, 4));
+        QVERIFY(shown(0, 9));
+        QVERIFY(!shown(-4, 4));
+        QVERIFY(!shown(-8, 8));
+        QVERIFY(!shown(-4, 9));
+    }
+
     // The wheel may zoom out while a selecting drag goes on: the selection
     // then takes the new scale's whole squares, the press's square included.
     void aSelectionTakesWholeSquaresAfterTheWheelZoomsMidDrag() {
