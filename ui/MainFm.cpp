@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -417,9 +419,9 @@ void TMainForm::ComputeBatch() {
         return;
     }
     int32_t count = ViewOptions->ShowEvery;
-    const int64_t stop = ViewOptions->StopGeneration;
-    if (stop > FGeneration && FGeneration + count >= stop) {
-        count = static_cast<int32_t>(stop - FGeneration);
+    const int64_t left = GenerationsLeft();
+    if (left <= count) {
+        count = static_cast<int32_t>(left);
         FStopRequest = 1;
     }
     FNextField->CalcGenerations(*FField, static_cast<int16_t>(count));
@@ -443,12 +445,11 @@ void TMainForm::ComputeForAFrame() {
     if (FFastExponent > 0 && FrameByHashLife(start + Frame))
         return;
     FFastExponent = 0;
-    const int64_t stop = ViewOptions->StopGeneration;
     const int64_t before = FGeneration;
     do {
         int16_t count = PassGenerations;
-        if (stop > FGeneration && FGeneration + count >= stop) {
-            count = static_cast<int16_t>(stop - FGeneration);
+        if (const int64_t left = GenerationsLeft(); left <= count) {
+            count = static_cast<int16_t>(left);
             FStopRequest = 1;
         }
         FNextField->CalcGenerations(*FField, count);
@@ -471,6 +472,8 @@ void TMainForm::BeginRun() {
 }
 
 void TMainForm::StartRun() {
+    if (FRunning == 0)
+        CheckGenerationsLeft();
     SetRunLook(true);
     if (FRunning != 0)
         return;
@@ -484,10 +487,24 @@ void TMainForm::StopRun() {
 }
 
 void TMainForm::StepRun() {
+    CheckGenerationsLeft();
     SetStopGeneration(FGeneration + 1);
     if (FRunning != 0)
         return;
     BeginRun();
+}
+
+// Up to the stop generation when it lies ahead, else up to the counter's
+// largest value, where every run stops rather than wrap to negative counts.
+int64_t TMainForm::GenerationsLeft() const {
+    const int64_t stop = ViewOptions->StopGeneration;
+    return (stop > FGeneration ? stop : std::numeric_limits<int64_t>::max()) - FGeneration;
+}
+
+void TMainForm::CheckGenerationsLeft() const {
+    if (FGeneration == std::numeric_limits<int64_t>::max())
+        throw TQuorvanError("The generation counter is at its largest value, " +
+                            std::to_string(FGeneration) + "; no later generation can be counted");
 }
 
 int32_t TMainForm::IdleWaitTime() const {

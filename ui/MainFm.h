@@ -293,6 +293,9 @@ private:
     void SetRunLook(bool Running);
     void SetStopGeneration(int64_t Value);
     void BeginRun();
+    // Generations a run may still compute, and a clear error when there are none.
+    int64_t GenerationsLeft() const;
+    void CheckGenerationsLeft() const;
     void ComputeBatch();
     // "As fast as possible": passes of 8 generations for about one screen refresh.
     void ComputeForAFrame();

@@ -56,6 +56,36 @@ private slots:
         QCOMPARE(TViewOptions::StrToStopGeneration("4294967297"), int64_t{4294967297});
     }
 
+    // The counter ends at 2^63 - 1: a run stops there, in every Show mode,
+    // and Run or Step there say why nothing more is computed.
+    void runStopsAtTheCountersLargestValue_data() {
+        QTest::addColumn<int>("showEvery");
+        QTest::newRow("every 7th gen.") << 7;
+        QTest::newRow("as fast as possible") << int{ShowAsFastAsPossible};
+    }
+
+    void runStopsAtTheCountersLargestValue() {
+        QFETCH(int, showEvery);
+        constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+        const TCellSet blinker = {{-1, 0}, {0, 0}, {1, 0}};
+        PutCells(*Form->FField, blinker);
+        Form->FGeneration = largest - 11;
+        ViewOptions->ShowEvery = showEvery;
+        Form->ViewRun->trigger();
+        RunUntilStopped();
+        QCOMPARE(Form->FGeneration, largest);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, -1}, {0, 0}, {0, 1}}));
+        for (QAction* command : {Form->ViewRun, Form->ViewStep}) {
+            command->trigger();
+            QCOMPARE(Errors.size(), size_t{1});
+            QVERIFY2(Errors[0].find("largest value, 9223372036854775807") != std::string::npos,
+                     Errors[0].c_str());
+            Errors.clear();
+            QCOMPARE(Form->FRunning, uint8_t{0});
+            QCOMPARE(Form->FGeneration, largest);
+        }
+    }
+
     void statusTextsBeyond32Bits_data() {
         QTest::addColumn<qint64>("generation");
         QTest::addColumn<int>("calcTime");
