@@ -5,6 +5,7 @@
 // "As fast as possible" that a HashLife step computes.
 #include "MainFm.h"
 
+#include "EngineRun.h"
 #include "GoToGenerationDg.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
@@ -72,6 +73,9 @@ void TMainForm::GoToGeneration() {
         // Tried on the spare field first, so that a pattern past the field's
         // limits leaves the current one untouched.
         try {
+            if (!FieldCanTakeOn(universe))
+                throw TQuorvanError("it has left the board or needs more memory than the field "
+                                    "may take");
             UniverseToField(universe, *FNextField);
         } catch (const TQuorvanError& error) {
             ShowMessageBox("Generation " + QString::number(target) + " does not fit the field (" +
@@ -107,7 +111,7 @@ bool TMainForm::FrameByHashLife(std::chrono::steady_clock::time_point Deadline) 
         universe.AdvancePower(exponent);
         universe.SetInterrupt(nullptr);
         // Shown only when the field can hold it; the block engine then goes on as it would.
-        if (!UniverseFitsBoard(universe))
+        if (!FieldCanTakeOn(universe))
             return false;
         UniverseToField(universe, *FNextField);
     } catch (const THashLifeInterrupted&) {
