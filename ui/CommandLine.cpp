@@ -46,7 +46,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     parser.setApplicationDescription(
         "Simulates Conway's Game of Life in a window; opens the pattern file if one is named.");
     parser.addPositionalArgument("pattern-file",
-                                 "An RLE, plaintext, Life 1.05/1.06, bitmap or text grid file.");
+                                 "An RLE, plaintext, Life 1.05/1.06, macrocell, bitmap or text grid "
+                                 "file, also gzip-compressed.");
     // Qt's own options are words after one dash, as "-style fusion".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     AddQtOptions(parser);
