@@ -86,6 +86,10 @@ std::string ReadPatternBytes(const std::string& FileName) {
     std::string data = ReadWholeFile(FileName);
     if (IsGzipData(data))
         data = GunzipData(data, MaxPatternBytes);
+    // Pattern collections come as ZIP archives, whose bytes the text grid,
+    // which ignores what is not a cell, would read as an empty pattern.
+    if (std::string_view(data).substr(0, 4) == std::string_view("PK\x03\x04", 4))
+        throw TQuorvanError("the file is a ZIP archive; unpack it and open a pattern in it");
     // Editors on some systems put a byte order mark before the text.
     const std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (std::string_view(data).substr(0, byteOrderMark.size()) == byteOrderMark)

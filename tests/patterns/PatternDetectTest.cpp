@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot decompress the file: invalid block type"},
         THostile{"CutGzip", "p.rle.gz", GzipData(GliderRle).substr(0, 20),
                  "cannot decompress the file: the compressed data is cut short"},
+        THostile{"ZipArchive", "collection.zip",
+                 std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "glider.rle**\n*",
+                 "the file is a ZIP archive; unpack it and open a pattern in it"},
         THostile{"CornerBlocksOverTheBudget", "corners.rle", CornerBlocks(64),
                  "the pattern needs 4225 blocks of 128 x 128 cells, about 9 MB, more than "
                  "the memory budget of 4 MB"}),
