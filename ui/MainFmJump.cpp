@@ -30,6 +30,9 @@ bool AdvanceWithProgress(THashLifeUniverse& Universe, int64_t From, int64_t Gene
     progress.setWindowTitle(JumpCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
+    // Starts the wait anew: the dialog's own clock, started by its constructor
+    // with the default wait of 4 seconds, does not take the shorter one.
+    progress.setValue(0);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     // The dialog sees its events a few times a second while the steps run.

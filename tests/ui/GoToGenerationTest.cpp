@@ -1,8 +1,11 @@
 // View > Go To Generation: a jump with HashLife from the current field to a
 // later generation, shown with the counter set and undoable; a result that
 // does not fit the field, an earlier generation or a bad number leave the
-// field and the counter as they were.
+// field and the counter as they were, and so does a jump cancelled in its
+// progress dialog.
 #include "GoToGenerationDg.h"
+#include "HashLifeConvert.h"
+#include "HashLifeUniverse.h"
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "WindowTestSupport.h"
@@ -10,7 +13,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+
+#include <random>
 
 using namespace WindowTest;
 
@@ -71,6 +78,56 @@ private slots:
             QCOMPARE(Form->FGeneration, int64_t{10});
             QCOMPARE(LiveCells(*Form->FField), Glider);
         }
+    }
+
+    void aCancelledJumpChangesNothingAndTheProgramGoesOn() {
+        // A dense 768 x 768 soup stays chaotic for thousands of generations
+        // and sends gliders off: far more work than the progress dialog's
+        // wait of 0.3 s before it shows (seconds here, even in a release build).
+        std::mt19937 random(1);
+        TCellSet soup;
+        for (int32_t y = -384; y < 384; ++y)
+            for (int32_t x = -384; x < 384; ++x)
+                if (random() % 2 == 0)
+                    soup.insert({x, y});
+        PutCells(*Form->FField, soup);
+        Form->FGeneration = 5;
+        const QImage window = Form->grab().toImage();
+        bool cancelled = false;
+        OnModal([&cancelled](QDialog& dialog) {
+            static_cast<TGoToGenerationDlg&>(dialog).EditGeneration->setText(
+                "4611686018427387904");
+            dialog.accept();
+            OnModal([&cancelled](QDialog& progress) {
+                QVERIFY(qobject_cast<QProgressDialog*>(&progress) != nullptr);
+                QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+                cancelled = true;
+            });
+        });
+        TPresetMessageBox box; // a jump that went on would end in a message
+        Form->ViewGoToGeneration->trigger();
+        QVERIFY(cancelled);
+        QVERIFY(box.Shown.empty());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(Form->FGeneration, int64_t{5});
+        QCOMPARE(LiveCells(*Form->FField, 400), soup);
+        QVERIFY(!Form->EditUndo->isEnabled());
+        QCOMPARE(Form->grab().toImage(), window);
+
+        // The next step starts from the soup as it was.
+        THashLifeUniverse next;
+        FieldToUniverse(*Form->FField, next);
+        next.Advance(1);
+        TCellSet expected;
+        for (int32_t y = -400; y <= 400; ++y)
+            for (int32_t x = -400; x <= 400; ++x)
+                if (next.Cell(x, y))
+                    expected.insert({x, y});
+        Form->ViewStep->trigger();
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, int64_t{6});
+        QCOMPARE(LiveCells(*Form->FField, 400), expected);
     }
 
     void theDialogStartsAtTheCurrentGenerationAndTakesDigitsOnly() {
