@@ -1,6 +1,7 @@
 // Opens and saves pattern files through the main window: the open dialog with
 // a chooser of the test's own, the missing-file message, the reader by
-// extension, a damaged file's error, Save As round trips, dropped files.
+// extension, a damaged file's error, FIFOs with and without a writer, Save
+// As round trips, dropped files.
 #include "Editbtn.h"
 #include "ErrorBox.h"
 #include "FileDlg.h"
@@ -22,6 +23,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
 
 using namespace WindowTest;
 
@@ -188,6 +196,46 @@ private slots:
         Form->FileOpenBitmap->trigger();
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
         QVERIFY(Errors.empty());
+    }
+
+    // A FIFO is read as the stream a program writes into it. The writer's
+    // open waits for the window to open the FIFO for reading.
+    void opensAFifoAsAProgramWritesIt() {
+        const QString fifo = Folder.filePath("written.rle");
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        std::thread writer(
+            [path = fifo.toStdString()] { std::ofstream(path) << "x = 3, y = 1\n3o!\n"; });
+        MakeRunState();
+        TPresetMessageBox box;
+        TPresetFileChooser chooser({fifo});
+        Form->FileOpenBitmap->trigger();
+        // Frees a writer still waiting because the window never opened the FIFO.
+        const int reader = ::open(qPrintable(fifo), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(reader);
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-1, 0}, {0, 0}, {1, 0}}));
+        VerifyReset();
+        QVERIFY(box.Shown.empty());
+        QVERIFY(Errors.empty());
+    }
+
+    // Takes the reader's whole wait for a writer, 5 seconds.
+    void aFifoNobodyWritesToIsNamedAsSuchAndChangesNothing() {
+        const QString fifo = Folder.filePath("silent.rle");
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        MakeRunState();
+        const TCellSet before = LiveCells(*Form->FField);
+        TPresetMessageBox box;
+        TPresetFileChooser chooser({fifo});
+        Form->FileOpenBitmap->trigger();
+        QVERIFY(box.Shown.empty()); // no "does not exist"
+        QCOMPARE(Errors.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(Errors[0]),
+                 "Cannot read pattern file \"" + fifo +
+                     "\": it is a FIFO, and no program wrote to it within 5 seconds");
+        QCOMPARE(LiveCells(*Form->FField), before);
+        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(ViewOptions->StopGeneration, 77);
     }
 
     void filtersListEveryPatternAndRememberTheChoice() {
