@@ -235,6 +235,9 @@ void TMainForm::ResetRunState() {
     FDrawing = 0;
     FErasing = 0;
     FSelecting = 0;
+    // A selection or a floating paste belonged to the field that goes.
+    FEditing.CancelPaste();
+    FEditing.SelectNone();
 }
 
 void TMainForm::NewField() {

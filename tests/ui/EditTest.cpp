@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -440,6 +442,32 @@ private slots:
         Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Form->FGeneration, 0);
         QVERIFY(!Form->EditRedo->isEnabled());
+    }
+
+    // Clear and Open start a new field: a selection or a floating paste of
+    // the old one would act on cells it never showed.
+    void clearAndOpenDropTheSelectionAndThePaste() {
+        const char* const glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+        QTemporaryDir folder;
+        const QString path = folder.filePath("glider.rle");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(glider);
+        file.close();
+        QGuiApplication::clipboard()->setText(glider);
+        for (const bool open : {false, true})
+            for (const bool paste : {false, true}) {
+                PutCells(*Form->FField, Glider);
+                Key(paste ? Qt::Key_V : Qt::Key_A, Qt::ControlModifier);
+                QVERIFY(paste ? Form->FEditing.Pasting() : Form->FEditing.Selection().has_value());
+                if (open)
+                    Form->OpenPatternFileNamed(path);
+                else
+                    Form->NewField();
+                QVERIFY(!Form->FEditing.Selection().has_value());
+                QVERIFY(!Form->FEditing.Pasting());
+                QVERIFY(!Form->EditDeselect->isEnabled());
+            }
     }
 
     // Delete in the stop edit deletes its text, also while cells are
