@@ -17,7 +17,12 @@ constexpr double LongestSliceSeconds = 0.25;
 // a guess that errs on the block engine's side: a tenth of a microsecond a
 // block and generation, as it does on settled patterns.
 constexpr double GuessedSecondsPerBlock = 1e-7;
+// The first trial may spend a quarter of what the guess says the block
+// engine would need for the whole run, within these bounds: HashLife's memo
+// starts cold, and its first few dozen generations of a busy pattern cost a
+// few milliseconds before its steps grow cheap.
 constexpr double FirstInvestment = 0.003;
+constexpr double LargestFirstInvestment = 0.02;
 // Conversions of fewer blocks do not tell the cost of a block.
 constexpr double MeasuredConversionBlocks = 16;
 // The block field's blocks are squares of this level.
@@ -140,7 +145,11 @@ void TEngineRun::RunAuto(int64_t Until) {
         return;
     }
     // Regular patterns are done before the block engine needs its buffers.
-    if (TryHash(Until, GuessedSecondsPerBlock, FirstInvestment))
+    const double guessedRun = static_cast<double>(Until - FDone) *
+                              static_cast<double>(BlockCount()) * GuessedSecondsPerBlock;
+    const double investment =
+        std::clamp(guessedRun / 4, FirstInvestment, LargestFirstInvestment);
+    if (TryHash(Until, GuessedSecondsPerBlock, investment))
         return;
     double slice = FirstSliceSeconds;
     while (FDone < Until) {

@@ -5,7 +5,7 @@
 //
 // How auto chooses. It first tries HashLife (as below) against a guess of
 // the block engine's speed (0.1 microseconds a block and generation), with
-// 3 ms to spare:
+// a quarter of what that guess gives for the whole run to spare (3 to 20 ms):
 // regular patterns end there. Otherwise the run goes on with the block
 // field, for a slice of time that doubles each round (2 ms first), and
 // measures the block engine's speed. After each slice that does not finish
