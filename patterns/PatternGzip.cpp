@@ -20,6 +20,16 @@ std::string ZlibReason(const z_stream& Stream, const char* Otherwise) {
     return Stream.msg != nullptr ? Stream.msg : Otherwise;
 }
 
+// Gives the stream the next slice of Data once it has taken in the last one.
+void FeedSlice(z_stream& Stream, std::string_view Data, size_t& Consumed) {
+    if (Stream.avail_in != 0 || Consumed >= Data.size())
+        return;
+    const size_t slice = std::min(SliceBytes, Data.size() - Consumed);
+    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data() + Consumed));
+    Stream.avail_in = static_cast<uInt>(slice);
+    Consumed += slice;
+}
+
 } // namespace
 
 bool IsGzipData(std::string_view Data) {
@@ -36,12 +46,7 @@ std::string GunzipData(std::string_view Data, size_t MaxBytes) {
     size_t consumed = 0;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && consumed < Data.size()) {
-            const size_t slice = std::min(SliceBytes, Data.size() - consumed);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data() + consumed));
-            stream.avail_in = static_cast<uInt>(slice);
-            consumed += slice;
-        }
+        FeedSlice(stream, Data, consumed);
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
@@ -75,12 +80,7 @@ std::string GzipData(std::string_view Data) {
     size_t consumed = 0;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && consumed < Data.size()) {
-            const size_t slice = std::min(SliceBytes, Data.size() - consumed);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data() + consumed));
-            stream.avail_in = static_cast<uInt>(slice);
-            consumed += slice;
-        }
+        FeedSlice(stream, Data, consumed);
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         status = deflate(&stream, consumed < Data.size() ? Z_NO_FLUSH : Z_FINISH);
