@@ -41,15 +41,6 @@ class TDrawDuringRunTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    QWindow* Window() { return Form->windowHandle(); }
-    // Window coordinates of the middle of a cell of the current view.
-    QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
-        const int32_t zoom = Form->FZoom;
-        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
-                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
-        return Form->PaintBoxField->mapTo(Form.get(), pixel);
-    }
     // One batch computed and, unless the run waits with it, displayed.
     void Batch(int32_t Delay, bool Display) {
         QVERIFY(!IdleOnce());

@@ -25,14 +25,6 @@ class TEditTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    QWindow* Window() { return Form->windowHandle(); }
-    QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
-        const int32_t zoom = Form->FZoom;
-        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
-                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
-        return Form->PaintBoxField->mapTo(Form.get(), pixel);
-    }
     // The pixel that shows cell (X, Y), at any zoom.
     QPoint SquarePoint(int32_t X, int32_t Y) {
         Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);

@@ -48,18 +48,9 @@ private:
         return !Form->ViewRun->isEnabled() && Form->ViewStop->isEnabled() &&
                Form->ButtonRun->isChecked() && !Form->ButtonStop->isChecked();
     }
-    // Window coordinates of the middle of a cell of the current view.
-    QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
-        const int32_t zoom = Form->FZoom;
-        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
-                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
-        return Form->PaintBoxField->mapTo(Form.get(), pixel);
-    }
     QPoint PixelPoint(int32_t X, int32_t Y) {
         return Form->PaintBoxField->mapTo(Form.get(), QPoint(X, Y));
     }
-    QWindow* Window() { return Form->windowHandle(); }
 
 private slots:
     void init() { OpenWindow(); }

@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "InfField.h"
 #include "MainFm.h"
+#include "PaintBox.h"
 #include "TickCount.h"
 #include "life_kernel.h"
 
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +93,15 @@ protected:
         Form.reset();
         SetErrorBoxHook(nullptr);
         SetTickSource(nullptr);
+    }
+    QWindow* Window() { return Form->windowHandle(); }
+    // Window coordinates of the middle of a cell of the current view (1x to 8x).
+    QPoint CellPoint(int32_t X, int32_t Y) {
+        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const int32_t zoom = Form->FZoom;
+        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
+                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
+        return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
     // One call of the idle handler; true when it asks for no further call.
     bool IdleOnce() {
