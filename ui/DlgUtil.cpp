@@ -1,9 +1,12 @@
 #include "DlgUtil.h"
 
 #include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 QFont PlainDialogFont() {
     // The design sizes of the dialogs fit a face with Arial's widths; the
@@ -41,4 +44,16 @@ QPushButton* NewCancelButton(QDialog* Dialog) {
 void CentreOnScreen(QWidget& Dialog) {
     const QRect screen = Dialog.screen()->availableGeometry();
     Dialog.move(screen.center() - Dialog.rect().center());
+}
+
+void LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* ok = NewOkButton(&Dialog);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(NewCancelButton(&Dialog));
+    auto* column = new QVBoxLayout(&Dialog);
+    column->addLayout(Fields);
+    column->addLayout(buttons);
 }

@@ -5,6 +5,7 @@
 #include <QFont>
 
 class QDialog;
+class QFormLayout;
 class QPushButton;
 class QWidget;
 
@@ -17,3 +18,6 @@ QPushButton* NewOkButton(QDialog* Dialog);
 // "Cancel" with the standard Cancel picture; closes its dialog as rejected.
 QPushButton* NewCancelButton(QDialog* Dialog);
 void CentreOnScreen(QWidget& Dialog);
+// Lays Dialog out as its Fields above a right-aligned row of OK (the default
+// button) and Cancel.
+void LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields);

@@ -3,10 +3,7 @@
 #include "DlgUtil.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -31,15 +28,7 @@ TGoToCellDlg::TGoToCellDlg(int32_t X, int32_t Y, QWidget* Parent) : QDialog(Pare
     auto* fields = new QFormLayout;
     fields->addRow("&X:", EditX);
     fields->addRow("&Y:", EditY);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = NewOkButton(this);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(NewCancelButton(this));
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(fields);
-    column->addLayout(buttons);
+    LayOutFieldsAboveOkCancel(*this, fields);
     EditX->selectAll();
 }
 

@@ -4,11 +4,8 @@
 #include "MsgBox.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include <charconv>
 #include <string>
@@ -24,15 +21,7 @@ TGoToGenerationDlg::TGoToGenerationDlg(int64_t Generation, QWidget* Parent) : QD
     EditGeneration->setMinimumWidth(EditGeneration->fontMetrics().horizontalAdvance("0") * 22);
     auto* fields = new QFormLayout;
     fields->addRow("&Generation:", EditGeneration);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* ok = NewOkButton(this);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(NewCancelButton(this));
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(fields);
-    column->addLayout(buttons);
+    LayOutFieldsAboveOkCancel(*this, fields);
     EditGeneration->selectAll();
 }
 
