@@ -3,7 +3,9 @@
 #include "Common.h"
 
 #include <bit>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -114,6 +116,28 @@ uint32_t SetIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedW
     uint32_t children[4] = {node.Child[0], node.Child[1], node.Child[2], node.Child[3]};
     children[quadrant] = SetIn(Store, children[quadrant], X % half, Y % half, Live);
     return Store.Interior(children[0], children[1], children[2], children[3]);
+}
+
+// Sums Own over the tree under Root, a shared node as often as it occurs:
+// Own gives a node's own value, or nothing to sum its children's. Empty
+// nodes count 0; the sums of shared nodes are remembered.
+uint64_t SumOverTree(const THashNodeStore& Store, uint32_t Root,
+                     const std::function<std::optional<uint64_t>(const THashNode&)>& Own) {
+    std::unordered_map<uint32_t, uint64_t> memo;
+    const std::function<uint64_t(uint32_t)> sum = [&](uint32_t Index) -> uint64_t {
+        if (Store.IsEmpty(Index))
+            return 0;
+        const THashNode& node = Store.At(Index);
+        if (const std::optional<uint64_t> own = Own(node))
+            return *own;
+        if (const auto known = memo.find(Index); known != memo.end())
+            return known->second;
+        uint64_t total = 0;
+        for (uint32_t child : node.Child)
+            total = SaturatingAdd(total, sum(child));
+        return memo[Index] = total;
+    };
+    return sum(Root);
 }
 
 } // namespace
@@ -258,39 +282,19 @@ void THashLifeUniverse::Advance(int64_t Generations,
 }
 
 uint64_t THashLifeUniverse::Population() const {
-    std::unordered_map<uint32_t, uint64_t> memo;
-    const std::function<uint64_t(uint32_t)> count = [&](uint32_t Index) -> uint64_t {
-        const THashNode& node = FStore.At(Index);
-        if (node.Level == LeafLevel)
-            return static_cast<uint64_t>(std::popcount(THashNodeStore::LeafBits(node)));
-        if (FStore.IsEmpty(Index))
-            return 0;
-        if (const auto known = memo.find(Index); known != memo.end())
-            return known->second;
-        uint64_t total = 0;
-        for (uint32_t child : node.Child)
-            total = SaturatingAdd(total, count(child));
-        return memo[Index] = total;
-    };
-    return count(FRoot);
+    return SumOverTree(FStore, FRoot, [](const THashNode& Node) -> std::optional<uint64_t> {
+        if (Node.Level != LeafLevel)
+            return std::nullopt;
+        return static_cast<uint64_t>(std::popcount(THashNodeStore::LeafBits(Node)));
+    });
 }
 
 uint64_t THashLifeUniverse::SquareCount(int Level) const {
-    std::unordered_map<uint32_t, uint64_t> memo;
-    const std::function<uint64_t(uint32_t)> count = [&](uint32_t Index) -> uint64_t {
-        if (FStore.IsEmpty(Index))
-            return 0;
-        const THashNode& node = FStore.At(Index);
-        if (node.Level <= Level)
-            return 1;
-        if (const auto known = memo.find(Index); known != memo.end())
-            return known->second;
-        uint64_t total = 0;
-        for (uint32_t child : node.Child)
-            total = SaturatingAdd(total, count(child));
-        return memo[Index] = total;
-    };
-    return count(FRoot);
+    return SumOverTree(FStore, FRoot, [Level](const THashNode& Node) -> std::optional<uint64_t> {
+        if (Node.Level > Level)
+            return std::nullopt;
+        return 1;
+    });
 }
 
 bool THashLifeUniverse::BoundingBox(THashRect& Box) const {
