@@ -105,14 +105,7 @@ void TInfiniteLifeField::WriteRowSpan(const uint8_t* Buf, int32_t X, int32_t Y, 
             if (!lineFound)
                 InsertLine(lineIndex, rowKey);
             lineFound = true;
-            try {
-                InsertBlock(lineIndex, blockIndex, colKey);
-            } catch (...) {
-                // A line is never stored without a block.
-                if (MassLines[lineIndex]->BlockCount == 0)
-                    DeleteLineByIndex(lineIndex);
-                throw;
-            }
+            InsertBlockOrDropEmptyLine(lineIndex, blockIndex, colKey);
             blockFound = true;
         }
         if (blockFound) {

@@ -301,6 +301,18 @@ void TInfiniteLifeField::InsertBlock(int16_t LineIndex, int16_t BlockIndex, int3
     block.LiveRows = block.LeftEdgeRows = block.RightEdgeRows = NoRows;
 }
 
+void TInfiniteLifeField::InsertBlockOrDropEmptyLine(int16_t LineIndex, int16_t BlockIndex,
+                                                    int32_t Key) {
+    try {
+        InsertBlock(LineIndex, BlockIndex, Key);
+    } catch (...) {
+        // A line is never stored without a block.
+        if (MassLines[LineIndex]->BlockCount == 0)
+            DeleteLineByIndex(LineIndex);
+        throw;
+    }
+}
+
 void TInfiniteLifeField::DeleteBlock(int16_t LineIndex, int16_t BlockIndex) {
     delete MassLines[LineIndex]->MassBlocks[BlockIndex];
     DeleteIndexAtMassBlocks(LineIndex, BlockIndex);
@@ -432,14 +444,7 @@ void TInfiniteLifeField::SetCellRun(int32_t X, int32_t Y, int32_t Length, uint8_
     int32_t remaining = Length;
     for (;;) {
         if (!found) {
-            try {
-                InsertBlock(lineIndex, blockIndex, colKey);
-            } catch (...) {
-                // A line is never stored without a block.
-                if (MassLines[lineIndex]->BlockCount == 0)
-                    DeleteLineByIndex(lineIndex);
-                throw;
-            }
+            InsertBlockOrDropEmptyLine(lineIndex, blockIndex, colKey);
         }
         const TLifeLine& line = *MassLines[lineIndex];
         TLifeBlock& block = *line.MassBlocks[blockIndex];

@@ -221,6 +221,9 @@ private:
     bool FindRunBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;
     void InsertLine(int16_t Index, int32_t Key);
     void InsertBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
+    // InsertBlock; when it fails, a line left without blocks (one a run or
+    // span has just begun) goes too.
+    void InsertBlockOrDropEmptyLine(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
     TLifeBlock& InsertRawBlock(int16_t LineIndex, int16_t BlockIndex, int32_t Key);
     void DeleteBlock(int16_t LineIndex, int16_t BlockIndex);
     void DeleteLineByIndex(int16_t Index);
