@@ -286,20 +286,14 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     // Read and checked whole first: a file that cannot be read leaves the
     // field, the counters and the view as they were.
     const TLoadedPattern pattern = ReadPatternFile(FileName.toStdString());
-    try {
+    // Out of memory while placing: EditStep still shows what the field holds.
+    EditStep([&] {
         FEditing.WholeFieldStep(*FField, FGeneration, [&] {
             ResetRunState();
             PlaceLoadedPattern(*FField, pattern);
             return int64_t{0};
         });
-    } catch (...) {
-        // Out of memory while placing: show what the field holds now.
-        UpdateEditMenu();
-        RepaintAll();
-        throw;
-    }
-    UpdateEditMenu();
-    RepaintAll();
+    });
     SaveDialogField.SetFileName(SaveNameFor(FileName));
     FileInUse(FileName);
     // Every warning in one box: a cut file often has two.
