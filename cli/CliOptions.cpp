@@ -148,7 +148,7 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {nullptr, "--progress", okProgress, false},
                                        {nullptr, "--algo", okAlgorithm, true},
                                        {"-h", "--help", okHelp, false},
-                                       {nullptr, "--version", okVersion, false}};
+                                       {"-V", "--version", okVersion, false}};
 
 // Finds the option an argument names; Attached receives a value written into
 // the same argument ("--generations=5", "-g5").
@@ -317,7 +317,7 @@ std::string CliHelpText() {
            "      --progress        a progress bar on standard error (on by default when it is "
            "a terminal)\n"
            "  -h, --help            show this help\n"
-           "      --version         show the version\n"
+           "  -V, --version         show the version and the license\n"
            "\n"
            "Warnings (a pattern without its \"!\", cells beyond the header's size) go to\n"
            "standard error; so does the report when the pattern goes to standard output.\n"
@@ -327,6 +327,7 @@ std::string CliHelpText() {
            "names the generation and the limit).\n";
 }
 
+// The runner links no Qt, so it names none.
 std::string CliVersionText() {
-    return Program + " " + QUORVAN_VERSION + "\n";
+    return Program + " " + QUORVAN_VERSION + "\nLicense: " + QUORVAN_LICENSE + "\n";
 }

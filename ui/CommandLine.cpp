@@ -32,6 +32,13 @@ void AddQtOptions(QCommandLineParser& Parser) {
     }
 }
 
+// Name and version first, then what it runs on and under which license, as
+// programs usually answer --version.
+QString VersionText() {
+    return "quorvan " + ProgramVersion() + "\nQt " + QtVersion() +
+           "\nLicense: " + ProgramLicense() + "\n";
+}
+
 // Qt's help text less its own usage line, under ours.
 QString HelpText(const QCommandLineParser& Parser) {
     QString options = Parser.helpText();
@@ -45,20 +52,23 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulates Conway's Game of Life in a window; opens the pattern file if one is named.");
-    parser.addPositionalArgument("pattern-file",
-                                 "An RLE, plaintext, Life 1.05/1.06, macrocell, bitmap or text grid "
-                                 "file, also gzip-compressed.");
+    parser.addPositionalArgument(
+        "pattern-file", "An RLE, plaintext, Life 1.05/1.06, macrocell, bitmap or text grid "
+                        "file, also gzip-compressed.");
     // Qt's own options are words after one dash, as "-style fusion".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     AddQtOptions(parser);
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V, not Qt's -v, so that both programs take the same letters.
+    const QCommandLineOption version({"V", "version"},
+                                     "Displays the version, the Qt version and the license.");
+    parser.addOption(version);
     if (!parser.parse(Arguments))
         return UsageError(parser.errorText());
     if (parser.isSet(help))
         return {caShowHelp, {}, HelpText(parser)};
     if (parser.isSet(version))
-        return {caShowVersion, {}, "quorvan " + ProgramVersion() + "\n"};
+        return {caShowVersion, {}, VersionText()};
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return UsageError(QString("one pattern file only, not %1").arg(files.size()));

@@ -14,6 +14,14 @@ QString ProgramVersion() {
     return QStringLiteral(QUORVAN_VERSION);
 }
 
+QString ProgramLicense() {
+    return QStringLiteral(QUORVAN_LICENSE);
+}
+
+QString QtVersion() {
+    return QString::fromLatin1(qVersion());
+}
+
 QIcon ProgramIcon() {
     InitProgramResources(); // registering again is harmless
     return QIcon(QStringLiteral(":/icons/quorvan.png"));

@@ -49,7 +49,11 @@ TEST(CliOptions, HelpAndVersionNeedNoPattern) {
     EXPECT_EQ(ParseCliOptions({"--help"}).Action, caHelp);
     EXPECT_EQ(ParseCliOptions({"-h", "--version"}).Action, caHelp);
     EXPECT_EQ(ParseCliOptions({"--version"}).Action, caVersion);
-    EXPECT_EQ(CliVersionText(), std::string("quorvan-cli ") + QUORVAN_VERSION + "\n");
+    EXPECT_EQ(ParseCliOptions({"-V", "-g", "5"}).Action, caVersion);
+    EXPECT_EQ(ParseCliOptions({"-V", "-h"}).Action, caHelp);
+    // The runner links no Qt, so its version names none.
+    EXPECT_EQ(CliVersionText(), std::string("quorvan-cli ") + QUORVAN_VERSION + "\nLicense: MIT\n");
+    EXPECT_NE(CliHelpText().find("  -V, --version "), std::string::npos);
     EXPECT_NE(CliHelpText().find("  -k, --per-pass K      generations per engine pass, 1..8"),
               std::string::npos);
 }

@@ -31,9 +31,17 @@ void TCommandLineTest::DecidesWhatTheProgramDoes_data() {
                             << "--version";
     QTest::newRow("-h with a file") << QStringList{"-h", "a.rle"} << int(caShowHelp) << ""
                                     << "usage: quorvan [pattern-file]";
-    QTest::newRow("--version") << QStringList{"--version"} << int(caShowVersion) << ""
-                               << "quorvan " EXPECTED_VERSION "\n";
-    QTest::newRow("-v") << QStringList{"-v"} << int(caShowVersion) << "" << EXPECTED_VERSION;
+    QTest::newRow("--help lists -V") << QStringList{"--help"} << int(caShowHelp) << ""
+                                     << "-V, --version";
+    QTest::newRow("--help lists -h") << QStringList{"--help"} << int(caShowHelp) << ""
+                                     << "-h, --help";
+    const QString version = QString("quorvan " EXPECTED_VERSION "\nQt %1\nLicense: MIT\n")
+                                .arg(QString::fromLatin1(qVersion()));
+    QTest::newRow("--version") << QStringList{"--version"} << int(caShowVersion) << "" << version;
+    QTest::newRow("-V") << QStringList{"-V", "a.rle"} << int(caShowVersion) << "" << version;
+    // -v stays free, as in quorvan-cli, where it is not the version either.
+    QTest::newRow("-v is no option") << QStringList{"-v"} << int(caUsageError) << ""
+                                     << "'v'";
     QTest::newRow("unknown long option")
         << QStringList{"--frobnicate", "a.rle"} << int(caUsageError) << ""
         << "frobnicate";
@@ -52,6 +60,9 @@ void TCommandLineTest::DecidesWhatTheProgramDoes() {
     QCOMPARE(int(commandLine.Action), action);
     QCOMPARE(commandLine.PatternFile, patternFile);
     QVERIFY2(commandLine.Text.contains(textHolds), qPrintable(commandLine.Text));
+    // The version is the whole answer, not a piece of it.
+    if (action == caShowVersion)
+        QCOMPARE(commandLine.Text, textHolds);
     // Help and errors show the usage; an error says where to find more.
     if (action == caShowHelp || action == caUsageError)
         QVERIFY(commandLine.Text.contains("usage: quorvan [pattern-file] | --help | --version\n"));
