@@ -1,12 +1,12 @@
-// The About dialog of the Help menu: the program's icon, name and version and
-// the project's contact addresses. It lives only while ExecuteAboutDialog runs.
+// The About dialog of the Help menu: the program's icon, name and version, who
+// made it, the Qt it runs on and its license. It lives only while
+// ExecuteAboutDialog runs.
 #pragma once
 
 #include <QDialog>
 
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 class TAboutBoxDlg : public QDialog {
@@ -23,13 +23,10 @@ public:
     QLabel* Label5;
     QLabel* Label6;
     QLabel* Label7;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
     QPushButton* OKButton;
 
 private:
     QLabel* NewLabel(const QString& Text, int Top);
-    QLineEdit* NewAddress(const QString& Address, int Top);
 };
 
 // Shows the About dialog modally and destroys it when it closes.

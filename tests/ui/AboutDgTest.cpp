@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -12,23 +11,26 @@ class TAboutDgTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void ShowsNameVersionIconAndAddresses();
+    void ShowsNameVersionIconQtAndLicense();
     void LaidOutAtTheDesignValues();
     void EnterOrSpaceOnOkCloses_data();
     void EnterOrSpaceOnOkCloses();
 };
 
-void TAboutDgTest::ShowsNameVersionIconAndAddresses() {
+void TAboutDgTest::ShowsNameVersionIconQtAndLicense() {
     TAboutBoxDlg dialog;
     QCOMPARE(dialog.windowTitle(), QString("About"));
     QCOMPARE(dialog.Label1->text(), QString("Quorvan"));
     QCOMPARE(dialog.Label2->text(), QString("Version " EXPECTED_VERSION));
     QCOMPARE(dialog.AboutProgramIcon->pixmap().size(), QSize(32, 32));
-    QCOMPARE(dialog.Edit1->text(), QString("quorvan@example.org"));
-    QCOMPARE(dialog.Edit2->text(), QString("https://quorvan.example.org"));
-    QVERIFY(dialog.Edit1->isReadOnly() && dialog.Edit2->isReadOnly());
-    QCOMPARE(dialog.Label6->text(), QString("E-mail:"));
-    QCOMPARE(dialog.Label7->text(), QString("Web:"));
+    QCOMPARE(dialog.Label5->text(), QString("Made by the Quorvan developers"));
+    QCOMPARE(dialog.Label6->text(), "Uses Qt " + QString::fromLatin1(qVersion()));
+    QCOMPARE(dialog.Label7->text(), QString("License: MIT"));
+    // No placeholder address, nor any other, since the project has none.
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        QVERIFY2(!label->text().contains('@'), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains("http"), qPrintable(label->text()));
+    }
 }
 
 void TAboutDgTest::LaidOutAtTheDesignValues() {
@@ -37,12 +39,14 @@ void TAboutDgTest::LaidOutAtTheDesignValues() {
     QCOMPARE(dialog.Bevel1->geometry(), QRect(48, 8, 313, 89));
     QCOMPARE(dialog.AboutProgramIcon->geometry(), QRect(8, 8, 32, 32));
     QCOMPARE(dialog.Label6->pos(), QPoint(56, 112));
-    QCOMPARE(dialog.Label7->pos(), QPoint(56, 144));
-    QCOMPARE(dialog.Edit1->geometry(), QRect(104, 110, 257, 20));
-    QCOMPARE(dialog.Edit2->geometry(), QRect(104, 142, 257, 20));
+    QCOMPARE(dialog.Label7->pos(), QPoint(56, 136));
     QCOMPARE(dialog.OKButton->geometry(), QRect(138, 174, 77, 27));
     for (QLabel* line : {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4, dialog.Label5})
         QVERIFY(dialog.Bevel1->geometry().contains(line->geometry()));
+    // Every line is wide enough for its text in the dialog's font.
+    for (QLabel* line : dialog.findChildren<QLabel*>())
+        QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(),
+                 qPrintable(line->text()));
 }
 
 void TAboutDgTest::EnterOrSpaceOnOkCloses_data() {
