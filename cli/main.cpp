@@ -1,5 +1,6 @@
 // quorvan-cli: runs a Life pattern file without a window.
 #include "CliRun.h"
+#include "StandardOutput.h"
 #include "life_kernel.h"
 
 #include <csignal>
@@ -13,5 +14,12 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     BuildKernelTables();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return CliMain(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    TCliExit exit = CliMain(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    std::string reason;
+    if (!CloseStandardOutput(reason)) {
+        std::cerr << "quorvan-cli: cannot write to standard output: " << reason << "\n";
+        if (exit == ceSuccess)
+            exit = ceFileError;
+    }
+    return exit;
 }

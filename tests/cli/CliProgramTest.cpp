@@ -126,6 +126,30 @@ TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_EQ(compressed.Out, "!Generation 0\n.O\n..O\nOOO\n");
 }
 
+TEST_F(CliProgram, AFullStandardOutputIsAnError) {
+    struct TCase {
+        std::string Arguments;
+        std::string Error;
+    };
+    const std::string glider = Example("glider.rle");
+    const std::string lost =
+        "quorvan-cli: cannot write to standard output: No space left on device\n";
+    const TCase cases[] = {
+        {"-g 4 " + glider, lost},
+        {"--help", lost},
+        {"--version", lost},
+        {"-q -g 4 -o - " + glider,
+         "quorvan-cli: Cannot write pattern file \"-\": No space left on device\n"},
+    };
+    for (const TCase& test : cases) {
+        const TProgramRun run = Shell("\"$CLI\" " + test.Arguments + " >/dev/full");
+        EXPECT_EQ(run.Exit, 1) << test.Arguments;
+        EXPECT_EQ(run.Err, test.Error) << test.Arguments;
+    }
+    // Nothing written, nothing to lose.
+    EXPECT_EQ(Shell("\"$CLI\" -q -g 4 " + glider + " >/dev/full").Exit, 0);
+}
+
 TEST_F(CliProgram, ReadsAFifoWhoseWriterComesLater) {
     const TProgramRun run = Shell("mkfifo in.rle && (sleep 0.2; cat " + Example("glider.rle") +
                                   " > in.rle) & sleep 0.05; \"$CLI\" -q -g 4 -o out.cells in.rle;"
