@@ -1,5 +1,7 @@
 #include "PatternIo.h"
 
+#include "TemporaryFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -112,27 +114,32 @@ mode_t NewFileMode() {
 
 // Writes Content to a new file beside Target, then renames it over Target.
 void WriteAtomically(const std::filesystem::path& Target, const std::string& Content, mode_t Mode) {
-    const std::filesystem::path folder =
-        Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + Target.filename().string() + ".XXXXXX")).string();
-    TDescriptor file(::mkstemp(temporary.data()));
-    if (file.Get() < 0)
-        throw TQuorvanError(SystemReason());
-    // Everything before the rename may fail; the old file is untouched then.
-    const bool written = ::fchmod(file.Get(), Mode) == 0 && WriteAll(file.Get(), Content) &&
-                         ::fsync(file.Get()) == 0 && file.Close() &&
-                         ::rename(temporary.c_str(), Target.c_str()) == 0;
-    if (!written) {
-        const int reason = errno;
-        ::unlink(temporary.c_str());
-        errno = reason;
-        throw TQuorvanError(SystemReason());
+    {
+        TTemporaryFile file(Target);
+        // Everything before the rename may fail; the old file is untouched then.
+        if (::fchmod(file.Handle(), Mode) != 0 || !WriteAll(file.Handle(), Content) ||
+            ::fsync(file.Handle()) != 0 || !file.RenameOver(Target))
+            throw TQuorvanError(SystemReason());
     }
     // The rename itself is made lasting by syncing the folder; a failure here
     // leaves the new file in place, so it is not reported.
+    const std::filesystem::path folder =
+        Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
     TDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
     if (folderHandle.Get() >= 0)
         ::fsync(folderHandle.Get());
+}
+
+// The rename would replace a file its owner made read-only, as the folder
+// alone decides who may rename; a save must not overrule the file's own
+// permissions. Root passes every access check, so for root a file that
+// nobody may write counts as read-only.
+void RequireWritable(const std::filesystem::path& Target, const struct stat& Status) {
+    const bool writable = ::geteuid() == 0 ? (Status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+                                           : ::access(Target.c_str(), W_OK) == 0;
+    if (!writable)
+        throw TQuorvanError(
+            "the file is read-only; make it writable first, or save under another name");
 }
 
 // Waits up to WaitMs for data or the end of the stream; a FIFO that no
@@ -190,8 +197,9 @@ void WriteWholeFile(const std::string& FileName, const std::string& Content) {
     }
     if (S_ISDIR(status.st_mode))
         throw TQuorvanError("it is a folder");
-    if (S_ISREG(status.st_mode))
+    if (S_ISREG(status.st_mode)) {
+        RequireWritable(target, status);
         WriteAtomically(target, Content, status.st_mode & 07777);
-    else
+    } else
         WriteToStream(target, Content);
 }

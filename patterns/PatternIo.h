@@ -30,9 +30,11 @@ std::string ReadWholeFile(const std::string& FileName, int WaitMs = FifoWaitMill
 // failure: the bytes go to a new file in the same folder, are flushed to the
 // disk and then renamed over the old one, which keeps its permissions. "-"
 // writes standard output; a FIFO or device that exists is written in place,
-// a FIFO only while a program reads from it. A link is followed.
-// TQuorvanError with the system's reason when it cannot be written; no
-// temporary file is left behind.
+// a FIFO only while a program reads from it. A link is followed; other hard
+// links to the file keep the old content. A file the user may not write is
+// refused, though the folder would let it be replaced. TQuorvanError with the
+// system's reason when it cannot be written; no temporary file is left
+// behind, also when SIGINT, SIGTERM or SIGHUP end the program while it writes.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);
 
 // Runs Body; a TQuorvanError from it is raised again as

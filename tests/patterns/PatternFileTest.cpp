@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +227,51 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
     SavePatternFile(field, folder.Path("ahead.rle"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.rle")));
     EXPECT_NE(ReadBack(folder.Path("later.rle")).find("x = 1, y = 1"), std::string::npos);
+}
+
+// The folder would allow the rename, but the file's own permissions say no.
+TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
+    TTempFolder folder;
+    TInfiniteLifeField field;
+    field.SetCell(0, 0, 1);
+    const std::string path = folder.Write("kept.rle", "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const std::string refusal = "Cannot write pattern file \"" + path +
+                                "\": the file is read-only; make it writable first, or save "
+                                "under another name";
+    try {
+        SavePatternFile(field, path, 0);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()), refusal);
+    }
+    EXPECT_EQ(ReadBack(path), "old");
+    EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"kept.rle"});
+    if (::geteuid() != 0)
+        return;
+    // Another user, who may write the folder but not the owner's file.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(folder.Path(""), std::filesystem::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        try {
+            SavePatternFile(field, path, 0);
+        } catch (const TQuorvanError& error) {
+            ::_exit(std::string(error.what()) == refusal ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBack(path), "old");
+    EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"kept.rle"});
 }
 
 TEST(SavePatternFile, AFifoIsWrittenOnlyWhileSomeoneReads) {
