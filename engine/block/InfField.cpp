@@ -2,8 +2,6 @@
 
 #include "BlockIdentity.h"
 #include "LifeFastKernel.h"
-#include "LookAhead.h"
-#include "StepPass.h"
 #include "life_kernel.h"
 
 #include <algorithm>
@@ -101,18 +99,18 @@ const TLifeBlock* LastLiveBlock(const TLifeLine& Line) {
     return nullptr;
 }
 
-void Widen(TRowRange& Range, int32_t Row) {
+void WidenRange(TRowRange& Range, int32_t Row) {
     Range.Top = static_cast<int16_t>(MinLong(Range.Top, Row));
     Range.Bottom = static_cast<int16_t>(MaxLong(Range.Bottom, Row));
 }
 
 // Row ranges that take in a live cell at (Column, Row) of the block.
 void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
-    Widen(Block.LiveRows, Row);
+    WidenRange(Block.LiveRows, Row);
     if (Column < 8)
-        Widen(Block.LeftEdgeRows, Row);
+        WidenRange(Block.LeftEdgeRows, Row);
     if (Column >= BlockSize - 8)
-        Widen(Block.RightEdgeRows, Row);
+        WidenRange(Block.RightEdgeRows, Row);
 }
 
 } // namespace
@@ -120,7 +118,7 @@ void WidenRows(TLifeBlock& Block, int32_t Row, int32_t Column) {
 int32_t TInfiniteLifeField::FieldCount = 0;
 uint8_t* TInfiniteLifeField::WorkPlane = nullptr;
 TRowBound* TInfiniteLifeField::RowBounds = nullptr;
-TStepShared* TInfiniteLifeField::FStepShared = nullptr;
+std::shared_ptr<TStepShared> TInfiniteLifeField::FStepShared;
 TInfiniteLifeField::TStepCounts TInfiniteLifeField::FStepCounts{0, 0};
 
 TInfiniteLifeField::TInfiniteLifeField() : FLineCount(0), FLineCapacity(0), MassLines(nullptr) {
@@ -158,7 +156,6 @@ void TInfiniteLifeField::CreateObject() {
     if (FieldCount == 0) {
         std::unique_ptr<uint8_t[]> plane(new uint8_t[MaxWordRows * WordPlaneRowBytes]);
         std::unique_ptr<TRowBound[]> bounds(new TRowBound[MaxWordRows + 1]);
-        FStepShared = new TStepShared;
         WorkPlane = plane.release();
         RowBounds = bounds.release();
     }
@@ -172,8 +169,7 @@ void TInfiniteLifeField::DestroyObject() {
     if (FieldCount == 0) {
         delete[] WorkPlane;
         delete[] RowBounds;
-        delete FStepShared;
-        FStepShared = nullptr;
+        FStepShared.reset();
         WorkPlane = nullptr;
         RowBounds = nullptr;
     }
@@ -600,13 +596,6 @@ int64_t TInfiniteLifeField::MemoryBytes() const {
                        static_cast<int64_t>(sizeof(TComputedPosition));
 }
 
-int64_t TInfiniteLifeField::SharedMemoryBytes() {
-    if (FStepShared == nullptr)
-        return 0;
-    return int64_t{MaxWordRows} * WordPlaneRowBytes + int64_t{MaxWordRows + 1} * sizeof(TRowBound) +
-           FStepShared->MemoryBytes();
-}
-
 TLifeBlock& TInfiniteLifeField::MutableBlock(int16_t LineIndex, int16_t BlockIndex) {
     TLifeBlock& block = *MassLines[LineIndex]->MassBlocks[BlockIndex];
     GiveNewIdentities(block);
@@ -627,24 +616,6 @@ void TInfiniteLifeField::GiveNewIdentities(TLifeBlock& Block) {
 
 void TInfiniteLifeField::Changed() {
     FVersion = TBlockIdentity::New();
-}
-
-TInfiniteLifeField::TStepCounts TInfiniteLifeField::StepCounts() {
-    return FStepCounts;
-}
-
-void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16_t Count) {
-    if (&Source == this)
-        throw TQuorvanError(
-            "Error - TInfiniteLifeField.CalcGenerations: Source is the destination.");
-    if (Count < 0 || Count > MaxGenerations)
-        throw TQuorvanError("Error - TInfiniteLifeField.CalcGenerations: Count is out of range.");
-    if (!KernelTablesBuilt())
-        throw TQuorvanError(
-            "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
-    if (FStepShared->Ahead != nullptr && FStepShared->Ahead->Take(Source, Count, *this))
-        return;
-    TStepPass(Source, *this, Count).Run();
 }
 
 // Trades contents with Other, records apart.

@@ -10,9 +10,10 @@
 // Inside, CalcGenerations computes the positions of a pass on helper
 // threads of its own (see TStepOptions).
 //
-// This unit keeps the storage, the cell writes and the queries;
-// CalcGenerations checks its arguments and hands the pass to TStepPass,
-// whose header tells how a pass goes, its invariants and the step's words.
+// This unit keeps the storage, the cell writes and the queries; the step's
+// units build on it. CalcGenerations (FieldStep.cpp, beside them) checks its
+// arguments and hands the pass to TStepPass, whose header tells how a pass
+// goes, its invariants and the step's words.
 //
 // The kernel tables (life_kernel.h) must be built with BuildKernelTables before
 // the first CalcGenerations; the program does so once at start-up. Without them
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -291,7 +293,7 @@ private:
     static uint8_t* WorkPlane;
     static TRowBound* RowBounds;
     // The memo, the helper threads, the look-ahead and the step's lists;
-    // they exist with the work buffers.
-    static TStepShared* FStepShared;
+    // made by the first pass, released with the work buffers.
+    static std::shared_ptr<TStepShared> FStepShared;
     static TStepCounts FStepCounts;
 };
