@@ -32,9 +32,10 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-ba
 E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 
 # What the install and package tests need: the validators of the menu entry,
-# the metainfo, the MIME types and the manual pages, and the package tools.
+# the metainfo, the MIME types and the manual pages, and the package tools
+# with lintian, which checks the package against Debian's policy.
 INSTALL_CHECK_PACKAGES=(desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db dpkg-dev
-    libxml2-utils)
+    libxml2-utils lintian)
 
 # Configures and builds one build directory: build_tree DIR [cmake options...]
 build_tree() {
