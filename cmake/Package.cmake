@@ -7,6 +7,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvan)
 set(CPACK_PACKAGE_VENDOR "The Quorvan developers")
+# A Debian package must name its maintainer with a mail address; the project
+# has none yet, so an address at the reserved example.org domain stands in.
 set(CPACK_PACKAGE_CONTACT "The Quorvan developers <quorvan@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Game of Life simulator on a board without edges")
 set(CPACK_PACKAGE_DESCRIPTION
