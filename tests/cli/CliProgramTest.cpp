@@ -99,6 +99,7 @@ TEST_F(CliProgram, ExitCodesAndMessages) {
     const TProgramRun version = Run("--version");
     EXPECT_EQ(version.Exit, 0);
     EXPECT_EQ(version.Out.rfind("quorvan-cli ", 0), 0u);
+    EXPECT_EQ(Run("-V").Out, version.Out);
     const TProgramRun help = Run("-h");
     EXPECT_EQ(help.Exit, 0);
     EXPECT_EQ(help.Out.rfind("Usage: quorvan-cli [options] PATTERN\n", 0), 0u);
