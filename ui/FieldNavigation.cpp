@@ -53,7 +53,7 @@ bool TFieldNavigation::WheelTurned(const QWheelEvent& Event) {
     if (sideways)
         ScrollAcross(FScrollWheel.Add(delta.y() != 0 ? delta.y() : delta.x()));
     else
-        ZoomAt(FZoomWheel.Add(delta.y()), FForm.PaintBoxField->PixelAt(Event.position()));
+        ZoomAt(FZoomWheel.Add(delta.y()), FForm.PaintBoxField->PixelAt(Event));
     return true;
 }
 
@@ -100,7 +100,7 @@ bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
     if (!drag)
         return false;
     FDragButton = Event.button();
-    FDragFrom = FForm.PaintBoxField->PixelAt(Event.position());
+    FDragFrom = FForm.PaintBoxField->PixelAt(Event);
     FDragOriginX = FForm.FOriginX;
     FDragOriginY = FForm.FOriginY;
     FForm.PaintBoxField->setCursor(Qt::ClosedHandCursor);
@@ -110,7 +110,7 @@ bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
 bool TFieldNavigation::MouseMoved(const QMouseEvent& Event) {
     if (FDragButton == Qt::NoButton)
         return false;
-    const QPoint to = FForm.PaintBoxField->PixelAt(Event.position());
+    const QPoint to = FForm.PaintBoxField->PixelAt(Event);
     FForm.SetView(FForm.FZoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), FForm.FZoom),
                   OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), FForm.FZoom));
     ShowPointerCell(to);

@@ -16,11 +16,23 @@ void TPaintBox::ShowImage() {
     repaint();
 }
 
-// With fractional positions (scaled screens) the pixel that contains the
-// point, also left of or above the box.
-QPoint TPaintBox::PixelAt(const QPointF& Position) const {
+// On a scaled screen the event's own position is rounded to whole pixels of
+// the box, which are several device pixels each; its position in the window
+// is exact. An event made for the box alone (not delivered through its
+// window) carries the box's position there too: the two then differ by more
+// than the rounding, and the box's position is taken as it is. The small
+// allowance keeps a device pixel that was divided by the scale and multiplied
+// back from falling into the pixel before it.
+QPoint TPaintBox::PixelAt(const QSinglePointEvent& Event) const {
+    const QPointF exact = Event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const QPointF rounded = Event.position();
+    const bool delivered =
+        qAbs(exact.x() - rounded.x()) <= 0.5 && qAbs(exact.y() - rounded.y()) <= 0.5;
+    const QPointF position = delivered ? exact : rounded;
+    constexpr qreal Allowance = 1.0 / 1024;
     const qreal ratio = PixelRatio();
-    return QPoint(qFloor(Position.x() * ratio), qFloor(Position.y() * ratio));
+    return QPoint(qFloor(position.x() * ratio + Allowance),
+                  qFloor(position.y() * ratio + Allowance));
 }
 
 int32_t TPaintBox::SurfaceRulerWidth() const {
@@ -48,20 +60,20 @@ void TPaintBox::resizeEvent(QResizeEvent*) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
-    const QPoint at = PixelAt(Event->position());
+    const QPoint at = PixelAt(*Event);
     FPressModifiers = Event->modifiers();
     if (OnMouseDown)
         RunGuarded([&] { OnMouseDown(Event->button(), at.x(), at.y()); });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
-    const QPoint at = PixelAt(Event->position());
+    const QPoint at = PixelAt(*Event);
     if (OnMouseMove)
         RunGuarded([&] { OnMouseMove(at.x(), at.y()); });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
-    const QPoint at = PixelAt(Event->position());
+    const QPoint at = PixelAt(*Event);
     if (OnMouseUp)
         RunGuarded([&] { OnMouseUp(Event->button(), at.x(), at.y()); });
 }

@@ -9,6 +9,7 @@
 #include "ViewField.h"
 
 #include <QImage>
+#include <QSinglePointEvent>
 #include <QWidget>
 
 #include <functional>
@@ -33,8 +34,8 @@ public:
     int32_t SurfaceWidth() const override { return DeviceSize().width(); }
     int32_t SurfaceHeight() const override { return DeviceSize().height(); }
     int32_t SurfaceRulerWidth() const override;
-    // The device pixel under a point in the box's own coordinates.
-    QPoint PixelAt(const QPointF& Position) const;
+    // The device pixel under the pointer of a mouse or wheel event.
+    QPoint PixelAt(const QSinglePointEvent& Event) const;
     // Device pixels per pixel of the box; the field's fonts grow by it.
     qreal PixelRatio() const { return devicePixelRatioF(); }
 
