@@ -4,6 +4,7 @@
 #include "PatternDetect.h"
 #include "PatternText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -70,6 +71,21 @@ bool IsGridText(std::string_view Text, bool& HasLetterO) {
     return any;
 }
 
+// The cells inside Box as a grid whose top-left cell is Box's.
+TCellGrid GridOfCellsIn(const TPatternCells& Cells, const TPatternBox& Box) {
+    TCellGrid grid(Box.Right - Box.Left + 1, Box.Bottom - Box.Top + 1);
+    for (const TCellRun& run : Cells.Runs()) {
+        if (run.Value == 0 || run.Y < Box.Top || run.Y > Box.Bottom)
+            continue;
+        const int64_t first = std::max<int64_t>(run.X, Box.Left);
+        const int64_t last = std::min<int64_t>(int64_t{run.X} + run.Length - 1, Box.Right);
+        for (int64_t x = first; x <= last; ++x)
+            grid.SetCell(static_cast<int32_t>(x - Box.Left), static_cast<int32_t>(run.Y - Box.Top),
+                         true);
+    }
+    return grid;
+}
+
 } // namespace
 
 std::string GridToRle(const TCellGrid& Grid) {
@@ -129,14 +145,18 @@ TCellGrid GridOfCells(const TPatternCells& Cells) {
     TPatternBox box;
     if (!Cells.LiveBox(box))
         return {};
-    TCellGrid grid(box.Right - box.Left + 1, box.Bottom - box.Top + 1);
-    for (const TCellRun& run : Cells.Runs()) {
-        if (run.Value == 0)
-            continue;
-        const int64_t x = run.X - box.Left;
-        for (int64_t index = 0; index < run.Length; ++index)
-            grid.SetCell(static_cast<int32_t>(x + index), static_cast<int32_t>(run.Y - box.Top),
-                         true);
-    }
-    return grid;
+    return GridOfCellsIn(Cells, box);
+}
+
+TCellGrid PasteGridOf(const TParsedPattern& Pattern) {
+    const std::optional<TPatternBox>& header = Pattern.HeaderBox;
+    const bool named = header && header->Right >= header->Left && header->Bottom >= header->Top;
+    TPatternBox box{};
+    if (!Pattern.Cells.LiveBox(box))
+        return named ? TCellGrid(header->Right + 1 - header->Left, header->Bottom + 1 - header->Top)
+                     : TCellGrid();
+    if (named)
+        box = {std::min(box.Left, header->Left), std::min(box.Top, header->Top),
+               std::max(box.Right, header->Right), std::max(box.Bottom, header->Bottom)};
+    return GridOfCellsIn(Pattern.Cells, box);
 }

@@ -37,3 +37,9 @@ void LoadClipboardPattern(TInfiniteLifeField& Field, std::string_view Text);
 // The live cells as a grid cut to their bounding box (empty for none); its
 // top-left cell is the box's. TQuorvanError beyond MaxGridCells.
 TCellGrid GridOfCells(const TPatternCells& Cells);
+
+// What a paste of Pattern covers, as a grid: the box its RLE header names,
+// dead rows and columns at its edges included and grown over any live cell
+// beyond it, else the live cells' box. The grid's top-left cell is the box's
+// (0, 0 for a header's). TQuorvanError beyond MaxGridCells.
+TCellGrid PasteGridOf(const TParsedPattern& Pattern);

@@ -174,8 +174,9 @@ void TFieldEditing::Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTur
 }
 
 void TFieldEditing::StartPaste(const std::string& Text) {
-    TCellGrid grid = GridOfCells(ParseClipboardPattern(Text).Cells);
-    if (grid.Empty())
+    TCellGrid grid = PasteGridOf(ParseClipboardPattern(Text));
+    // Only Copy does anything with dead cells: it clears the box they fill.
+    if (grid.Empty() || (PasteMode != pmCopy && grid.LiveCount() == 0))
         throw TQuorvanError("The clipboard's pattern has no live cell to paste.");
     FFloating = std::move(grid);
     FPasting = true;

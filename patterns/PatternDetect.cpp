@@ -50,7 +50,8 @@ TParsedPattern Positioned(TPatternCells&& Cells, int32_t X, int32_t Y) {
 
 TParsedPattern ReadRle(std::string_view Data) {
     TRlePattern rle = ParseRle(Data);
-    return {std::move(rle.Cells), !rle.HasPosition, rle.X, rle.Y, std::move(rle.Warnings)};
+    return {std::move(rle.Cells),    !rle.HasPosition, rle.X, rle.Y,
+            std::move(rle.Warnings), rle.HeaderBox};
 }
 
 TParsedPattern ReadBitmap(std::string_view Data) {

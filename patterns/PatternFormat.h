@@ -6,6 +6,7 @@
 #include "PatternCells.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,7 @@ struct TParsedPattern {
     int32_t Y;
     // What was read but looks wrong, for the user to see.
     std::vector<std::string> Warnings;
+    // The box an RLE header names, from (0, 0) in the cells' coordinates;
+    // none where the text names no box. A paste covers it, dead cells too.
+    std::optional<TPatternBox> HeaderBox = std::nullopt;
 };

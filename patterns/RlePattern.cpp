@@ -68,7 +68,7 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
 }
 
 // The size a header gives; the runs themselves say where the cells are, so
-// it serves only to notice cells beyond it.
+// it serves to notice cells beyond it and to name the box a paste covers.
 struct THeaderSize {
     int64_t Width;
     int64_t Height;
@@ -343,6 +343,8 @@ TRlePattern ParseRle(std::string_view Data) {
     if (!ended)
         pattern.Warnings.push_back("the pattern ends without \"!\": the file may be cut short");
     WarnBeyondHeader(size, pattern);
+    if (size)
+        pattern.HeaderBox = TPatternBox{0, 0, size->Width - 1, size->Height - 1};
     return pattern;
 }
 

@@ -8,6 +8,7 @@
 #include "PatternCells.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ struct TRlePattern {
     // What was read but looks wrong: no "!" at the end (the file may be cut
     // short), cells beyond the header's size.
     std::vector<std::string> Warnings;
+    // The box the header names, from (0, 0); none without a header.
+    std::optional<TPatternBox> HeaderBox = std::nullopt;
 };
 
 // Whether Line is an RLE header: "x =" first, blanks aside, in either case.

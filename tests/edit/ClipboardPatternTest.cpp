@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -105,6 +106,37 @@ TEST(ClipboardPattern, CopiedRleReadsBackAsTheSameGrid) {
             entry.Width, entry.Height, [&](int32_t x, int32_t y) { return grid.Cell(x, y); }))
             << text;
     }
+}
+
+// A paste covers the box an RLE header names, its dead edges included, and
+// the live cells' box where the text names none.
+TEST(ClipboardPattern, APasteCoversTheBoxTheHeaderNames) {
+    const auto none = [](int32_t, int32_t) { return false; };
+    const struct {
+        const char* Text;
+        int32_t Width;
+        int32_t Height;
+        std::function<bool(int32_t, int32_t)> Live;
+    } cases[] = {
+        // A glider at (2, 2) inside an 8 x 8 box stays there.
+        {"x = 8, y = 8, rule = B3/S23\n2$3bo$4bo$2b3o!", 8, 8,
+         [](int32_t x, int32_t y) {
+             return (y == 4 && x >= 2 && x <= 4) || (y == 2 && x == 3) || (y == 3 && x == 4);
+         }},
+        {"x = 3, y = 2\n$bob!", 3, 2, [](int32_t x, int32_t y) { return x == 1 && y == 1; }},
+        {"x = 2, y = 2\n2b$2b!", 2, 2, none},
+        // Cells beyond a header's box are pasted too: the box grows over them.
+        {"x = 1, y = 1\n$3o!", 3, 2, [](int32_t, int32_t y) { return y == 1; }},
+        // No header: the live cells' box, dead edges of the text left out.
+        {"!plaintext\n...\n.O.\n", 1, 1, [](int32_t, int32_t) { return true; }},
+        {"#Life 1.06\n-4 7\n-2 7\n", 3, 1, [](int32_t x, int32_t) { return x != 1; }},
+        {"x = 0, y = 0\n!", 0, 0, none},
+    };
+    for (const auto& entry : cases)
+        EXPECT_TRUE(CellsAre(PasteGridOf(ParseClipboardPattern(entry.Text)), entry.Width,
+                             entry.Height, entry.Live))
+            << entry.Text;
+    EXPECT_THROW(PasteGridOf(ParseClipboardPattern("x = 40000, y = 40000\no!")), TQuorvanError);
 }
 
 // Open Clipboard places a pattern as File > Open places the same text.

@@ -73,3 +73,56 @@ TEST(FieldEditing, APasteCombinesByItsModeAndIsOneStep) {
     EXPECT_THROW(editing.StartPaste("x = 2, y = 2\n!"), TQuorvanError);
     EXPECT_FALSE(editing.Pasting());
 }
+
+// Copy clears every cell of the box the header names, also where the text
+// has only dead cells; Or and Xor refuse such a paste, which would do nothing.
+TEST(FieldEditing, ACopyPasteClearsTheWholeBoxItsHeaderNames) {
+    const struct {
+        const char* Text;
+        bool AllDead;
+        TCellSet After; // of a 4 x 3 block of live cells at (0, 0), pasted at (1, 1)
+    } cases[] = {
+        {"x = 3, y = 2\n$bob!", false, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {2, 2}}},
+        {"x = 2, y = 2\n2b$2b!",
+         true,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {0, 2}, {3, 2}}},
+    };
+    for (const auto& entry : cases) {
+        TInfiniteLifeField field;
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                field.SetCell(x, y, 1);
+        const TCellSet block = FieldCells(field);
+        TFieldEditing editing;
+        for (const TPasteMode mode : {pmOr, pmXor}) {
+            editing.PasteMode = mode;
+            if (entry.AllDead) {
+                EXPECT_THROW(editing.StartPaste(entry.Text), TQuorvanError) << entry.Text;
+            }
+        }
+        editing.PasteMode = pmCopy;
+        editing.StartPaste(entry.Text);
+        editing.PlacePaste(field, 0, 1, 1);
+        EXPECT_TRUE(SameCells(FieldCells(field), entry.After)) << entry.Text;
+        editing.Undo(field);
+        EXPECT_TRUE(SameCells(FieldCells(field), block)) << entry.Text;
+    }
+}
+
+// A copied box with a glider inside lands with the glider where it was in
+// the box, not moved to the paste point.
+TEST(FieldEditing, ACopiedBoxLandsWithItsCellsWhereTheyWereInIt) {
+    TInfiniteLifeField field;
+    const TCellSet glider = {{3, 2}, {4, 3}, {2, 4}, {3, 4}, {4, 4}};
+    FillField(field, glider);
+    TFieldEditing editing;
+    editing.Select({0, 0, 7, 7});
+    const std::string text = editing.CopySelection(field);
+    editing.StartPaste(text);
+    EXPECT_EQ(editing.Floating().Width(), 8);
+    editing.PlacePaste(field, 0, 100, -50);
+    TCellSet expected = glider;
+    for (const auto& [x, y] : glider)
+        expected.insert({x + 100, y - 50});
+    EXPECT_TRUE(SameCells(FieldCells(field), expected));
+}
