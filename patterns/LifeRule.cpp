@@ -78,6 +78,9 @@ bool IsConwayRule(std::string_view Rule) {
 }
 
 void RequireConwayRule(std::string_view Rule) {
+    // "rule = " with nothing after it names no rule, as a header without one.
+    if (Trim(Rule).empty())
+        return;
     // "B3/S23:T100,100": Conway's rule on a bounded grid, a torus here.
     const size_t colon = Rule.find(':');
     if (colon != std::string_view::npos && IsConwayRule(Rule.substr(0, colon)))

@@ -10,6 +10,7 @@
 // for its name "Life" in any case.
 bool IsConwayRule(std::string_view Rule);
 
-// Raises TQuorvanError naming Rule unless IsConwayRule(Rule); a bounded-grid
-// suffix (":T100,100") gets a message of its own.
+// Raises TQuorvanError naming Rule unless IsConwayRule(Rule) or Rule is
+// blank (no rule given: Conway's); a bounded-grid suffix (":T100,100") gets a
+// message of its own.
 void RequireConwayRule(std::string_view Rule);

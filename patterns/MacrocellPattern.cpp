@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -156,6 +157,18 @@ int64_t GenerationOf(std::string_view Text, size_t Line) {
     return generation;
 }
 
+// Whether every live cell, once moved one row down as the file places it,
+// has 64-bit coordinates: a file may name a root far larger, and a pattern
+// beyond them would load but could not be reported or written back.
+bool WithinCoordinates(const THashLifeUniverse& Universe) {
+    THashRect box{};
+    try {
+        return !Universe.BoundingBox(box) || box.Bottom < std::numeric_limits<int64_t>::max();
+    } catch (const TQuorvanError&) {
+        return false;
+    }
+}
+
 // Writes each distinct square once, children before parents, and names it
 // by its line's number.
 class TMacrocellWriter {
@@ -213,6 +226,9 @@ int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
     uint32_t root = 0;
     {
         TMacrocellReader reader(Universe.Store());
+        // Kept through the reading, so that a refused pattern can give way to it.
+        const uint32_t previous = Universe.Root();
+        Universe.Store().Protect(previous);
         for (size_t line = 2; !Data.empty(); ++line) {
             const std::string_view text = Trim(NextLine(Data));
             if (text.empty())
@@ -236,6 +252,12 @@ int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
             return generation;
         }
         Universe.SetPattern(root);
+        if (!WithinCoordinates(Universe)) {
+            Universe.SetPattern(previous);
+            throw TQuorvanError("the macrocell pattern has cells beyond the 64-bit coordinates "
+                                "(its root is a square of level " +
+                                std::to_string(Universe.Store().At(root).Level) + ")");
+        }
     }
     ShiftUniverseRows(Universe, 1);
     return generation;

@@ -21,7 +21,8 @@
 
 // Replaces Universe's pattern with the file's and returns the #G generation
 // (0 without). TQuorvanError naming the line on anything that is not a
-// two-state Conway macrocell file.
+// two-state Conway macrocell file, and for cells beyond the 64-bit
+// coordinates; Universe keeps its pattern then.
 int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe);
 
 // The file's cells for the block field's readers: TQuorvanError when they

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -147,13 +148,44 @@ TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
     EXPECT_EQ(field.LineCount(), 0);
-    // The largest level a file may use still reads and places its cells.
-    std::string deep = "[M2]\n*$\n";
-    for (int level = 4; level <= 99; ++level)
-        deep += std::to_string(level) + " " + std::to_string(level - 3) + " 0 0 0\n";
-    THashLifeUniverse far;
-    ReadMacrocell(deep, far);
-    EXPECT_EQ(far.Population(), 1u);
+}
+
+// One live cell in a root of level Level: at the root's top-left corner, or
+// just below the middle, at (0, 1), where the file places the middle cell.
+std::string OneCellUnderRoot(int Level, bool AtTheCorner) {
+    std::string text = "[M2]\n*$\n";
+    for (int level = 4; level < Level; ++level)
+        text += std::to_string(level) + " " + std::to_string(level - 3) + " 0 0 0\n";
+    const std::string below = std::to_string(Level - 3);
+    return text + std::to_string(Level) +
+           (AtTheCorner ? " " + below + " 0 0 0\n" : " 0 0 0 " + below + "\n");
+}
+
+TEST(Macrocell, ARootOfAnyLevelReadsWhileItsCellsHave64BitCoordinates) {
+    for (const int level : {64, 69, 99}) {
+        THashLifeUniverse universe;
+        ReadMacrocell(OneCellUnderRoot(level, false), universe);
+        EXPECT_EQ(UniverseCells(universe), (TCellSet{{0, 1}})) << level;
+    }
+    // Level 64 reaches x = -2^63 at its corner, one row below the top.
+    THashLifeUniverse edge;
+    ReadMacrocell(OneCellUnderRoot(64, true), edge);
+    EXPECT_EQ(UniverseCells(edge), (TCellSet{{std::numeric_limits<int64_t>::min(),
+                                              std::numeric_limits<int64_t>::min() + 1}}));
+    for (const int level : {65, 69, 99}) {
+        THashLifeUniverse universe;
+        universe.SetCell(3, 4, true);
+        try {
+            ReadMacrocell(OneCellUnderRoot(level, true), universe);
+            ADD_FAILURE() << "no error for level " << level;
+        } catch (const TQuorvanError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the macrocell pattern has cells beyond the 64-bit coordinates (its root "
+                      "is a square of level " +
+                          std::to_string(level) + ")");
+        }
+        EXPECT_EQ(UniverseCells(universe), (TCellSet{{3, 4}})) << level;
+    }
 }
 
 TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {

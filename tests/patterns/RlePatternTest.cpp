@@ -150,11 +150,14 @@ TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
     EXPECT_EQ(LoadRle("#r 23/3\nx = 3, y = 3\nbo$2bo$3o!"), GliderCentred);
 }
 
-TEST(RleReader, AnEmptyRuleIsRefusedByName) {
-    EXPECT_NE(LoadError("x = 3, y = 1, rule = , x\n3o!").find("line 1: the pattern is made for "
-                                                              "the rule \", x\""),
+TEST(RleReader, AnEmptyRuleIsConwaysAndOtherTextIsRefusedByName) {
+    EXPECT_NE(LoadError("x = 3, y = 1, rule = , x\n3o!")
+                  .find("line 1: the pattern is made for "
+                        "the rule \", x\""),
               std::string::npos);
-    EXPECT_NE(LoadError("x = 3, y = 1, rule =\n3o!").find("the rule \"\""), std::string::npos);
+    for (const char* header :
+         {"x = 3, y = 3, rule =", "x = 3, y = 3, rule = \t ", "#r\nx = 3, y = 3"})
+        EXPECT_EQ(LoadRle(std::string(header) + "\nbo$2bo$3o!"), GliderCentred) << header;
 }
 
 TEST(RleReader, RefusesAnotherRule) {
