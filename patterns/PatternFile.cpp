@@ -3,6 +3,7 @@
 #include "CellsPattern.h"
 #include "HashLifeConvert.h"
 #include "MacrocellPattern.h"
+#include "PatternContent.h"
 #include "PatternDetect.h"
 #include "PatternGzip.h"
 #include "PatternIo.h"
@@ -51,6 +52,17 @@ std::string FormatPattern(const TInfiniteLifeField& Field, TPatternFormat Format
     }
 }
 
+using TArrived = std::function<void(std::string_view Bytes, size_t From)>;
+
+// Refuses data that shows from its first bytes that it is no text, as it
+// arrives: what comes after would only fill the memory up to the size cap.
+void RefuseBinaryNoise(std::string_view Bytes, size_t From) {
+    // The first bytes tell; later ones are not looked at, which keeps big
+    // text files from being scanned twice.
+    if (From == 0 && ShowsBinaryNoise(Bytes))
+        throw TQuorvanError("it is not a pattern file: it holds binary data (NUL bytes)");
+}
+
 } // namespace
 
 std::string PatternExtension(const std::string& FileName) {
@@ -82,10 +94,16 @@ TPatternFormat PatternFormatOf(const std::string& FileName) {
     return PatternFormatNamed(FileName).value_or(pfText);
 }
 
-std::string ReadPatternBytes(const std::string& FileName) {
-    std::string data = ReadWholeFile(FileName);
+std::string ReadPatternBytes(const std::string& FileName, const TKeepWaiting& KeepWaiting) {
+    // A name that promises a bitmap gets the bitmap reader's word on its bytes.
+    const bool text = PatternFormatOf(FileName) != pfBitmap;
+    TReadWatch watch;
+    watch.KeepWaiting = KeepWaiting;
+    if (text)
+        watch.Arrived = RefuseBinaryNoise;
+    std::string data = ReadWholeFile(FileName, watch);
     if (IsGzipData(data))
-        data = GunzipData(data, MaxPatternBytes);
+        data = GunzipData(data, MaxPatternBytes, text ? RefuseBinaryNoise : TArrived(nullptr));
     // Pattern collections come as ZIP archives, whose bytes the text grid,
     // which ignores what is not a cell, would read as an empty pattern.
     if (std::string_view(data).substr(0, 4) == std::string_view("PK\x03\x04", 4))
@@ -97,9 +115,16 @@ std::string ReadPatternBytes(const std::string& FileName) {
     return data;
 }
 
-TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget) {
+TPatternFormat CheckedPatternFormat(std::string_view Data, const std::string& FileName) {
+    const TPatternFormat format = DetectPatternFormat(Data, PatternFormatOf(FileName));
+    RequirePatternContent(Data, format);
+    return format;
+}
+
+TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget,
+                               const TKeepWaiting& KeepWaiting) {
     std::string data;
-    ReadingFile(FileName, [&] { data = ReadPatternBytes(FileName); });
+    ReadingFile(FileName, [&] { data = ReadPatternBytes(FileName, KeepWaiting); });
     return ReadPatternData(std::move(data), FileName, MemoryBudget);
 }
 
@@ -108,7 +133,7 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
     TLoadedPattern loaded{{{}, 0, 0}, pfText, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
-        loaded.Format = DetectPatternFormat(Data, PatternFormatOf(FileName));
+        loaded.Format = CheckedPatternFormat(Data, FileName);
         TParsedPattern parsed = ParsePatternData(Data, loaded.Format);
         // The text is not needed any more; a big pattern's runs are.
         std::string().swap(Data);

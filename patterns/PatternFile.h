@@ -9,8 +9,10 @@
 #include "PatternFormat.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The extension of FileName from its last "." after the last "/", or "" when
@@ -32,15 +34,25 @@ struct TLoadedPattern {
     std::vector<std::string> Warnings;
 };
 
+// Asked while a FIFO or pipe keeps the reader waiting; false cancels.
+using TKeepWaiting = std::function<bool()>;
+
 // The file's bytes ("-": standard input), decompressed where they are gzip
 // data, without a UTF-8 byte order mark in front; TQuorvanError with the
-// reason.
-std::string ReadPatternBytes(const std::string& FileName);
+// reason. Bytes that show no text from the start (a NUL byte where no
+// compressed data or bitmap begins) are refused as they arrive.
+std::string ReadPatternBytes(const std::string& FileName, const TKeepWaiting& KeepWaiting = {});
+
+// The format Data shows, FileName's extension the hint, once it is sure that
+// Data holds a pattern at all: TQuorvanError "it is empty" or "it is not a
+// pattern file ..." (see RequirePatternContent) otherwise.
+TPatternFormat CheckedPatternFormat(std::string_view Data, const std::string& FileName);
 
 // Reads the file ("-": standard input), decompressing it where it is gzip
 // data, and checks it. TQuorvanError naming the file on any failure.
 TLoadedPattern ReadPatternFile(const std::string& FileName,
-                               int64_t MemoryBudget = DefaultMemoryBudget());
+                               int64_t MemoryBudget = DefaultMemoryBudget(),
+                               const TKeepWaiting& KeepWaiting = {});
 
 // The same for bytes already read (and decompressed) from FileName, which
 // gives the format's hint and the messages' name.

@@ -1,6 +1,7 @@
 #include "PatternGzip.h"
 
 #include "Common.h"
+#include "PatternIo.h"
 
 #include <zlib.h>
 
@@ -30,6 +31,15 @@ void FeedSlice(z_stream& Stream, std::string_view Data, size_t& Consumed) {
     Consumed += slice;
 }
 
+// The uncompressed size the gzip trailer gives, modulo 2^32 (of the last
+// member where there are several).
+size_t StatedSize(std::string_view Data) {
+    if (Data.size() < 18)
+        return 0;
+    const auto* last = reinterpret_cast<const unsigned char*>(Data.data() + Data.size() - 4);
+    return size_t{last[0]} | size_t{last[1]} << 8 | size_t{last[2]} << 16 | size_t{last[3]} << 24;
+}
+
 } // namespace
 
 bool IsGzipData(std::string_view Data) {
@@ -37,11 +47,15 @@ bool IsGzipData(std::string_view Data) {
            static_cast<unsigned char>(Data[1]) == 0x8b;
 }
 
-std::string GunzipData(std::string_view Data, size_t MaxBytes) {
+std::string GunzipData(std::string_view Data, size_t MaxBytes,
+                       const std::function<void(std::string_view Bytes, size_t From)>& Arrived) {
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
         throw TQuorvanError("cannot start decompressing");
     std::string output;
+    // Room for what the trailer says comes out, so that the output is not
+    // copied as it grows; only a hint, as damaged data may say anything.
+    output.reserve(std::min(StatedSize(Data), MaxBytes) + 1);
     char buffer[65536];
     size_t consumed = 0;
     int status = Z_OK;
@@ -58,12 +72,21 @@ std::string GunzipData(std::string_view Data, size_t MaxBytes) {
             inflateEnd(&stream);
             throw TQuorvanError("cannot decompress the file: " + reason);
         }
-        output.append(buffer, sizeof buffer - stream.avail_out);
-        if (output.size() > MaxBytes) {
+        const size_t from = output.size();
+        if (!AppendWithin(output, std::string_view(buffer, sizeof buffer - stream.avail_out),
+                          MaxBytes)) {
             inflateEnd(&stream);
             throw TQuorvanError("the file decompresses to more than " +
                                 std::to_string(MaxBytes >> 20) +
                                 " MB, more than a pattern file can be");
+        }
+        if (Arrived) {
+            try {
+                Arrived(output, from);
+            } catch (...) {
+                inflateEnd(&stream);
+                throw;
+            }
         }
     }
     inflateEnd(&stream);

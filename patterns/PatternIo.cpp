@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -40,21 +41,86 @@ private:
     int FHandle;
 };
 
-std::string ReadDescriptor(int Handle, size_t SizeHint) {
-    std::string content;
-    content.reserve(std::min(SizeHint, MaxPatternBytes) + 1);
-    char buffer[65536];
+[[noreturn]] void RefuseTooLarge() {
+    throw TQuorvanError("the file is larger than 256 MB, more than a pattern file can be");
+}
+
+// Bytes as they are read, cut off at MaxPatternBytes, each read shown to the
+// watch.
+class TByteSink {
+public:
+    TByteSink(const TReadWatch& Watch, size_t SizeHint) : FWatch(Watch) {
+        FContent.reserve(std::min(SizeHint, MaxPatternBytes) + 1);
+    }
+    // At most this many bytes are wanted from the next read: one past the
+    // cap shows that the data goes on.
+    size_t Room(size_t Buffer) const {
+        return std::min(Buffer, MaxPatternBytes + 1 - FContent.size());
+    }
+    void Add(const char* Bytes, size_t Count) {
+        const size_t from = FContent.size();
+        if (!AppendWithin(FContent, std::string_view(Bytes, Count), MaxPatternBytes))
+            RefuseTooLarge();
+        if (FWatch.Arrived)
+            FWatch.Arrived(FContent, from);
+    }
+    std::string Take() { return std::move(FContent); }
+
+private:
+    const TReadWatch& FWatch;
+    std::string FContent;
+};
+
+void RequireKeepWaiting(const TReadWatch& Watch) {
+    if (Watch.KeepWaiting && !Watch.KeepWaiting())
+        throw TQuorvanError("reading was cancelled");
+}
+
+// Waits up to Ms for Handle to be readable or to end; false when it is not.
+bool AwaitReadable(int Handle, int Ms) {
+    pollfd wanted{Handle, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&wanted, 1, Ms);
+    while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        throw TQuorvanError(SystemReason());
+    return ready > 0;
+}
+
+// Reads one buffer's worth; the count, 0 at the end, -1 when a non-blocking
+// Handle has nothing yet.
+ssize_t ReadSome(int Handle, char* Buffer, size_t Size) {
     for (;;) {
-        const ssize_t count = ::read(Handle, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
+        const ssize_t count = ::read(Handle, Buffer, Size);
+        if (count >= 0)
+            return count;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return -1;
+        if (errno != EINTR)
             throw TQuorvanError(SystemReason());
+    }
+}
+
+// Reads to the end. A stream is polled so that a slow one can be given up
+// while it waits; a regular file is read straight.
+std::string ReadDescriptor(int Handle, bool Stream, size_t SizeHint, const TReadWatch& Watch,
+                           std::string Start = {}) {
+    TByteSink sink(Watch, SizeHint);
+    if (!Start.empty())
+        sink.Add(Start.data(), Start.size());
+    char buffer[65536];
+    const int wait = Watch.KeepWaiting ? StreamPollMilliseconds : -1;
+    for (;;) {
+        if (Stream && !AwaitReadable(Handle, wait)) {
+            RequireKeepWaiting(Watch);
+            continue;
+        }
+        const ssize_t count = ReadSome(Handle, buffer, sink.Room(sizeof buffer));
         if (count == 0)
-            return content;
-        content.append(buffer, static_cast<size_t>(count));
-        if (content.size() > MaxPatternBytes)
-            throw TQuorvanError("the file is larger than 256 MB, more than a pattern file can be");
+            return sink.Take();
+        if (count > 0)
+            sink.Add(buffer, static_cast<size_t>(count));
     }
 }
 
@@ -142,27 +208,43 @@ void RequireWritable(const std::filesystem::path& Target, const struct stat& Sta
             "the file is read-only; make it writable first, or save under another name");
 }
 
-// Waits up to WaitMs for data or the end of the stream; a FIFO that no
-// program has opened for writing shows neither.
-void AwaitWriter(int Handle, int WaitMs) {
-    pollfd wanted{Handle, POLLIN, 0};
-    int ready = 0;
-    do
-        ready = ::poll(&wanted, 1, WaitMs);
-    while (ready < 0 && errno == EINTR);
-    if (ready < 0)
-        throw TQuorvanError(SystemReason());
-    if (ready == 0)
-        throw TQuorvanError("it is a FIFO, and no program wrote to it within " +
-                            (WaitMs % 1000 == 0 ? std::to_string(WaitMs / 1000) + " seconds"
-                                                : std::to_string(WaitMs) + " ms"));
+// A FIFO opened without waiting gives the end of data (0) while no program
+// has it open for writing, and "nothing yet" (-1) once one has. Waits up to
+// Watch.WriterWaitMs for a writer, polling; returns what the first read gave, so that
+// the stream's reading goes on from there.
+std::string AwaitWriter(int Handle, const TReadWatch& Watch) {
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline =
+        TClock::now() + std::chrono::milliseconds(Watch.WriterWaitMs);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ReadSome(Handle, buffer, sizeof buffer);
+        if (count != 0)
+            return std::string(buffer, count > 0 ? static_cast<size_t>(count) : 0);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        if (left.count() <= 0)
+            throw TQuorvanError("it is a FIFO, and no program wrote to it within " +
+                                (Watch.WriterWaitMs % 1000 == 0
+                                     ? std::to_string(Watch.WriterWaitMs / 1000) + " seconds"
+                                     : std::to_string(Watch.WriterWaitMs) + " ms"));
+        const int slice = static_cast<int>(std::min<int64_t>(left.count(), StreamPollMilliseconds));
+        // Without a writer poll shows nothing, except after one has gone:
+        // then it shows the end at once, and the wait is a plain sleep.
+        if (AwaitReadable(Handle, slice))
+            ::poll(nullptr, 0, slice);
+        RequireKeepWaiting(Watch);
+    }
 }
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& FileName, int WaitMs) {
-    if (FileName == StandardStreamName)
-        return ReadDescriptor(STDIN_FILENO, 0);
+std::string ReadWholeFile(const std::string& FileName, const TReadWatch& Watch) {
+    if (FileName == StandardStreamName) {
+        struct stat status {};
+        const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+        return ReadDescriptor(STDIN_FILENO, !regular, 0, Watch);
+    }
     // Without O_NONBLOCK a FIFO's open waits for a writer, maybe for ever.
     TDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
@@ -172,14 +254,26 @@ std::string ReadWholeFile(const std::string& FileName, int WaitMs) {
         throw TQuorvanError(SystemReason());
     if (S_ISDIR(status.st_mode))
         throw TQuorvanError("it is a folder, not a pattern file");
-    if (S_ISFIFO(status.st_mode))
-        AwaitWriter(file.Get(), WaitMs);
-    // Reading waits for data again, as a stream's reader should.
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw TQuorvanError(SystemReason());
-    return ReadDescriptor(file.Get(),
-                          S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0);
+    if (S_ISREG(status.st_mode)) {
+        if (static_cast<uint64_t>(status.st_size) > MaxPatternBytes)
+            RefuseTooLarge();
+        return ReadDescriptor(file.Get(), false, static_cast<size_t>(status.st_size), Watch);
+    }
+    std::string start;
+    if (S_ISFIFO(status.st_mode)) {
+        start = AwaitWriter(file.Get(), Watch);
+    }
+    return ReadDescriptor(file.Get(), true, 0, Watch, std::move(start));
+}
+
+bool AppendWithin(std::string& Content, std::string_view More, size_t Max) {
+    if (More.size() > Max - std::min(Max, Content.size()))
+        return false;
+    const size_t wanted = Content.size() + More.size();
+    if (wanted > Content.capacity())
+        Content.reserve(std::min(std::max(wanted, 2 * Content.capacity()), Max + 1));
+    Content.append(More);
+    return true;
 }
 
 void WriteWholeFile(const std::string& FileName, const std::string& Content) {

@@ -6,7 +6,9 @@
 #include "Common.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // The name that stands for standard input when reading and standard output
 // when writing.
@@ -16,15 +18,36 @@ inline const std::string StandardStreamName = "-";
 // pipe without end (/dev/zero) from filling the memory.
 constexpr size_t MaxPatternBytes = size_t{256} << 20;
 
-// How long a FIFO's reader waits for a program to write into it.
+// How long a FIFO's reader waits for a program to open it for writing.
 constexpr int FifoWaitMilliseconds = 5000;
 
+// How often a read that waits for a slow FIFO or pipe asks whether to go on.
+constexpr int StreamPollMilliseconds = 100;
+
+// What a read is told as it waits and as bytes arrive.
+struct TReadWatch {
+    // A FIFO that no program opens for writing within this time is refused;
+    // once a writer has it open, its data is waited for as long as it takes.
+    int WriterWaitMs = FifoWaitMilliseconds;
+    // Asked every StreamPollMilliseconds while a FIFO or pipe has nothing to
+    // read; false ends the read with "reading was cancelled".
+    std::function<bool()> KeepWaiting;
+    // Told the bytes read so far and where the new ones start, after each
+    // read; may throw to refuse them before more are read.
+    std::function<void(std::string_view Bytes, size_t From)> Arrived;
+};
+
 // The file's bytes; "-" reads standard input. A FIFO or device is read as a
-// stream. A FIFO is opened without waiting for a writer, then given WaitMs for
-// one to start writing: a FIFO nobody writes to is refused instead of
-// hanging. TQuorvanError with the system's reason when it cannot be read, for
-// a folder, and for more than 256 MB.
-std::string ReadWholeFile(const std::string& FileName, int WaitMs = FifoWaitMilliseconds);
+// stream; a FIFO is opened without waiting for a writer (see TReadWatch).
+// TQuorvanError with the system's reason when it cannot be read, for a
+// folder, and for more than MaxPatternBytes, of which at most one byte more
+// is read.
+std::string ReadWholeFile(const std::string& FileName, const TReadWatch& Watch = {});
+
+// Appends More to Content, which grows by doubling but never past Max + 1
+// bytes, so that data cut off at a cap takes no more than the cap; false,
+// appending nothing, when Content would then hold more than Max bytes.
+bool AppendWithin(std::string& Content, std::string_view More, size_t Max);
 
 // Replaces the file's content so that the old content stays whole on any
 // failure: the bytes go to a new file in the same folder, are flushed to the

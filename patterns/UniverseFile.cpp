@@ -28,7 +28,7 @@ bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
     bool macrocell = false;
     ReadingFile(FileName, [&] {
         data = ReadPatternBytes(FileName);
-        macrocell = DetectPatternFormat(data, PatternFormatOf(FileName)) == pfMacrocell;
+        macrocell = CheckedPatternFormat(data, FileName) == pfMacrocell;
         // A damaged file throws before the universe takes the new pattern.
         if (macrocell)
             Universe.SetGeneration(ReadMacrocell(data, Universe));

@@ -150,6 +150,51 @@ TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason) {
     EXPECT_NE(FErr.str().find("Quorvan runs only Conway's Life"), std::string::npos);
 }
 
+// One live cell at the top-left corner of a macrocell root of level Level.
+std::string MacrocellCornerCell(int Level) {
+    std::string text = "[M2]\n*$\n";
+    for (int level = 4; level <= Level; ++level)
+        text += std::to_string(level) + " " + std::to_string(level - 3) + " 0 0 0\n";
+    return text;
+}
+
+TEST_F(CliRun, FilesThatHoldNoPatternAreExitOneAndWriteNothing) {
+    const std::string empty = "it is empty";
+    const struct {
+        std::string Name;
+        std::string Content;
+        std::string Reason;
+    } cases[] = {
+        {"empty.rle", "", empty},
+        {"empty.cells", "", empty},
+        {"empty.mc", "", empty},
+        {"empty.lif", "", empty},
+        {"empty.txt", "", empty},
+        {"comments.rle", "#C a comment and nothing else\n", empty},
+        {"comments.cells", "!Name: nothing\n", empty},
+        {"noise.rle", std::string("\x05\xf1\0\0\x80", 5),
+         "it is not a pattern file: it holds binary data (NUL bytes)"},
+        {"letter.txt", "Dear reader,\nthis is no pattern\n",
+         "it is not a pattern file: it holds no cells (\"*\" or \".\")"},
+        {"far.mc", MacrocellCornerCell(69),
+         "the macrocell pattern has cells beyond the 64-bit coordinates (its root is a square "
+         "of level 69)"},
+    };
+    const std::string kept = "x = 1, y = 1\no!\n";
+    const std::string output = FFolder.Write("kept.rle", kept);
+    for (const auto& [name, content, reason] : cases) {
+        const std::string path = FFolder.Write(name, content);
+        for (const char* algorithm : {"auto", "hash"}) {
+            EXPECT_EQ(Run({"--algo", algorithm, "-g", "1", "-o", output, path}), ceFileError)
+                << name;
+            EXPECT_EQ(FErr.str(),
+                      "quorvan-cli: Cannot read pattern file \"" + path + "\": " + reason + "\n");
+            EXPECT_EQ(FOut.str(), "") << name;
+            EXPECT_EQ(ReadBack(output), kept) << name;
+        }
+    }
+}
+
 TEST_F(CliRun, PatternBeyondTheFieldLimitIsExitOneWithTheReason) {
     std::string tall = "x = 1, y = 1\n";
     for (int band = 0; band <= MassLimit; ++band)

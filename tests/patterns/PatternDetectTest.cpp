@@ -148,6 +148,14 @@ std::string CornerBlocks(int Blocks) {
     return rle + "!";
 }
 
+// One live cell at the top-left corner of a root of level Level.
+std::string MacrocellCornerCell(int Level) {
+    std::string text = "[M2]\n*$\n";
+    for (int level = 4; level <= Level; ++level)
+        text += std::to_string(level) + " " + std::to_string(level - 3) + " 0 0 0\n";
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileInputs,
     testing::Values(
@@ -186,7 +194,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "the file is a ZIP archive; unpack it and open a pattern in it"},
         THostile{"CornerBlocksOverTheBudget", "corners.rle", CornerBlocks(64),
                  "the pattern needs 4225 blocks of 128 x 128 cells, about 9 MB, more than "
-                 "the memory budget of 4 MB"}),
+                 "the memory budget of 4 MB"},
+        // Nothing but blanks and comments is no pattern, in any format.
+        THostile{"EmptyRle", "e.rle", "", "it is empty"},
+        THostile{"EmptyPlaintext", "e.cells", "", "it is empty"},
+        THostile{"EmptyMacrocell", "e.mc", "", "it is empty"},
+        THostile{"EmptyLife", "e.lif", "", "it is empty"},
+        THostile{"EmptyTextGrid", "e.txt", " \t\r\n\n", "it is empty"},
+        THostile{"EmptyBitmap", "e.bmp", "", "it is empty"},
+        THostile{"EmptyCompressed", "e.rle.gz", GzipData(""), "it is empty"},
+        THostile{"RleOfCommentsOnly", "c.rle", "#N nothing\n\n#C at all\n", "it is empty"},
+        THostile{"PlaintextOfCommentsOnly", "c.cells", "!Name: none\n!\n", "it is empty"},
+        THostile{"LifeHeaderOnly", "c.lif", "#Life 1.06\n#D no cells\n", "it is empty"},
+        // Bytes of no text, or text without a cell.
+        THostile{"RandomBytes", "noise.rle", std::string("\x93\x07\0\xfe\x41\x00\x12", 7),
+                 "it is not a pattern file: it holds binary data (NUL bytes)"},
+        THostile{"ZerosCompressed", "zeros.gz", GzipData(std::string(100000, '\0')),
+                 "it is not a pattern file: it holds binary data (NUL bytes)"},
+        THostile{"NulInsideAGrid", "g.txt", std::string("*.*\n\0*", 6),
+                 "it is not a pattern file: it holds binary data (NUL bytes)"},
+        THostile{"TextWithoutCells", "notes.txt", "Shopping list\nbread",
+                 "it is not a pattern file: it holds no cells (\"*\" or \".\")"},
+        THostile{"MacrocellBeyond64Bits", "far.mc", MacrocellCornerCell(69),
+                 "the macrocell pattern has cells beyond the 64-bit coordinates (its root is a "
+                 "square of level 69)"}),
     [](const testing::TestParamInfo<THostile>& Info) { return Info.param.Name; });
 
 TEST(PatternWarnings, ACutOrOversizedRleLoadsWithAWarning) {
@@ -259,7 +290,7 @@ TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
     try {
-        ReadWholeFile(fifo, 50);
+        ReadWholeFile(fifo, {50});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_STREQ(error.what(), "it is a FIFO, and no program wrote to it within 50 ms");
@@ -274,6 +305,39 @@ TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
     LoadPatternFile(field, fifo);
     writer.join();
     EXPECT_EQ(LiveCells(field), GliderCentred);
+}
+
+// Opens Fifo for writing (which waits for its reader), waits Ms, then writes
+// Text and closes it.
+std::thread SlowWriter(const std::string& Fifo, int Ms, const std::string& Text) {
+    return std::thread([Fifo, Ms, Text] {
+        std::ofstream file(Fifo);
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+        file << Text;
+    });
+}
+
+TEST(PatternStreams, AWriterThatHasTheFifoOpenIsWaitedForUntilItWritesOrIsCancelled) {
+    TTempFolder folder;
+    const std::string fifo = folder.Path("slow.rle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open at once, writing only after four times the wait for a writer.
+    std::thread writer = SlowWriter(fifo, 200, GliderRle);
+    EXPECT_EQ(ReadWholeFile(fifo, {50}), GliderRle);
+    writer.join();
+    // The one who waits may give up; asked while nothing comes.
+    std::thread silent = SlowWriter(fifo, 300, "");
+    int asked = 0;
+    TReadWatch watch{50};
+    watch.KeepWaiting = [&asked] { return ++asked < 2; };
+    try {
+        ReadWholeFile(fifo, watch);
+        ADD_FAILURE() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_STREQ(error.what(), "reading was cancelled");
+    }
+    EXPECT_EQ(asked, 2);
+    silent.join();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PatternFile.h"
 
+#include "PatternIo.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,15 +90,46 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     }
 }
 
-TEST(LoadPatternFile, EndlessInputIsCutOff) {
+std::string LoadError(const std::string& FileName) {
     TInfiniteLifeField field;
     try {
-        LoadPatternFile(field, "/dev/zero");
-        FAIL() << "no error";
+        LoadPatternFile(field, FileName);
     } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot read pattern file \"/dev/zero\": the file is "
-                                             "larger than 256 MB, more than a pattern file can be");
+        return error.what();
     }
+    return "no error";
+}
+
+TEST(LoadPatternFile, EndlessOrHugeInputIsCutOffAtTheCap) {
+    const std::string tooLarge = "the file is larger than 256 MB, more than a pattern file can be";
+    // Noise shows in its first bytes: refused before the rest is read.
+    for (const char* device : {"/dev/zero", "/dev/urandom"})
+        EXPECT_EQ(LoadError(device), std::string("Cannot read pattern file \"") + device +
+                                         "\": it is not a pattern file: it holds binary data "
+                                         "(NUL bytes)");
+    // A file's size tells without reading it (this one takes no disk).
+    TTempFolder folder;
+    const std::string big = folder.Path("big.rle");
+    std::ofstream(big) << "x = 1, y = 1\n";
+    std::filesystem::resize_file(big, MaxPatternBytes + 1);
+    EXPECT_EQ(LoadError(big), "Cannot read pattern file \"" + big + "\": " + tooLarge);
+    // A stream of text without end is read up to one byte past the cap.
+    const std::string fifo = folder.Path("endless.rle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    size_t written = 0;
+    std::thread writer([&] {
+        const int handle = ::open(fifo.c_str(), O_WRONLY);
+        const std::string text(65536, 'b');
+        for (ssize_t count = 0; (count = ::write(handle, text.data(), text.size())) > 0;)
+            written += static_cast<size_t>(count);
+        ::close(handle);
+    });
+    EXPECT_EQ(LoadError(fifo), "Cannot read pattern file \"" + fifo + "\": " + tooLarge);
+    writer.join();
+    std::signal(SIGPIPE, oldHandler);
+    // What the FIFO holds besides is at most one pipe's buffer.
+    EXPECT_LE(written, MaxPatternBytes + 1 + (size_t{1} << 20));
 }
 
 TEST(LoadPatternFile, FolderIsAnError) {

@@ -198,6 +198,32 @@ private slots:
         QVERIFY(Errors.empty());
     }
 
+    // An empty file is no pattern: the field, the title and what Undo
+    // brings back stay as the last good file left them.
+    void anEmptyFileIsRefusedAndKeepsFieldTitleAndUndo() {
+        PutCells(*Form->FField, {{-7, 3}});
+        const QString fishes = WriteFile("fishes.rle", "x = 3, y = 3\nbo$2bo$3o!\n");
+        Form->OpenPatternFileNamed(fishes);
+        const TCellSet opened = LiveCells(*Form->FField);
+        const QString title = Form->windowTitle();
+        QCOMPARE(title, QString("fishes.rle - Quorvan"));
+        for (const char* name : {"empty.rle", "empty.cells", "empty.mc", "notes.rle"}) {
+            Errors.clear();
+            const QString empty =
+                WriteFile(name, QString(name) == "notes.rle" ? "#C nothing here\n" : "");
+            TPresetFileChooser chooser({empty});
+            Form->FileOpenBitmap->trigger();
+            QCOMPARE(Errors.size(), size_t{1});
+            QCOMPARE(QString::fromStdString(Errors[0]),
+                     "Cannot read pattern file \"" + empty + "\": it is empty");
+            QCOMPARE(LiveCells(*Form->FField), opened);
+            QCOMPARE(Form->windowTitle(), title);
+            QVERIFY(Form->EditUndo->isEnabled());
+        }
+        Form->EditUndo->trigger();
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-7, 3}}));
+    }
+
     // A FIFO is read as the stream a program writes into it. The writer's
     // open waits for the window to open the FIFO for reading.
     void opensAFifoAsAProgramWritesIt() {
