@@ -42,7 +42,7 @@ std::string SoupRle() {
                 if ((bits >> bit) & 1u)
                     field.SetCell(x + bit, y, 1);
         }
-    return FormatRle(field, 0);
+    return FormatRle(field, {});
 }
 
 std::string CornerBlocksRle() {
@@ -91,7 +91,7 @@ void BM_SaveSoupRleAtomically(benchmark::State& State) {
     LoadPatternFile(field, source);
     const std::string path = TemporaryPath("soup-saved.rle");
     for (auto _ : State)
-        SavePatternFile(field, path, 0);
+        SavePatternFile(field, path, {});
     State.SetBytesProcessed(State.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
     std::filesystem::remove(source);

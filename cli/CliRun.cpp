@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
@@ -84,7 +85,9 @@ std::string Speed(int64_t Generations, double Seconds) {
     return text.str();
 }
 
-void Report(std::ostream& Out, int64_t Generation, const TEngineRun& Run, double Seconds) {
+// Generation is the counter reached, Advanced what this run computed.
+void Report(std::ostream& Out, int64_t Generation, int64_t Advanced, const TEngineRun& Run,
+            double Seconds) {
     std::ostringstream time;
     time.precision(3);
     time << std::fixed << Seconds << " s";
@@ -92,7 +95,7 @@ void Report(std::ostream& Out, int64_t Generation, const TEngineRun& Run, double
         << "population    " << Population(Run) << "\n"
         << "bounding box  " << BoundingBox(Run) << "\n"
         << "compute time  " << time.str() << "\n"
-        << "speed         " << Speed(Generation, Seconds) << "\n"
+        << "speed         " << Speed(Advanced, Seconds) << "\n"
         << "engine        " << Engines(Run) << "\n";
 }
 
@@ -100,11 +103,11 @@ int64_t MemoryBudget(const TCliOptions& Options) {
     return Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20 : DefaultMemoryBudget();
 }
 
-bool Load(TEngineRun& Run, const TCliOptions& Options, std::ostream& Err) {
+bool Load(TEngineRun& Run, const TCliOptions& Options, TPatternNotes& Notes, std::ostream& Err) {
     try {
         std::vector<std::string> warnings;
         if (LoadPatternAnywhere(Run.Field(), Run.Universe(), Options.Pattern, MemoryBudget(Options),
-                                warnings))
+                                warnings, Notes))
             Run.LoadedIntoUniverse();
         for (const std::string& warning : warnings)
             Err << "quorvan-cli: warning: \"" << Options.Pattern << "\": " << warning << "\n";
@@ -118,15 +121,14 @@ bool Load(TEngineRun& Run, const TCliOptions& Options, std::ostream& Err) {
 }
 
 // Macrocell files are written from the universe, so that any result fits.
-void Save(TEngineRun& Run, const TCliOptions& Options) {
+// The input's notes go with the result.
+void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Notes) {
     const std::optional<TPatternFormat> format =
         Options.OutputFormat ? Options.OutputFormat : PatternFormatNamed(Options.Output);
     if (Run.InUniverse() || format == pfMacrocell)
-        SaveUniverseFile(Run.ResultUniverse(), Options.Output, Options.Generations,
-                         Options.OutputFormat);
+        SaveUniverseFile(Run.ResultUniverse(), Options.Output, Notes, Options.OutputFormat);
     else
-        SavePatternFile(Run.ResultField(), Options.Output, Options.Generations,
-                        Options.OutputFormat);
+        SavePatternFile(Run.ResultField(), Options.Output, Notes, Options.OutputFormat);
 }
 
 } // namespace
@@ -136,25 +138,36 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     TEngineRun run(Options.Algorithm, Options.PerPass,
                    Options.MemoryMegabytes > 0 ? Options.MemoryMegabytes << 20
                                                : DefaultHashLifeBudget());
-    if (!Load(run, Options, Err))
+    TPatternNotes notes;
+    if (!Load(run, Options, notes, Err))
         return ceFileError;
+    // The counter goes on from the generation the file was saved at.
+    const int64_t start = notes.Generation;
+    if (Options.Generations > std::numeric_limits<int64_t>::max() - start) {
+        Err << "quorvan-cli: the pattern is at generation " << start << ", and "
+            << Options.Generations << " more would pass the last generation that can be counted, "
+            << std::numeric_limits<int64_t>::max() << "\n";
+        return ceUsageError;
+    }
     TInfiniteLifeField::TStepOptions step;
     step.Threads = Options.Threads;
     run.SetStepOptions(step);
     TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
                           Options.Generations);
     int64_t done = 0;
-    const TClock::time_point start = TClock::now();
+    const TClock::time_point began = TClock::now();
     try {
         run.Run(Options.Generations, [&](int64_t Done) {
             done = Done;
             progress.Update(Done);
         });
-        const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(TClock::now() - began).count();
+        notes.Generation = start + Options.Generations;
         if (!Options.Output.empty())
-            Save(run, Options);
+            Save(run, Options, notes);
         if (!Options.Quiet)
-            Report(Options.Output == "-" ? Err : Out, Options.Generations, run, seconds);
+            Report(Options.Output == "-" ? Err : Out, notes.Generation, Options.Generations, run,
+                   seconds);
         return ceSuccess;
     } catch (const TQuorvanError& error) {
         if (done == Options.Generations) {
@@ -164,13 +177,13 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         progress.Interrupt();
         const auto* limit = dynamic_cast<const TLimitError*>(&error);
         if (limit != nullptr)
-            Err << "quorvan-cli: " << LimitReachedText(done, *limit) << "\n";
+            Err << "quorvan-cli: " << LimitReachedText(start + done, *limit) << "\n";
         else
-            Err << "quorvan-cli: the run stopped at generation " << done << ": " << error.what()
-                << "\n";
+            Err << "quorvan-cli: the run stopped at generation " << start + done << ": "
+                << error.what() << "\n";
     } catch (const std::bad_alloc&) {
         progress.Interrupt();
-        Err << "quorvan-cli: the run stopped at generation " << done << ": out of memory\n";
+        Err << "quorvan-cli: the run stopped at generation " << start + done << ": out of memory\n";
     }
     return ceLimitReached;
 }

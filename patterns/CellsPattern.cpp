@@ -6,14 +6,16 @@
 
 #include <utility>
 
-TPatternCells ParseCells(std::string_view Data) {
+TPatternCells ParseCells(std::string_view Data, TPatternNotes& Notes) {
     TPatternCells cells;
     int64_t row = 0;
     const std::vector<std::string_view> lines = SplitLines(Data);
     for (size_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
-        if (!line.empty() && line[0] == '!')
+        if (!line.empty() && line[0] == '!') {
+            AddLabelledNote(NoteText(line.substr(1)), Notes);
             continue;
+        }
         // Trailing blanks are common in hand-made files and mean nothing.
         const std::string_view cellsText = line.substr(0, line.find_last_not_of(" \t") + 1);
         int64_t runStart = 0;
@@ -35,6 +37,11 @@ TPatternCells ParseCells(std::string_view Data) {
     return cells;
 }
 
+TPatternCells ParseCells(std::string_view Data) {
+    TPatternNotes notes;
+    return ParseCells(Data, notes);
+}
+
 void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
     ReadingFile(FileName, [&] {
         TPatternCells cells = ParseCells(ReadWholeFile(FileName));
@@ -45,6 +52,13 @@ void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
     });
 }
 
-std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation) {
-    return FormatGrid(Field, "!Generation " + std::to_string(Generation) + "\n", 'O', '.', "\n");
+std::string FormatCells(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
+    std::string preamble = Notes.Name.empty() ? "!Name:\n" : "!Name: " + Notes.Name + "\n";
+    TPatternNotes rest = Notes;
+    rest.Name.clear();
+    // The reader takes one blank after "!" for the marker's, so a note that
+    // starts with blanks gets one more.
+    for (const std::string& line : LabelledNotes(rest))
+        preamble += (StartsWith(line, " ") || StartsWith(line, "\t") ? "! " : "!") + line + "\n";
+    return FormatGrid(Field, preamble, 'O', '.', "\n");
 }

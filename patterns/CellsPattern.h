@@ -4,18 +4,24 @@
 
 #include "InfField.h"
 #include "PatternCells.h"
+#include "PatternNotes.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 // The cells with the first grid line's first character at (0, 0);
-// TQuorvanError with the line number for any other character.
+// TQuorvanError with the line number for any other character. The "!"
+// lines are notes: "!Name: ..." the name, "!Author: ..." the author, any
+// other a comment.
+TPatternCells ParseCells(std::string_view Data, TPatternNotes& Notes);
 TPatternCells ParseCells(std::string_view Data);
 
 // Reads and checks the whole file, then replaces Field's cells (untouched on
 // failure) and places the pattern with its live cells centred on (0, 0).
 void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName);
 
-// "!Generation N", then the rows of the bounding box, LF line ends.
-std::string FormatCells(const TInfiniteLifeField& Field, int64_t Generation);
+// "!Name: NAME" first, as the format's users write it, then the author and
+// the comments as "!" lines, then the rows of the bounding box, LF line ends.
+// The format has no place for the generation.
+std::string FormatCells(const TInfiniteLifeField& Field, const TPatternNotes& Notes);

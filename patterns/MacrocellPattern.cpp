@@ -169,6 +169,17 @@ bool WithinCoordinates(const THashLifeUniverse& Universe) {
     }
 }
 
+// "#C" and "#c" lines are comments, labelled or not; "#N" and "#O" the name
+// and the author, as in RLE.
+void ReadNoteLine(std::string_view Line, TPatternNotes& Notes) {
+    if (StartsWith(Line, "#C") || StartsWith(Line, "#c"))
+        AddLabelledNote(NoteText(Line.substr(2)), Notes);
+    else if (StartsWith(Line, "#N"))
+        Notes.Name = NoteText(Line.substr(2));
+    else if (StartsWith(Line, "#O"))
+        Notes.Author = NoteText(Line.substr(2));
+}
+
 // Writes each distinct square once, children before parents, and names it
 // by its line's number.
 class TMacrocellWriter {
@@ -219,10 +230,10 @@ private:
 
 } // namespace
 
-int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
+TPatternNotes ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
     if (Trim(NextLine(Data)).substr(0, 4) != "[M2]")
         throw TQuorvanError("a macrocell file starts with a \"[M2]\" line");
-    int64_t generation = 0;
+    TPatternNotes notes;
     uint32_t root = 0;
     {
         TMacrocellReader reader(Universe.Store());
@@ -236,9 +247,9 @@ int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
             if (text.substr(0, 2) == "#R")
                 RequireConwayRule(Trim(text.substr(2)));
             else if (text.substr(0, 2) == "#G")
-                generation = GenerationOf(text.substr(2), line);
+                notes.Generation = GenerationOf(text.substr(2), line);
             else if (text[0] == '#')
-                continue;
+                ReadNoteLine(text, notes);
             else if (text[0] == '.' || text[0] == '*' || text[0] == '$')
                 reader.Leaf(text, line);
             else if (text[0] >= '0' && text[0] <= '9')
@@ -249,7 +260,7 @@ int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
         root = reader.Root();
         if (root == 0) {
             Universe.Clear();
-            return generation;
+            return notes;
         }
         Universe.SetPattern(root);
         if (!WithinCoordinates(Universe)) {
@@ -260,12 +271,12 @@ int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) {
         }
     }
     ShiftUniverseRows(Universe, 1);
-    return generation;
+    return notes;
 }
 
 TParsedPattern ParseMacrocell(std::string_view Data) {
     THashLifeUniverse universe;
-    ReadMacrocell(Data, universe);
+    TPatternNotes notes = ReadMacrocell(Data, universe);
     if (!UniverseFitsBoard(universe))
         throw TQuorvanError("the macrocell pattern reaches beyond the field's 32-bit board; "
                             "quorvan-cli runs it with HashLife");
@@ -278,17 +289,18 @@ TParsedPattern ParseMacrocell(std::string_view Data) {
         throw TQuorvanError("the macrocell pattern has too many cells for the field (" +
                             std::to_string(leaves) +
                             " leaves of 8 x 8 cells); quorvan-cli runs it with HashLife");
-    TParsedPattern parsed{{}, false, 0, 0, {}};
+    TParsedPattern parsed{{}, false, 0, 0, {}, std::nullopt, std::move(notes)};
     VisitUniverseRuns(universe, [&](int64_t X, int64_t Y, int64_t Length) {
         parsed.Cells.AddRun(X, Y, Length, 1);
     });
     return parsed;
 }
 
-std::string FormatMacrocell(THashLifeUniverse& Universe, int64_t Generation) {
-    std::string header = "[M2] (Quorvan)\n#R B3/S23\n";
-    if (Generation != 0)
-        header += "#G " + std::to_string(Generation) + "\n";
+std::string FormatMacrocell(THashLifeUniverse& Universe, const TPatternNotes& Notes) {
+    std::string header = "[M2] (Quorvan " QUORVAN_VERSION ")\n#R B3/S23\n#G " +
+                         std::to_string(Notes.Generation) + "\n";
+    for (const std::string& line : LabelledNotes(Notes))
+        header += line.empty() ? "#C\n" : "#C " + line + "\n";
     // Written one row higher, so that a reader puts the cells back in place.
     ShiftUniverseRows(Universe, -1);
     TMacrocellWriter writer(Universe.Store());

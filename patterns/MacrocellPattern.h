@@ -19,15 +19,18 @@
 #include <string>
 #include <string_view>
 
-// Replaces Universe's pattern with the file's and returns the #G generation
-// (0 without). TQuorvanError naming the line on anything that is not a
-// two-state Conway macrocell file, and for cells beyond the 64-bit
-// coordinates; Universe keeps its pattern then.
-int64_t ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe);
+// Replaces Universe's pattern with the file's and returns its notes: the
+// #G generation (0 without), and the #C comments, of which "Name: ..." and
+// "Author: ..." give the name and the author (as do #N and #O).
+// TQuorvanError naming the line on anything that is not a two-state Conway
+// macrocell file, and for cells beyond the 64-bit coordinates; Universe
+// keeps its pattern then.
+TPatternNotes ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe);
 
 // The file's cells for the block field's readers: TQuorvanError when they
 // lie beyond its 32-bit board.
 TParsedPattern ParseMacrocell(std::string_view Data);
 
-// The universe as a macrocell file; #G when Generation is not 0.
-std::string FormatMacrocell(THashLifeUniverse& Universe, int64_t Generation);
+// The universe as a macrocell file: "[M2] (Quorvan VERSION)", the rule as
+// #R, the generation as #G, the notes as #C lines.
+std::string FormatMacrocell(THashLifeUniverse& Universe, const TPatternNotes& Notes);

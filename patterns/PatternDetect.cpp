@@ -45,13 +45,13 @@ bool LooksLikeCells(std::string_view Data) {
 }
 
 TParsedPattern Positioned(TPatternCells&& Cells, int32_t X, int32_t Y) {
-    return {std::move(Cells), false, X, Y, {}};
+    return {std::move(Cells), false, X, Y, {}, std::nullopt, {}};
 }
 
 TParsedPattern ReadRle(std::string_view Data) {
     TRlePattern rle = ParseRle(Data);
-    return {std::move(rle.Cells),    !rle.HasPosition, rle.X, rle.Y,
-            std::move(rle.Warnings), rle.HeaderBox};
+    return {std::move(rle.Cells), !rle.HasPosition,    rle.X, rle.Y, std::move(rle.Warnings),
+            rle.HeaderBox,        std::move(rle.Notes)};
 }
 
 TParsedPattern ReadBitmap(std::string_view Data) {
@@ -103,8 +103,11 @@ TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
         return ReadBitmap(Data);
     case pfRle:
         return ReadRle(Data);
-    case pfCells:
-        return {ParseCells(Data), true, 0, 0, {}};
+    case pfCells: {
+        TPatternNotes notes;
+        TPatternCells cells = ParseCells(Data, notes);
+        return {std::move(cells), true, 0, 0, {}, std::nullopt, std::move(notes)};
+    }
     case pfLife:
         return Positioned(ParseLife(Data), 0, 0);
     case pfMacrocell:

@@ -22,28 +22,24 @@ std::string Lower(std::string Text) {
     return Text;
 }
 
-bool IsGzipName(const std::string& FileName) {
-    return Lower(PatternExtension(FileName)) == ".gz";
-}
-
 // The name without a ".gz" at its end.
 std::string InnerName(const std::string& FileName) {
     return IsGzipName(FileName) ? FileName.substr(0, FileName.size() - 3) : FileName;
 }
 
 std::string FormatPattern(const TInfiniteLifeField& Field, TPatternFormat Format,
-                          int64_t Generation) {
+                          const TPatternNotes& Notes) {
     switch (Format) {
     case pfRle:
-        return FormatRle(Field, Generation);
+        return FormatRle(Field, Notes);
     case pfCells:
-        return FormatCells(Field, Generation);
+        return FormatCells(Field, Notes);
     case pfText:
         return FormatTextPattern(Field);
     case pfMacrocell: {
         THashLifeUniverse universe;
         FieldToUniverse(Field, universe);
-        return FormatMacrocell(universe, Generation);
+        return FormatMacrocell(universe, Notes);
     }
     default:
         throw TQuorvanError(std::string("patterns are saved as RLE, plaintext, a text grid or "
@@ -64,6 +60,18 @@ void RefuseBinaryNoise(std::string_view Bytes, size_t From) {
 }
 
 } // namespace
+
+bool IsGzipName(const std::string& FileName) {
+    return Lower(PatternExtension(FileName)) == ".gz";
+}
+
+std::string PatternNameOfFile(const std::string& FileName) {
+    if (FileName == StandardStreamName)
+        return {};
+    std::string name = FileName.substr(FileName.rfind('/') + 1);
+    name = name.substr(0, name.find('.', 1));
+    return name;
+}
 
 std::string PatternExtension(const std::string& FileName) {
     const size_t dot = FileName.rfind('.');
@@ -130,7 +138,7 @@ TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget
 
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
                                int64_t MemoryBudget) {
-    TLoadedPattern loaded{{{}, 0, 0}, pfText, {}};
+    TLoadedPattern loaded{{{}, 0, 0}, pfText, {}, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
         loaded.Format = CheckedPatternFormat(Data, FileName);
@@ -144,6 +152,7 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         RequireWithinBoard(parsed.Cells, x, y);
         loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);
+        loaded.Notes = std::move(parsed.Notes);
     });
     return loaded;
 }
@@ -170,7 +179,7 @@ bool CanSavePatternAs(const std::string& FileName) {
 }
 
 void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     int64_t Generation, std::optional<TPatternFormat> Format) {
+                     const TPatternNotes& Notes, std::optional<TPatternFormat> Format) {
     WritingFile(FileName, [&] {
         const bool byName = !Format;
         if (byName)
@@ -178,7 +187,10 @@ void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileNam
         if (!Format || (byName && !IsWritablePatternFormat(*Format)))
             throw TQuorvanError("patterns are saved as .rle, .cells, .txt or .mc, not as \"" +
                                 PatternExtension(FileName) + "\"");
-        const std::string content = FormatPattern(Field, *Format, Generation);
+        TPatternNotes notes = Notes;
+        if (*Format == pfCells && notes.Name.empty())
+            notes.Name = PatternNameOfFile(FileName);
+        const std::string content = FormatPattern(Field, *Format, notes);
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }

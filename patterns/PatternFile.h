@@ -32,6 +32,7 @@ struct TLoadedPattern {
     TPlacement Placement;
     TPatternFormat Format;
     std::vector<std::string> Warnings;
+    TPatternNotes Notes;
 };
 
 // Asked while a FIFO or pipe keeps the reader waiting; false cancels.
@@ -73,9 +74,18 @@ bool IsWritablePatternFormat(TPatternFormat Format);
 // any case, each also with ".gz" after it.
 bool CanSavePatternAs(const std::string& FileName);
 
-// Writes the field's live cells ("-": to standard output) in Format, else in
-// the format of the name's extension, compressed where the name ends in
-// ".gz". TQuorvanError naming the file when the format is not writable or the
-// file cannot be written; the old file is then untouched.
+// Writes the field's live cells ("-": to standard output) with their notes
+// in Format, else in the format of the name's extension, compressed where
+// the name ends in ".gz"; a plaintext file without a name of its own is
+// named after the file. TQuorvanError naming the file when the format is not
+// writable or the file cannot be written; the old file is then untouched.
 void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     int64_t Generation, std::optional<TPatternFormat> Format = std::nullopt);
+                     const TPatternNotes& Notes,
+                     std::optional<TPatternFormat> Format = std::nullopt);
+
+// The name a pattern saved as FileName is given where it has none: the
+// file's name without its folder and extensions ("" for "-").
+std::string PatternNameOfFile(const std::string& FileName);
+
+// True for a name ending in ".gz" in any case.
+bool IsGzipName(const std::string& FileName);

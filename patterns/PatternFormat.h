@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PatternCells.h"
+#include "PatternNotes.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,4 +27,5 @@ struct TParsedPattern {
     // The box an RLE header names, from (0, 0) in the cells' coordinates;
     // none where the text names no box. A paste covers it, dead cells too.
     std::optional<TPatternBox> HeaderBox = std::nullopt;
+    TPatternNotes Notes = {};
 };

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t Int64Max = std::numeric_limits<int64_t>::max();
 constexpr size_t MaxLineLength = 70;
 
 void SetPosition(TRlePattern& Pattern, int64_t X, int64_t Y) {
@@ -24,26 +25,64 @@ void SetPosition(TRlePattern& Pattern, int64_t X, int64_t Y) {
     Pattern.Y = static_cast<int32_t>(Y);
 }
 
-// "#CXRLE Pos=x,y Gen=g": the peers' way to give the top-left corner.
+// The value of "Key=value" in an extended line; nothing without the key.
+std::optional<std::string_view> ExtendedValue(std::string_view Line, std::string_view Key) {
+    for (size_t start = Line.find(Key); start != std::string_view::npos;
+         start = Line.find(Key, start + 1)) {
+        if (start > 0 && Line[start - 1] != ' ' && Line[start - 1] != '\t')
+            continue;
+        const std::string_view value = Line.substr(start + Key.size());
+        return value.substr(0, value.find_first_of(" \t"));
+    }
+    return std::nullopt;
+}
+
+// "#CXRLE Pos=x,y Gen=g": the peers' way to give the top-left corner and the
+// generation the pattern has reached.
 void ReadExtendedLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
-    const size_t start = Line.find("Pos=");
-    if (start == std::string_view::npos)
+    if (const auto generation = ExtendedValue(Line, "Gen=")) {
+        const auto number = ParseWholeNumber(*generation, 0, Int64Max);
+        if (!number)
+            throw TQuorvanError(LinePrefix(Index) + "the generation " + QuoteText(*generation) +
+                                " is not a whole number from 0 to " + std::to_string(Int64Max));
+        Pattern.Notes.Generation = *number;
+    }
+    const auto position = ExtendedValue(Line, "Pos=");
+    if (!position)
         return;
-    std::string_view position = Line.substr(start + 4);
-    position = position.substr(0, position.find_first_of(" \t"));
-    const size_t comma = position.find(',');
-    const auto x = ParseWholeNumber(position.substr(0, comma), Int32Min, Int32Max);
+    const size_t comma = position->find(',');
+    const auto x = ParseWholeNumber(position->substr(0, comma), Int32Min, Int32Max);
     const auto y = comma == std::string_view::npos
                        ? std::nullopt
-                       : ParseWholeNumber(position.substr(comma + 1), Int32Min, Int32Max);
+                       : ParseWholeNumber(position->substr(comma + 1), Int32Min, Int32Max);
     if (!x || !y)
         throw TQuorvanError(LinePrefix(Index) + "the position " + QuoteText(Line) +
                             " is not of the form #CXRLE Pos=x,y");
     SetPosition(Pattern, *x, *y);
 }
 
-// "#R x y" and "#P x y" give the top-left corner, "#r rule" the rule; the
-// other "#" lines (#C, #N, #O ...) are comments.
+// "#N" the name, "#O" the author, "#C" and "#c" comments; true when Line is one.
+bool ReadNoteLine(std::string_view Line, TPatternNotes& Notes) {
+    if (Line.size() < 2)
+        return false;
+    switch (Line[1]) {
+    case 'N':
+        Notes.Name = NoteText(Line.substr(2));
+        return true;
+    case 'O':
+        Notes.Author = NoteText(Line.substr(2));
+        return true;
+    case 'C':
+    case 'c':
+        Notes.Comments.push_back(NoteText(Line.substr(2)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "#R x y" and "#P x y" give the top-left corner, "#r rule" the rule, the
+// note lines the notes; other "#" lines mean nothing to Quorvan.
 void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
     if (StartsWith(Line, "#CXRLE")) {
         ReadExtendedLine(Line, Index, Pattern);
@@ -53,7 +92,7 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
         RequireConwayRule(Trim(Line.substr(2)));
         return;
     }
-    if (!StartsWith(Line, "#R") && !StartsWith(Line, "#P"))
+    if (ReadNoteLine(Line, Pattern.Notes) || (!StartsWith(Line, "#R") && !StartsWith(Line, "#P")))
         return;
     const std::string_view numbers = Trim(Line.substr(2));
     const size_t gap = numbers.find_first_of(" \t");
@@ -325,7 +364,7 @@ bool IsRleHeaderLine(std::string_view Line) {
 }
 
 TRlePattern ParseRle(std::string_view Data) {
-    TRlePattern pattern{{}, false, 0, 0, {}};
+    TRlePattern pattern{{}, false, 0, 0, {}, std::nullopt, {}};
     pattern.Cells.Reserve(LiveRunBound(Data));
     std::optional<THeaderSize> size;
     const size_t start = ReadPrologue(Data, pattern, size);
@@ -360,21 +399,41 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
     });
 }
 
-std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation) {
-    const std::string comment = "#C Generation " + std::to_string(Generation) + "\n";
+namespace {
+
+// The "#" lines before the header: the notes, then where the pattern lies
+// (Box null: an empty field) and its generation.
+std::string RlePrologue(const TPatternNotes& Notes, const TLifeRect* Box) {
+    std::string text;
+    if (!Notes.Name.empty())
+        text += "#N " + Notes.Name + "\n";
+    if (!Notes.Author.empty())
+        text += "#O " + Notes.Author + "\n";
+    for (const std::string& comment : Notes.Comments)
+        text += comment.empty() ? "#C\n" : "#C " + comment + "\n";
+    const std::string generation =
+        Notes.Generation != 0 ? "Gen=" + std::to_string(Notes.Generation) : "";
+    if (Box == nullptr)
+        return generation.empty() ? text : text + "#CXRLE " + generation + "\n";
+    const std::string left = std::to_string(Box->Left);
+    const std::string top = std::to_string(Box->Top);
+    return text + "#CXRLE Pos=" + left + "," + top + (generation.empty() ? "" : " " + generation) +
+           "\n#R " + left + " " + top + "\n";
+}
+
+} // namespace
+
+std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
     TLifeRect box{};
     if (!Field.GetBoundingBox(box))
-        return comment + "x = 0, y = 0, rule = B3/S23\n!\n";
+        return RlePrologue(Notes, nullptr) + "x = 0, y = 0, rule = B3/S23\n!\n";
     RequireWritableBox(box);
     RequireReadableCount(Field);
     const TPatternCells cells = LiveCellsOf(Field);
     const int64_t width = int64_t{box.Right} - box.Left + 1;
     const int64_t height = int64_t{box.Bottom} - box.Top + 1;
-    const std::string left = std::to_string(box.Left);
-    const std::string top = std::to_string(box.Top);
-    std::string text = comment + "#CXRLE Pos=" + left + "," + top + "\n#R " + left + " " + top +
-                       "\nx = " + std::to_string(width) + ", y = " + std::to_string(height) +
-                       ", rule = B3/S23\n";
+    std::string text = RlePrologue(Notes, &box) + "x = " + std::to_string(width) +
+                       ", y = " + std::to_string(height) + ", rule = B3/S23\n";
     TLineWrapper lines;
     int64_t row = box.Top;
     int64_t column = box.Left;

@@ -6,6 +6,7 @@
 
 #include "InfField.h"
 #include "PatternCells.h"
+#include "PatternNotes.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ struct TRlePattern {
     std::vector<std::string> Warnings;
     // The box the header names, from (0, 0); none without a header.
     std::optional<TPatternBox> HeaderBox = std::nullopt;
+    // "#N" the name, "#O" the author, "#C" and "#c" comments, and the
+    // generation from "#CXRLE ... Gen=n".
+    TPatternNotes Notes = {};
 };
 
 // Whether Line is an RLE header: "x =" first, blanks aside, in either case.
@@ -37,8 +41,9 @@ TRlePattern ParseRle(std::string_view Data);
 // with its live cells centred on (0, 0).
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName);
 
-// The field's live cells as RLE: a "#C" line naming the generation, the
-// top-left corner as "#CXRLE Pos=x,y" (which the peers read) and as "#R x y",
-// the header, and lines of at most 70 characters. TQuorvanError for a pattern
-// of more live cells than the field counts, which no reader could load.
-std::string FormatRle(const TInfiniteLifeField& Field, int64_t Generation);
+// The field's live cells as RLE: the notes ("#N", "#O", "#C"), the top-left
+// corner and the generation (where not 0) as "#CXRLE Pos=x,y Gen=n", which
+// the peers read, the corner again as "#R x y", the header, and lines of at
+// most 70 characters. TQuorvanError for a pattern of more live cells than
+// the field counts, which no reader could load.
+std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes);

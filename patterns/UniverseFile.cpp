@@ -8,41 +8,31 @@
 #include "PatternGzip.h"
 #include "PatternIo.h"
 
-#include <cctype>
-
-namespace {
-
-bool IsGzipName(const std::string& FileName) {
-    std::string extension = PatternExtension(FileName);
-    for (char& character : extension)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return extension == ".gz";
-}
-
-} // namespace
-
 bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
                          const std::string& FileName, int64_t MemoryBudget,
-                         std::vector<std::string>& Warnings) {
+                         std::vector<std::string>& Warnings, TPatternNotes& Notes) {
     std::string data;
     bool macrocell = false;
     ReadingFile(FileName, [&] {
         data = ReadPatternBytes(FileName);
         macrocell = CheckedPatternFormat(data, FileName) == pfMacrocell;
         // A damaged file throws before the universe takes the new pattern.
-        if (macrocell)
-            Universe.SetGeneration(ReadMacrocell(data, Universe));
+        if (macrocell) {
+            Notes = ReadMacrocell(data, Universe);
+            Universe.SetGeneration(Notes.Generation);
+        }
     });
     if (macrocell)
         return true;
     TLoadedPattern pattern = ReadPatternData(std::move(data), FileName, MemoryBudget);
     PlaceLoadedPattern(Field, pattern);
+    Notes = std::move(pattern.Notes);
     Warnings.insert(Warnings.end(), pattern.Warnings.begin(), pattern.Warnings.end());
     return false;
 }
 
-void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName, int64_t Generation,
-                      std::optional<TPatternFormat> Format) {
+void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName,
+                      const TPatternNotes& Notes, std::optional<TPatternFormat> Format) {
     const std::optional<TPatternFormat> format = Format ? Format : PatternFormatNamed(FileName);
     if (format != pfMacrocell) {
         TInfiniteLifeField field;
@@ -52,11 +42,11 @@ void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName, 
                                     "it as a macrocell file (.mc)");
             UniverseToField(Universe, field);
         });
-        SavePatternFile(field, FileName, Generation, Format);
+        SavePatternFile(field, FileName, Notes, Format);
         return;
     }
     WritingFile(FileName, [&] {
-        const std::string content = FormatMacrocell(Universe, Generation);
+        const std::string content = FormatMacrocell(Universe, Notes);
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }

@@ -7,6 +7,7 @@
 #include "HashLifeUniverse.h"
 #include "InfField.h"
 #include "PatternFormat.h"
+#include "PatternNotes.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,13 +16,14 @@
 
 // Loads FileName ("-": standard input) into Universe when its content is a
 // macrocell file (true), else into Field as LoadPatternFile does (false).
-// Appends the reader's warnings; TQuorvanError naming the file on failure,
-// which leaves both as they were.
+// Appends the reader's warnings and gives the file's notes; TQuorvanError
+// naming the file on failure, which leaves both as they were.
 bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
                          const std::string& FileName, int64_t MemoryBudget,
-                         std::vector<std::string>& Warnings);
+                         std::vector<std::string>& Warnings, TPatternNotes& Notes);
 
 // Writes Universe's pattern as SavePatternFile writes a field's; the other
 // formats than macrocell need the pattern on the block field's board.
-void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName, int64_t Generation,
+void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName,
+                      const TPatternNotes& Notes,
                       std::optional<TPatternFormat> Format = std::nullopt);

@@ -12,6 +12,7 @@
 #include "Navigation.h"
 #include "PaintBox.h"
 #include "PatternFile.h"
+#include "PatternInfoDg.h"
 #include "Program.h"
 #include "QtCanvas.h"
 #include "RulesDg.h"
@@ -246,6 +247,8 @@ void TMainForm::NewField() {
         FField->ClearField();
         return int64_t{0};
     });
+    FPatternNotes = {};
+    FPatternFile.clear();
     ShowFileInTitle({});
     UpdateEditMenu();
     RepaintAll();
@@ -291,9 +294,12 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         FEditing.WholeFieldStep(*FField, FGeneration, [&] {
             ResetRunState();
             PlaceLoadedPattern(*FField, pattern);
-            return int64_t{0};
+            // The counter goes on from the generation the file was saved at.
+            FGeneration = pattern.Notes.Generation;
+            return FGeneration;
         });
     });
+    FPatternNotes = pattern.Notes;
     SaveDialogField.SetFileName(SaveNameFor(FileName));
     FileInUse(FileName);
     // Every warning in one box: a cut file often has two.
@@ -307,8 +313,14 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
 void TMainForm::SavePatternFileAs() {
     if (!SaveDialogField.Execute(this))
         return;
-    SavePatternFile(*FField, SaveDialogField.FileName().toStdString(), FGeneration);
+    TPatternNotes notes = FPatternNotes;
+    notes.Generation = FGeneration;
+    SavePatternFile(*FField, SaveDialogField.FileName().toStdString(), notes);
     FileInUse(SaveDialogField.FileName());
+}
+
+void TMainForm::FilePatternInfoClick() {
+    WithRunPaused([this] { ExecutePatternInfoDialog(FPatternNotes, FPatternFile, this); });
 }
 
 // ---- Options, Rules and About ----

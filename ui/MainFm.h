@@ -6,6 +6,7 @@
 
 #include "FieldEditing.h"
 #include "FileDlg.h"
+#include "PatternNotes.h"
 #include "RecentFiles.h"
 #include "Settings.h"
 #include "Timer1000.h"
@@ -87,8 +88,15 @@ public:
     // the file's name and folder.
     void OpenPatternFile();
     void OpenPatternFileNamed(const QString& FileName);
-    // Asks for a name and writes the field in the format of its extension.
+    // Asks for a name and writes the field in the format of its extension,
+    // with the open pattern's notes and the generation counter.
     void SavePatternFileAs();
+    // What the open pattern's file said about it (name, author, comments),
+    // kept for Save As and File > Pattern Info; the file it came from or was
+    // last saved to (empty for a new field).
+    TPatternNotes FPatternNotes;
+    QString FPatternFile;
+    void FilePatternInfoClick();
 
     // Options, Rules and About, each with the run paused.
     void ViewParamsClick();
@@ -171,6 +179,7 @@ public:
     void RunStopToggle();
     TRecentFiles FRecentFiles;
     QMenu* FileOpenRecent = nullptr;
+    QAction* FilePatternInfo = nullptr;
     QAction* ViewRunStop = nullptr;
 
     // Components.
@@ -261,7 +270,8 @@ private:
     void CreateDesktopCommands();
     TDialogFilters DialogFilters() const;
     void WriteSettings();
-    // A file was opened or saved: the title names it, the recent files lead with it.
+    // A file was opened or saved: the title names it and its pattern, the
+    // recent files lead with it.
     void FileInUse(const QString& FileName);
     void ShowFileInTitle(const QString& FileName);
     void ShowRecentFiles();

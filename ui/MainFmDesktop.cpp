@@ -65,6 +65,13 @@ void TMainForm::CreateDesktopCommands() {
     MenuFile->insertMenu(items.value(openIndex + 1), FileOpenRecent);
     ShowRecentFiles();
 
+    FilePatternInfo = new QAction("Pattern &Info...", this);
+    FilePatternInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    FilePatternInfo->setObjectName("FilePatternInfo");
+    MenuFile->insertAction(items.value(items.indexOf(FileSaveAs) + 1), FilePatternInfo);
+    connect(FilePatternInfo, &QAction::triggered, this,
+            [this] { RunGuarded([this] { FilePatternInfoClick(); }); });
+
     FileOpenBitmap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     FileExit->setShortcuts({FileExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
@@ -167,6 +174,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 // ---- Recent files and the title ----
 
 void TMainForm::FileInUse(const QString& FileName) {
+    FPatternFile = FileName;
     ShowFileInTitle(FileName);
     FRecentFiles.Add(FileName);
     ShowRecentFiles();
@@ -177,7 +185,12 @@ void TMainForm::ShowFileInTitle(const QString& FileName) {
     // The program's name ends the title, so that the platform adds it to
     // none (X11 would add it only to the title of the newer property).
     const QString program = QStringLiteral("Quorvan");
-    setWindowTitle(FileName.isEmpty() ? program : QFileInfo(FileName).fileName() + " - " + program);
+    const QString file = QFileInfo(FileName).fileName();
+    const QString name = QString::fromStdString(FPatternNotes.Name);
+    if (FileName.isEmpty())
+        setWindowTitle(program);
+    else
+        setWindowTitle((name.isEmpty() ? file : name + " (" + file + ")") + " - " + program);
 }
 
 void TMainForm::ShowRecentFiles() {

@@ -10,6 +10,10 @@
 
 namespace {
 
+// What the shipped glider's file says about it, as a plaintext file says it.
+const std::string GliderNotes =
+    "!Name: Glider\n!The smallest spaceship: moves one cell diagonally every 4 generations.\n";
+
 struct TProgramRun {
     int Exit;
     std::string Out;
@@ -74,7 +78,7 @@ TEST_F(CliProgram, WritesTheOutputFile) {
     const std::string output = FFolder.Path("glider.cells");
     const TProgramRun run = Run("--generations=4 --output=" + output + " " + Example("glider.rle"));
     EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(ReadBack(output), "!Generation 4\n.O\n..O\nOOO\n");
+    EXPECT_EQ(ReadBack(output), GliderNotes + ".O\n..O\nOOO\n");
 }
 
 TEST_F(CliProgram, ExitCodesAndMessages) {
@@ -108,7 +112,7 @@ TEST_F(CliProgram, ExitCodesAndMessages) {
 TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     const TProgramRun rle = Shell("printf 'x = 3, y = 1\\n3o!' | \"$CLI\" -g 1 -o - -");
     EXPECT_EQ(rle.Exit, 0);
-    EXPECT_EQ(rle.Out, "#C Generation 1\n#CXRLE Pos=0,-1\n#R 0 -1\nx = 1, y = 3, rule = B3/S23\n"
+    EXPECT_EQ(rle.Out, "#CXRLE Pos=0,-1 Gen=1\n#R 0 -1\nx = 1, y = 3, rule = B3/S23\n"
                        "o$o$o!\n");
     EXPECT_EQ(Shell("printf 'x = 3, y = 1\\n3o!' | \"$CLI\" -q -g 1 -o - /dev/stdin").Out, rle.Out);
     // The report stays apart from the pattern.
@@ -117,14 +121,14 @@ TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     const TProgramRun cells =
         Shell("printf '#Life 1.06\\n0 0\\n1 0\\n2 0\\n' | \"$CLI\" -q --format cells -o - -");
     EXPECT_EQ(cells.Exit, 0);
-    EXPECT_EQ(cells.Out, "!Generation 0\nOOO\n");
+    EXPECT_EQ(cells.Out, "!Name:\nOOO\n");
     EXPECT_EQ(cells.Err, "");
 
     const TProgramRun compressed = Shell("\"$CLI\" -q -g 4 -o - " + Example("glider.rle") +
                                          " | gzip -c > g.rle.gz && "
                                          "\"$CLI\" -q -o back.cells g.rle.gz && cat back.cells");
     EXPECT_EQ(compressed.Exit, 0) << compressed.Err;
-    EXPECT_EQ(compressed.Out, "!Generation 0\n.O\n..O\nOOO\n");
+    EXPECT_EQ(compressed.Out, GliderNotes + ".O\n..O\nOOO\n");
 }
 
 TEST_F(CliProgram, AFullStandardOutputIsAnError) {
@@ -156,7 +160,7 @@ TEST_F(CliProgram, ReadsAFifoWhoseWriterComesLater) {
                                   " > in.rle) & sleep 0.05; \"$CLI\" -q -g 4 -o out.cells in.rle;"
                                   " status=$?; wait; cat out.cells; exit $status");
     EXPECT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Out, "!Generation 4\n.O\n..O\nOOO\n");
+    EXPECT_EQ(run.Out, GliderNotes + ".O\n..O\nOOO\n");
 }
 
 TEST_F(CliProgram, AFileSizeLimitLeavesTheInputItWouldReplace) {

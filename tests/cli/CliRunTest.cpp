@@ -50,7 +50,30 @@ TEST_F(CliRun, EveryPassSizeGivesTheSameResult) {
         EXPECT_EQ(ReadBack(FFolder.Path("other.rle")), ReadBack(FFolder.Path("eight.rle")))
             << perPass;
     }
-    EXPECT_NE(ReadBack(FFolder.Path("eight.rle")).find("#C Generation 13\n"), std::string::npos);
+    EXPECT_NE(ReadBack(FFolder.Path("eight.rle")).find(" Gen=13\n"), std::string::npos);
+}
+
+// A file saved at generation N goes on from N, in the report and the output,
+// whichever engine reads it.
+TEST_F(CliRun, TheCounterGoesOnFromTheFilesGeneration) {
+    const std::string rle =
+        FFolder.Write("later.rle", "#N Glider\n#CXRLE Pos=0,0 Gen=100\nx = 3, y = 3\nbo$2bo$3o!\n");
+    ASSERT_EQ(Run({"-g", "4", "-o", FFolder.Path("out.mc"), rle}), ceSuccess);
+    EXPECT_EQ(FOut.str().rfind("generation    104\n", 0), 0u) << FOut.str();
+    const std::string macrocell = ReadBack(FFolder.Path("out.mc"));
+    EXPECT_NE(macrocell.find("\n#G 104\n#C Name: Glider\n"), std::string::npos) << macrocell;
+    ASSERT_EQ(Run({"-g", "4", "-o", FFolder.Path("again.rle"), FFolder.Path("out.mc")}), ceSuccess);
+    EXPECT_EQ(FOut.str().rfind("generation    108\n", 0), 0u) << FOut.str();
+    const std::string again = ReadBack(FFolder.Path("again.rle"));
+    EXPECT_EQ(again.rfind("#N Glider\n#CXRLE Pos=2,2 Gen=108\n", 0), 0u) << again;
+
+    const std::string last =
+        FFolder.Write("last.rle", "#CXRLE Gen=9223372036854775800\nx = 1, y = 1\no!\n");
+    EXPECT_EQ(Run({"-g", "7", last}), ceSuccess);
+    EXPECT_EQ(Run({"-g", "8", last}), ceUsageError);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: the pattern is at generation 9223372036854775800, and 8 "
+                          "more would pass the last generation that can be counted, "
+                          "9223372036854775807\n");
 }
 
 TEST_F(CliRun, EmptyResultAndNoGenerations) {

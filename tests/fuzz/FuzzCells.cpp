@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField field;
         PlaceCells(field, cells, 0, 0);
         Require(field.CountFishes() == cells.LiveCount(), "placed live cells");
-        const TPatternCells again = ParseCells(FormatCells(field, 0));
+        const TPatternCells again = ParseCells(FormatCells(field, {}));
         Require(again.LiveCount() == cells.LiveCount(), "plaintext round trip");
     } catch (const TQuorvanError&) {
     }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField field;
         PlaceCells(field, pattern.Cells, pattern.X, pattern.Y);
         Require(field.CountFishes() <= pattern.Cells.LiveCount(), "placed live cells");
-        const std::string rle = FormatRle(field, 0);
+        const std::string rle = FormatRle(field, {});
         Require(DetectPatternFormat(rle, pfText) == pfRle, "RLE detected as RLE");
         Require(ParseRle(rle).Cells.LiveCount() == field.CountFishes(), "RLE round trip");
     } catch (const TQuorvanError&) {

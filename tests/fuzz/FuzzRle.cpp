@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField field;
         PlaceCells(field, pattern.Cells, pattern.X, pattern.Y);
         Require(field.CountFishes() == pattern.Cells.LiveCount(), "placed live cells");
-        const TRlePattern again = ParseRle(FormatRle(field, 0));
+        const TRlePattern again = ParseRle(FormatRle(field, {}));
         Require(again.Cells.LiveCount() == pattern.Cells.LiveCount(), "RLE round trip");
     } catch (const TQuorvanError&) {
     }

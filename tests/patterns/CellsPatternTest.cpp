@@ -38,11 +38,23 @@ TEST(CellsReader, ReportsAForeignCharacterWithItsLine) {
     EXPECT_EQ(field.LineCount(), 0);
 }
 
-TEST(CellsWriter, WritesTheGenerationAndTheRows) {
+TEST(CellsWriter, WritesTheNameFirstThenTheNotesAndTheRows) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatCells(field, 9), "!Generation 9\nO.O\n\n.O\n");
+    EXPECT_EQ(FormatCells(field, TPatternNotes{"Odd", "", {}, 9}), "!Name: Odd\nO.O\n\n.O\n");
+    EXPECT_EQ(FormatCells(field, TPatternNotes{"Odd", "Someone", {"two", "", "lines"}, 0}),
+              "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
+}
+
+TEST(CellsReader, ReadsNameAuthorAndComments) {
+    TPatternNotes notes;
+    const TPatternCells cells = ParseCells(
+        "!Name: Blinker\r\n!Author: John Conway\n!Period 2.\n!\n! indented\nOOO\n", notes);
+    EXPECT_EQ(cells.LiveCount(), 3);
+    EXPECT_EQ(notes.Name, "Blinker");
+    EXPECT_EQ(notes.Author, "John Conway");
+    EXPECT_EQ(notes.Comments, (std::vector<std::string>{"Period 2.", "", "indented"}));
 }
 
 TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
@@ -56,7 +68,7 @@ TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
     }
     LoadFromCellsFile(first, folder.Write("grid.cells", grid));
     TInfiniteLifeField second;
-    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(first, 0)));
+    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(first, {})));
     EXPECT_GT(first.CountFishes(), 0);
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
@@ -67,7 +79,7 @@ TEST(CellsWriter, RefusesAGridTooLargeToWrite) {
     for (int32_t step = 0; step < 2000; ++step)
         field.SetCell(step * 1000, step * 1000, 1);
     try {
-        FormatCells(field, 0);
+        FormatCells(field, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_NE(std::string(error.what()).find("save it as RLE"), std::string::npos);

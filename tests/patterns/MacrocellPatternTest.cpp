@@ -50,7 +50,7 @@ TEST(Macrocell, ReadsFilesAsThePeerPlacesThem) {
     for (const TCase& file : cases) {
         SCOPED_TRACE(file.Text);
         THashLifeUniverse universe;
-        EXPECT_EQ(ReadMacrocell(file.Text, universe), file.Generation);
+        EXPECT_EQ(ReadMacrocell(file.Text, universe).Generation, file.Generation);
         EXPECT_EQ(UniverseCells(universe), file.Cells);
     }
 }
@@ -69,18 +69,18 @@ TEST(Macrocell, WritesWhatReadsBackInPlaceSharingRepeatedSquares) {
                     cells.insert({corner[0] + 64 * 3 + column, corner[1] + 64 * 3 + row});
                     universe.SetCell(corner[0] + 64 * 3 + column, corner[1] + 64 * 3 + row, true);
                 }
-    const std::string text = FormatMacrocell(universe, 4321);
-    EXPECT_EQ(text.substr(0, 33), "[M2] (Quorvan)\n#R B3/S23\n#G 4321\n");
+    const std::string text = FormatMacrocell(universe, AtGeneration(4321));
+    EXPECT_EQ(text.rfind("[M2] (Quorvan " QUORVAN_VERSION ")\n#R B3/S23\n#G 4321\n", 0), 0u);
     EXPECT_EQ(UniverseCells(universe), cells);
     THashLifeUniverse back;
-    EXPECT_EQ(ReadMacrocell(text, back), 4321);
+    EXPECT_EQ(ReadMacrocell(text, back).Generation, 4321);
     EXPECT_EQ(UniverseCells(back), cells);
     // One copy's squares, the path down to each, and nothing more.
     THashLifeUniverse single;
     for (const auto& [x, y] : cells)
         if (x < 1000)
             single.SetCell(x, y, true);
-    EXPECT_LT(LineCount(text), LineCount(FormatMacrocell(single, 0)) + 200);
+    EXPECT_LT(LineCount(text), LineCount(FormatMacrocell(single, {})) + 200);
 }
 
 TEST(Macrocell, RefusesWhatIsNotATwoStateConwayFile) {
@@ -119,7 +119,7 @@ TEST(Macrocell, TheFieldsReaderTakesOnlyPatternsOnItsBoard) {
     EXPECT_EQ(parsed.Cells.LiveCount(), 5);
     THashLifeUniverse far;
     far.SetCell(int64_t{1} << 33, 0, true);
-    EXPECT_THROW(ParseMacrocell(FormatMacrocell(far, 0)), TQuorvanError);
+    EXPECT_THROW(ParseMacrocell(FormatMacrocell(far, {})), TQuorvanError);
 }
 
 // A few lines describe a square of 2^20 x 2^20 live cells.
@@ -144,7 +144,7 @@ TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
     // The field's reader stops at its memory budget instead of listing 2^40 cells.
     TTempFolder folder;
     const std::string path = folder.Path("full.mc");
-    SaveUniverseFile(universe, path, 0);
+    SaveUniverseFile(universe, path, {});
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
     EXPECT_EQ(field.LineCount(), 0);
@@ -194,25 +194,28 @@ TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
     universe.SetCell(int64_t{1} << 35, -7, true);
     universe.SetCell(1, 2, true);
     for (const char* name : {"far.mc", "far.mc.gz"}) {
-        SaveUniverseFile(universe, folder.Path(name), 99);
+        SaveUniverseFile(universe, folder.Path(name), AtGeneration(99));
         THashLifeUniverse back;
         TInfiniteLifeField field;
         std::vector<std::string> warnings;
+        TPatternNotes notes;
         EXPECT_TRUE(
-            LoadPatternAnywhere(field, back, folder.Path(name), int64_t{1} << 30, warnings));
+            LoadPatternAnywhere(field, back, folder.Path(name), int64_t{1} << 30, warnings, notes));
         EXPECT_EQ(UniverseCells(back), UniverseCells(universe)) << name;
         EXPECT_EQ(back.Generation(), 99);
+        EXPECT_EQ(notes.Generation, 99);
         EXPECT_EQ(field.LineCount(), 0);
     }
     // Not for the block field's formats, which end at its board.
-    EXPECT_THROW(SaveUniverseFile(universe, folder.Path("far.rle"), 0), TQuorvanError);
+    EXPECT_THROW(SaveUniverseFile(universe, folder.Path("far.rle"), {}), TQuorvanError);
     universe.SetCell(int64_t{1} << 35, -7, false);
-    SaveUniverseFile(universe, folder.Path("near.rle"), 0);
+    SaveUniverseFile(universe, folder.Path("near.rle"), {});
     THashLifeUniverse unused;
     TInfiniteLifeField field;
     std::vector<std::string> warnings;
-    EXPECT_FALSE(
-        LoadPatternAnywhere(field, unused, folder.Path("near.rle"), int64_t{1} << 30, warnings));
+    TPatternNotes notes;
+    EXPECT_FALSE(LoadPatternAnywhere(field, unused, folder.Path("near.rle"), int64_t{1} << 30,
+                                     warnings, notes));
     EXPECT_EQ(field.CountFishes(), 1);
 }
 

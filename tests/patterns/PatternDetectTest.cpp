@@ -97,7 +97,7 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     PlaceLoadedPattern(field, rle);
     for (const char* name : {"out.rle.gz", "out.cells.GZ", "out.txt.gz"}) {
         ASSERT_TRUE(CanSavePatternAs(name)) << name;
-        SavePatternFile(field, folder.Path(name), 0);
+        SavePatternFile(field, folder.Path(name), {});
         EXPECT_TRUE(IsGzipData(ReadBack(folder.Path(name)))) << name;
         TInfiniteLifeField back;
         LoadPatternFile(back, folder.Path(name));
@@ -107,7 +107,7 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     const std::string command =
         "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" + folder.Path("plain.rle") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, 0));
+    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, {}));
 }
 
 struct THostile {

@@ -4,6 +4,7 @@
 
 #include "InfField.h"
 #include "LiveCellWalk.h"
+#include "PatternNotes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +38,11 @@ inline TCellSet Normalised(const TCellSet& Cells) {
         top = std::min(top, y);
     }
     return Shifted(Cells, -left, -top);
+}
+
+// Notes that give only the generation, as a save of a drawn pattern has.
+inline TPatternNotes AtGeneration(int64_t Generation) {
+    TPatternNotes notes;
+    notes.Generation = Generation;
+    return notes;
 }

@@ -201,13 +201,43 @@ TEST(RleReader, RefusesRunsBeyondTheField) {
               std::string::npos);
 }
 
-TEST(RleWriter, WritesGenerationPositionHeaderAndRuns) {
+TEST(RleWriter, WritesNotesPositionGenerationHeaderAndRuns) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatRle(field, 42),
-              "#C Generation 42\n#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
+    EXPECT_EQ(FormatRle(field, AtGeneration(42)),
+              "#CXRLE Pos=10,-20 Gen=42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
               "bo$2bo$3o!\n");
+    TPatternNotes notes{"Glider", "Richard K. Guy", {"The smallest spaceship.", "", "  drawn"}, 0};
+    EXPECT_EQ(FormatRle(field, notes),
+              "#N Glider\n#O Richard K. Guy\n#C The smallest spaceship.\n#C\n#C   drawn\n"
+              "#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
+}
+
+TEST(RleReader, ReadsTheNotesAndTheGeneration) {
+    const TRlePattern pattern =
+        ParseRle("#N Glider\r\n#O Richard K. Guy \n#C first\n#c   second\n"
+                 "#C\n#CXRLE Pos=-3,4 Gen=123456789012\nx = 1, y = 1\no!\n");
+    EXPECT_EQ(pattern.Notes.Name, "Glider");
+    EXPECT_EQ(pattern.Notes.Author, "Richard K. Guy");
+    EXPECT_EQ(pattern.Notes.Comments, (std::vector<std::string>{"first", "  second", ""}));
+    EXPECT_EQ(pattern.Notes.Generation, 123456789012);
+    EXPECT_TRUE(pattern.HasPosition);
+    EXPECT_EQ(pattern.X, -3);
+    EXPECT_EQ(pattern.Y, 4);
+    EXPECT_EQ(ParseRle("#CXRLE Gen=5\nx = 0, y = 0\n!").Notes.Generation, 5);
+    EXPECT_FALSE(ParseRle("#CXRLE Gen=5\nx = 0, y = 0\n!").HasPosition);
+    for (const char* bad :
+         {"#CXRLE Pos=0,0 Gen=-1\nx = 0, y = 0\n!",
+          "#CXRLE Gen=9223372036854775808\nx = 0, y = 0\n!", "#CXRLE Gen=12x\nx = 0, y = 0\n!"}) {
+        try {
+            ParseRle(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const TQuorvanError& error) {
+            EXPECT_NE(std::string(error.what()).find("line 1: the generation"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
@@ -215,7 +245,7 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
     for (int32_t x = 0; x < 200; x += 2)
         field.SetCell(x, 0, 1);
     field.SetCell(0, 5, 1);
-    const std::string text = FormatRle(field, 0);
+    const std::string text = FormatRle(field, {});
     EXPECT_NE(text.find("5$o!"), std::string::npos);
     size_t start = 0;
     while (start < text.size()) {
@@ -227,8 +257,9 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
 
 TEST(RleWriter, EmptyFieldIsAnEmptyPattern) {
     TInfiniteLifeField field;
-    EXPECT_EQ(FormatRle(field, 7), "#C Generation 7\nx = 0, y = 0, rule = B3/S23\n!\n");
-    EXPECT_EQ(LoadRle(FormatRle(field, 7)), TCellSet{});
+    EXPECT_EQ(FormatRle(field, AtGeneration(7)), "#CXRLE Gen=7\nx = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(FormatRle(field, {}), "x = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(LoadRle(FormatRle(field, AtGeneration(7))), TCellSet{});
 }
 
 TEST(RleWriter, ReadsBackToTheSameCells) {
@@ -246,7 +277,7 @@ TEST(RleWriter, ReadsBackToTheSameCells) {
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     TInfiniteLifeField readBack;
-    LoadFromRleFile(readBack, folder.Write("back.rle", FormatRle(field, 3)));
+    LoadFromRleFile(readBack, folder.Write("back.rle", FormatRle(field, AtGeneration(3))));
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 
@@ -259,7 +290,7 @@ TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells) {
                                                    "11bo3bo$12b2o!\n"));
     EXPECT_EQ(first.CountFishes(), 36);
     TInfiniteLifeField second;
-    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(first, 0)));
+    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(first, {})));
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
 

@@ -9,6 +9,7 @@
 #include "FileDlg.h"
 #include "KeyMenu.h"
 #include "MainFm.h"
+#include "PatternInfoDg.h"
 #include "RadioGrp.h"
 #include "RulesDg.h"
 #include "SpinBtn.h"
@@ -103,6 +104,7 @@ private slots:
               {"Open &Recent", none, true},
               {"Open C&lipboard", none, true},
               {"Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
+              {"Pattern &Info...", QKeySequence(Qt::CTRL | Qt::Key_I), true},
               {"-", none, true},
               {"E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), true}}},
             // Undo, Redo and Reset wait for a first edit and run, the
@@ -388,6 +390,11 @@ private slots:
              "TViewParamsDlg"},
             {Form->Rules1, [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
              "TRulesDlg"},
+            {Form->FilePatternInfo,
+             [](QDialog& dialog) {
+                 QTest::mouseClick(static_cast<TPatternInfoDlg&>(dialog).OKBtn, Qt::LeftButton);
+             },
+             "TPatternInfoDlg"},
             {Form->HelpAbout,
              [](QDialog& dialog) {
                  QTest::mouseClick(static_cast<TAboutBoxDlg&>(dialog).OKButton, Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "PatternFile.h"
+#include "PatternInfoDg.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,10 @@ private:
         if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size())
             qFatal("cannot write %s", qPrintable(path));
         return path;
+    }
+    static QByteArray ReadFile(const QString& Path) {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString WriteBitmap(const QString& Name, int Width, int Height) {
         QImage image(Width, Height, QImage::Format_RGB32);
@@ -374,6 +380,66 @@ private slots:
                 moved.insert({x - left - 3, y - top - 2});
             QCOMPARE(moved, pattern);
         }
+        QVERIFY(Errors.empty());
+    }
+
+    // The file's name goes into the title, its notes into Pattern Info, its
+    // generation into the counter; Save As writes them all back.
+    void notesAndGenerationTravelThroughOpenAndSaveAs() {
+        const QString path =
+            WriteFile("notes.rle", "#N Blinker\n#O John Conway\n#C Period 2.\n"
+                                   "#C\n#CXRLE Pos=0,0 Gen=41\nx = 3, y = 1\n3o!\n");
+        {
+            TPresetFileChooser chooser({path});
+            Form->FileOpenBitmap->trigger();
+        }
+        QCOMPARE(Form->FGeneration, 41);
+        QCOMPARE(Form->windowTitle(), QString("Blinker (notes.rle) - Quorvan"));
+        bool shown = false;
+        OnModal([&](QDialog& dialog) {
+            auto* info = qobject_cast<TPatternInfoDlg*>(&dialog);
+            QVERIFY(info != nullptr);
+            shown = true;
+            QCOMPARE(info->windowTitle(), QString("Pattern Info"));
+            QCOMPARE(info->NameLabel->text(), QString("Blinker"));
+            QCOMPARE(info->AuthorLabel->text(), QString("John Conway"));
+            QCOMPARE(info->FileLabel->text(), QString("notes.rle"));
+            QCOMPARE(info->CommentsMemo->toPlainText(), QString("Period 2.\n"));
+            QTest::keyClick(info, Qt::Key_Escape);
+        });
+        Form->FilePatternInfo->trigger();
+        QVERIFY(shown);
+        IdleOnce(); // as the program's idle loop does between two commands
+        Form->ViewStep->trigger();
+        for (int pass = 0; pass < 100 && Form->FRunning != 0; ++pass) {
+            Ticks += 100;
+            IdleOnce();
+        }
+        QCOMPARE(Form->FGeneration, 42);
+        const QString saved = Folder.filePath("saved.cells");
+        {
+            TPresetFileChooser chooser({saved});
+            Form->FileSaveAs->trigger();
+        }
+        QCOMPARE(ReadFile(saved), QByteArray("!Name: Blinker\n!Author: John Conway\n!Period 2.\n!\n"
+                                             "O\nO\nO\n"));
+        const QString again = Folder.filePath("saved.rle");
+        {
+            TPresetFileChooser chooser({again});
+            Form->FileSaveAs->trigger();
+        }
+        QVERIFY(ReadFile(again).startsWith("#N Blinker\n#O John Conway\n#C Period 2.\n#C\n"
+                                           "#CXRLE Pos=1,-1 Gen=42\n"));
+        // A new field has no notes: the title and Pattern Info say none.
+        Form->FileNew->trigger();
+        QCOMPARE(Form->windowTitle(), QString("Quorvan"));
+        OnModal([&](QDialog& dialog) {
+            auto* info = qobject_cast<TPatternInfoDlg*>(&dialog);
+            QVERIFY(info != nullptr);
+            QCOMPARE(info->NameLabel->text(), QString("none"));
+            QCOMPARE(info->CommentsMemo->toPlainText(), QString());
+        });
+        Form->FilePatternInfo->trigger();
         QVERIFY(Errors.empty());
     }
 

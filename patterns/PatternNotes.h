@@ -1,0 +1,32 @@
+// What a pattern file says about its pattern besides its cells: the name,
+// the author, the comment lines and the generation. Read with the pattern,
+// shown by the window, and written back on save, so that a pattern keeps its
+// notes through Open and Save As in every format that can hold them.
+// Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TPatternNotes {
+    std::string Name;
+    std::string Author;
+    std::vector<std::string> Comments; // one per line, without the format's marker
+    int64_t Generation = 0;
+};
+
+// A note's text after its marker ("#C", "!"): one blank after the marker is
+// the marker's, further blanks are the note's (drawings in comments keep
+// their shape); trailing blanks go.
+std::string NoteText(std::string_view AfterMarker);
+
+// Formats without lines of their own for the name and the author write them
+// as comments "Name: ..." and "Author: ..."; reads such a comment into
+// Notes, else adds Text as a comment.
+void AddLabelledNote(std::string_view Text, TPatternNotes& Notes);
+
+// The name, the author (as "Name: ..." and "Author: ...", where set) and the
+// comments, in that order, for those formats.
+std::vector<std::string> LabelledNotes(const TPatternNotes& Notes);
