@@ -8,7 +8,9 @@
 #include "MainFm.h"
 #include "life_kernel.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +30,13 @@ bool Answered(const TCommandLine& CommandLine, int& Status) {
     case caShowVersion:
         std::fputs(CommandLine.Text.toLocal8Bit().constData(), stdout);
         Status = 0;
+        // A text that never reached a full disk or a closed pipe is an error.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "quorvan: cannot write to standard output: %s\n",
+                         errno != 0 ? std::strerror(errno) : "the write failed");
+            Status = 1;
+        }
         return true;
     case caUsageError:
         std::fputs(CommandLine.Text.toLocal8Bit().constData(), stderr);
