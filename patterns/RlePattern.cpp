@@ -355,6 +355,26 @@ void WarnBeyondHeader(const std::optional<THeaderSize>& Size, TRlePattern& Patte
             ", y = " + std::to_string(Size->Height) + ")");
 }
 
+// The "#" lines before the header: the notes, then where the pattern lies
+// (Box null: an empty field) and its generation.
+std::string RlePrologue(const TPatternNotes& Notes, const TLifeRect* Box) {
+    std::string text;
+    if (!Notes.Name.empty())
+        text += "#N " + Notes.Name + "\n";
+    if (!Notes.Author.empty())
+        text += "#O " + Notes.Author + "\n";
+    for (const std::string& comment : Notes.Comments)
+        text += comment.empty() ? "#C\n" : "#C " + comment + "\n";
+    const std::string generation =
+        Notes.Generation != 0 ? "Gen=" + std::to_string(Notes.Generation) : "";
+    if (Box == nullptr)
+        return generation.empty() ? text : text + "#CXRLE " + generation + "\n";
+    const std::string left = std::to_string(Box->Left);
+    const std::string top = std::to_string(Box->Top);
+    return text + "#CXRLE Pos=" + left + "," + top + (generation.empty() ? "" : " " + generation) +
+           "\n#R " + left + " " + top + "\n";
+}
+
 } // namespace
 
 bool IsRleHeaderLine(std::string_view Line) {
@@ -398,30 +418,6 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
         ReplaceCells(Field, std::move(pattern.Cells), x, y);
     });
 }
-
-namespace {
-
-// The "#" lines before the header: the notes, then where the pattern lies
-// (Box null: an empty field) and its generation.
-std::string RlePrologue(const TPatternNotes& Notes, const TLifeRect* Box) {
-    std::string text;
-    if (!Notes.Name.empty())
-        text += "#N " + Notes.Name + "\n";
-    if (!Notes.Author.empty())
-        text += "#O " + Notes.Author + "\n";
-    for (const std::string& comment : Notes.Comments)
-        text += comment.empty() ? "#C\n" : "#C " + comment + "\n";
-    const std::string generation =
-        Notes.Generation != 0 ? "Gen=" + std::to_string(Notes.Generation) : "";
-    if (Box == nullptr)
-        return generation.empty() ? text : text + "#CXRLE " + generation + "\n";
-    const std::string left = std::to_string(Box->Left);
-    const std::string top = std::to_string(Box->Top);
-    return text + "#CXRLE Pos=" + left + "," + top + (generation.empty() ? "" : " " + generation) +
-           "\n#R " + left + " " + top + "\n";
-}
-
-} // namespace
 
 std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
     TLifeRect box{};
