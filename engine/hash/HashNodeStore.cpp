@@ -74,7 +74,10 @@ uint32_t THashNodeStore::Leaf(uint64_t Bits) {
     wanted.Level = LeafLevel;
     const uint64_t hash = HashOf(wanted);
     const uint32_t found = Find(hash, wanted);
-    return found != 0 ? found : Insert(hash, wanted);
+    const uint32_t leaf = found != 0 ? found : Insert(hash, wanted);
+    if (Bits == 0)
+        FEmpty[LeafLevel] = leaf;
+    return leaf;
 }
 
 uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
@@ -86,19 +89,26 @@ uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32
     wanted.Child[3] = SouthEast;
     wanted.Level = static_cast<uint8_t>(At(NorthWest).Level + 1);
     // Most squares of a sparse pattern are empty: no need to look them up.
+    // An empty square made here, by whatever caller, is the one IsEmpty
+    // knows: every empty node is made from empty children, which are
+    // therefore known already.
     const uint32_t emptyChild = FEmpty[wanted.Level - 1];
-    if (emptyChild != 0 && NorthWest == emptyChild && NorthEast == emptyChild &&
-        SouthWest == emptyChild && SouthEast == emptyChild && FEmpty[wanted.Level] != 0)
+    const bool empty = emptyChild != 0 && NorthWest == emptyChild && NorthEast == emptyChild &&
+                       SouthWest == emptyChild && SouthEast == emptyChild;
+    if (empty && FEmpty[wanted.Level] != 0)
         return FEmpty[wanted.Level];
     const uint64_t hash = HashOf(wanted);
-    const uint32_t found = Find(hash, wanted);
-    if (found != 0)
-        return found;
-    // A collection on the way must not take the children.
-    const TProtectScope scope(*this);
-    for (uint32_t child : wanted.Child)
-        Protect(child);
-    return Insert(hash, wanted);
+    uint32_t node = Find(hash, wanted);
+    if (node == 0) {
+        // A collection on the way must not take the children.
+        const TProtectScope scope(*this);
+        for (uint32_t child : wanted.Child)
+            Protect(child);
+        node = Insert(hash, wanted);
+    }
+    if (empty)
+        FEmpty[wanted.Level] = node;
+    return node;
 }
 
 uint32_t THashNodeStore::Empty(int Level) {
