@@ -62,7 +62,7 @@ std::string Extent(int64_t Low, int64_t High) {
 }
 
 std::string BoundingBox(const TEngineRun& Run) {
-    THashRect box{};
+    TCellArea box{};
     if (!Run.BoundingBox(box))
         return "none (no live cells)";
     return "x " + std::to_string(box.Left) + ".." + std::to_string(box.Right) + ", y " +

@@ -161,7 +161,7 @@ int64_t GenerationOf(std::string_view Text, size_t Line) {
 // has 64-bit coordinates: a file may name a root far larger, and a pattern
 // beyond them would load but could not be reported or written back.
 bool WithinCoordinates(const THashLifeUniverse& Universe) {
-    THashRect box{};
+    TCellArea box{};
     try {
         return !Universe.BoundingBox(box) || box.Bottom < std::numeric_limits<int64_t>::max();
     } catch (const TQuorvanError&) {
@@ -290,7 +290,7 @@ TParsedPattern ParseMacrocell(std::string_view Data) {
                             std::to_string(leaves) +
                             " leaves of 8 x 8 cells); quorvan-cli runs it with HashLife");
     TParsedPattern parsed{{}, false, 0, 0, {}, std::nullopt, std::move(notes)};
-    VisitUniverseRuns(universe, [&](int64_t X, int64_t Y, int64_t Length) {
+    universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         parsed.Cells.AddRun(X, Y, Length, 1);
     });
     return parsed;

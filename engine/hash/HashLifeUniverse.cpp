@@ -2,6 +2,7 @@
 
 #include "Common.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <limits>
@@ -103,18 +104,20 @@ private:
     std::unordered_map<uint32_t, TWide> FMemo;
 };
 
-// Node with cell (X, Y) of its own square set to Live.
-uint32_t SetIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedWide Y, bool Live) {
+// Node with the cells Columns of its own square's row Y set to Live: the
+// columns lie in the leaf of cell (X, Y), bit 7 of Columns its leftmost.
+uint32_t SetIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedWide Y,
+               uint8_t Columns, bool Live) {
     const THashNode& node = Store.At(Node);
     if (node.Level == LeafLevel) {
-        const uint64_t bit = uint64_t{1} << (63 - 8 * static_cast<int>(Y) - static_cast<int>(X));
-        const uint64_t bits = THashNodeStore::LeafBits(node);
-        return Store.Leaf(Live ? bits | bit : bits & ~bit);
+        const uint64_t bits = uint64_t{Columns} << (56 - 8 * static_cast<int>(Y));
+        const uint64_t old = THashNodeStore::LeafBits(node);
+        return Store.Leaf(Live ? old | bits : old & ~bits);
     }
     const TUnsignedWide half = TUnsignedWide{1} << (node.Level - 1);
     const int quadrant = (Y >= half ? 2 : 0) + (X >= half ? 1 : 0);
     uint32_t children[4] = {node.Child[0], node.Child[1], node.Child[2], node.Child[3]};
-    children[quadrant] = SetIn(Store, children[quadrant], X % half, Y % half, Live);
+    children[quadrant] = SetIn(Store, children[quadrant], X % half, Y % half, Columns, Live);
     return Store.Interior(children[0], children[1], children[2], children[3]);
 }
 
@@ -163,9 +166,14 @@ void THashLifeUniverse::SetPattern(uint32_t Node) {
     Shrink();
 }
 
+TCellArea THashLifeUniverse::Board() const {
+    constexpr int64_t low = std::numeric_limits<int64_t>::min();
+    constexpr int64_t high = std::numeric_limits<int64_t>::max();
+    return {low, low, high, high};
+}
+
 void THashLifeUniverse::Clear() {
     SetRoot(FStore.Empty(SmallestRootLevel));
-    FGeneration = 0;
 }
 
 bool THashLifeUniverse::OnlyInCentre() const {
@@ -220,10 +228,27 @@ void THashLifeUniverse::Reach(int64_t X, int64_t Y) {
 }
 
 void THashLifeUniverse::SetCell(int64_t X, int64_t Y, bool Live) {
+    SetRun(X, Y, 1, Live);
+}
+
+// A leaf's row at a time: one descent sets up to 8 cells.
+void THashLifeUniverse::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
+    if (Length <= 0)
+        return;
+    if (X > std::numeric_limits<int64_t>::max() - (Length - 1))
+        throw TQuorvanError("The run passes the 64-bit coordinates");
     Reach(X, Y);
+    Reach(X + (Length - 1), Y);
     const TWide half = Side(RootLevel() - 1);
-    SetRoot(SetIn(FStore, FRoot, static_cast<TUnsignedWide>(X + half),
-                  static_cast<TUnsignedWide>(Y + half), Live));
+    for (TWide column = X; column <= TWide{X} + (Length - 1);) {
+        const int offset = static_cast<int>(static_cast<uint64_t>(column) & 7);
+        const TWide last = std::min<TWide>(TWide{X} + (Length - 1), column + (7 - offset));
+        const int count = static_cast<int>(last - column) + 1;
+        const auto columns = static_cast<uint8_t>((0xFF00u >> count & 0xFFu) >> offset);
+        SetRoot(SetIn(FStore, FRoot, static_cast<TUnsignedWide>(column + half),
+                      static_cast<TUnsignedWide>(Y + half), columns, Live));
+        column = last + 1;
+    }
 }
 
 bool THashLifeUniverse::Cell(int64_t X, int64_t Y) const {
@@ -281,6 +306,22 @@ void THashLifeUniverse::Advance(int64_t Generations,
     }
 }
 
+int64_t THashLifeUniverse::Step(int64_t Generations, const TStepControl& Control) {
+    const int64_t before = FGeneration;
+    SetInterrupt(Control.Cancelled);
+    try {
+        Advance(Generations, Control.Progress);
+    } catch (const THashLifeInterrupted&) {
+        SetInterrupt(nullptr);
+        return FGeneration - before;
+    } catch (...) {
+        SetInterrupt(nullptr);
+        throw;
+    }
+    SetInterrupt(nullptr);
+    return FGeneration - before;
+}
+
 uint64_t THashLifeUniverse::Population() const {
     return SumOverTree(FStore, FRoot, [](const THashNode& Node) -> std::optional<uint64_t> {
         if (Node.Level != LeafLevel)
@@ -297,7 +338,7 @@ uint64_t THashLifeUniverse::SquareCount(int Level) const {
     });
 }
 
-bool THashLifeUniverse::BoundingBox(THashRect& Box) const {
+bool THashLifeUniverse::BoundingBox(TCellArea& Box) const {
     if (FStore.IsEmpty(FRoot))
         return false;
     const TWide corner = -Side(RootLevel() - 1);

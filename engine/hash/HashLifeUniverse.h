@@ -1,8 +1,9 @@
 // The HashLife universe: a Life pattern without an edge as one canonical
 // quadtree, advanced by any number of generations in steps of powers of two.
 // The second engine beside the block field, for long runs of regular
-// patterns; the command-line runner, the macrocell files and the conversions
-// to and from the block field use it. Standard library only; one thread.
+// patterns; it shows the universe interface, and the macrocell files and the
+// conversions to and from the block field use its tree. Standard library
+// only; one thread.
 //
 // The root is a node of level L >= 5 covering the square -2^(L-1) ..
 // 2^(L-1) - 1 in both coordinates; it grows and shrinks as the pattern does.
@@ -12,24 +13,23 @@
 
 #include "HashLifeStep.h"
 #include "HashNodeStore.h"
+#include "LifeUniverse.h"
 
 #include <cstdint>
 #include <functional>
 
-struct THashRect {
-    int64_t Left;
-    int64_t Top;
-    int64_t Right;
-    int64_t Bottom;
-};
-
-class THashLifeUniverse {
+class THashLifeUniverse final : public TLifeUniverse {
 public:
     explicit THashLifeUniverse(int64_t BudgetBytes = DefaultHashLifeBudget());
 
-    void Clear();
-    void SetCell(int64_t X, int64_t Y, bool Live);
-    bool Cell(int64_t X, int64_t Y) const;
+    // The signed 64-bit square.
+    TCellArea Board() const override;
+    // Every cell dead; the generation counter stays.
+    void Clear() override;
+    void SetCell(int64_t X, int64_t Y, bool Live) override;
+    // Cell by cell: a run costs what its cells do.
+    void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
+    bool Cell(int64_t X, int64_t Y) const override;
 
     // Advances Generations (>= 0) generations: one step for each set bit,
     // the largest first. Progress, when set, is told the generations done so
@@ -39,18 +39,27 @@ public:
     // One step of 2^Exponent generations, Exponent 0 .. 62.
     void AdvancePower(int Exponent);
     void SetInterrupt(std::function<bool()> Check) { FStep.SetInterrupt(std::move(Check)); }
+    // Advance with Control's progress and cancel: a cancelled step of a
+    // power of two is dropped, the steps before it stay.
+    int64_t Step(int64_t Generations, const TStepControl& Control = {}) override;
 
     // Generation counter: Advance adds to it, the rest leave it alone.
-    int64_t Generation() const { return FGeneration; }
-    void SetGeneration(int64_t Generation) { FGeneration = Generation; }
+    int64_t Generation() const override { return FGeneration; }
+    void SetGeneration(int64_t Generation) override { FGeneration = Generation; }
 
     // Live cells; UINT64_MAX when there are that many or more.
-    uint64_t Population() const;
+    uint64_t Population() const override;
     // Non-empty squares of 2^Level cells a side at multiples of 2^Level
     // (Level 7: the block field's blocks the pattern would take).
     uint64_t SquareCount(int Level) const;
     // The smallest rectangle holding every live cell; false when none live.
-    bool BoundingBox(THashRect& Box) const;
+    bool BoundingBox(TCellArea& Box) const override;
+    // From the tree, a strip of nodes at a time (HashLifeWalk.cpp): the
+    // walk holds the non-empty nodes of one row of squares per level, and
+    // visits only those that meet Area.
+    void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override;
+    void VisitSquaresWithin(int Level, const TCellArea& Area,
+                            const TSquareVisitor& Visit) const override;
     // Every non-empty leaf (8 x 8 cells, see HashNodeStore.h) with its top left cell.
     void VisitLeaves(const std::function<void(int64_t X, int64_t Y, uint64_t Bits)>& Visit) const;
 

@@ -271,7 +271,7 @@ uint64_t TEngineRun::Population() const {
     return total;
 }
 
-bool TEngineRun::BoundingBox(THashRect& Box) const {
+bool TEngineRun::BoundingBox(TCellArea& Box) const {
     if (FInUniverse)
         return FUniverse.BoundingBox(Box);
     TLifeRect box{};

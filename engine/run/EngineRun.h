@@ -71,7 +71,7 @@ public:
     THashLifeUniverse& ResultUniverse();
 
     uint64_t Population() const;
-    bool BoundingBox(THashRect& Box) const;
+    bool BoundingBox(TCellArea& Box) const;
     // Generations advanced by HashLife, and switches between the engines.
     int64_t HashGenerations() const { return FHashGenerations; }
     int32_t Switches() const { return FSwitches; }

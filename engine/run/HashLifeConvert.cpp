@@ -72,90 +72,6 @@ std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNod
     return parents;
 }
 
-int LeafRow(uint64_t Bits, int Row) {
-    return static_cast<int>(Bits >> (56 - 8 * Row) & 0xFF);
-}
-
-struct TPlacedLeaf {
-    int64_t Y;
-    int64_t X;
-    uint64_t Bits;
-};
-
-// Visits row Row of a band of leaves (sorted by X) as runs of live cells.
-void VisitBandRow(const TPlacedLeaf* Band, size_t Count, int Row,
-                  const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
-    int64_t runStart = 0;
-    int64_t runEnd = 0; // one past the run's last cell; runStart == runEnd: no run
-    const auto flush = [&] {
-        if (runEnd > runStart)
-            Visit(runStart, Band->Y + Row, runEnd - runStart);
-        runStart = runEnd = 0;
-    };
-    for (size_t index = 0; index < Count; ++index) {
-        const int cells = LeafRow(Band[index].Bits, Row);
-        for (int column = 0; column < 8; ++column) {
-            if ((cells >> (7 - column) & 1) == 0)
-                continue;
-            const int64_t x = Band[index].X + column;
-            if (runEnd != runStart && x == runEnd) {
-                ++runEnd;
-                continue;
-            }
-            flush();
-            runStart = x;
-            runEnd = x + 1;
-        }
-    }
-    flush();
-}
-
-__extension__ typedef __int128 TWide;
-
-int64_t Narrow(TWide Value) {
-    if (Value < std::numeric_limits<int64_t>::min() || Value > std::numeric_limits<int64_t>::max())
-        throw TQuorvanError("The pattern has cells beyond the 64-bit coordinates");
-    return static_cast<int64_t>(Value);
-}
-
-// A non-empty node of a strip and its left edge.
-struct TStripNode {
-    uint32_t Node;
-    TWide X;
-};
-
-// The runs of a horizontal strip of nodes of one level, in left to right
-// order, whose top row is Y: the strip's top half, then its bottom half,
-// down to the leaves. Only non-empty nodes enter a strip, so the walk costs
-// what the pattern's leaves do, without collecting them all first.
-void WalkStrip(const THashNodeStore& Store, const std::vector<TStripNode>& Strip, int Level,
-               TWide Y, const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
-    if (Strip.empty())
-        return;
-    if (Level == LeafLevel) {
-        std::vector<TPlacedLeaf> band;
-        band.reserve(Strip.size());
-        for (const TStripNode& leaf : Strip)
-            band.push_back(
-                {Narrow(Y), Narrow(leaf.X), THashNodeStore::LeafBits(Store.At(leaf.Node))});
-        for (int row = 0; row < 8; ++row)
-            VisitBandRow(band.data(), band.size(), row, Visit);
-        return;
-    }
-    const TWide half = TWide{1} << (Level - 1);
-    for (int part = 0; part < 2; ++part) {
-        std::vector<TStripNode> next;
-        for (const TStripNode& node : Strip) {
-            const uint32_t* child = Store.At(node.Node).Child;
-            if (!Store.IsEmpty(child[part * 2]))
-                next.push_back({child[part * 2], node.X});
-            if (!Store.IsEmpty(child[part * 2 + 1]))
-                next.push_back({child[part * 2 + 1], node.X + half});
-        }
-        WalkStrip(Store, next, Level - 1, Y + part * half, Visit);
-    }
-}
-
 } // namespace
 
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
@@ -185,7 +101,7 @@ void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Univers
 }
 
 bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
-    THashRect box{};
+    TCellArea box{};
     try {
         if (!Universe.BoundingBox(box))
             return true;
@@ -197,20 +113,11 @@ bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
     return box.Left >= low && box.Top >= low && box.Right <= high && box.Bottom <= high;
 }
 
-void VisitUniverseRuns(const THashLifeUniverse& Universe,
-                       const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit) {
-    const THashNodeStore& store = Universe.Store();
-    if (store.IsEmpty(Universe.Root()))
-        return;
-    const TWide corner = -(TWide{1} << (Universe.RootLevel() - 1));
-    WalkStrip(store, {{Universe.Root(), corner}}, Universe.RootLevel(), corner, Visit);
-}
-
 void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {
     if (!UniverseFitsBoard(Universe))
         throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
     Field.ClearField();
-    VisitUniverseRuns(Universe, [&](int64_t X, int64_t Y, int64_t Length) {
+    Universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         Field.SetCellRun(static_cast<int32_t>(X), static_cast<int32_t>(Y),
                          static_cast<int32_t>(Length), 1);
     });

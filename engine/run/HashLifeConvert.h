@@ -15,11 +15,6 @@ void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Univers
 // Whether every live cell of Universe lies on the block field's 32-bit board.
 bool UniverseFitsBoard(const THashLifeUniverse& Universe);
 
-// Every run of live cells of Universe, row by row from the top, each row's
-// runs from left to right; a run goes on across leaves that touch.
-void VisitUniverseRuns(const THashLifeUniverse& Universe,
-                       const std::function<void(int64_t X, int64_t Y, int64_t Length)>& Visit);
-
 // Replaces Field's content with Universe's pattern. Throws, with the field
 // cleared or partly written, when the pattern leaves the board or the
 // field's line and block limits; write into a spare field where that matters.

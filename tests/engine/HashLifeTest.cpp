@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(HashLife, PatternsTravelBeyondTheBoardWithoutAnEdge) {
         expected.insert({-98, -100});
         EXPECT_TRUE(SameCells(UniverseCells(universe), expected));
         EXPECT_EQ(universe.Population(), 8u);
-        THashRect box{};
+        TCellArea box{};
         ASSERT_TRUE(universe.BoundingBox(box));
         EXPECT_EQ(box.Left, -100);
         EXPECT_EQ(box.Top, -100);
@@ -171,7 +172,7 @@ TEST_F(HashLife, CellsAtTheEndsOfTheCoordinates) {
         EXPECT_TRUE(universe.Cell(cell.X, cell.Y));
     EXPECT_FALSE(universe.Cell(8, 7));
     EXPECT_EQ(universe.Population(), 5u);
-    THashRect box{};
+    TCellArea box{};
     ASSERT_TRUE(universe.BoundingBox(box));
     EXPECT_EQ(box.Left, INT64_MIN);
     EXPECT_EQ(box.Top, INT64_MIN);
@@ -180,6 +181,20 @@ TEST_F(HashLife, CellsAtTheEndsOfTheCoordinates) {
     universe.SetCell(INT64_MIN, INT64_MIN, false);
     EXPECT_FALSE(universe.Cell(INT64_MIN, INT64_MIN));
     EXPECT_EQ(universe.Population(), 4u);
+}
+
+// The universe grows by empty squares no caller asked for by level; the
+// box's walk must know them as empty.
+TEST_F(HashLife, TheBoxOfOneCellIsThatCellWhereverItLies) {
+    const TCell cells[] = {{128, 7}, {-1000, 5000}, {int64_t{1} << 40, -3}, {7, INT64_MIN}};
+    for (const TCell& cell : cells) {
+        THashLifeUniverse universe;
+        universe.SetCell(cell.X, cell.Y, true);
+        TCellArea box{};
+        ASSERT_TRUE(universe.BoundingBox(box));
+        EXPECT_EQ(std::tie(box.Left, box.Top, box.Right, box.Bottom),
+                  std::tie(cell.X, cell.Y, cell.X, cell.Y));
+    }
 }
 
 TEST_F(HashLife, ConversionsKeepEveryCellUpToTheBoardsEnds) {

@@ -1,0 +1,32 @@
+// A block field seen through the universe interface's cells: what writers,
+// readers, the view and the editor use of a field without naming its blocks.
+// Holds the field by reference and keeps nothing of its own, so that one can
+// be made wherever a field is at hand. Standard library only.
+#pragma once
+
+#include "InfField.h"
+#include "LifeUniverse.h"
+
+class TFieldCells final : public TLifeCells {
+public:
+    explicit TFieldCells(TInfiniteLifeField& Field) : FField(&Field) {}
+
+    // The field read and written from now on.
+    void Attach(TInfiniteLifeField& Field) { FField = &Field; }
+    TInfiniteLifeField& Field() const { return *FField; }
+
+    // The signed 32-bit square.
+    TCellArea Board() const override;
+    bool Cell(int64_t X, int64_t Y) const override;
+    void SetCell(int64_t X, int64_t Y, bool Live) override;
+    void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
+    void Clear() override { FField->ClearField(); }
+    uint64_t Population() const override;
+    bool BoundingBox(TCellArea& Box) const override;
+    void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override;
+    void VisitSquaresWithin(int Level, const TCellArea& Area,
+                            const TSquareVisitor& Visit) const override;
+
+private:
+    TInfiniteLifeField* FField;
+};

@@ -1,0 +1,85 @@
+// The one face of a Life universe that both engines show and that every
+// caller outside the engine uses: single cells and runs of cells, the live
+// cells read row by row, the population, the bounding box, the squares the
+// zoomed-out view draws, and for a universe that runs, its generation and
+// its step. Standard library only.
+//
+// Coordinates and counts are 64-bit whatever the engine: an engine whose
+// board is smaller says so through Board() and refuses writes beyond it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// A rectangle of cells, both corners included.
+struct TCellArea {
+    int64_t Left;
+    int64_t Top;
+    int64_t Right;
+    int64_t Bottom;
+};
+
+// Receives Length (>= 1) live cells from (X, Y) to the right.
+using TRunVisitor = std::function<void(int64_t X, int64_t Y, int64_t Length)>;
+// Receives the top left cell of a square that holds a live cell.
+using TSquareVisitor = std::function<void(int64_t X, int64_t Y)>;
+
+// What a long step reports to and asks of its caller; either may be empty.
+struct TStepControl {
+    // Told the generations done so far, now and then.
+    std::function<void(int64_t Done)> Progress;
+    // Asked now and then; true ends the step early.
+    std::function<bool()> Cancelled;
+};
+
+// The cells of a board: what readers place, writers stream and the view and
+// the editor read and change.
+class TLifeCells {
+public:
+    virtual ~TLifeCells() = default;
+
+    // The cells the board has; every live cell lies in it.
+    virtual TCellArea Board() const = 0;
+    // Whether (X, Y) is live; false off the board.
+    virtual bool Cell(int64_t X, int64_t Y) const = 0;
+    // Sets (X, Y); TQuorvanError, nothing changed, off the board.
+    virtual void SetCell(int64_t X, int64_t Y, bool Live) = 0;
+    // Sets X .. X + Length - 1 of row Y; nothing for Length <= 0.
+    // TQuorvanError, nothing changed, when the run leaves the board; an
+    // engine's own limits may stop it part way (the cells before are set).
+    virtual void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) = 0;
+    // Every cell dead.
+    virtual void Clear() = 0;
+
+    // Live cells; UINT64_MAX when there are that many or more.
+    virtual uint64_t Population() const = 0;
+    // The smallest rectangle holding every live cell; false (Box untouched)
+    // when none lives.
+    virtual bool BoundingBox(TCellArea& Box) const = 0;
+
+    // Every run of live cells within Area, cut at its edges: rows from the
+    // top, each row's runs from the left, runs that touch joined. Memory
+    // grows with the pattern's width at most, never with its area.
+    virtual void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const = 0;
+    void VisitRuns(const TRunVisitor& Visit) const { VisitRunsWithin(Board(), Visit); }
+
+    // Every square of 2^Level x 2^Level cells (Level 0 .. 62) at multiples
+    // of 2^Level that meets Area and holds a live cell, once: rows of
+    // squares from the top, each from the left. Answered from the engine's
+    // own structure, without reading cell by cell where it can.
+    virtual void VisitSquaresWithin(int Level, const TCellArea& Area,
+                                    const TSquareVisitor& Visit) const = 0;
+};
+
+// Cells that run: a generation counter and a step.
+class TLifeUniverse : public TLifeCells {
+public:
+    virtual int64_t Generation() const = 0;
+    virtual void SetGeneration(int64_t Generation) = 0;
+    // Advances Generations (>= 0) generations and the counter with them;
+    // returns how many were done: all, unless Control cancelled, when the
+    // universe stays at a generation it reached. TQuorvanError when the
+    // counter would pass INT64_MAX or the engine cannot go on (its memory, its
+    // limits), the universe then at a generation it reached.
+    virtual int64_t Step(int64_t Generations, const TStepControl& Control = {}) = 0;
+};
