@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
     BuildKernelTables();
     {
         TMainForm mainForm;
-        TIdleLoop idle([&](bool& done) { mainForm.AppIdle(&application, done); },
-                       [&] { return mainForm.IdleWaitTime(); });
+        // An error of a run is the run's: its box is titled Run.
+        TIdleLoop idle(
+            [&](bool& done) { RunGuarded("Run", [&] { mainForm.AppIdle(&application, done); }); },
+            [&] { return mainForm.IdleWaitTime(); });
         mainForm.KeepSettings();
         mainForm.show();
         if (!commandLine.PatternFile.isEmpty())
-            RunGuarded([&] { mainForm.OpenPatternFileNamed(commandLine.PatternFile); });
+            RunGuarded("Open", [&] { mainForm.OpenPatternFileNamed(commandLine.PatternFile); });
         status = application.exec();
     }
     ReleaseKernelTables();

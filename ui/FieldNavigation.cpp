@@ -18,7 +18,7 @@ TFieldNavigation::TFieldNavigation(TMainForm& Form) : QObject(&Form), FForm(Form
 
 bool TFieldNavigation::eventFilter(QObject*, QEvent* Event) {
     bool taken = false;
-    RunGuarded([&] {
+    RunGuarded("View", [&] {
         switch (Event->type()) {
         case QEvent::Wheel:
             taken = WheelTurned(*static_cast<QWheelEvent*>(Event));

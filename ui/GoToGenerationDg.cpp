@@ -45,7 +45,7 @@ bool ExecuteGoToGenerationDialog(int64_t& Generation, QWidget* Parent) {
     int64_t chosen = 0;
     if (!ParseGenerationText(dialog.EditGeneration->text(), chosen)) {
         ShowMessageBox("The generation must be a whole number from 0 to 9223372036854775807",
-                       "Go To Generation", mbOk);
+                       "Go To Generation", mbIconStop);
         return false;
     }
     Generation = chosen;

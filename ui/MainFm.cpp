@@ -43,9 +43,10 @@
 
 namespace {
 
-// A slot that shows an error instead of letting it unwind through Qt.
-template <typename TAction> auto Guarded(TAction Action) {
-    return [Action] { RunGuarded(Action); };
+// A slot that shows an error, titled with the command of the menu item or
+// button it serves, instead of letting it unwind through Qt.
+template <typename TAction> auto Guarded(const QObject* Source, TAction Action) {
+    return [Source, Action] { RunGuarded(CommandNameOf(Source), Action); };
 }
 
 // The open dialog's first entry is the one of the text and bitmap readers;
@@ -55,6 +56,9 @@ const char* const OpenFilter =
     "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz);;RLE (*.rle);;"
     "Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;Macrocell (*.mc);;Compressed (*.gz);;"
     "All files (*)";
+// The title of the boxes of File > Open, also for a file named on the
+// command line, dropped or opened from the recent files.
+const char* const OpenCaption = "Open";
 const char* const SaveFilter =
     "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt);;Macrocell (*.mc)";
 
@@ -106,33 +110,41 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::ConnectCommands() {
-    connect(FileNew, &QAction::triggered, this, Guarded([this] { FileNewClick(); }));
-    connect(FileOpenBitmap, &QAction::triggered, this, Guarded([this] { FileOpenBitmapClick(); }));
-    connect(FileSaveAs, &QAction::triggered, this, Guarded([this] { FileSaveAsClick(); }));
-    connect(FileExit, &QAction::triggered, this, Guarded([this] { FileExitClick(); }));
-    connect(ViewRun, &QAction::triggered, this, Guarded([this] { ViewRunClick(); }));
-    connect(ViewStop, &QAction::triggered, this, Guarded([this] { ViewStopClick(); }));
-    connect(ViewStep, &QAction::triggered, this, Guarded([this] { ViewStepClick(); }));
-    connect(ViewZoomIn, &QAction::triggered, this, Guarded([this] { ViewZoomInClick(); }));
-    connect(ViewZoomOut, &QAction::triggered, this, Guarded([this] { ViewZoomOutClick(); }));
-    connect(ViewCenter, &QAction::triggered, this, Guarded([this] { ViewCenterClick(); }));
-    connect(ViewGoToCell, &QAction::triggered, this, Guarded([this] { ViewGoToCellClick(); }));
-    connect(ViewGoToGeneration, &QAction::triggered, this,
-            Guarded([this] { ViewGoToGenerationClick(); }));
-    connect(ViewFit, &QAction::triggered, this, Guarded([this] { ViewFitClick(); }));
-    connect(ButtonFit, &QToolButton::clicked, this, Guarded([this] { ButtonFitClick(); }));
-    connect(ViewParams, &QAction::triggered, this, Guarded([this] { ViewParamsClick(); }));
-    connect(Rules1, &QAction::triggered, this, Guarded([this] { Rules1Click(); }));
-    connect(HelpAbout, &QAction::triggered, this, Guarded([this] { HelpAboutClick(); }));
-    connect(ButtonNew, &QToolButton::clicked, this, Guarded([this] { ButtonNewClick(); }));
-    connect(ButtonOpen, &QToolButton::clicked, this, Guarded([this] { ButtonOpenClick(); }));
-    connect(ButtonRun, &QToolButton::clicked, this, Guarded([this] { ButtonRunClick(); }));
-    connect(ButtonStop, &QToolButton::clicked, this, Guarded([this] { ButtonStopClick(); }));
-    connect(ButtonStep, &QToolButton::clicked, this, Guarded([this] { ButtonStepClick(); }));
+    const std::pair<QAction*, void (TMainForm::*)()> items[] = {
+        {FileNew, &TMainForm::FileNewClick},
+        {FileOpenBitmap, &TMainForm::FileOpenBitmapClick},
+        {FileSaveAs, &TMainForm::FileSaveAsClick},
+        {FileExit, &TMainForm::FileExitClick},
+        {ViewRun, &TMainForm::ViewRunClick},
+        {ViewStop, &TMainForm::ViewStopClick},
+        {ViewStep, &TMainForm::ViewStepClick},
+        {ViewZoomIn, &TMainForm::ViewZoomInClick},
+        {ViewZoomOut, &TMainForm::ViewZoomOutClick},
+        {ViewCenter, &TMainForm::ViewCenterClick},
+        {ViewGoToCell, &TMainForm::ViewGoToCellClick},
+        {ViewGoToGeneration, &TMainForm::ViewGoToGenerationClick},
+        {ViewFit, &TMainForm::ViewFitClick},
+        {ViewParams, &TMainForm::ViewParamsClick},
+        {Rules1, &TMainForm::Rules1Click},
+        {HelpAbout, &TMainForm::HelpAboutClick},
+    };
+    for (const auto& [item, handler] : items)
+        connect(item, &QAction::triggered, this,
+                Guarded(item, [this, handler] { (this->*handler)(); }));
+    const std::pair<QToolButton*, void (TMainForm::*)()> buttons[] = {
+        {ButtonNew, &TMainForm::ButtonNewClick},   {ButtonOpen, &TMainForm::ButtonOpenClick},
+        {ButtonRun, &TMainForm::ButtonRunClick},   {ButtonStop, &TMainForm::ButtonStopClick},
+        {ButtonStep, &TMainForm::ButtonStepClick}, {ButtonFit, &TMainForm::ButtonFitClick},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QToolButton::clicked, this,
+                Guarded(button, [this, handler] { (this->*handler)(); }));
     connect(ComboBoxZoom, &QComboBox::activated, this,
-            [this](int index) { RunGuarded([&] { ComboBoxZoomChange(index); }); });
-    connect(ScrollBarH, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarHChange(); }));
-    connect(ScrollBarV, &QScrollBar::valueChanged, this, Guarded([this] { ScrollBarVChange(); }));
+            [this](int index) { RunGuarded("Zoom", [&] { ComboBoxZoomChange(index); }); });
+    connect(ScrollBarH, &QScrollBar::valueChanged, this,
+            [this] { RunGuarded("Scroll", [this] { ScrollBarHChange(); }); });
+    connect(ScrollBarV, &QScrollBar::valueChanged, this,
+            [this] { RunGuarded("Scroll", [this] { ScrollBarVChange(); }); });
     ConnectToolBarOptions();
     ConnectEditCommands();
     new TFieldNavigation(*this);
@@ -150,9 +162,9 @@ void TMainForm::ConnectCommands() {
 // program selects items without it.
 void TMainForm::ConnectToolBarOptions() {
     connect(ComboBoxShow, &QComboBox::activated, this,
-            [this](int index) { RunGuarded([&] { ComboBoxShowChange(index); }); });
+            [this](int index) { RunGuarded("Show", [&] { ComboBoxShowChange(index); }); });
     connect(ComboBoxDelay, &QComboBox::activated, this,
-            [this](int index) { RunGuarded([&] { ComboBoxDelayChange(index); }); });
+            [this](int index) { RunGuarded("Delay", [&] { ComboBoxDelayChange(index); }); });
     ButtonEditStop->OnChange = [this](QObject* sender) { ButtonEditStopChange(sender); };
     ButtonEditStop->OnUpClick = [this](QObject* sender) { ButtonEditStopUpClick(sender); };
     ButtonEditStop->OnDownClick = [this](QObject* sender) { ButtonEditStopDownClick(sender); };
@@ -211,14 +223,14 @@ void TMainForm::dropEvent(QDropEvent* Event) {
     if (urls.isEmpty() && Event->mimeData()->hasText()) {
         Event->acceptProposedAction();
         const QString text = Event->mimeData()->text();
-        RunGuarded([&] { PasteText(text); });
+        RunGuarded("Paste", [&] { PasteText(text); });
         return;
     }
     if (urls.isEmpty() || !urls.constFirst().isLocalFile())
         return;
     Event->acceptProposedAction();
     const QString fileName = urls.constFirst().toLocalFile();
-    RunGuarded([&] { OpenPatternFileNamed(fileName); });
+    RunGuarded("Open", [&] { OpenPatternFileNamed(fileName); });
 }
 
 // ---- Start-up, reset and commands ----
@@ -278,12 +290,12 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     OpenDialogField.SetFileName(FileName);
     const QFileInfo file(FileName);
     if (!file.exists()) {
-        ShowMessageBox("File " + FileName + " does not exist", "Open Dialog", mbOk);
+        ShowMessageBox("File " + FileName + " does not exist", OpenCaption, mbIconStop);
         return;
     }
     if (file.isDir()) {
-        ShowMessageBox("File " + FileName + " is a folder, not a pattern file", "Open Dialog",
-                       mbOk);
+        ShowMessageBox("File " + FileName + " is a folder, not a pattern file", OpenCaption,
+                       mbIconStop);
         return;
     }
     // Read and checked whole first: a file that cannot be read leaves the
@@ -307,7 +319,8 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     for (const std::string& warning : pattern.Warnings)
         warnings << QString::fromStdString(warning);
     if (!warnings.isEmpty())
-        ShowMessageBox("File " + FileName + ": " + warnings.join(";\n"), "Open Dialog", mbOk);
+        ShowMessageBox("File " + FileName + ": " + warnings.join(";\n"), OpenCaption,
+                       mbIconWarning);
 }
 
 void TMainForm::SavePatternFileAs() {

@@ -47,7 +47,7 @@ protected:
         const auto& key = *static_cast<QKeyEvent*>(Event);
         if (!IsEnterKey(key) || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        RunGuarded([this] { FForm.RunStopToggle(); });
+        RunGuarded(FForm.ViewRun->isEnabled() ? "Run" : "Stop", [this] { FForm.RunStopToggle(); });
         return true;
     }
 
@@ -84,8 +84,9 @@ void TMainForm::CreateDesktopCommands() {
     ViewRunStop->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     addAction(ViewRunStop);
-    connect(ViewRunStop, &QAction::triggered, this,
-            [this] { RunGuarded([this] { RunStopToggle(); }); });
+    connect(ViewRunStop, &QAction::triggered, this, [this] {
+        RunGuarded(ViewRun->isEnabled() ? "Run" : "Stop", [this] { RunStopToggle(); });
+    });
     new TFieldEnterKey(*this);
 }
 
@@ -167,7 +168,7 @@ void TMainForm::ApplyKeptState(const TKeptState& State) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
-    RunGuarded([this] { WriteSettings(); });
+    RunGuarded("Exit", [this] { WriteSettings(); });
     QMainWindow::closeEvent(Event);
 }
 
@@ -205,7 +206,7 @@ void TMainForm::ShowRecentFiles() {
         item->setStatusTip(file);
         item->setData(file);
         connect(item, &QAction::triggered, this,
-                [this, file] { RunGuarded([&] { OpenRecentFile(file); }); });
+                [this, file] { RunGuarded("Open Recent", [&] { OpenRecentFile(file); }); });
     }
     FileOpenRecent->addSeparator();
     QAction* clear = FileOpenRecent->addAction("&Clear List");
@@ -225,7 +226,7 @@ void TMainForm::OpenRecentFile(const QString& FileName) {
         WriteSettings();
         ShowMessageBox("File " + FileName +
                            " is no longer there; it was taken off the recent files",
-                       "Open Recent", mbOk);
+                       "Open Recent", mbIconStop);
         return;
     }
     OpenPatternFileNamed(FileName);

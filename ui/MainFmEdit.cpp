@@ -192,8 +192,9 @@ void TMainForm::ConnectEditCommands() {
         {EditDeselect, &TMainForm::SelectNone},
     };
     for (const auto& [action, command] : commands)
-        connect(action, &QAction::triggered, this,
-                [this, command] { RunGuarded([this, command] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this, [this, action, command] {
+            RunGuarded(CommandNameOf(action), [this, command] { (this->*command)(); });
+        });
     const std::pair<QAction*, TGridTurn> turns[] = {
         {EditRotateClockwise, gtClockwise},
         {EditRotateAnticlockwise, gtAnticlockwise},
@@ -201,8 +202,9 @@ void TMainForm::ConnectEditCommands() {
         {EditFlipVertically, gtFlipVertically},
     };
     for (const auto& [action, turn] : turns)
-        connect(action, &QAction::triggered, this,
-                [this, turn] { RunGuarded([this, turn] { TurnSelection(turn); }); });
+        connect(action, &QAction::triggered, this, [this, action, turn] {
+            RunGuarded(CommandNameOf(action), [this, turn] { TurnSelection(turn); });
+        });
     const std::pair<QAction*, TPasteMode> modes[] = {
         {PasteModeCopy, pmCopy}, {PasteModeOr, pmOr}, {PasteModeXor, pmXor}};
     for (const auto& [action, mode] : modes)
@@ -326,7 +328,7 @@ void TMainForm::PasteText(const QString& Text) {
     try {
         FEditing.StartPaste(Text.toStdString());
     } catch (const TQuorvanError& error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), PasteCaption, mbOk);
+        ShowMessageBox(QString::fromUtf8(error.what()), PasteCaption, mbIconStop);
         return;
     }
     UpdateEditMenu();
@@ -340,7 +342,7 @@ void TMainForm::OpenClipboard() {
     try {
         ParseClipboardPattern(text);
     } catch (const TQuorvanError& error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), "Open Clipboard", mbOk);
+        ShowMessageBox(QString::fromUtf8(error.what()), "Open Clipboard", mbIconStop);
         return;
     }
     FEditing.CancelPaste();

@@ -24,9 +24,18 @@ const char* const JumpCaption = "Go To Generation";
 // the user cancelled it, with Universe as it was before the step under way.
 bool AdvanceWithProgress(THashLifeUniverse& Universe, int64_t From, int64_t Generations,
                          QWidget* Parent) {
-    QProgressDialog progress("Computing generation " + QString::number(From + Generations) +
-                                 " with HashLife...",
-                             "Cancel", 0, 0, Parent);
+    const QString target = QString::number(From + Generations);
+    const auto reachedText = [&](int64_t Reached) {
+        return "Computing generation " + target + " with HashLife: " + QString::number(Reached) +
+               " reached...";
+    };
+    QProgressDialog progress(reachedText(From + Generations), "Cancel", 0, 0, Parent);
+    // Laid out for its longest text before it shows: a box that grew while
+    // the steps run would stay unpainted where it grew until they let the
+    // window system's events through.
+    const QSize widest = progress.sizeHint();
+    progress.setLabelText("Computing generation " + target + " with HashLife...");
+    progress.resize(widest);
     progress.setWindowTitle(JumpCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
@@ -44,11 +53,8 @@ bool AdvanceWithProgress(THashLifeUniverse& Universe, int64_t From, int64_t Gene
         return progress.wasCanceled();
     });
     try {
-        Universe.Advance(Generations, [&](int64_t Done) {
-            progress.setLabelText("Computing generation " + QString::number(From + Generations) +
-                                  " with HashLife: " + QString::number(From + Done) +
-                                  " reached...");
-        });
+        Universe.Advance(Generations,
+                         [&](int64_t Done) { progress.setLabelText(reachedText(From + Done)); });
     } catch (const THashLifeInterrupted&) {
         return false;
     }
@@ -66,7 +72,7 @@ void TMainForm::GoToGeneration() {
             ShowMessageBox(
                 "Generation " + QString::number(target) + " lies before the current generation " +
                     QString::number(FGeneration) + "; the field is computed forwards only",
-                JumpCaption, mbOk);
+                JumpCaption, mbIconStop);
             return;
         }
         THashLifeUniverse universe;
@@ -84,7 +90,7 @@ void TMainForm::GoToGeneration() {
             ShowMessageBox("Generation " + QString::number(target) + " does not fit the field (" +
                                QString::fromStdString(error.what()) +
                                "); the field and the generation stay as they were",
-                           JumpCaption, mbOk);
+                           JumpCaption, mbIconStop);
             return;
         }
         FEditing.WholeFieldStep(*FField, FGeneration, [&] {

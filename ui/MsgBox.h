@@ -9,8 +9,9 @@
 #include <vector>
 
 // Style bits of a message box and the answer it gives.
-constexpr uint16_t mbOk = 0;        // an OK button only
-constexpr uint16_t mbIconStop = 16; // the stop-sign icon
+constexpr uint16_t mbOk = 0;           // an OK button only
+constexpr uint16_t mbIconStop = 16;    // the stop-sign icon: what was asked cannot be done
+constexpr uint16_t mbIconWarning = 48; // the warning icon: done, but something looks wrong
 constexpr int16_t idOk = 1;
 
 class TMessageBoxService {

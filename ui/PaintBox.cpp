@@ -63,17 +63,17 @@ void TPaintBox::mousePressEvent(QMouseEvent* Event) {
     const QPoint at = PixelAt(*Event);
     FPressModifiers = Event->modifiers();
     if (OnMouseDown)
-        RunGuarded([&] { OnMouseDown(Event->button(), at.x(), at.y()); });
+        RunGuarded("Edit", [&] { OnMouseDown(Event->button(), at.x(), at.y()); });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
     const QPoint at = PixelAt(*Event);
     if (OnMouseMove)
-        RunGuarded([&] { OnMouseMove(at.x(), at.y()); });
+        RunGuarded("Edit", [&] { OnMouseMove(at.x(), at.y()); });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint at = PixelAt(*Event);
     if (OnMouseUp)
-        RunGuarded([&] { OnMouseUp(Event->button(), at.x(), at.y()); });
+        RunGuarded("Edit", [&] { OnMouseUp(Event->button(), at.x(), at.y()); });
 }

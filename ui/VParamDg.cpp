@@ -159,7 +159,7 @@ void TViewParamsDlg::FormCloseQuery(QObject*, bool& CanClose) {
         return;
     ShowMessageBox(QStringLiteral("Stop at generation value must be a number between 0 and %1")
                        .arg(MaxStopGeneration),
-                   QStringLiteral("Error"), mbIconStop);
+                   QStringLiteral("Options"), mbIconStop);
     EditStopGeneration->setFocus();
     CanClose = false;
 }

@@ -95,11 +95,18 @@ private slots:
         const QImage window = Form->grab().toImage();
         bool cancelled = false;
         OnModal([&cancelled](QDialog& dialog) {
-            static_cast<TGoToGenerationDlg&>(dialog).EditGeneration->setText(
-                "4611686018427387904");
+            static_cast<TGoToGenerationDlg&>(dialog).EditGeneration->setText("4611686018427387904");
             dialog.accept();
             OnModal([&cancelled](QDialog& progress) {
-                QVERIFY(qobject_cast<QProgressDialog*>(&progress) != nullptr);
+                auto* box = qobject_cast<QProgressDialog*>(&progress);
+                QVERIFY(box != nullptr);
+                QCOMPARE(box->windowTitle(), QString("Go To Generation"));
+                // Laid out for its longest text already: it does not grow
+                // (and leave a part unpainted) when the steps report.
+                const QSize size = box->size();
+                box->setLabelText("Computing generation 4611686018427387909 with HashLife: "
+                                  "4611686018427387909 reached...");
+                QCOMPARE(box->size(), size);
                 QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
                 cancelled = true;
             });

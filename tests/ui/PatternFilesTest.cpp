@@ -160,8 +160,8 @@ private slots:
         Form->FileOpenBitmap->trigger(); // a folder is no pattern file either
         QCOMPARE(box.Shown.size(), size_t{2});
         QCOMPARE(box.Shown[0].Text, "File " + missing + " does not exist");
-        QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
-        QCOMPARE(box.Shown[0].Flags, mbOk);
+        QCOMPARE(box.Shown[0].Caption, QString("Open"));
+        QCOMPARE(box.Shown[0].Flags, mbIconStop);
         QCOMPARE(box.Shown[1].Text, "File " + Folder.path() + " is a folder, not a pattern file");
         QCOMPARE(LiveCells(*Form->FField), before);
         QCOMPARE(Form->FGeneration, 1);
@@ -302,7 +302,8 @@ private slots:
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text,
                  "File " + path + ": the pattern ends without \"!\": the file may be cut short");
-        QCOMPARE(box.Shown[0].Caption, QString("Open Dialog"));
+        QCOMPARE(box.Shown[0].Caption, QString("Open"));
+        QCOMPARE(box.Shown[0].Flags, mbIconWarning);
         // Two warnings come in one box.
         const QString both = WriteFile("cut2.rle", "x = 2, y = 3\nbo$2bo$3o");
         Form->OpenPatternFileNamed(both);

@@ -338,7 +338,7 @@ void TVParamDgTest::DialogInvalidStopGenerationKeepsItOpen() {
     QVERIFY(editFocused);
     QCOMPARE(messages.Shown.size(), size_t(1));
     QCOMPARE(messages.Shown[0].Text, StopMessage);
-    QCOMPARE(messages.Shown[0].Caption, QString("Error"));
+    QCOMPARE(messages.Shown[0].Caption, QString("Options"));
     QCOMPARE(messages.Shown[0].Flags, uint16_t(16));
     // Cancelled in the end: nothing was stored.
     QCOMPARE(options.ShowEvery, 2);
