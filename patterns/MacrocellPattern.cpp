@@ -175,9 +175,9 @@ void ReadNoteLine(std::string_view Line, TPatternNotes& Notes) {
     if (StartsWith(Line, "#C") || StartsWith(Line, "#c"))
         AddLabelledNote(NoteText(Line.substr(2)), Notes);
     else if (StartsWith(Line, "#N"))
-        Notes.Name = NoteText(Line.substr(2));
+        SetNote(Notes.Name, NoteText(Line.substr(2)), Notes);
     else if (StartsWith(Line, "#O"))
-        Notes.Author = NoteText(Line.substr(2));
+        SetNote(Notes.Author, NoteText(Line.substr(2)), Notes);
 }
 
 // Writes each distinct square once, children before parents, and names it

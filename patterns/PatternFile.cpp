@@ -153,6 +153,8 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);
         loaded.Notes = std::move(parsed.Notes);
+        if (loaded.Notes.Shortened)
+            loaded.Warnings.push_back(ShortenedNotesWarning());
     });
     return loaded;
 }

@@ -5,6 +5,7 @@
 // Standard library only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +16,29 @@ struct TPatternNotes {
     std::string Author;
     std::vector<std::string> Comments; // one per line, without the format's marker
     int64_t Generation = 0;
+    // The file held more than a reader keeps (see AddComment): some was left out.
+    bool Shortened = false;
 };
+
+// What a reader keeps of a file's notes, so that a file of nothing but
+// comment lines cannot fill the memory: far more than pattern files carry.
+constexpr size_t MostCommentLines = 2000;
+constexpr size_t MostNoteCharacters = 2000;
+
+// Adds Text as a comment, cut to MostNoteCharacters, and not beyond
+// MostCommentLines; Shortened tells of either.
+void AddComment(std::string_view Text, TPatternNotes& Notes);
+
+// Sets the name or the author (Note) to Text, cut as a comment is.
+void SetNote(std::string& Note, std::string_view Text, TPatternNotes& Notes);
+
+// The reader's warning for notes that were Shortened.
+std::string ShortenedNotesWarning();
 
 // A note's text after its marker ("#C", "!"): one blank after the marker is
 // the marker's, further blanks are the note's (drawings in comments keep
 // their shape); trailing blanks go.
-std::string NoteText(std::string_view AfterMarker);
+std::string_view NoteText(std::string_view AfterMarker);
 
 // Formats without lines of their own for the name and the author write them
 // as comments "Name: ..." and "Author: ..."; reads such a comment into

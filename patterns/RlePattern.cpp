@@ -67,14 +67,14 @@ bool ReadNoteLine(std::string_view Line, TPatternNotes& Notes) {
         return false;
     switch (Line[1]) {
     case 'N':
-        Notes.Name = NoteText(Line.substr(2));
+        SetNote(Notes.Name, NoteText(Line.substr(2)), Notes);
         return true;
     case 'O':
-        Notes.Author = NoteText(Line.substr(2));
+        SetNote(Notes.Author, NoteText(Line.substr(2)), Notes);
         return true;
     case 'C':
     case 'c':
-        Notes.Comments.push_back(NoteText(Line.substr(2)));
+        AddComment(NoteText(Line.substr(2)), Notes);
         return true;
     default:
         return false;

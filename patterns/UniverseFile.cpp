@@ -22,8 +22,11 @@ bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
             Universe.SetGeneration(Notes.Generation);
         }
     });
-    if (macrocell)
+    if (macrocell) {
+        if (Notes.Shortened)
+            Warnings.push_back(ShortenedNotesWarning());
         return true;
+    }
     TLoadedPattern pattern = ReadPatternData(std::move(data), FileName, MemoryBudget);
     PlaceLoadedPattern(Field, pattern);
     Notes = std::move(pattern.Notes);

@@ -92,6 +92,36 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
     EXPECT_EQ(ReadBack(folder.Path("notes.txt")), "***\r\n");
 }
 
+// A file of endless comment lines must not fill the memory with them: the
+// first are kept, and a warning says the rest was left out.
+TEST(ReadPatternFile, KeepsABoundedShareOfTheComments) {
+    struct TCase {
+        const char* Name;
+        const char* Comment; // the marker of a comment line
+        const char* NameLine;
+        const char* Cells;
+    };
+    const TCase cases[] = {
+        {"many.rle", "#C ", "#N ", "x = 1, y = 1\no!\n"},
+        {"many.cells", "!", "!Name: ", "O\n"},
+        {"many.mc", "#C ", "#N ", "$*$\n"},
+    };
+    TTempFolder folder;
+    const std::string longName(MostNoteCharacters + 10, 'n');
+    for (const TCase& test : cases) {
+        std::string text = std::string(test.Name) == "many.mc" ? "[M2]\n" : "";
+        text += test.NameLine + longName + "\n";
+        for (size_t line = 0; line < MostCommentLines + 500; ++line)
+            text += test.Comment + std::to_string(line) + "\n";
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write(test.Name, text + test.Cells));
+        EXPECT_EQ(loaded.Notes.Name, longName.substr(0, MostNoteCharacters)) << test.Name;
+        ASSERT_EQ(loaded.Notes.Comments.size(), MostCommentLines) << test.Name;
+        EXPECT_EQ(loaded.Notes.Comments.back(), std::to_string(MostCommentLines - 1)) << test.Name;
+        EXPECT_EQ(loaded.Warnings, std::vector<std::string>{ShortenedNotesWarning()}) << test.Name;
+        EXPECT_EQ(loaded.Placement.Cells.LiveCount(), 1) << test.Name;
+    }
+}
+
 TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     TTempFolder folder;
     TInfiniteLifeField field;
