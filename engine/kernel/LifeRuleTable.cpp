@@ -1,0 +1,34 @@
+#include "LifeRuleTable.h"
+
+#include "HenselLetters.h"
+#include "LifeRuleName.h"
+
+#include <bit>
+
+namespace {
+
+std::bitset<512> ConwayTable() {
+    std::bitset<512> table;
+    for (uint32_t index = 0; index < 512; ++index) {
+        const int neighbours = std::popcount(NeighbourBits(index));
+        const bool alive = (index & RuleCentreBit) != 0;
+        table.set(index, neighbours == 3 || (alive && neighbours == 2));
+    }
+    return table;
+}
+
+} // namespace
+
+TLifeRule::TLifeRule() : FTable(ConwayTable()), FName("B3/S23") {}
+
+TLifeRule::TLifeRule(const std::bitset<512>& Table, std::string Name)
+    : FTable(Table), FName(std::move(Name)) {}
+
+TLifeRule TLifeRule::FromTable(const std::bitset<512>& Table) {
+    return TLifeRule(Table, MapName(Table));
+}
+
+bool TLifeRule::IsConway() const {
+    static const std::bitset<512> conway = ConwayTable();
+    return FTable == conway;
+}

@@ -1,0 +1,48 @@
+// A two-state rule of the eight-cell neighbourhood as the engines run it: for
+// each of the 512 neighbourhoods whether the centre lives next, with the
+// rule's canonical name. The readers and the command line parse it, both
+// engines build their steps from it. Standard library only.
+//
+// A neighbourhood is a 9-bit index, the cells row by row from the top left:
+// bit 8 north-west, 7 north, 6 north-east, 5 west, 4 the cell itself, 3 east,
+// 2 south-west, 1 south, 0 south-east - the order MAP rules list them in.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The neighbourhood bit of the cell itself.
+constexpr uint32_t RuleCentreBit = 1u << 4;
+
+class TLifeRule {
+public:
+    // Conway's Life, B3/S23.
+    TLifeRule();
+
+    // Reads "B3/S23", "b3s23", "23/3", "S23/B3", Hensel letters ("B2-a/S12"),
+    // the H and V suffixes and "MAP..." rules; spaces and the case of B and S
+    // do not matter. TQuorvanError naming the rule and what Quorvan runs for
+    // anything else.
+    static TLifeRule Parse(std::string_view Text);
+    // The rule of a 512-entry table, named as a MAP rule.
+    static TLifeRule FromTable(const std::bitset<512>& Table);
+
+    bool Next(uint32_t Neighbourhood) const { return FTable.test(Neighbourhood); }
+    const std::bitset<512>& Table() const { return FTable; }
+    // The form bgolly writes: "B3/S23", "B2-a/S12", "B2/S34H", "MAP...".
+    const std::string& Name() const { return FName; }
+    bool IsConway() const;
+    // A dead cell without live neighbours is born: empty space fills.
+    bool BirthFromEmpty() const { return FTable.test(0); }
+
+    bool operator==(const TLifeRule& Other) const = default;
+
+private:
+    TLifeRule(const std::bitset<512>& Table, std::string Name);
+    friend class TLifeRuleReader;
+
+    std::bitset<512> FTable;
+    std::string FName;
+};
