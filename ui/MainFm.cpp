@@ -710,18 +710,23 @@ void TMainForm::ShowOriginOnScrollBars() {
     ScrollBarV->setValue(ScrollPositionOfOrigin(FOriginY));
 }
 
-void TMainForm::UpdateOrigin() {
-    FOriginX = OriginOfScrollPosition(ScrollBarH->value(), FOriginX);
-    FOriginY = OriginOfScrollPosition(ScrollBarV->value(), FOriginY);
+// Only the moved bar's coordinate: the other bar may not show its origin yet
+// (Center and Clear set one bar after the other), and reading it back would
+// bring the old origin's place within its ten cells into the new one.
+void TMainForm::UpdateOrigin(const QScrollBar* Moved) {
+    if (Moved == ScrollBarH)
+        FOriginX = OriginOfScrollPosition(ScrollBarH->value(), FOriginX);
+    else
+        FOriginY = OriginOfScrollPosition(ScrollBarV->value(), FOriginY);
 }
 
 void TMainForm::ScrollBarHChange() {
-    UpdateOrigin();
+    UpdateOrigin(ScrollBarH);
     RepaintAll();
 }
 
 void TMainForm::ScrollBarVChange() {
-    UpdateOrigin();
+    UpdateOrigin(ScrollBarV);
     RepaintAll();
 }
 

@@ -106,9 +106,6 @@ public:
     void ShowOptionsInToolBar();
     // Runs the menu item whose enabled shortcut Event is; false when there is none.
     bool TakeShortcutKey(const QKeyEvent& Event);
-    // The stop edit's own undo, cut, copy, paste and select-all keys, which
-    // work on its text and not as the window's shortcuts.
-    bool StopEditOwnsKey(const QObject* Watched, const QKeyEvent& Event) const;
 
     // Drawing and status.
     void RepaintAll();
@@ -133,7 +130,7 @@ public:
     void GoToGeneration();
     void ResetScrollBars();
     void SetScrollSteps();
-    void UpdateOrigin();
+    void UpdateOrigin(const QScrollBar* Moved);
     void ViewCenterClick();
     void FormResize();
 

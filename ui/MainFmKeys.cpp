@@ -7,20 +7,34 @@
 #include "KeyChar.h"
 #include "VParamDg.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
+
+// The controls that edit text; the platform's shortcut map leaves them the
+// keys they edit with and takes the others.
+bool IsTextField(const QObject* Control) {
+    return qobject_cast<const QLineEdit*>(Control) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(Control) != nullptr ||
+           qobject_cast<const QTextEdit*>(Control) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(Control) != nullptr;
+}
 
 // Sees every key press of the program before its receiver. A key that is an
 // enabled shortcut of the main window, pressed in it, runs its menu item here,
 // before the focused control sees it. Keys that the platform's shortcut map
-// took never arrive; those that do are keys a focused line edit claims first
-// (Space, Backspace) and keypad keys that the X11 key mapping cannot match
-// with a keypad shortcut.
+// took never arrive; those that do are keys a focused control claims first
+// (Space in a list) and keypad keys that the X11 key mapping cannot match
+// with a keypad shortcut. A text field keeps every key it claims: Space,
+// Backspace and the keypad keys type and delete there, as in any text field.
 class TShortcutKeys : public QObject {
 public:
     explicit TShortcutKeys(TMainForm& Form) : QObject(&Form), FForm(Form) {
@@ -35,7 +49,7 @@ protected:
         if (widget == nullptr || widget->window() != &FForm)
             return false;
         const auto& key = *static_cast<QKeyEvent*>(Event);
-        if (FForm.StopEditOwnsKey(Watched, key))
+        if (IsTextField(Watched))
             return false;
         return FForm.TakeShortcutKey(key);
     }
@@ -72,18 +86,6 @@ QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
                 return action;
     }
     return nullptr;
-}
-
-bool TMainForm::StopEditOwnsKey(const QObject* Watched, const QKeyEvent& Event) const {
-    if (Watched != ButtonEditStop)
-        return false;
-    // Delete too: a key that deletes text must not clear the selected cells instead.
-    for (const QKeySequence::StandardKey key :
-         {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
-          QKeySequence::SelectAll, QKeySequence::Delete})
-        if (Event.matches(key))
-            return true;
-    return false;
 }
 
 bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {

@@ -487,26 +487,77 @@ private slots:
             QVERIFY(Form->FRunning != 0);
             QVERIFY(!list->view()->isVisible()); // the list did not open
         }
-        // From the stop edit too, and the edit then shows the new stop.
-        Form->ResetRunState();
-        FocusStopEditAtEnd("0");
-        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Space);
-        QCOMPARE(ViewOptions->StopGeneration, 1);
-        QCOMPARE(Form->ButtonEditStop->text(), QString("1"));
     }
 
-    void backspaceInTheStopEditCentresAndKeepsTheText() {
+    // In the stop edit the keys edit its text, as in any text field, and no
+    // window command runs: the edit takes only digits, so Space, the keypad
+    // signs and letters change nothing.
+    void textFieldKeysEditTheStopEdit_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("expected");
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad(Qt::KeypadModifier);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << false << "12";
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << true << "23";
+        QTest::newRow("Space") << int(Qt::Key_Space) << none << false << "123";
+        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << keypad << false << "123";
+        QTest::newRow("keypad minus") << int(Qt::Key_Minus) << keypad << false << "123";
+        QTest::newRow("keypad digit") << int(Qt::Key_4) << keypad << false << "1234";
+        QTest::newRow("F") << int(Qt::Key_F) << none << false << "123";
+        QTest::newRow("H") << int(Qt::Key_H) << none << false << "123";
+        QTest::newRow("greater") << int(Qt::Key_Greater) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << false << "123";
+    }
+
+    void textFieldKeysEditTheStopEdit() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, atStart);
+        QFETCH(QString, expected);
+        PutCells(*Form->FField, {{300, 300}, {301, 300}});
+        Form->FEditing.SelectAll(*Form->FField);
+        Form->UpdateEditMenu();
+        Form->SetView(3, 30, 40);
         FocusStopEditAtEnd("123");
-        Form->ScrollBarV->setValue(3);
-        QCOMPARE(Form->FOriginY, 30);
-        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Backspace);
+        if (atStart)
+            Form->ButtonEditStop->home(false);
+        QTest::keyClick(Form->ButtonEditStop, static_cast<Qt::Key>(key), modifiers);
+        QCOMPARE(Form->ButtonEditStop->text(), expected);
+        QCOMPARE(ViewOptions->StopGeneration, expected.toLongLong());
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FZoom, int16_t{3});
+        QCOMPARE(Form->FOriginX, 30);
+        QCOMPARE(Form->FOriginY, 40);
+        QCOMPARE(Form->FField->CountFishes(), 2);
+        QVERIFY(Form->FEditing.Selection().has_value());
+        QVERIFY(Form->ButtonEditStop->hasFocus());
+    }
+
+    // What a text field does not claim stays the window's; the rest is
+    // reached through the menu, or with the focus on the field view.
+    void fieldShortcutsWorkBesideATextField() {
+        FocusStopEditAtEnd("123");
+        Form->SetView(3, 30, 40);
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(Form->FRunning != 0);
+        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Return, Qt::ControlModifier);
+        while (!IdleOnce()) {
+        }
+        Form->ViewCenter->trigger();
         QCOMPARE(Form->FOriginY, 0);
-        QCOMPARE(Form->ButtonEditStop->text(), QString("123"));
-        QCOMPARE(ViewOptions->StopGeneration, 123);
-        // Delete still edits: only the shortcut keys are taken.
-        Form->ButtonEditStop->home(false);
-        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Delete);
-        QCOMPARE(Form->ButtonEditStop->text(), QString("23"));
+        Form->SetView(3, 30, 40);
+        Form->PaintBoxField->setFocus();
+        QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace);
+        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->FOriginY, 0);
+        const int64_t generation = Form->FGeneration;
+        QTest::keyClick(Form->PaintBoxField, Qt::Key_Space);
+        while (!IdleOnce()) {
+        }
+        QCOMPARE(Form->FGeneration, generation + 1);
+        QCOMPARE(Form->ButtonEditStop->text(), QString::number(generation + 1));
     }
 
     // Delete as the keyboards report it: X11 gives the main Delete key the
@@ -555,24 +606,25 @@ private slots:
     void keypadMinusAtTheDeepestZoomReachesTheControl() {
         const int16_t deepest = Form->DeepestZoomNow();
         Form->SetZoom(deepest);
-        TKeySpy spy(Form->ButtonEditStop);
-        FocusStopEditAtEnd("5");
-        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
+        QComboBox* list = Form->ComboBoxShow;
+        TKeySpy spy(list);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(Form->FZoom, deepest);
-        QCOMPARE(spy.Keys, QList<int>{Qt::Key_Minus}); // not taken; the edit's filter drops it
-        QCOMPARE(Form->ButtonEditStop->text(), QString("5"));
+        QCOMPARE(spy.Keys, QList<int>{Qt::Key_Minus}); // not taken
+        QCOMPARE(list->currentIndex(), 0);
 
-        // Enabled, the same key is taken before the edit sees it.
+        // Enabled, the same key is taken before the list sees it.
         Form->SetZoom(3);
         spy.Keys.clear();
-        QTest::keyClick(Form->ButtonEditStop, Qt::Key_Minus, Qt::KeypadModifier);
+        QTest::keyClick(list, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(Form->FZoom, int16_t{2});
         QVERIFY(spy.Keys.isEmpty());
 
         // A key press that the platform's shortcut map let through, as the X11
         // key mapping does with keypad keys, is still taken.
         QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-        QApplication::sendEvent(Form->ButtonEditStop, &plus);
+        QApplication::sendEvent(list, &plus);
         QCOMPARE(Form->FZoom, int16_t{3});
         QVERIFY(spy.Keys.isEmpty());
     }
@@ -661,7 +713,7 @@ private slots:
         TButtonEdit* edit = Form->ButtonEditStop;
         FocusStopEditAtEnd("5");
         QCOMPARE(ViewOptions->StopGeneration, 5);
-        QTest::keyClicks(edit, "a-+$7"); // a blank would be the Step shortcut
+        QTest::keyClicks(edit, "a-+ $7");
         QCOMPARE(edit->text(), QString("57"));
         // Cleared with the keyboard: the stop generation is 0.
         edit->selectAll();

@@ -274,6 +274,35 @@ private slots:
         QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
     }
 
+    // The board's corners lie within their scroll positions' ten cells at
+    // other places than cell 0 does: one Backspace, or Clear, still centres
+    // cell (0, 0) exactly.
+    void centreAndClearReachCellZeroFromEveryCorner() {
+        const TCell corners[] = {{INT32_MIN, INT32_MIN},
+                                 {INT32_MAX, INT32_MIN},
+                                 {INT32_MIN, INT32_MAX},
+                                 {INT32_MAX, INT32_MAX}};
+        Form->PaintBoxField->setFocus();
+        for (const bool clear : {false, true})
+            for (const TCell& corner : corners) {
+                OnModal([&](QDialog& dialog) {
+                    auto& goTo = static_cast<TGoToCellDlg&>(dialog);
+                    goTo.EditX->setValue(corner.first);
+                    goTo.EditY->setValue(corner.second);
+                    dialog.accept();
+                });
+                Form->SetZoom(8);
+                Form->ViewGoToCell->trigger();
+                QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), corner);
+                if (clear)
+                    Form->FileNew->trigger();
+                else
+                    QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace);
+                QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+                QVERIFY(BarsShowTheOrigin());
+            }
+    }
+
     void statusBarNamesTheSquaresFirstCellZoomedOut() {
         Form->SetView(-4, -1000, 333);
         const QPoint pointer(321, 123);
