@@ -3,18 +3,31 @@
 #include <QAction>
 #include <QStyleOptionMenuItem>
 
+namespace {
+
+// Modifiers as Qt writes them before a key: "Ctrl+" of "Ctrl+A".
+QString ModifiersText(Qt::KeyboardModifiers Modifiers) {
+    QString text = QKeySequence(Modifiers | Qt::Key_A).toString(QKeySequence::NativeText);
+    text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// The main keyboard's Return key is named Enter, as most keyboards label it.
 QString MenuShortcutText(const QKeySequence& Shortcut) {
-    if (Shortcut.count() != 1 || !(Shortcut[0].keyboardModifiers() & Qt::KeypadModifier))
+    if (Shortcut.count() != 1)
         return Shortcut.toString(QKeySequence::NativeText);
     const QKeyCombination combination = Shortcut[0];
+    if (combination.key() == Qt::Key_Return)
+        return ModifiersText(combination.keyboardModifiers()) + QStringLiteral("Enter");
+    if (!(combination.keyboardModifiers() & Qt::KeypadModifier))
+        return Shortcut.toString(QKeySequence::NativeText);
     const Qt::KeyboardModifiers others = combination.keyboardModifiers() & ~Qt::KeypadModifier;
-    // The other modifiers as Qt writes them before a key: "Ctrl+" of "Ctrl+A".
-    QString modifiers = QKeySequence(others | Qt::Key_A).toString(QKeySequence::NativeText);
-    modifiers.chop(1);
     QString key = QKeySequence(combination.key()).toString(QKeySequence::NativeText);
     if (combination.key() == Qt::Key_Minus)
         key = QString(QChar(0x2212));
-    return modifiers + QStringLiteral("Num ") + key;
+    return ModifiersText(others) + QStringLiteral("Num ") + key;
 }
 
 QString TKeyMenu::ItemText(const QAction* Action) const {

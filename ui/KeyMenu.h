@@ -1,5 +1,6 @@
-// TKeyMenu: a menu that names keypad shortcuts as the keys read, "Num +" and
-// "Num −", where Qt would write "Num++" and "Num+-".
+// TKeyMenu: a menu that names keys as they read on the keyboard: keypad
+// shortcuts "Num +" and "Num −", where Qt would write "Num++" and "Num+-",
+// and the Return key "Enter".
 #pragma once
 
 #include <QKeySequence>

@@ -177,7 +177,6 @@ public:
     TRecentFiles FRecentFiles;
     QMenu* FileOpenRecent = nullptr;
     QAction* FilePatternInfo = nullptr;
-    QAction* ViewRunStop = nullptr;
 
     // Components.
     QFrame* ToolBar = nullptr;

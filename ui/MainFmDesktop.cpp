@@ -80,13 +80,11 @@ void TMainForm::CreateDesktopCommands() {
     ViewZoomOut->setShortcuts({ViewZoomOut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     Rules1->setShortcut(QKeySequence(Qt::Key_F1));
 
-    ViewRunStop = new QAction("Run or Stop", this);
-    ViewRunStop->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    addAction(ViewRunStop);
-    connect(ViewRunStop, &QAction::triggered, this, [this] {
-        RunGuarded(ViewRun->isEnabled() ? "Run" : "Stop", [this] { RunStopToggle(); });
-    });
+    // Ctrl+Enter switches between running and stopped: Run and Stop share
+    // it, and only the enabled one of the two takes it.
+    for (QAction* item : {ViewRun, ViewStop})
+        item->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     new TFieldEnterKey(*this);
 }
 

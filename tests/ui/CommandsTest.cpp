@@ -129,8 +129,8 @@ private slots:
               {"Flip &Horizontally", QKeySequence(Qt::Key_H), false},
               {"Flip &Vertically", QKeySequence(Qt::Key_V), false}}},
             {"&View",
-             {{"&Run", none, true},
-              {"&Stop", none, false},
+             {{"&Run", QKeySequence(Qt::CTRL | Qt::Key_Return), true},
+              {"&Stop", QKeySequence(Qt::CTRL | Qt::Key_Return), false},
               {"-", none, true},
               {"S&tep", QKeySequence(Qt::Key_Space), true},
               {"-", none, true},
@@ -143,7 +143,10 @@ private slots:
               {"&Fit Pattern", QKeySequence(Qt::Key_F), true},
               {"-", none, true},
               {"&Options...", none, true}}},
-            {"&Help", {{"&Rules...", QKeySequence(Qt::Key_F1), true}, {"-", none, true}, {"&About...", none, true}}},
+            {"&Help",
+             {{"&Rules...", QKeySequence(Qt::Key_F1), true},
+              {"-", none, true},
+              {"&About...", none, true}}},
         };
         const QList<QAction*> bar = Form->menuBar()->actions();
         QCOMPARE(bar.size(), static_cast<qsizetype>(menus.size()));
@@ -175,6 +178,7 @@ private slots:
             << "Ctrl+Num *";
         QTest::newRow("space") << QKeySequence(Qt::Key_Space) << "Space";
         QTest::newRow("alt F4") << QKeySequence(Qt::ALT | Qt::Key_F4) << "Alt+F4";
+        QTest::newRow("ctrl return") << QKeySequence(Qt::CTRL | Qt::Key_Return) << "Ctrl+Enter";
     }
 
     void keypadShortcutsReadAsTheKeys() {
@@ -187,7 +191,31 @@ private slots:
         QCOMPARE(menu->ItemText(Form->ViewZoomIn), QString("Zoom &In\tNum +"));
         QCOMPARE(menu->ItemText(Form->ViewZoomOut), QString("Zoom O&ut\tNum \u2212"));
         QCOMPARE(menu->ItemText(Form->ViewCenter), QString("&Center\tBackspace"));
-        QCOMPARE(menu->ItemText(Form->ViewRun), QString("&Run"));
+        QCOMPARE(menu->ItemText(Form->ViewRun), QString("&Run\tCtrl+Enter"));
+        QCOMPARE(menu->ItemText(Form->ViewStop), QString("&Stop\tCtrl+Enter"));
+        QCOMPARE(menu->ItemText(Form->ViewParams), QString("&Options..."));
+        // Every item with a key shows it.
+        for (const QAction* item : menu->actions())
+            if (!item->isSeparator() && !item->shortcut().isEmpty())
+                QVERIFY2(menu->ItemText(item).endsWith('\t' + MenuShortcutText(item->shortcut())),
+                         qPrintable(item->text()));
+    }
+
+    // Ctrl+Enter runs when stopped and stops when running, with either Enter key.
+    void ctrlEnterSwitchesBetweenRunAndStop() {
+        Form->ScrollBarV->setFocus();
+        for (const auto& [key, modifiers] :
+             {std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Return, Qt::ControlModifier},
+              std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Enter, Qt::ControlModifier |
+                                                                           Qt::KeypadModifier}}) {
+            QTest::keyClick(Form->ScrollBarV, key, modifiers);
+            QVERIFY(Form->FRunning != 0);
+            QVERIFY(Form->ViewStop->isEnabled());
+            QTest::keyClick(Form->ScrollBarV, key, modifiers);
+            QVERIFY(!IdleOnce());
+            QCOMPARE(Form->FRunning, uint8_t{0});
+            QVERIFY(Form->ViewRun->isEnabled());
+        }
     }
 
     void toolBarAndStatusBarFollowTheDesign() {
