@@ -584,7 +584,7 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
     if (FRunning != 0)
         calcTime = WrapAdd(calcTime, WrapSub(FTimer->Elapsed(), FRunStart));
     const auto texts =
-        StatusTexts(FCursorX, FCursorY, FField->CountFishes(), FGeneration, calcTime);
+        StatusTexts(FCursorX, FCursorY, FField->LiveCellCount(), FGeneration, calcTime);
     SetCaption(PanelInfoCoord, texts[spCoord]);
     SetCaption(PanelInfoFishs, texts[spFishes]);
     SetCaption(PanelInfoGeneration, texts[spGeneration]);

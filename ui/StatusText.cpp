@@ -50,9 +50,10 @@ std::string SpeedText(int64_t Generation, int32_t CalcTime) {
     return " Gen/sec: " + DecimalText(rate / 10, 6) + "." + DecimalText(rate % 10, 1);
 }
 
-std::array<std::string, spCount> StatusTexts(int32_t CursorX, int32_t CursorY, int32_t Fishes,
+std::array<std::string, spCount> StatusTexts(int32_t CursorX, int32_t CursorY, int64_t Fishes,
                                              int64_t Generation, int32_t CalcTime) {
-    return {Format("%7d : %7d", CursorX, CursorY), Format(" Fishes: %7d", Fishes),
+    return {Format("%7d : %7d", CursorX, CursorY),
+            Format(" Fishes: %7lld", static_cast<long long>(Fishes)),
             Format(" Generation: %6lld", static_cast<long long>(Generation)),
             CalcTimeText(CalcTime), SpeedText(Generation, CalcTime)};
 }

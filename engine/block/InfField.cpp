@@ -482,16 +482,18 @@ void TInfiniteLifeField::ClearField() {
 }
 
 int32_t TInfiniteLifeField::CountFishes() const {
+    const int64_t count = LiveCellCount();
+    return count > INT32_MAX ? -1 : static_cast<int32_t>(count);
+}
+
+int64_t TInfiniteLifeField::LiveCellCount() const {
     int64_t sum = 0;
     for (int16_t lineIndex = 0; lineIndex < FLineCount; ++lineIndex) {
         const TLifeLine& line = *MassLines[lineIndex];
-        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex)
             sum += line.MassBlocks[blockIndex]->Population;
-            if (sum > 2147483647)
-                return -1;
-        }
     }
-    return static_cast<int32_t>(sum);
+    return sum;
 }
 
 void TInfiniteLifeField::ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const {

@@ -135,6 +135,8 @@ public:
     void ClearField();
     // Live cells of the whole field, or -1 when the total exceeds INT32_MAX.
     int32_t CountFishes() const;
+    // Live cells of the whole field, whatever their number.
+    int64_t LiveCellCount() const;
     // Fills Buf[0 .. (NCells + 7) / 8 - 1] with row Y from column X on, cell
     // (X, Y) in bit 7 of Buf[0]. NCells at most 2040.
     void ReadRowSpan(uint8_t* Buf, int32_t X, int32_t Y, int16_t NCells) const;

@@ -4,6 +4,7 @@
 #include "MainFm.h"
 #include "IdleLoop.h"
 #include "PaintBox.h"
+#include "StatusText.h"
 #include "TickCount.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
@@ -148,6 +149,14 @@ private slots:
         QTEST(Form->PanelInfoGeneration->text(), "generationText");
         QTEST(Form->PanelInfoTime->text(), "time");
         QTEST(Form->PanelInfoSpeed->text(), "speed");
+    }
+
+    // A field may hold more than 2^31 cells (a 46340 x 46340 square and a
+    // 300 x 300 one beside it); the count is shown whole, never as -1.
+    void statusTextShowsFishCountsPast32Bits() {
+        QCOMPARE(StatusTexts(0, 0, 2147485600, 0, 0)[spFishes], std::string(" Fishes: 2147485600"));
+        QCOMPARE(StatusTexts(0, 0, int64_t{1} << 40, 0, 0)[spFishes],
+                 std::string(" Fishes: 1099511627776"));
     }
 
     void statusShowsFishesAndTheRunInProgress() {
