@@ -274,11 +274,16 @@ void TMainForm::RedoEdit() {
     });
 }
 
+// Back at the start, the time counts from there as after Clear: the status
+// bar's time and speed belong to the runs since.
 void TMainForm::ResetPattern() {
     FinishRun();
     EditStep([this] {
-        if (const auto generation = FEditing.Reset(*FField, FGeneration))
-            FGeneration = static_cast<decltype(FGeneration)>(*generation);
+        const auto generation = FEditing.Reset(*FField, FGeneration);
+        if (!generation)
+            return;
+        FGeneration = static_cast<decltype(FGeneration)>(*generation);
+        FCalcTime = 0;
     });
 }
 

@@ -381,6 +381,30 @@ private slots:
         QVERIFY(IdleOnce());
     }
 
+    // Reset goes back to the start of the runs; their time goes with them,
+    // also when it comes during a run.
+    void resetClearsTheCalculationTime() {
+        PutCells(*Form->FField, Glider);
+        for (const bool running : {false, true}) {
+            Form->StartRun();
+            for (int call = 0; call < 6; ++call)
+                QVERIFY(!IdleOnce());
+            Ticks += 2500;
+            if (!running) {
+                Form->StopRun();
+                QVERIFY(!IdleOnce());
+                QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:02.5"));
+            }
+            Form->EditReset->trigger();
+            QCOMPARE(Form->FRunning, uint8_t{0});
+            QCOMPARE(Form->FGeneration, 0);
+            QCOMPARE(Form->FCalcTime, 0);
+            QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:00.0"));
+            QCOMPARE(Form->PanelInfoSpeed->text(), QString(" Gen/sec: 0.0"));
+            QCOMPARE(LiveCells(*Form->FField), Glider);
+        }
+    }
+
     void modalDialogPausesTheRun() {
         Form->StartRun();
         QVERIFY(!IdleOnce());
