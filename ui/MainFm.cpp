@@ -251,6 +251,7 @@ void TMainForm::ResetRunState() {
     // A selection or a floating paste belonged to the field that goes.
     FEditing.CancelPaste();
     FEditing.SelectNone();
+    ShowPointerCell();
 }
 
 void TMainForm::NewField() {
@@ -598,6 +599,7 @@ void TMainForm::SetZoom(int16_t NewZoom) {
     if (NewZoom == FZoom)
         return;
     ShowZoom(ClampZoom(NewZoom, DeepestZoomNow()));
+    ShowPointerCell();
     RepaintAll();
 }
 
@@ -610,6 +612,7 @@ void TMainForm::SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY) {
     ShowOriginOnScrollBars();
     if (zoom != FZoom)
         ShowZoom(zoom);
+    ShowPointerCell();
     RepaintAll();
 }
 
@@ -722,11 +725,13 @@ void TMainForm::UpdateOrigin(const QScrollBar* Moved) {
 
 void TMainForm::ScrollBarHChange() {
     UpdateOrigin(ScrollBarH);
+    ShowPointerCell();
     RepaintAll();
 }
 
 void TMainForm::ScrollBarVChange() {
     UpdateOrigin(ScrollBarV);
+    ShowPointerCell();
     RepaintAll();
 }
 
@@ -735,6 +740,7 @@ void TMainForm::ViewCenterClick() {
     FOriginY = 0;
     ScrollBarH->setValue(ScrollPositionOfOrigin(0));
     ScrollBarV->setValue(ScrollPositionOfOrigin(0));
+    ShowPointerCell();
     RepaintAll();
 }
 
@@ -774,9 +780,11 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const int32_t previousX = FCursorX;
     const int32_t previousY = FCursorY;
     FField->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
-    PaintBoxInfoPaint(this);
-    if (EditMouseMove() || (FDrawing == 0 && FErasing == 0))
+    // The status bar counts the fishes after the segment is drawn, not before.
+    if (EditMouseMove() || (FDrawing == 0 && FErasing == 0)) {
+        PaintBoxInfoPaint(this);
         return;
+    }
 
     std::vector<TLinePoint> line;
     MakeLine(previousX, previousY, FCursorX, FCursorY, line);
@@ -797,6 +805,14 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
         FField->DrawRow(canvas, FOriginX, FOriginY, static_cast<int32_t>(row), FZoom);
     DrawEditMarks();
     PaintBoxField->ShowImage();
+    PaintBoxInfoPaint(this);
+}
+
+void TMainForm::ShowPointerCell() {
+    if (!PaintBoxField->HasPointer() || FDrawing != 0 || FErasing != 0 || !FField)
+        return;
+    const QPoint pixel = PaintBoxField->PointerPixel();
+    FField->CellAtPoint(FCursorX, FCursorY, pixel.x(), pixel.y(), FOriginX, FOriginY, FZoom);
 }
 
 void TMainForm::PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t, int32_t) {

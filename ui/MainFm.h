@@ -138,6 +138,9 @@ public:
     void PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y);
     void PaintBoxFieldMouseMove(int32_t X, int32_t Y);
     void PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t X, int32_t Y);
+    // The view moved under the pointer: the cursor cell becomes the one
+    // under it (not during a stroke, which goes on from its last cell).
+    void ShowPointerCell();
 
     // Editing (MainFmEdit.cpp): undo and redo, the starting pattern, the
     // selection (Shift + left drag), the clipboard and the floating paste.

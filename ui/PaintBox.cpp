@@ -2,8 +2,11 @@
 
 #include "ErrorBox.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtMath>
 
 TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
@@ -68,6 +71,9 @@ void TPaintBox::mousePressEvent(QMouseEvent* Event) {
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
     const QPoint at = PixelAt(*Event);
+    // A drag goes on outside the box; the pointer is on it only inside.
+    FHasPointer = rect().contains(Event->position().toPoint());
+    FPointer = at;
     if (OnMouseMove)
         RunGuarded("Edit", [&] { OnMouseMove(at.x(), at.y()); });
 }
@@ -76,4 +82,23 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint at = PixelAt(*Event);
     if (OnMouseUp)
         RunGuarded("Edit", [&] { OnMouseUp(Event->button(), at.x(), at.y()); });
+}
+
+// Coming back (also after a dialog that had the pointer) is a move: the view
+// may have moved under the pointer meanwhile.
+void TPaintBox::enterEvent(QEnterEvent* Event) {
+    FHasPointer = true;
+    FPointer = PixelAt(*Event);
+    if (OnMouseMove)
+        RunGuarded([&] { OnMouseMove(FPointer.x(), FPointer.y()); });
+}
+
+// A dialog opening over the box takes the pointer from it without moving it
+// (Go To Cell, which then moves the view under the pointer): the leave comes
+// before the dialog is modal, so it is judged once the dialog had its turn.
+void TPaintBox::leaveEvent(QEvent*) {
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::activeModalWidget() == nullptr)
+            FHasPointer = false;
+    });
 }

@@ -38,6 +38,10 @@ public:
     QPoint PixelAt(const QSinglePointEvent& Event) const;
     // Device pixels per pixel of the box; the field's fonts grow by it.
     qreal PixelRatio() const { return devicePixelRatioF(); }
+    // Whether the pointer rests on the box, and its device pixel there, as
+    // its last move left it; the view may move under a pointer that stays.
+    bool HasPointer() const { return FHasPointer; }
+    QPoint PointerPixel() const { return FPointer; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -45,10 +49,14 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
 
 private:
     QSize DeviceSize() const;
 
     QImage FImage;
     Qt::KeyboardModifiers FPressModifiers;
+    bool FHasPointer = false;
+    QPoint FPointer;
 };

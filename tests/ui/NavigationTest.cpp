@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -301,6 +303,69 @@ private slots:
                 QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
                 QVERIFY(BarsShowTheOrigin());
             }
+    }
+
+    // The status bar names the cell under a pointer that stays while the view
+    // moves under it, at once after each command that moves the view.
+    void statusBarFollowsTheViewMovingUnderThePointer() {
+        const QString file = QDir(QDir::tempPath()).filePath("quorvan-pointer-cell.rle");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("#CXRLE Pos=500,300\nx = 3, y = 1\n3o!\n");
+        }
+        const QPoint pointer(150, 90);
+        const auto coordText = [this] {
+            return QString::fromStdString(StatusTexts(
+                CellAt(QPoint(150, 90)).first, CellAt(QPoint(150, 90)).second, 0, 0, 0)[spCoord]);
+        };
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"keypad plus",
+             [this] { QTest::keyClick(Form->PaintBoxField, Qt::Key_Plus, Qt::KeypadModifier); }},
+            {"Go To Cell",
+             [this] {
+                 OnModal([](QDialog& dialog) {
+                     auto& goTo = static_cast<TGoToCellDlg&>(dialog);
+                     goTo.EditX->setValue(-7000);
+                     goTo.EditY->setValue(3333);
+                     dialog.accept();
+                 });
+                 Form->ViewGoToCell->trigger();
+             }},
+            {"Backspace", [this] { QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace); }},
+            {"Open", [this, &file] { Form->OpenPatternFileNamed(file); }},
+            {"Fit", [this] { QTest::keyClick(Form->PaintBoxField, Qt::Key_F); }},
+            {"keypad minus",
+             [this] { QTest::keyClick(Form->PaintBoxField, Qt::Key_Minus, Qt::KeypadModifier); }},
+            {"Clear", [this] { Form->FileNew->trigger(); }},
+        };
+        for (const auto& [name, command] : commands) {
+            // A dialog closing on the offscreen platform leaves no window active.
+            Form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+            Form->PaintBoxField->setFocus();
+            Form->SetView(1, 40, 40);
+            QTest::mouseMove(Window(), InWindow(pointer));
+            QTRY_COMPARE(TCell(Form->FCursorX, Form->FCursorY), CellAt(pointer));
+            const TCell before = CellAt(pointer);
+            command();
+            QVERIFY2(CellAt(pointer) != before, name); // the view did move
+            QTRY_COMPARE(TCell(Form->FCursorX, Form->FCursorY), CellAt(pointer));
+            QCOMPARE(Form->PanelInfoCoord->text(), coordText());
+        }
+        QFile::remove(file);
+    }
+
+    // The fish count after a drag counts the drag's last segment at once.
+    void fishCountFollowsTheStrokeAtOnce() {
+        Form->SetZoom(4);
+        QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(QPoint(40, 40)));
+        QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       1"));
+        QTest::mouseMove(Window(), InWindow(QPoint(40 + 4 * 9, 40)));
+        QCOMPARE(Form->FField->CountFishes(), 10);
+        QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(QPoint(40 + 4 * 9, 40)));
+        QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
     }
 
     void statusBarNamesTheSquaresFirstCellZoomedOut() {
