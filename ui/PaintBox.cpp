@@ -90,7 +90,7 @@ void TPaintBox::enterEvent(QEnterEvent* Event) {
     FHasPointer = true;
     FPointer = PixelAt(*Event);
     if (OnMouseMove)
-        RunGuarded([&] { OnMouseMove(FPointer.x(), FPointer.y()); });
+        RunGuarded("Edit", [&] { OnMouseMove(FPointer.x(), FPointer.y()); });
 }
 
 // A dialog opening over the box takes the pointer from it without moving it
