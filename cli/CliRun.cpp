@@ -149,6 +149,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
             << std::numeric_limits<int64_t>::max() << "\n";
         return ceUsageError;
     }
+    run.SetFieldBudget(MemoryBudget(Options));
     TInfiniteLifeField::TStepOptions step;
     step.Threads = Options.Threads;
     run.SetStepOptions(step);
@@ -177,7 +178,9 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         progress.Interrupt();
         const auto* limit = dynamic_cast<const TLimitError*>(&error);
         if (limit != nullptr)
-            Err << "quorvan-cli: " << LimitReachedText(start + done, *limit) << "\n";
+            Err << "quorvan-cli: " << LimitReachedText(start + done, *limit)
+                << (limit->Kind() == lkBoardEdge ? "; --algo hash or auto runs on past it" : "")
+                << "\n";
         else
             Err << "quorvan-cli: the run stopped at generation " << start + done << ": "
                 << error.what() << "\n";

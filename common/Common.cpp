@@ -5,7 +5,18 @@
 #include <new>
 
 std::string LimitReachedText(int64_t Generation, const TLimitError& Error) {
-    return "the run stopped at generation " + std::to_string(Generation) +
+    const std::string generation = std::to_string(Generation);
+    switch (Error.Kind()) {
+    case lkBoardEdge:
+        return "the run reached the edge of the board at generation " + generation + ": " +
+               Error.Limit();
+    case lkMemory:
+        return "the run ran out of memory at generation " + generation + ": " + Error.Limit();
+    case lkLines:
+    case lkBlocks:
+        break;
+    }
+    return "the run stopped at generation " + generation +
            ", where the pattern reached a limit of the field: " + Error.Limit();
 }
 

@@ -19,12 +19,15 @@ public:
 
 // Which of the field's fixed limits a write or a generation step reached.
 enum TLimitKind : uint8_t {
-    lkLines,  // block rows (lines) in the field
-    lkBlocks, // blocks in one block row
+    lkLines,     // block rows (lines) in the field
+    lkBlocks,    // blocks in one block row
+    lkBoardEdge, // the next generation would have cells beyond the 32-bit board
+    lkMemory,    // the run's memory budget
 };
 
 // A field reached one of its limits: the pattern has grown too large for the
-// field, which is no fault of a file. Callers that say so in their own words
+// field, or a run would carry it past the board's edge or its memory budget,
+// which is no fault of a file. Callers that say so in their own words
 // (at which generation, which limit) recognise it by this type; what() keeps
 // the field's own message, Limit() names the limit in plain words.
 class TLimitError : public TQuorvanError {
@@ -39,9 +42,10 @@ private:
     std::string FLimit;
 };
 
-// What the window and quorvan-cli say when a run reached a limit of the
-// field: "the run stopped at generation N, where the pattern reached a limit
-// of the field: at most ...".
+// What the window and quorvan-cli say when a run reached a limit at
+// generation N: "the run stopped at generation N, where the pattern reached a
+// limit of the field: at most ...", "the run reached the edge of the board at
+// generation N: ..." or "the run ran out of memory at generation N: ...".
 std::string LimitReachedText(int64_t Generation, const TLimitError& Error);
 
 // Grows, shrinks, allocates or releases the heap block P refers to.

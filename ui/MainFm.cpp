@@ -16,6 +16,7 @@
 #include "Program.h"
 #include "QtCanvas.h"
 #include "RulesDg.h"
+#include "RunLimits.h"
 #include "StatusText.h"
 #include "VParamDg.h"
 #include "Viewport.h"
@@ -82,6 +83,7 @@ void SetCaption(QLabel* Panel, const std::string& Text) {
 TMainForm::TMainForm()
     : OpenDialogField(fkOpen, QString::fromLatin1(OpenFilter)),
       SaveDialogField(fkSave, QString::fromLatin1(SaveFilter)) {
+    FRunBudget = DefaultMemoryBudget();
     setWindowTitle("Quorvan");
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -441,16 +443,20 @@ void TMainForm::ComputeBatch() {
         ComputeForAFrame();
         return;
     }
-    int32_t count = ViewOptions->ShowEvery;
     const int64_t left = GenerationsLeft();
-    if (left <= count) {
-        count = static_cast<int32_t>(left);
+    const auto count = static_cast<int16_t>(std::min<int64_t>(ViewOptions->ShowEvery, left));
+    for (int16_t done = 0; done < count;)
+        done = static_cast<int16_t>(done + BlockPass(static_cast<int16_t>(count - done)));
+    if (count == left)
         FStopRequest = 1;
-    }
-    FNextField->CalcGenerations(*FField, static_cast<int16_t>(count));
-    FGeneration += count;
-    std::swap(FField, FNextField);
     FComputeNext = 0;
+}
+
+int16_t TMainForm::BlockPass(int16_t Count) {
+    const int16_t done = GuardedPass(*FNextField, *FField, Count, FRunBudget);
+    FGeneration += done;
+    std::swap(FField, FNextField);
+    return done;
 }
 
 // Drawing more often than the screen refreshes would only slow the run: the
@@ -470,14 +476,9 @@ void TMainForm::ComputeForAFrame() {
     FFastExponent = 0;
     const int64_t before = FGeneration;
     do {
-        int16_t count = PassGenerations;
-        if (const int64_t left = GenerationsLeft(); left <= count) {
-            count = static_cast<int16_t>(left);
+        const int64_t left = GenerationsLeft();
+        if (BlockPass(static_cast<int16_t>(std::min<int64_t>(PassGenerations, left))) == left)
             FStopRequest = 1;
-        }
-        FNextField->CalcGenerations(*FField, count);
-        FGeneration += count;
-        std::swap(FField, FNextField);
     } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame);
     FFastBlockGenerations = FGeneration - before;
     if (++FFastFrames % TrialFrames == 0)

@@ -54,6 +54,8 @@ public:
     int64_t FFastBlockGenerations = 0;
     // 64 bits: long runs and jumps ahead pass 2^31 generations.
     int64_t FGeneration = 0;
+    // Bytes the run's two fields may hold; opening a file has the same budget.
+    int64_t FRunBudget = 0;
     int32_t FCalcTime = 0;
     int32_t FRunStart = 0;
     int32_t FLastShow = 0;
@@ -306,6 +308,9 @@ private:
     int64_t GenerationsLeft() const;
     void CheckGenerationsLeft() const;
     void ComputeBatch();
+    // One block pass of at most Count generations inside the run's limits
+    // (GuardedPass): fewer near the board's edge. Returns how many it did.
+    int16_t BlockPass(int16_t Count);
     // "As fast as possible": passes of 8 generations for about one screen refresh.
     void ComputeForAFrame();
     // A frame of "As fast as possible" by one HashLife step (MainFmJump.cpp);

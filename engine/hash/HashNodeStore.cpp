@@ -160,9 +160,11 @@ void THashNodeStore::MakeRoom() {
     Collect(true);
     if (FInUse > FCapacity * 3 / 4)
         Collect(false);
-    if (FInUse > FCapacity - FCapacity / 32)
-        throw TQuorvanError("HashLife needs more memory than its budget of " + SizeText(FBudget) +
-                            " for this pattern");
+    if (FInUse > FCapacity - FCapacity / 32) {
+        const std::string limit = "HashLife needs more memory than its budget of " +
+                                  SizeText(FBudget) + " for this pattern";
+        throw TLimitError(lkMemory, limit, limit);
+    }
 }
 
 void THashNodeStore::Collect(bool KeepResults) {

@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "HashLifeConvert.h"
+#include "RunLimits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -104,9 +105,8 @@ double TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
     bool first = true;
     while (FDone < Until) {
         const auto count = static_cast<int16_t>(std::min<int64_t>(FPerPass, Until - FDone));
-        FSpare->CalcGenerations(*FField, count);
+        FDone += GuardedPass(*FSpare, *FField, count, FFieldBudget);
         std::swap(FField, FSpare);
-        FDone += count;
         Report();
         if (SliceSeconds <= 0)
             continue;
@@ -153,7 +153,15 @@ void TEngineRun::RunAuto(int64_t Until) {
         return;
     double slice = FirstSliceSeconds;
     while (FDone < Until) {
-        const double speed = RunBlock(Until, slice);
+        double speed = 0;
+        try {
+            speed = RunBlock(Until, slice);
+        } catch (const TLimitError&) {
+            // The block field can go no further (its board's edge, its
+            // limits, the memory budget); HashLife's universe has none of them.
+            RunHash(Until);
+            return;
+        }
         // Not worth a trial when the block engine ends within the next slice.
         if (FDone >= Until || speed <= 0 || static_cast<double>(Until - FDone) / speed < slice)
             continue;

@@ -25,7 +25,8 @@
 // that settles is taken over by HashLife within a round. A trial is not
 // made when converting the field (timed at the last trial, per block) would
 // take more than the time it may lose. A pattern that has left the
-// block field's board stays with HashLife.
+// block field's board stays with HashLife, and so does one the block field
+// can take no further: at its board's edge or its memory budget.
 #pragma once
 
 #include "HashLifeUniverse.h"
@@ -55,11 +56,18 @@ public:
     THashLifeUniverse& Universe() { return FUniverse; }
     void LoadedIntoUniverse() { FInUniverse = true; }
 
+    // The bytes the block run's two generations may hold (see GuardedPass);
+    // without a budget set, as many as the machine gives.
+    void SetFieldBudget(int64_t Bytes) { FFieldBudget = Bytes; }
+
     // How the block passes compute (see TInfiniteLifeField::TStepOptions).
     void SetStepOptions(const TInfiniteLifeField::TStepOptions& Options);
 
     // Advances Generations generations; Progress, when set, is told the
-    // generations done so far now and then.
+    // generations done so far now and then. With the block engine alone, a
+    // TLimitError stops the run at the generation Progress was told last,
+    // which the field then holds: the next pass would have crossed the
+    // board's edge, or did not fit the budget or the field's limits.
     void Run(int64_t Generations, const std::function<void(int64_t Done)>& Progress = nullptr);
 
     // Whether the pattern now lives in the universe rather than the field.
@@ -90,6 +98,7 @@ private:
     std::unique_ptr<TInfiniteLifeField> FField;
     std::unique_ptr<TInfiniteLifeField> FSpare;
     THashLifeUniverse FUniverse;
+    int64_t FFieldBudget = INT64_MAX;
     bool FInUniverse = false;
     int64_t FDone = 0; // generations of the current Run so far
     int64_t FHashGenerations = 0;

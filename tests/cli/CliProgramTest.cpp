@@ -210,4 +210,47 @@ TEST_F(CliProgram, ARunAtTheFieldsLimitSaysWhereItStopped) {
         << run.Err;
 }
 
+// A glider on the board's bottom right corner, heading past it.
+TEST_F(CliProgram, TheBoardsEdgeStopsABlockRunWhereAutoGoesOn) {
+    const std::string corner = FFolder.Write(
+        "corner.lif", "#Life 1.06\n2147483646 2147483645\n2147483647 2147483646\n"
+                      "2147483645 2147483647\n2147483646 2147483647\n2147483647 2147483647\n");
+    const std::string centre = FFolder.Write("centre.lif", "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n");
+    const TProgramRun block = Run("-g 100 --algo block " + corner);
+    EXPECT_EQ(block.Exit, 3);
+    EXPECT_EQ(block.Out, "");
+    EXPECT_EQ(block.Err, "quorvan-cli: the run reached the edge of the board at generation 0: the "
+                         "block field's board ends at the coordinates -2147483648 and 2147483647; "
+                         "--algo hash or auto runs on past it\n");
+    // 25 cells on in both directions, from 2147483645 and from 0.
+    const TProgramRun automatic = Run("-g 100 " + corner);
+    EXPECT_EQ(automatic.Exit, 0) << automatic.Err;
+    EXPECT_NE(automatic.Out.find("population    5\nbounding box  x 2147483670..2147483672, y "
+                                 "2147483670..2147483672 (3 x 3)\n"),
+              std::string::npos)
+        << automatic.Out;
+    const TProgramRun atCentre = Run("-g 100 " + centre);
+    EXPECT_NE(atCentre.Out.find("population    5\nbounding box  x 25..27, y 25..27 (3 x 3)\n"),
+              std::string::npos)
+        << atCentre.Out;
+}
+
+// 300 still blocks load within a budget of 1 MB, but a run holds two
+// generations of them.
+TEST_F(CliProgram, ABlockRunStopsAtTheMemoryBudget) {
+    std::string row;
+    for (int block = 0; block < 300; ++block)
+        row += "2o126b";
+    const std::string path =
+        FFolder.Write("blocks.rle", "#R 0 0\nx = 38400, y = 2\n" + row + "$" + row + "!\n");
+    const TProgramRun block = Run("-g 10 --algo block --memory 1 " + path);
+    EXPECT_EQ(block.Exit, 3);
+    EXPECT_EQ(block.Err, "quorvan-cli: the run ran out of memory at generation 0: the field's two "
+                         "generations need more than the memory budget of 1 MB\n");
+    const TProgramRun automatic = Run("-g 10 --memory 1 " + path);
+    EXPECT_EQ(automatic.Exit, 0) << automatic.Err;
+    EXPECT_NE(automatic.Out.find("population    1200\n"), std::string::npos) << automatic.Out;
+    EXPECT_EQ(Run("-q -g 10 --algo block --memory 2 " + path).Exit, 0);
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 #include "EngineRun.h"
 #include "FieldTestSupport.h"
 #include "HashLifeConvert.h"
+#include "UniverseCells.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +109,114 @@ TEST_F(EngineRun, TheFieldTakesOnOnlyWhatItsBlocksCanHold) {
         EXPECT_EQ(universe.SquareCount(7), static_cast<uint64_t>(test.Blocks));
         EXPECT_EQ(FieldCanTakeOn(universe), test.Fits);
     }
+}
+
+// A glider a few cells from a corner of the board, heading into it.
+TCellSet GliderIntoCorner(bool Right, bool Down) {
+    const TCellSet glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    TCellSet cells;
+    for (const TCell& cell : glider)
+        cells.insert({Right ? BoardMax - 20 + cell.X : BoardMin + 20 - cell.X,
+                      Down ? BoardMax - 20 + cell.Y : BoardMin + 20 - cell.Y});
+    return cells;
+}
+
+bool AllOnBoard(const TCellSet& Cells) {
+    return std::all_of(Cells.begin(), Cells.end(), OnBoard);
+}
+
+// The block engine alone stops at the last generation whose successor lies
+// on the board, and keeps it; the plane says which that is.
+TEST_F(EngineRun, TheBlockEngineStopsBeforeAPatternLeavesTheBoard) {
+    struct TCase {
+        const char* Name;
+        TCellSet Cells;
+        int16_t PerPass;
+    };
+    const TCase cases[] = {
+        {"glider into the bottom right corner", GliderIntoCorner(true, true), 8},
+        {"glider into the top left corner", GliderIntoCorner(false, false), 3},
+        {"glider into the top right corner", GliderIntoCorner(true, false), 1},
+        {"soup at the left edge", RandomSoup(26, BoardMin + 4, -20, 40, 40, 0.4), 8},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TCellSet plane = test.Cells;
+        int64_t whole = 0;
+        for (TCellSet next = PlaneStep(plane); AllOnBoard(next); next = PlaneStep(plane)) {
+            plane = next;
+            ++whole;
+        }
+        TEngineRun run(laBlock, test.PerPass);
+        FillField(run.Field(), test.Cells);
+        int64_t lastDone = -1;
+        try {
+            run.Run(whole + 100, [&](int64_t Done) { lastDone = Done; });
+            ADD_FAILURE() << "the run went past the edge";
+        } catch (const TLimitError& error) {
+            EXPECT_EQ(error.Kind(), lkBoardEdge);
+        }
+        EXPECT_EQ(lastDone, whole);
+        EXPECT_TRUE(SameCells(FieldCells(run.Field()), plane));
+    }
+}
+
+// Auto carries on past the edge with HashLife: the pattern ends as it does
+// at the centre.
+TEST_F(EngineRun, AutoRunsAPatternPastTheEdgeAsAtTheCentre) {
+    struct TCase {
+        const char* Name;
+        TCellSet Cells;
+        int64_t Generations;
+        int64_t DX; // from the centred pattern
+        int64_t DY;
+    };
+    const TCellSet soup = RandomSoup(27, -40, -40, 80, 80, 0.45);
+    const TCellSet large = RandomSoup(28, -100, -100, 200, 200, 0.45);
+    const TCase cases[] = {
+        {"glider", GliderIntoCorner(true, true), 100, BoardMax - 20, BoardMax - 20},
+        {"soup at the right edge", Shifted(soup, BoardMax - 39, 0), 600, BoardMax - 39, 0},
+        {"large soup at the bottom edge", Shifted(large, 0, BoardMax - 99), 60, 0, BoardMax - 99},
+        {"soup at the top left corner", Shifted(soup, BoardMin + 40, BoardMin + 40), 600,
+         BoardMin + 40, BoardMin + 40},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const TCellSet centred = Shifted(test.Cells, -test.DX, -test.DY);
+        const TCellSet expected =
+            Shifted(RunWith(laBlock, centred, test.Generations, 8), test.DX, test.DY);
+        TEngineRun run(laAuto, 8);
+        FillField(run.Field(), test.Cells);
+        run.Run(test.Generations);
+        EXPECT_TRUE(SameCells(UniverseCells(run.ResultUniverse()), expected));
+    }
+}
+
+// A block run that outgrows its budget stops at the last generation within
+// it; auto moves to HashLife instead.
+TEST_F(EngineRun, ABlockRunKeepsItsMemoryBudget) {
+    const TCellSet rPentomino = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}};
+    constexpr int64_t Budget = 32 << 10;
+    TEngineRun run(laBlock, 8);
+    run.SetFieldBudget(Budget);
+    FillField(run.Field(), rPentomino);
+    int64_t lastDone = -1;
+    try {
+        run.Run(1200, [&](int64_t Done) { lastDone = Done; });
+        ADD_FAILURE() << "the run kept to the budget";
+    } catch (const TLimitError& error) {
+        EXPECT_EQ(error.Kind(), lkMemory);
+    }
+    EXPECT_GT(lastDone, 0);
+    EXPECT_LE(run.Field().MemoryBytes(), Budget);
+    EXPECT_TRUE(SameCells(FieldCells(run.Field()), ReferenceSteps(rPentomino, lastDone)));
+
+    TEngineRun automatic(laAuto, 8);
+    automatic.SetFieldBudget(Budget);
+    FillField(automatic.Field(), rPentomino);
+    automatic.Run(1200);
+    EXPECT_TRUE(
+        SameCells(FieldCells(automatic.ResultField()), RunWith(laBlock, rPentomino, 1200, 8)));
 }
 
 } // namespace

@@ -32,8 +32,12 @@ using TCellSet = std::unordered_set<TCell, TCellHash>;
 inline constexpr int64_t BoardMin = -2147483648ll;
 inline constexpr int64_t BoardMax = 2147483647ll;
 
-// One generation by the rule, cell by cell; cells beyond the 32-bit board are dropped.
-inline TCellSet ReferenceStep(const TCellSet& Cells) {
+inline bool OnBoard(const TCell& Cell) {
+    return Cell.X >= BoardMin && Cell.X <= BoardMax && Cell.Y >= BoardMin && Cell.Y <= BoardMax;
+}
+
+// One generation by the rule, cell by cell, on a plane without an edge.
+inline TCellSet PlaneStep(const TCellSet& Cells) {
     std::unordered_map<TCell, int, TCellHash> counts;
     counts.reserve(Cells.size() * 9);
     for (const TCell& cell : Cells)
@@ -42,12 +46,16 @@ inline TCellSet ReferenceStep(const TCellSet& Cells) {
                 if (dx != 0 || dy != 0)
                     ++counts[TCell{cell.X + dx, cell.Y + dy}];
     TCellSet next;
-    for (const auto& [cell, neighbours] : counts) {
-        const bool onBoard =
-            cell.X >= BoardMin && cell.X <= BoardMax && cell.Y >= BoardMin && cell.Y <= BoardMax;
-        if (onBoard && (neighbours == 3 || (neighbours == 2 && Cells.count(cell) != 0)))
+    for (const auto& [cell, neighbours] : counts)
+        if (neighbours == 3 || (neighbours == 2 && Cells.count(cell) != 0))
             next.insert(cell);
-    }
+    return next;
+}
+
+// One generation as the block field computes it: cells beyond the 32-bit board are dropped.
+inline TCellSet ReferenceStep(const TCellSet& Cells) {
+    TCellSet next = PlaneStep(Cells);
+    std::erase_if(next, [](const TCell& Cell) { return !OnBoard(Cell); });
     return next;
 }
 

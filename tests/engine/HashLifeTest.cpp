@@ -3,6 +3,7 @@
 #include "FieldTestSupport.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
+#include "UniverseCells.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,6 @@ protected:
         TInfiniteLifeField field;
         FillField(field, Cells);
         FieldToUniverse(field, Universe);
-    }
-
-    static TCellSet UniverseCells(const THashLifeUniverse& Universe) {
-        TCellSet cells;
-        Universe.VisitLeaves([&](int64_t X, int64_t Y, uint64_t Bits) {
-            for (int bit = 0; bit < 64; ++bit)
-                if (Bits >> (63 - bit) & 1)
-                    cells.insert(TCell{X + bit % 8, Y + bit / 8});
-        });
-        return cells;
     }
 
     static TCellSet HashRun(const TCellSet& Cells, int64_t Generations,
