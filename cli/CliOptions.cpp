@@ -310,7 +310,8 @@ std::string CliHelpText() {
            "                        .gz after it compressed; \"-\": standard output, RLE)\n"
            "      --format F        the output's format where its name does not tell:\n"
            "                        rle, cells, txt or mc\n"
-           "      --memory MB       refuse patterns whose blocks need more memory, and let\n"
+           "      --memory MB       refuse patterns whose blocks need more memory, stop a\n"
+           "                        block run whose two generations need more, and let\n"
            "                        HashLife use as much (default: a quarter of the\n"
            "                        machine's memory, for HashLife at most 4 GB)\n"
            "  -q, --quiet           print only errors\n"
@@ -323,8 +324,9 @@ std::string CliHelpText() {
            "standard error; so does the report when the pattern goes to standard output.\n"
            "\n"
            "Exit status: 0 success, 1 a pattern file that cannot be read or written, 2 a usage\n"
-           "error, 3 the run reached a limit of the field or ran out of memory (the message\n"
-           "names the generation and the limit).\n";
+           "error, 3 the run reached a limit of the field, the edge of the block field's\n"
+           "32-bit board (with --algo block; auto goes on with HashLife) or the memory\n"
+           "budget (the message names the generation and the limit).\n";
 }
 
 // The runner links no Qt, so it names none.
