@@ -34,8 +34,9 @@ TCellRect TurnRect(const TCellRect& Rect, TGridTurn Turn) {
             static_cast<int32_t>(bottom)};
 }
 
-void TFieldEditing::BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation) {
-    FHistory.BeginStep(Field, Generation, ukEdit);
+void TFieldEditing::BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation,
+                                  const std::string& Name) {
+    FHistory.BeginStep(Field, Generation, ukEdit, Name);
 }
 
 // Anything but a run changes the pattern a next run series starts from.
@@ -44,9 +45,10 @@ void TFieldEditing::EndEditStep(const TInfiniteLifeField& Field, int64_t Generat
     FStartCurrent = false;
 }
 
-void TFieldEditing::BeginStroke(const TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::BeginStroke(const TInfiniteLifeField& Field, int64_t Generation,
+                                const std::string& Name) {
     if (!FHistory.Recording())
-        BeginEditStep(Field, Generation);
+        BeginEditStep(Field, Generation, Name);
 }
 
 void TFieldEditing::TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y) {
@@ -69,7 +71,7 @@ void TFieldEditing::BeginRun(const TInfiniteLifeField& Field, int64_t Generation
         FHasStart = true;
         FStartCurrent = true;
     }
-    FHistory.BeginStep(Field, Generation, ukRun);
+    FHistory.BeginStep(Field, Generation, ukRun, "Run");
     FHistory.TouchAll(Field);
 }
 
@@ -79,10 +81,11 @@ void TFieldEditing::EndRun(const TInfiniteLifeField& Field, int64_t Generation) 
 }
 
 void TFieldEditing::WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation,
+                                   const std::string& Name,
                                    const std::function<int64_t()>& Change) {
     EndStroke(Field, Generation);
     EndRun(Field, Generation);
-    BeginEditStep(Field, Generation);
+    BeginEditStep(Field, Generation, Name);
     FHistory.TouchAll(Field);
     int64_t after = Generation;
     try {
@@ -93,6 +96,12 @@ void TFieldEditing::WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation
         throw;
     }
     EndEditStep(Field, after);
+}
+
+std::string TFieldEditing::UndoName() const {
+    if (FHistory.Recording() && FHistory.RecordingKind() == ukRun)
+        return "Run";
+    return FHistory.UndoName();
 }
 
 std::optional<int64_t> TFieldEditing::Undo(TInfiniteLifeField& Field) {
@@ -110,7 +119,7 @@ std::optional<int64_t> TFieldEditing::Redo(TInfiniteLifeField& Field) {
 std::optional<int64_t> TFieldEditing::Reset(TInfiniteLifeField& Field, int64_t Generation) {
     if (!FHasStart)
         return std::nullopt;
-    WholeFieldStep(Field, Generation, [&] {
+    WholeFieldStep(Field, Generation, "Reset", [&] {
         FStart.Restore(Field);
         return FStartGeneration;
     });
@@ -133,14 +142,19 @@ std::string TFieldEditing::CopySelection(const TInfiniteLifeField& Field) const 
 
 std::string TFieldEditing::CutSelection(TInfiniteLifeField& Field, int64_t Generation) {
     std::string text = CopySelection(Field);
-    ClearSelection(Field, Generation);
+    ClearInsideStep(Field, Generation, "Cut");
     return text;
 }
 
 void TFieldEditing::ClearSelection(TInfiniteLifeField& Field, int64_t Generation) {
+    ClearInsideStep(Field, Generation, "Clear");
+}
+
+void TFieldEditing::ClearInsideStep(TInfiniteLifeField& Field, int64_t Generation,
+                                    const std::string& Name) {
     if (!FSelection)
         return;
-    BeginStroke(Field, Generation);
+    BeginStroke(Field, Generation, Name);
     FHistory.TouchRect(Field, *FSelection);
     ClearInside(Field, *FSelection);
     EndStroke(Field, Generation);
@@ -149,7 +163,7 @@ void TFieldEditing::ClearSelection(TInfiniteLifeField& Field, int64_t Generation
 void TFieldEditing::ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Generation) {
     if (!FSelection)
         return;
-    BeginStroke(Field, Generation);
+    BeginStroke(Field, Generation, "Clear Outside");
     FHistory.TouchAll(Field);
     ClearOutside(Field, *FSelection);
     EndStroke(Field, Generation);
@@ -164,7 +178,8 @@ void TFieldEditing::Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTur
         return;
     const TCellRect turned = TurnRect(*FSelection, Turn);
     const TCellGrid grid = TurnGrid(ReadGrid(Field, *FSelection), Turn);
-    BeginStroke(Field, Generation);
+    const bool flip = Turn == gtFlipHorizontally || Turn == gtFlipVertically;
+    BeginStroke(Field, Generation, flip ? "Flip" : "Rotate");
     FHistory.TouchRect(Field, *FSelection);
     FHistory.TouchRect(Field, turned);
     ClearInside(Field, *FSelection);
@@ -186,7 +201,7 @@ void TFieldEditing::PlacePaste(TInfiniteLifeField& Field, int64_t Generation, in
                                int32_t Y) {
     if (!FPasting)
         return;
-    BeginStroke(Field, Generation);
+    BeginStroke(Field, Generation, "Paste");
     FHistory.TouchRect(Field, GridRect(FFloating, X, Y));
     WriteGrid(Field, FFloating, X, Y, PasteMode);
     EndStroke(Field, Generation);

@@ -29,21 +29,27 @@ public:
     explicit TFieldEditing(int64_t UndoBudget = DefaultUndoBudget) : FHistory(UndoBudget) {}
 
     // A pen stroke: Begin at the button press, Touch each cell before it is
-    // set, End at the release. During a run the stroke is part of the run's step.
-    void BeginStroke(const TInfiniteLifeField& Field, int64_t Generation);
+    // set, End at the release. During a run the stroke is part of the run's
+    // step. Name is the step's ("Drawing"), for the Undo item to say.
+    void BeginStroke(const TInfiniteLifeField& Field, int64_t Generation, const std::string& Name);
     void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
     void EndStroke(const TInfiniteLifeField& Field, int64_t Generation);
     // A run or a single step: from its start to its stop. A run series
     // begun after an edit, load or clear first keeps the starting pattern.
     void BeginRun(const TInfiniteLifeField& Field, int64_t Generation);
     void EndRun(const TInfiniteLifeField& Field, int64_t Generation);
-    // One step around Change, which may change any cell and returns the new
-    // generation counter (Clear, Open); the step is kept also when Change throws.
-    void WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation,
+    // One step named Name around Change, which may change any cell and
+    // returns the new generation counter (Clear, Open); the step is kept also
+    // when Change throws.
+    void WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation, const std::string& Name,
                         const std::function<int64_t()>& Change);
 
     bool CanUndo() const { return FHistory.CanUndo(); }
     bool CanRedo() const { return FHistory.CanRedo(); }
+    // What Undo and Redo would take back or do again: a step's name, "Run"
+    // during a run (an Undo then ends it first), empty when there is none.
+    std::string UndoName() const;
+    std::string RedoName() const { return FHistory.RedoName(); }
     // The generation counter to show afterwards; nothing when there was nothing to do.
     std::optional<int64_t> Undo(TInfiniteLifeField& Field);
     std::optional<int64_t> Redo(TInfiniteLifeField& Field);
@@ -81,7 +87,9 @@ public:
 
 private:
     void EndEditStep(const TInfiniteLifeField& Field, int64_t Generation);
-    void BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation);
+    void BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation,
+                       const std::string& Name);
+    void ClearInsideStep(TInfiniteLifeField& Field, int64_t Generation, const std::string& Name);
 
     TUndoHistory FHistory;
     // The pattern the current run series began from; retaken when a run

@@ -21,9 +21,11 @@ int64_t BytesOf(const TBlockBits& Bits) {
 
 } // namespace
 
-void TUndoHistory::BeginStep(const TInfiniteLifeField&, int64_t Generation, TUndoKind Kind) {
+void TUndoHistory::BeginStep(const TInfiniteLifeField&, int64_t Generation, TUndoKind Kind,
+                             const std::string& Name) {
     FRecording = true;
     FKind = Kind;
+    FName = Name;
     FGenerationBefore = Generation;
     FEverything = false;
     FRects.clear();
@@ -107,7 +109,7 @@ TUndoHistory::Changes(const TInfiniteLifeField& Field) const {
 void TUndoHistory::EndStep(const TInfiniteLifeField& Field, int64_t Generation) {
     if (!FRecording)
         return;
-    TStep step{FKind, FGenerationBefore, Generation, Changes(Field), 0};
+    TStep step{FKind, FName, FGenerationBefore, Generation, Changes(Field), 0};
     FRecording = false;
     FBefore.clear();
     FRects.clear();
@@ -118,8 +120,17 @@ void TUndoHistory::EndStep(const TInfiniteLifeField& Field, int64_t Generation) 
     for (const TBlockChange& change : step.Changes)
         step.Bytes += BytesOf(change.Before) + BytesOf(change.After);
     const bool run = step.Kind == ukRun;
+    FUnkept = step.Bytes > FBudget ? step.Name : std::string();
     Push(std::move(step));
     FRunSeriesOpen = run && FDone > 0;
+}
+
+std::string TUndoHistory::UndoName() const {
+    return CanUndo() ? FSteps[FDone - 1].Name : std::string();
+}
+
+std::string TUndoHistory::RedoName() const {
+    return CanRedo() ? FSteps[FDone].Name : std::string();
 }
 
 void TUndoHistory::Push(TStep&& Step) {
@@ -167,6 +178,7 @@ void TUndoHistory::Clear() {
     FDone = 0;
     FBytes = 0;
     FRunSeriesOpen = false;
+    FUnkept.clear();
     FRecording = false;
     FBefore.clear();
     FRects.clear();

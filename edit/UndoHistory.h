@@ -17,7 +17,12 @@
 //
 // Budget: the steps together keep at most the budget's bytes; the oldest
 // steps are dropped beyond it, and a step larger than the whole budget
-// leaves the history empty (undoing beyond it would mix states).
+// leaves the history empty (undoing beyond it would mix states); the
+// history then names that step as the one it could not keep, until it keeps
+// another.
+//
+// Names: each step carries the name of what made it ("Paste", "Run"), for
+// the Undo and Redo items to say what they would undo.
 // Standard library only.
 #pragma once
 
@@ -27,6 +32,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 enum TUndoKind : uint8_t { ukEdit, ukRun };
@@ -50,7 +56,8 @@ class TUndoHistory {
 public:
     explicit TUndoHistory(int64_t BudgetBytes = DefaultUndoBudget) : FBudget(BudgetBytes) {}
 
-    void BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind);
+    void BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind,
+                   const std::string& Name);
     void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
     void TouchRect(const TInfiniteLifeField& Field, const TCellRect& Rect);
     void TouchAll(const TInfiniteLifeField& Field);
@@ -60,6 +67,12 @@ public:
 
     bool CanUndo() const { return !FRecording && FDone > 0; }
     bool CanRedo() const { return !FRecording && FDone < FSteps.size(); }
+    // The names of the steps Undo and Redo would take; empty when there is none.
+    std::string UndoName() const;
+    std::string RedoName() const;
+    // The name of the newest step, when it was too large to keep; else empty.
+    const std::string& Unkept() const { return FUnkept; }
+    int64_t BudgetBytes() const { return FBudget; }
     // Puts the field back as it was before the last done step (after the
     // next undone one); returns the generation counter of that moment, or
     // nothing (and changes nothing) when there is no such step.
@@ -78,6 +91,7 @@ private:
     };
     struct TStep {
         TUndoKind Kind;
+        std::string Name;
         int64_t GenerationBefore;
         int64_t GenerationAfter;
         std::vector<TBlockChange> Changes;
@@ -96,10 +110,12 @@ private:
     int64_t FBytes = 0;
     // The newest done step is a run with nothing after it.
     bool FRunSeriesOpen = false;
+    std::string FUnkept;
 
     // The step being recorded.
     bool FRecording = false;
     TUndoKind FKind = ukEdit;
+    std::string FName;
     int64_t FGenerationBefore = 0;
     bool FEverything = false;
     std::vector<TBlockRect> FRects;

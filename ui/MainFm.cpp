@@ -257,7 +257,7 @@ void TMainForm::ResetRunState() {
 }
 
 void TMainForm::NewField() {
-    FEditing.WholeFieldStep(*FField, FGeneration, [this] {
+    FEditing.WholeFieldStep(*FField, FGeneration, "Clear Field", [this] {
         ResetRunState();
         FField->ClearField();
         return int64_t{0};
@@ -306,7 +306,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     const TLoadedPattern pattern = ReadPatternFile(FileName.toStdString());
     // Out of memory while placing: EditStep still shows what the field holds.
     EditStep([&] {
-        FEditing.WholeFieldStep(*FField, FGeneration, [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
             ResetRunState();
             PlaceLoadedPattern(*FField, pattern);
             // The counter goes on from the generation the file was saved at.
@@ -767,7 +767,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
         return;
     }
     if (strokeBegins)
-        FEditing.BeginStroke(*FField, FGeneration);
+        FEditing.BeginStroke(*FField, FGeneration, value != 0 ? "Drawing" : "Erasing");
     FEditing.TouchCell(*FField, FCursorX, FCursorY);
     FField->SetCell(FCursorX, FCursorY, value);
     TQtCanvas& canvas = FieldCanvas();

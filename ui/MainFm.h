@@ -167,6 +167,9 @@ public:
     void SetPasteMode(TPasteMode Mode);
     // Enables the Edit menu's items for the state they act on.
     void UpdateEditMenu();
+    // Undo and Redo: their names, texts and enabled states.
+    void ShowUndoItems();
+    QString UnkeptStepText(const std::string& Step) const;
 
     // The desktop side (MainFmDesktop.cpp). KeepSettings reads the kept
     // settings into the window and has them written back when the window

@@ -217,8 +217,7 @@ void TMainForm::UpdateEditMenu() {
         return;
     const bool selected = FEditing.Selection().has_value();
     const bool turnable = selected || FEditing.Pasting();
-    EditUndo->setEnabled(FEditing.CanUndo() || FRunning != 0);
-    EditRedo->setEnabled(FEditing.CanRedo());
+    ShowUndoItems();
     EditReset->setEnabled(FEditing.CanReset());
     EditCut->setEnabled(selected);
     EditCopy->setEnabled(selected);
@@ -228,6 +227,31 @@ void TMainForm::UpdateEditMenu() {
     for (QAction* turn :
          {EditRotateClockwise, EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically})
         turn->setEnabled(turnable);
+}
+
+// Undo and Redo name what they would take back or do again; a newest step
+// too large to keep is named in the greyed Undo, so that its loss is seen
+// when it happens and not only when an Undo does nothing.
+void TMainForm::ShowUndoItems() {
+    const std::string undo = FRunning != 0 ? std::string("Run") : FEditing.UndoName();
+    const std::string& unkept = FEditing.History().Unkept();
+    QString undoText = "&Undo";
+    if (!undo.empty())
+        undoText += " " + QString::fromStdString(undo);
+    else if (!unkept.empty())
+        undoText = UnkeptStepText(unkept);
+    EditUndo->setText(undoText);
+    EditUndo->setEnabled(!undo.empty());
+    const std::string redo = FEditing.RedoName();
+    EditRedo->setText(redo.empty() ? QString("&Redo") : "&Redo " + QString::fromStdString(redo));
+    EditRedo->setEnabled(!redo.empty());
+    for (QAction* item : {EditUndo, EditRedo})
+        item->setToolTip(QString(item->text()).remove('&'));
+}
+
+QString TMainForm::UnkeptStepText(const std::string& Step) const {
+    return "Cannot undo: " + QString::fromStdString(Step) + " needs more than the " +
+           QString::number(FEditing.History().BudgetBytes() >> 20) + " MB undo keeps";
 }
 
 // Stops a run now: its time counts, and its undo step ends with it.
@@ -257,8 +281,17 @@ void TMainForm::EditStep(const std::function<void()>& Step) {
 }
 
 void TMainForm::UndoEdit() {
+    const bool running = FRunning != 0;
     FinishRun();
     FEditing.CancelPaste();
+    // The run that Undo ended was too large to keep: say so rather than do nothing.
+    const std::string& unkept = FEditing.History().Unkept();
+    if (running && !FEditing.CanUndo() && !unkept.empty()) {
+        UpdateEditMenu();
+        RepaintAll();
+        ShowMessageBox(UnkeptStepText(unkept) + "; the field stays as it is", "Undo", mbOk);
+        return;
+    }
     EditStep([this] {
         if (const auto generation = FEditing.Undo(*FField))
             FGeneration = static_cast<decltype(FGeneration)>(*generation);
@@ -308,13 +341,12 @@ void TMainForm::CopySelection() {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+// Copied first: a selection too large to copy is not cleared either.
 void TMainForm::CutSelection() {
-    // Copied first: a selection too large to copy is not cleared either.
-    const std::string text = FEditing.CopySelection(*FField);
-    if (text.empty())
-        return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-    ClearSelection();
+    std::string text;
+    EditStep([&] { text = FEditing.CutSelection(*FField, FGeneration); });
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TMainForm::ClearSelection() {
@@ -353,7 +385,7 @@ void TMainForm::OpenClipboard() {
     FEditing.CancelPaste();
     FEditing.SelectNone();
     EditStep([&] {
-        FEditing.WholeFieldStep(*FField, FGeneration, [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, "Open Clipboard", [&] {
             ResetRunState();
             LoadClipboardPattern(*FField, text);
             return int64_t{0};

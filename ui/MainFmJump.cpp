@@ -93,7 +93,7 @@ void TMainForm::GoToGeneration() {
                            JumpCaption, mbIconStop);
             return;
         }
-        FEditing.WholeFieldStep(*FField, FGeneration, [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
             UniverseToField(universe, *FField);
             FGeneration = target;
             return target;

@@ -42,7 +42,7 @@ TEST(FieldEditing, ResetReturnsToTheStartOfTheLastRunSeries) {
         generation += 3;
         editing.EndRun(*field, generation);
     }
-    editing.BeginStroke(*field, generation);
+    editing.BeginStroke(*field, generation, "Drawing");
     editing.TouchCell(*field, 100, 100);
     field->SetCell(100, 100, 1);
     editing.EndStroke(*field, generation);

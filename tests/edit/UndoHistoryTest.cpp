@@ -17,7 +17,7 @@ struct TRunFields {
     int64_t Generation = 0;
 
     void Run(TUndoHistory& History, int16_t Batches, int16_t Count) {
-        History.BeginStep(*Field, Generation, ukRun);
+        History.BeginStep(*Field, Generation, ukRun, "Run");
         History.TouchAll(*Field);
         for (int16_t batch = 0; batch < Batches; ++batch) {
             Next->CalcGenerations(*Field, Count);
@@ -31,7 +31,7 @@ struct TRunFields {
 // A stroke: the cells of a line set one by one, each touched first.
 void Stroke(TUndoHistory& History, TInfiniteLifeField& Field, int32_t X, int32_t Y, int32_t Length,
             uint8_t Value) {
-    History.BeginStep(Field, 0, ukEdit);
+    History.BeginStep(Field, 0, ukEdit, "Drawing");
     for (int32_t index = 0; index < Length; ++index) {
         History.TouchCell(Field, X + index, Y);
         Field.SetCell(X + index, Y, Value);
@@ -88,7 +88,7 @@ TEST_F(UndoHistory, ARectangleStepUndoesBlocksMadeInsideIt) {
         for (int32_t x = 0; x < 300; x += 2)
             grid.SetCell(x, y, true);
     TUndoHistory history;
-    history.BeginStep(field, 7, ukEdit);
+    history.BeginStep(field, 7, ukEdit, "Paste");
     const TCellRect rect = GridRect(grid, 50, 1000);
     history.TouchRect(field, rect);
     WriteGrid(field, grid, 50, 1000, pmCopy);
@@ -178,8 +178,40 @@ TEST_F(UndoHistory, DropsTheOldestStepsBeyondItsBudget) {
     // The two oldest strokes stay: their steps were dropped.
     EXPECT_EQ(field.CountFishes(), 4);
 
-    // A step larger than the whole budget cannot be kept, nor can any before it.
+    // A step larger than the whole budget cannot be kept, nor can any before
+    // it; the history names it until it keeps another.
+    EXPECT_EQ(history.Unkept(), "");
     Stroke(history, field, 0, 300, 4 * BlockSize, 1);
     EXPECT_EQ(history.StepCount(), 0u);
     EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(history.Unkept(), "Drawing");
+    Stroke(history, field, 0, 600, 2, 1);
+    EXPECT_EQ(history.Unkept(), "");
+    EXPECT_EQ(history.UndoName(), "Drawing");
+}
+
+// Undo and Redo name the steps they would take back and do again.
+TEST_F(UndoHistory, NamesTheStepsUndoAndRedoWouldTake) {
+    TInfiniteLifeField field;
+    TUndoHistory history;
+    EXPECT_EQ(history.UndoName(), "");
+    EXPECT_EQ(history.RedoName(), "");
+    const char* const names[] = {"Paste", "Rotate", "Clear"};
+    for (int32_t index = 0; index < 3; ++index) {
+        history.BeginStep(field, 0, ukEdit, names[index]);
+        history.TouchCell(field, index, 0);
+        field.SetCell(index, 0, 1);
+        history.EndStep(field, 0);
+    }
+    EXPECT_EQ(history.UndoName(), "Clear");
+    history.Undo(field);
+    history.Undo(field);
+    EXPECT_EQ(history.UndoName(), "Paste");
+    EXPECT_EQ(history.RedoName(), "Rotate");
+    history.Redo(field);
+    EXPECT_EQ(history.RedoName(), "Clear");
+    // While a step is recorded there is nothing to undo or redo yet.
+    history.BeginStep(field, 0, ukRun, "Run");
+    EXPECT_EQ(history.UndoName(), "");
+    EXPECT_EQ(history.RedoName(), "");
 }

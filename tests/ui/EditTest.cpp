@@ -11,10 +11,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -124,6 +124,88 @@ private slots:
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Form->FGeneration, end);
         QVERIFY(LiveCells(*Form->FField).count({-10, -10}) != 0);
+    }
+
+    // Undo and Redo say what they would take back or do again, in the menu
+    // and in their tooltips.
+    void undoAndRedoNameTheirSteps() {
+        const auto expectUndo = [this](const QString& Undo, const QString& Redo) {
+            QCOMPARE(Form->EditUndo->text(), Undo);
+            QCOMPARE(Form->EditUndo->toolTip(), QString(Undo).remove('&'));
+            QCOMPARE(Form->EditRedo->text(), Redo);
+            QCOMPARE(Form->EditRedo->toolTip(), QString(Redo).remove('&'));
+        };
+        expectUndo("&Undo", "&Redo");
+        Drag(0, 0, 4, 0);
+        Drag(0, 2, 0, 2);
+        expectUndo("&Undo Drawing", "&Redo");
+        QTest::mouseClick(Window(), Qt::RightButton, {}, CellPoint(4, 0));
+        expectUndo("&Undo Erasing", "&Redo");
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Greater, Qt::ShiftModifier);
+        expectUndo("&Undo Rotate", "&Redo");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        expectUndo("&Undo Erasing", "&Redo Rotate");
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        Key(Qt::Key_H);
+        expectUndo("&Undo Flip", "&Redo");
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseMove(Window(), CellPoint(10, 10));
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(10, 10));
+        expectUndo("&Undo Paste", "&Redo");
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_X, Qt::ControlModifier);
+        expectUndo("&Undo Cut", "&Redo");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Delete);
+        expectUndo("&Undo Clear", "&Redo");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Form->StartRun();
+        expectUndo("&Undo Run", "&Redo"); // an Undo would end the run and take it back
+        IdleOnce();
+        Form->StopRun();
+        IdleUntilStopped();
+        expectUndo("&Undo Run", "&Redo");
+        Key(Qt::Key_R, Qt::ControlModifier);
+        expectUndo("&Undo Reset", "&Redo");
+        Form->FileNew->trigger();
+        expectUndo("&Undo Clear Field", "&Redo");
+    }
+
+    // A step larger than what undo keeps is named in the greyed Undo when it
+    // is taken; an Undo that ends such a run says why it undoes nothing.
+    void aStepTooLargeToUndoIsSaidWhenTaken() {
+        Form->FEditing = TFieldEditing(int64_t{1} << 20);
+        // Blinkers over about 550 blocks, each of which every generation
+        // changes: twice 1 MB before and after.
+        for (int32_t y = -1500; y < 1500; y += 4)
+            for (int32_t x = -1500; x < 1500; x += 4)
+                Form->FField->SetCellRun(x, y, 3, 1);
+        Drag(1, 1, 3, 1);
+        QVERIFY(Form->EditUndo->isEnabled());
+        Key(Qt::Key_Space);
+        IdleUntilStopped();
+        const QString cannot("Cannot undo: Run needs more than the 1 MB undo keeps");
+        QCOMPARE(Form->EditUndo->text(), cannot);
+        QCOMPARE(Form->EditUndo->toolTip(), cannot);
+        QVERIFY(!Form->EditUndo->isEnabled());
+        QVERIFY(!Form->EditRedo->isEnabled());
+        // The next step that can be kept is undoable again.
+        Drag(-10, 3, 10, 3);
+        QCOMPARE(Form->EditUndo->text(), QString("&Undo Drawing"));
+        QVERIFY(Form->EditUndo->isEnabled());
+
+        Form->StartRun();
+        IdleOnce();
+        const int64_t generation = Form->FGeneration;
+        TPresetMessageBox box;
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form->FRunning, uint8_t{0});
+        QCOMPARE(Form->FGeneration, generation);
+        QCOMPARE(box.Shown.size(), size_t{1});
+        QCOMPARE(box.Shown[0].Text, cannot + "; the field stays as it is");
+        QCOMPARE(Form->EditUndo->text(), cannot);
     }
 
     void shiftDragSelectsAndCopyPastesThroughTheClipboard() {
