@@ -408,13 +408,12 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         RepaintAll();
         return;
     }
+    // The next batch is computed only once the delay has passed, and shown
+    // at once: the field is always the generation on the screen, so that an
+    // edit during the wait goes into the generation the user sees.
     if (FComputeNext == 0) {
-        const int32_t now = FTimer->Elapsed();
-        if (WrapSub(now, FLastShow) >= ViewOptions->DelayTime) {
-            FLastShow = now;
+        if (WrapSub(FTimer->Elapsed(), FLastShow) >= ViewOptions->DelayTime)
             FComputeNext = 1;
-            RepaintAll();
-        }
         return;
     }
     // A stroke drawn during a run goes into one generation: the run holds
@@ -424,6 +423,8 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         Done = true;
         return;
     }
+    // The time spent computing counts towards the delay.
+    FLastShow = FTimer->Elapsed();
     try {
         ComputeBatch();
     } catch (const TLimitError& limit) {
@@ -436,6 +437,7 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         StopRun();
         throw;
     }
+    RepaintAll();
 }
 
 void TMainForm::ComputeBatch() {

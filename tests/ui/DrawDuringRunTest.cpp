@@ -8,6 +8,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -41,7 +42,8 @@ class TDrawDuringRunTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
 
 private:
-    // One batch computed and, unless the run waits with it, displayed.
+    // One batch computed and shown, and unless the run is left waiting for
+    // the delay, the delay passed.
     void Batch(int32_t Delay, bool Display) {
         QVERIFY(!IdleOnce());
         QCOMPARE(Form->FComputeNext, uint8_t{0});
@@ -90,14 +92,16 @@ private slots:
         QTest::addColumn<int>("displaysBefore");
         QTest::addColumn<bool>("batchWaiting");
         QTest::addColumn<int>("edit");
-        QTest::newRow("every gen, no delay, before the first display")
+        QTest::newRow("every gen, no delay, during the first wait")
             << 1 << 0 << 0 << true << int(edBlock);
         QTest::newRow("every gen, no delay, between displays")
             << 1 << 0 << 3 << false << int(edBlock);
-        QTest::newRow("every gen, no delay, batch waiting") << 1 << 0 << 5 << true << int(edBlock);
-        QTest::newRow("every 2nd, 0.2 s, batch waiting") << 2 << 1 << 2 << true << int(edBlock);
+        QTest::newRow("every gen, no delay, waiting for the delay")
+            << 1 << 0 << 5 << true << int(edBlock);
+        QTest::newRow("every 2nd, 0.2 s, waiting for the delay")
+            << 2 << 1 << 2 << true << int(edBlock);
         QTest::newRow("every 4th, 0.5 s, between displays") << 4 << 2 << 1 << false << int(edBlock);
-        QTest::newRow("every 7th, 1 s, before the first display")
+        QTest::newRow("every 7th, 1 s, during the first wait")
             << 7 << 3 << 0 << true << int(edBlock);
         QTest::newRow("every 3rd, dragged line") << 3 << 0 << 2 << true << int(edBlinker);
         QTest::newRow("every gen, dragged line") << 1 << 1 << 4 << false << int(edBlinker);
@@ -127,13 +131,19 @@ private slots:
         if (batchWaiting)
             Batch(delay, false);
 
+        // The edit goes into the generation on the screen, and the edited
+        // rows are drawn from it, as the whole view would be.
         const int64_t editedAt = Form->FGeneration;
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation: %1").arg(editedAt, 6));
         const TCellSet edited = EditWithTheMouse(static_cast<TEdit>(edit));
         QCOMPARE(LiveCells(*Form->FField, Radius), edited); // the edit is in the field at once
+        const QImage afterEdit = Form->PaintBoxField->Image().copy();
+        Form->PaintBoxFieldPaint();
+        QCOMPARE(Form->PaintBoxField->Image(), afterEdit);
 
         if (batchWaiting) {
             Ticks += static_cast<uint32_t>(delay);
-            QVERIFY(!IdleOnce()); // the waiting batch's display
+            QVERIFY(!IdleOnce()); // the delay has passed
         }
         for (int batch = 0; batch < 4; ++batch)
             Batch(delay, true);

@@ -313,27 +313,34 @@ private slots:
         QCOMPARE(Form->FGeneration, 20);
     }
 
-    void delayHoldsTheDisplayAndStopShowsTheBatchAtOnce() {
+    // A batch is computed once the delay has passed and shown at once, so the
+    // field is always the generation on the screen; Stop ends the run there.
+    void delaySpacesTheDisplaysAndStopKeepsTheShownGeneration() {
         ViewOptions->DelayIndex = 3;
         ViewOptions->DelayTime = 1000;
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         Form->StartRun();
-        QVERIFY(!IdleOnce()); // computes generation 1
+        QVERIFY(!IdleOnce()); // computes and shows generation 1
         QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(repaints.count(), 1);
         Ticks += 999;
         QVERIFY(!IdleOnce());
-        QCOMPARE(repaints.count(), 0);
+        QCOMPARE(repaints.count(), 1);
+        QCOMPARE(Form->FGeneration, 1);
         QCOMPARE(Form->IdleWaitTime(), 1);
         Ticks += 1;
-        QVERIFY(!IdleOnce()); // one second after Run: the first display
-        QCOMPARE(repaints.count(), 1);
-        QVERIFY(!IdleOnce()); // generation 2, waiting again
+        QVERIFY(!IdleOnce()); // one second later: the next batch is due
+        QCOMPARE(Form->FGeneration, 1);
+        QVERIFY(!IdleOnce());
+        QCOMPARE(Form->FGeneration, 2);
+        QCOMPARE(repaints.count(), 2);
+        QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      2"));
         Ticks += 400;
         QCOMPARE(Form->IdleWaitTime(), 600);
         Form->StopRun();
         QVERIFY(!IdleOnce());
-        QCOMPARE(repaints.count(), 2); // the waiting batch is shown at the stop
-        QCOMPARE(Form->FGeneration, 2);
+        QCOMPARE(repaints.count(), 3);
+        QCOMPARE(Form->FGeneration, 2); // the generation on the screen
         QCOMPARE(Form->FCalcTime, 1400);
         QCOMPARE(Form->IdleWaitTime(), 0);
     }
