@@ -9,9 +9,13 @@
 TPatternCells ParseCells(std::string_view Data, TPatternNotes& Notes) {
     TPatternCells cells;
     int64_t row = 0;
-    const std::vector<std::string_view> lines = SplitLines(Data);
-    for (size_t index = 0; index < lines.size(); ++index) {
-        const std::string_view line = lines[index];
+    // Line by line as they come: a list of a big file's lines would take
+    // more memory than its cells.
+    size_t index = 0;
+    for (size_t start = 0; start < Data.size(); ++index) {
+        const size_t end = LineEndAt(Data, start);
+        const std::string_view line = Data.substr(start, end - start);
+        start = NextLineStart(Data, end);
         if (!line.empty() && line[0] == '!') {
             AddLabelledNote(NoteText(line.substr(1)), Notes);
             continue;

@@ -4,7 +4,10 @@
 #include "PatternIo.h"
 #include "PatternText.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,62 +40,92 @@ TQuorvanError BadLine(size_t Index, std::string_view Line, const char* Expected)
     return TQuorvanError(LinePrefix(Index) + QuoteText(Line) + " is not " + Expected);
 }
 
-void ReadLife105(const std::vector<std::string_view>& Lines, TPatternCells& Cells) {
-    int64_t left = 0;
-    int64_t row = 0;
-    for (size_t index = 1; index < Lines.size(); ++index) {
-        const std::string_view line = Trim(Lines[index]);
-        if (StartsWith(line, "#P")) {
-            // A bare "#P" is the block at 0 0, as the peers read it.
-            if (Trim(line.substr(2)).empty()) {
-                left = 0;
-                row = 0;
-            } else if (!ReadPair(line.substr(2), left, row))
-                throw BadLine(index, line, "a block position #P x y");
-            continue;
-        }
-        if (StartsWith(line, "#")) {
-            ReadRuleLine(line);
-            continue;
-        }
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (line[column] == '*')
-                Cells.AddRun(left + static_cast<int64_t>(column), row, 1, 1);
-            else if (line[column] != '.')
-                throw TQuorvanError(LinePrefix(index) + "unexpected character " +
-                                    DescribeChar(line[column]));
-        }
-        ++row;
+// Calls Line(index, line) for each line of Data after the first, trimmed, as
+// they come: a list of a big file's lines would take more memory than its
+// cells.
+template <typename TLine> void ForEachLineAfterTheFirst(std::string_view Data, TLine&& Line) {
+    size_t start = NextLineStart(Data, LineEndAt(Data, 0));
+    for (size_t index = 1; start < Data.size(); ++index) {
+        const size_t end = LineEndAt(Data, start);
+        Line(index, Trim(Data.substr(start, end - start)));
+        start = NextLineStart(Data, end);
     }
 }
 
-void ReadLife106(const std::vector<std::string_view>& Lines, TPatternCells& Cells) {
-    for (size_t index = 1; index < Lines.size(); ++index) {
-        const std::string_view line = Trim(Lines[index]);
-        if (line.empty())
-            continue;
-        if (StartsWith(line, "#")) {
-            ReadRuleLine(line);
-            continue;
+void ReadLife105(std::string_view Data, TPatternCells& Cells) {
+    int64_t left = 0;
+    int64_t row = 0;
+    ForEachLineAfterTheFirst(Data, [&](size_t Index, std::string_view Line) {
+        if (StartsWith(Line, "#P")) {
+            // A bare "#P" is the block at 0 0, as the peers read it.
+            if (Trim(Line.substr(2)).empty()) {
+                left = 0;
+                row = 0;
+            } else if (!ReadPair(Line.substr(2), left, row))
+                throw BadLine(Index, Line, "a block position #P x y");
+            return;
+        }
+        if (StartsWith(Line, "#")) {
+            ReadRuleLine(Line);
+            return;
+        }
+        size_t runStart = 0;
+        for (size_t column = 0; column < Line.size(); ++column) {
+            if (Line[column] != '*' && Line[column] != '.')
+                throw TQuorvanError(LinePrefix(Index) + "unexpected character " +
+                                    DescribeChar(Line[column]));
+            if (Line[column] == '.')
+                runStart = column + 1;
+            else if (column + 1 == Line.size() || Line[column + 1] != '*')
+                Cells.AddRun(left + static_cast<int64_t>(runStart), row,
+                             static_cast<int64_t>(column + 1 - runStart), 1);
+        }
+        ++row;
+    });
+}
+
+// Cells come in any order: gathered as (y, x) and sorted, so that the runs
+// arrive row by row, neighbours joined and repeats once, taking a fraction of
+// the memory one run per line would.
+void ReadLife106(std::string_view Data, TPatternCells& Cells) {
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    ForEachLineAfterTheFirst(Data, [&](size_t Index, std::string_view Line) {
+        if (Line.empty())
+            return;
+        if (StartsWith(Line, "#")) {
+            ReadRuleLine(Line);
+            return;
         }
         int64_t x = 0;
         int64_t y = 0;
-        if (!ReadPair(line, x, y))
-            throw BadLine(index, line, "a cell position x y");
-        Cells.AddRun(x, y, 1, 1);
+        if (!ReadPair(Line, x, y))
+            throw BadLine(Index, Line, "a cell position x y");
+        positions.emplace_back(static_cast<int32_t>(y), static_cast<int32_t>(x));
+    });
+    std::sort(positions.begin(), positions.end());
+    for (size_t first = 0; first < positions.size();) {
+        const auto [y, x] = positions[first];
+        size_t last = first;
+        int64_t length = 1;
+        while (last + 1 < positions.size() && positions[last + 1].first == y &&
+               int64_t{positions[last + 1].second} <= int64_t{x} + length) {
+            ++last;
+            length = int64_t{positions[last].second} - x + 1;
+        }
+        Cells.AddRun(x, y, length, 1);
+        first = last + 1;
     }
 }
 
 } // namespace
 
 TPatternCells ParseLife(std::string_view Data) {
-    const std::vector<std::string_view> lines = SplitLines(Data);
-    const std::string_view first = lines.empty() ? std::string_view() : Trim(lines[0]);
+    const std::string_view first = Trim(Data.substr(0, LineEndAt(Data, 0)));
     TPatternCells cells;
     if (first == "#Life 1.05")
-        ReadLife105(lines, cells);
+        ReadLife105(Data, cells);
     else if (first == "#Life 1.06")
-        ReadLife106(lines, cells);
+        ReadLife106(Data, cells);
     else
         throw TQuorvanError("the first line is not \"#Life 1.05\" or \"#Life 1.06\"");
     return cells;

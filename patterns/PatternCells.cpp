@@ -93,15 +93,16 @@ void RequireCountable(int64_t LiveCount) {
                             " live cells, more than the field can count (2147483647)");
 }
 
-void RequireMemory(int64_t Blocks, int64_t MemoryBudget) {
+// Blocks counted exactly, or with "at least " in front as a floor.
+void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound = "") {
     const int64_t bytes = Blocks * BlockMemoryBytes;
     if (bytes <= MemoryBudget)
         return;
     constexpr int64_t Megabyte = int64_t{1} << 20;
     throw TQuorvanError(
-        "the pattern needs " + std::to_string(Blocks) + " blocks of 128 x 128 cells, about " +
-        std::to_string((bytes + Megabyte - 1) / Megabyte) + " MB, more than the memory budget of " +
-        std::to_string(MemoryBudget / Megabyte) + " MB");
+        "the pattern needs " + std::string(Bound) + std::to_string(Blocks) +
+        " blocks of 128 x 128 cells, about " + std::to_string((bytes + Megabyte - 1) / Megabyte) +
+        " MB, more than the memory budget of " + std::to_string(MemoryBudget / Megabyte) + " MB");
 }
 
 void CheckFits(const std::vector<TCellRun>& Runs, int64_t MemoryBudget) {
@@ -291,6 +292,32 @@ void TPatternCells::GrowRuns() {
                             std::to_string(RunMemoryLimit / Megabyte) + " MB");
     }
     FRuns.reserve(capacity);
+}
+
+void TBlockFloor::StartRow(int64_t Y) {
+    FBandBlocks = std::max(FBandBlocks, FRowBlocks);
+    FRowY = Y;
+    FRowLast = INT64_MIN;
+    FRowBlocks = 0;
+    const int64_t band = Y >> 7;
+    if (band == FBand)
+        return;
+    FBlocks += FBandBlocks;
+    FBandBlocks = 0;
+    FBand = band;
+    if (++FBands > 2 * int64_t{MassLimit})
+        throw TQuorvanError("the pattern is too tall for the field: it needs more than " +
+                            std::to_string(MassLimit) + " block rows of 128 cells");
+    // Rounded up: four of the file's squares can share one block.
+    const int64_t blocks = (FBlocks + 3) / 4;
+    if (blocks * BlockMemoryBytes > RunMemoryLimit)
+        RequireMemory(blocks, RunMemoryLimit, "at least ");
+}
+
+void TBlockFloor::RefuseWide() const {
+    throw TQuorvanError("the pattern is too wide for the field: its row at y = " +
+                        std::to_string(FRowY) + " of the file alone needs more than " +
+                        std::to_string(MassLimit) + " blocks of 128 cells side by side");
 }
 
 void TPatternCells::RefuseRun(int64_t Length) {

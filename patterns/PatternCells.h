@@ -101,6 +101,42 @@ private:
     const TPatternCells& FCells;
 };
 
+// A lower bound of the blocks a pattern's runs will take wherever they are
+// placed, kept as runs arrive, so that a reader stops at the first row too
+// wide for the field, the first band too many or the memory budget instead
+// of reading the rest of a huge file. It counts the file's own squares of
+// 128 x 128 cells: a block of the field overlaps at most two of them side by
+// side, two one above the other, four in all, so more than twice a line's
+// blocks in one row, twice the field's lines in all, or four times the
+// blocks the budget pays for cannot fit. Rows must come from the top down
+// (the count stops when they do not); within a row runs may come in any
+// order, since a block left of the last one counted is not counted again.
+class TBlockFloor {
+public:
+    void StartRow(int64_t Y);
+    void AddRun(int64_t X, int64_t Length) {
+        const int64_t first = X >> 7;
+        const int64_t last = (X + Length - 1) >> 7;
+        if (last <= FRowLast)
+            return;
+        FRowBlocks += last - (first > FRowLast ? first : FRowLast + 1) + 1;
+        FRowLast = last;
+        if (FRowBlocks > 2 * int64_t{MassLimit})
+            RefuseWide();
+    }
+
+private:
+    [[noreturn]] void RefuseWide() const;
+
+    int64_t FRowY = 0;
+    int64_t FRowLast = INT64_MIN;
+    int64_t FRowBlocks = 0;
+    int64_t FBand = INT64_MIN;
+    int64_t FBandBlocks = 0; // the most of any row in the band
+    int64_t FBands = 0;
+    int64_t FBlocks = 0; // of the bands before this one
+};
+
 class TPatternCells {
 public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
@@ -145,6 +181,7 @@ private:
     TPatternBox FLiveBox = NoBox;
     TPatternBox FRunBox = NoBox;
     bool FSortedByRow = true;
+    TBlockFloor FFloor;
 };
 
 inline void TPatternCells::Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length) {
@@ -164,14 +201,27 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
         RefuseRun(Length);
     if (Value == 0)
         return;
-    if (FRows.empty() || Y != FRows.back().Y) {
+    const bool newRow = FRows.empty() || Y != FRows.back().Y;
+    if (newRow) {
         if (!FRows.empty() && Y < FRows.back().Y)
             FSortedByRow = false;
         FRows.push_back({static_cast<int32_t>(Y), FRuns.size()});
+        if (FSortedByRow)
+            FFloor.StartRow(Y);
     }
-    if (FRuns.size() == FRuns.capacity())
-        GrowRuns();
-    FRuns.push_back(TRowRun::Make(static_cast<int32_t>(X), static_cast<int32_t>(Length), Value));
+    if (FSortedByRow)
+        FFloor.AddRun(X, Length);
+    // A run that goes on where the row's last one ends joins it ("oooo"
+    // would take a run per letter otherwise).
+    if (!newRow && int64_t{FRuns.back().X} + FRuns.back().Length() == X &&
+        FRuns.back().Length() + Length <= int64_t{MassLimit} * BlockSize) {
+        FRuns.back().LengthAndValue += static_cast<uint32_t>(Length);
+    } else {
+        if (FRuns.size() == FRuns.capacity())
+            GrowRuns();
+        FRuns.push_back(
+            TRowRun::Make(static_cast<int32_t>(X), static_cast<int32_t>(Length), Value));
+    }
     Widen(FRunBox, X, Y, Length);
     FLiveCount += Length;
     Widen(FLiveBox, X, Y, Length);

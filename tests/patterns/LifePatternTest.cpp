@@ -35,6 +35,22 @@ TEST(LifeReader, Version106ReadsOneCellPerLine) {
               (TCellSet{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
 }
 
+TEST(LifeReader, CellsInAnyOrderBecomeRunsRowByRow) {
+    // A row of 100 cells listed backwards, each twice, and one above it.
+    std::string text = "#Life 1.06\n";
+    for (int x = 99; x >= 0; --x)
+        text += std::to_string(x) + " 5\n" + std::to_string(x) + " 5\n";
+    text += "50 -3\n";
+    const TPatternCells cells = ParseLife(text);
+    EXPECT_TRUE(cells.SortedByRow());
+    ASSERT_EQ(cells.Runs().size(), 2u);
+    EXPECT_EQ(cells.Runs()[0].X, 50);
+    EXPECT_EQ(cells.Runs()[0].Y, -3);
+    EXPECT_EQ(cells.Runs()[1].X, 0);
+    EXPECT_EQ(cells.Runs()[1].Length, 100);
+    EXPECT_EQ(cells.LiveCount(), 101);
+}
+
 TEST(LifeReader, AcceptsConwaysRuleAndRefusesOthers) {
     EXPECT_EQ(LoadLife("#Life 1.05\n#R 23/3\n#P 0 0\n*\n"), (TCellSet{{0, 0}}));
     EXPECT_NE(LoadError("#Life 1.05\n#R 125/36\n#P 0 0\n*\n").find("\"125/36\""),

@@ -251,6 +251,55 @@ TEST(PatternBudget, BlocksAreCountedNotTheirSpread) {
     EXPECT_EQ(field.CountFishes(), 8000);
 }
 
+std::string LoadError(const std::string& Path, int64_t Budget) {
+    try {
+        ReadPatternFile(Path, Budget);
+    } catch (const TQuorvanError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Each file goes on with a character no reader takes: the refusal must come
+// from the check while reading, before the reader gets that far.
+TEST(PatternBudget, TooWideTooTallAndTooLargeAreRefusedWhileReading) {
+    TTempFolder folder;
+    std::string wide = "x = 0, y = 0\n";
+    for (int pair = 0; pair < 2 * MassLimit * BlockSize / 2 + 64; ++pair)
+        wide += "bo";
+    std::string tall = "x = 0, y = 0\n";
+    for (int band = 0; band < 2 * MassLimit + 1; ++band)
+        tall += "o128$";
+    std::string solid = "x = 0, y = 0\n";
+    for (int band = 0; band < 1000; ++band)
+        solid += "1280o128$";
+    const int64_t megabyte = int64_t{1} << 20;
+    const struct {
+        std::string Text;
+        int64_t Budget;
+        std::string Message;
+    } cases[] = {
+        {wide, 64 * megabyte,
+         "the pattern is too wide for the field: its row at y = 0 of the file alone needs more "
+         "than 8090 blocks of 128 cells side by side"},
+        {tall, 64 * megabyte,
+         "the pattern is too tall for the field: it needs more than 8090 block rows of 128 "
+         "cells"},
+        {solid, 4 * megabyte, "the pattern needs at least "},
+    };
+    for (const auto& [text, budget, message] : cases) {
+        const std::string compressed = folder.Write("p.rle.gz", GzipData(text + "@!"));
+        const std::string error = LoadError(compressed, budget);
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.find("unexpected character"), std::string::npos) << error;
+    }
+    // The same cells in a file that ends well are refused as exactly.
+    const std::string fits = folder.Write("solid.rle", solid + "!");
+    EXPECT_NE(LoadError(fits, int64_t{4} << 20).find("more than the memory budget of 4 MB"),
+              std::string::npos);
+    EXPECT_EQ(LoadError(fits, int64_t{64} << 20), "no error");
+}
+
 TEST(PatternBudget, ManyShortRunsAreRefusedWhileReading) {
     TTempFolder folder;
     // Each live cell a run of its own: eight bytes of runs per two of file.
