@@ -73,8 +73,9 @@ std::optional<QString> TPresetFileChooser::Choose(QWidget*, TFileDialogKind Kind
     return answer;
 }
 
-TFileDialog::TFileDialog(TFileDialogKind Kind, QString Filter)
-    : FKind(Kind), FFilter(std::move(Filter)) {}
+TFileDialog::TFileDialog(TFileDialogKind Kind, QString Filter, QString FirstEntry)
+    : FKind(Kind), FFilter(std::move(Filter)), FFirstEntry(std::move(FirstEntry)),
+      FSelectedFilter(FFirstEntry) {}
 
 bool TFileDialog::Execute(QWidget* Parent) {
     const std::optional<QString> chosen =

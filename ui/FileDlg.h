@@ -61,10 +61,11 @@ private:
 };
 
 // One dialog of the program: its kind, its filter, and the name and the
-// filter entry last chosen, kept for the session.
+// filter entry last chosen, kept for the session. Until an entry is chosen
+// or set, FirstEntry is shown first (empty: the filter's first entry).
 class TFileDialog {
 public:
-    TFileDialog(TFileDialogKind Kind, QString Filter);
+    TFileDialog(TFileDialogKind Kind, QString Filter, QString FirstEntry = {});
 
     // Runs the dialog; true and FileName() set when a name was chosen.
     bool Execute(QWidget* Parent);
@@ -73,12 +74,15 @@ public:
     void SetFileName(const QString& FileName) { FFileName = FileName; }
     const QString& Filter() const { return FFilter; }
     const QString& SelectedFilter() const { return FSelectedFilter; }
-    // The filter entry the dialog shows first next time (empty: its first).
-    void SetSelectedFilter(const QString& Entry) { FSelectedFilter = Entry; }
+    // The filter entry the dialog shows first next time (empty: FirstEntry).
+    void SetSelectedFilter(const QString& Entry) {
+        FSelectedFilter = Entry.isEmpty() ? FFirstEntry : Entry;
+    }
 
 private:
     TFileDialogKind FKind;
     QString FFilter;
+    QString FFirstEntry;
     QString FFileName;
     QString FSelectedFilter;
 };

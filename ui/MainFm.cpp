@@ -51,12 +51,15 @@ template <typename TAction> auto Guarded(const QObject* Source, TAction Action) 
 }
 
 // The open dialog's first entry is the one of the text and bitmap readers;
-// the next one shows every file a reader takes.
-const char* const OpenFilter =
-    "Life Compatible (*.txt *.bmp);;"
-    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz);;RLE (*.rle);;"
-    "Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;Macrocell (*.mc);;Compressed (*.gz);;"
-    "All files (*)";
+// the next one, shown until the user chooses another, every file a reader
+// takes: the first alone would hide the RLE, macrocell and Life files.
+const char* const AllPatternsEntry =
+    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz)";
+QString OpenFilter() {
+    return QString::fromLatin1("Life Compatible (*.txt *.bmp);;") + AllPatternsEntry +
+           ";;RLE (*.rle);;Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;"
+           "Macrocell (*.mc);;Compressed (*.gz);;All files (*)";
+}
 // The title of the boxes of File > Open, also for a file named on the
 // command line, dropped or opened from the recent files.
 const char* const OpenCaption = "Open";
@@ -81,7 +84,7 @@ void SetCaption(QLabel* Panel, const std::string& Text) {
 } // namespace
 
 TMainForm::TMainForm()
-    : OpenDialogField(fkOpen, QString::fromLatin1(OpenFilter)),
+    : OpenDialogField(fkOpen, OpenFilter(), QString::fromLatin1(AllPatternsEntry)),
       SaveDialogField(fkSave, QString::fromLatin1(SaveFilter)) {
     FRunBudget = DefaultMemoryBudget();
     setWindowTitle("Quorvan");

@@ -21,7 +21,7 @@ struct TKeptState {
     QByteArray Geometry; // empty: the window's own size and place
     QByteArray WindowState;
     QString OpenFolder; // empty: the dialog's own choice
-    QString OpenFilter; // an entry of the dialog's filter; empty: its first
+    QString OpenFilter; // an entry of the dialog's filter; empty: the dialog's own choice
     QString SaveFolder;
     QString SaveFilter;
     QStringList RecentFiles; // newest first

@@ -281,7 +281,8 @@ private slots:
         QCOMPARE(entries.value(1),
                  QString("All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz)"));
         QVERIFY(entries.contains("Macrocell (*.mc)"));
-        QCOMPARE(chooser.Requests.at(0).SelectedFilter, QString());
+        // The first time every pattern is shown, not only the first entry's files.
+        QCOMPARE(chooser.Requests.at(0).SelectedFilter, entries.value(1));
         QCOMPARE(chooser.Requests.at(1).SelectedFilter, QString("RLE (*.rle)"));
         // Save As offers the opened file, a bitmap's name with .rle.
         Form->FileSaveAs->trigger();

@@ -182,7 +182,11 @@ private slots:
         Form->resize(700, 450);
         {
             TPresetFileChooser chooser({glider});
+            chooser.FilterAnswers = {"RLE (*.rle)"};
             Form->FileOpenBitmap->trigger();
+            // Nothing kept yet: every pattern file is shown first.
+            QCOMPARE(chooser.Requests.at(0).SelectedFilter,
+                     QString("All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz)"));
         }
         Form->close();
         CloseWindow();
@@ -201,6 +205,7 @@ private slots:
         TPresetFileChooser chooser({""});
         Form->FileOpenBitmap->trigger();
         QCOMPARE(QFileInfo(chooser.Requests.at(0).Previous).absolutePath(), Patterns.path());
+        QCOMPARE(chooser.Requests.at(0).SelectedFilter, QString("RLE (*.rle)"));
         // A window that does not keep settings starts at the defaults.
         CloseWindow();
         OpenWindow();
