@@ -318,6 +318,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         });
     });
     FPatternNotes = pattern.Notes;
+    FitOpenedPattern();
     SaveDialogField.SetFileName(SaveNameFor(FileName));
     FileInUse(FileName);
     // Every warning in one box: a cut file often has two.
@@ -663,14 +664,25 @@ void TMainForm::ShowZoomItems(int16_t Deepest) {
     }
 }
 
-void TMainForm::FitPattern() {
+std::optional<TFitView> TMainForm::PatternFit() const {
     TLifeRect box{};
     if (!FField->GetBoundingBox(box))
-        return;
+        return std::nullopt;
     const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
-    const TFitView fit = FitBox(box, PaintBoxField->SurfaceWidth() - ruler,
-                                PaintBoxField->SurfaceHeight() - ruler, DeepestZoomNow());
-    SetView(fit.Zoom, fit.OriginX, fit.OriginY);
+    return FitBox(box, PaintBoxField->SurfaceWidth() - ruler,
+                  PaintBoxField->SurfaceHeight() - ruler, DeepestZoomNow());
+}
+
+void TMainForm::FitPattern() {
+    if (const std::optional<TFitView> fit = PatternFit())
+        SetView(fit->Zoom, fit->OriginX, fit->OriginY);
+}
+
+void TMainForm::FitOpenedPattern() {
+    if (!ViewOptions->FitAfterOpen)
+        return;
+    if (const std::optional<TFitView> fit = PatternFit(); fit && fit->Zoom < FZoom)
+        SetView(fit->Zoom, fit->OriginX, fit->OriginY);
 }
 
 void TMainForm::GoToCell() {

@@ -6,6 +6,7 @@
 
 #include "FieldEditing.h"
 #include "FileDlg.h"
+#include "Navigation.h"
 #include "PatternNotes.h"
 #include "RecentFiles.h"
 #include "Settings.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -125,6 +127,11 @@ public:
     void FieldAreaResized();
     // Fit: the largest zoom that shows every live cell, centred; nothing for an empty field.
     void FitPattern();
+    // After an open, with "Fit the pattern after opening" on: Fit when the
+    // pattern is larger than the view at its zoom; one that fits stays as placed.
+    void FitOpenedPattern();
+    // The zoom and origin of Fit; none for an empty field.
+    std::optional<TFitView> PatternFit() const;
     // Asks for a cell and centres it, with the run paused.
     void GoToCell();
     // Computes the generation the user names from the current field with

@@ -136,6 +136,7 @@ TKeptState TMainForm::KeptState() const {
     state.ShowEvery = ViewOptions->ShowEvery;
     state.DelayIndex = ViewOptions->DelayIndex;
     state.Zoom = FZoom;
+    state.FitAfterOpen = ViewOptions->FitAfterOpen;
     state.Geometry = saveGeometry();
     state.WindowState = saveState();
     state.OpenFolder = FolderOf(OpenDialogField);
@@ -150,6 +151,7 @@ void TMainForm::ApplyKeptState(const TKeptState& State) {
     ViewOptions->ShowEvery = State.ShowEvery;
     ViewOptions->DelayIndex = State.DelayIndex;
     ViewOptions->DelayTime = TViewOptions::DelayOfIndex(State.DelayIndex);
+    ViewOptions->FitAfterOpen = State.FitAfterOpen;
     ShowOptionsInToolBar();
     SetZoom(State.Zoom);
     // Data that Qt does not take (damaged or from another program) leaves the window as it is.

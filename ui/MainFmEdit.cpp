@@ -391,6 +391,7 @@ void TMainForm::OpenClipboard() {
             return int64_t{0};
         });
     });
+    FitOpenedPattern();
 }
 
 void TMainForm::TurnSelection(TGridTurn Turn) {

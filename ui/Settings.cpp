@@ -14,6 +14,7 @@ namespace {
 const char* const KeyShowEvery = "options/showEvery";
 const char* const KeyDelayIndex = "options/delayIndex";
 const char* const KeyZoom = "view/zoom";
+const char* const KeyFitAfterOpen = "view/fitAfterOpen";
 const char* const KeyGeometry = "window/geometry";
 const char* const KeyWindowState = "window/state";
 const char* const KeyOpenFolder = "open/folder";
@@ -50,6 +51,19 @@ std::optional<int32_t> InRange(const QSettings& Settings, const char* Key, int32
 
 bool IsZoom(int32_t Zoom) {
     return (Zoom >= MinZoom && Zoom <= MaxZoom) || (Zoom <= -1 && Zoom >= -MaxShrink);
+}
+
+// "true" or "false" as QSettings writes a bool; anything else is neither.
+std::optional<bool> Flag(const QSettings& Settings, const char* Key) {
+    const QVariant value = Settings.value(Key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text == "true" || text == "false")
+        return text == "true";
+    return std::nullopt;
 }
 
 QByteArray Bytes(const QSettings& Settings, const char* Key) {
@@ -91,6 +105,8 @@ TKeptState ReadKeptState(QSettings& Settings, const TDialogFilters& Filters) {
         state.DelayIndex = static_cast<int16_t>(*delayIndex);
     if (const auto zoom = WholeNumber(Settings, KeyZoom); zoom && IsZoom(*zoom))
         state.Zoom = static_cast<int16_t>(*zoom);
+    if (const auto fit = Flag(Settings, KeyFitAfterOpen))
+        state.FitAfterOpen = *fit;
     state.Geometry = Bytes(Settings, KeyGeometry);
     state.WindowState = Bytes(Settings, KeyWindowState);
     state.OpenFolder = Text(Settings, KeyOpenFolder);
@@ -107,6 +123,7 @@ bool WriteKeptState(QSettings& Settings, const TKeptState& State) {
     Settings.setValue(KeyShowEvery, State.ShowEvery);
     Settings.setValue(KeyDelayIndex, State.DelayIndex);
     Settings.setValue(KeyZoom, State.Zoom);
+    Settings.setValue(KeyFitAfterOpen, State.FitAfterOpen);
     Settings.setValue(KeyGeometry, State.Geometry);
     Settings.setValue(KeyWindowState, State.WindowState);
     Settings.setValue(KeyOpenFolder, State.OpenFolder);

@@ -1,9 +1,9 @@
 // What the window keeps between runs in the user's settings (QSettings at its
 // standard place, ~/.config/Quorvan/quorvan.conf): the options of a run, the
-// zoom, the window's geometry and state, the folders and file types of Open
-// and Save As, and the recent files. Reading trusts nothing: a value that is
-// missing, of the wrong kind or out of range keeps its default, and a file
-// that cannot be read or parsed gives the defaults throughout.
+// zoom, whether an opened pattern is fitted, the window's geometry and state, the folders and file
+// types of Open and Save As, and the recent files. Reading trusts nothing: a value that is missing,
+// of the wrong kind or out of range keeps its default, and a file that cannot be read or parsed
+// gives the defaults throughout.
 #pragma once
 
 #include <QByteArray>
@@ -18,6 +18,7 @@ struct TKeptState {
     int32_t ShowEvery = 1;
     int16_t DelayIndex = 0;
     int16_t Zoom = 1;
+    bool FitAfterOpen = true;
     QByteArray Geometry; // empty: the window's own size and place
     QByteArray WindowState;
     QString OpenFolder; // empty: the dialog's own choice

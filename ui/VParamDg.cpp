@@ -5,6 +5,7 @@
 #include "MsgBox.h"
 #include "RadioGrp.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -121,7 +122,7 @@ bool IsStopGenerationKey(char16_t Key) {
 TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Options"));
     setFont(BoldDialogFont());
-    setFixedSize(297, 235);
+    setFixedSize(297, 259);
 
     RadioGroupShow = new TRadioGroup(
         QStringLiteral("&Show"),
@@ -142,12 +143,15 @@ TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     EditStopGeneration = new QLineEdit(QStringLiteral("0"), PanelStopGeneration);
     EditStopGeneration->setGeometry(8, 21, 105, 20);
     EditStopGeneration->installEventFilter(this);
+    // Below both columns, above the buttons.
+    CheckBoxFitAfterOpen = new QCheckBox(QStringLiteral("&Fit the pattern after opening"), this);
+    CheckBoxFitAfterOpen->setGeometry(8, 196, 281, 20);
 
     OKBtn = NewOkButton(this);
-    OKBtn->setGeometry(64, 200, 77, 27);
+    OKBtn->setGeometry(64, 224, 77, 27);
     OKBtn->setDefault(true);
     CancelBtn = NewCancelButton(this);
-    CancelBtn->setGeometry(156, 200, 77, 27);
+    CancelBtn->setGeometry(156, 224, 77, 27);
     OKBtn->setFocus();
 }
 
@@ -197,6 +201,7 @@ void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent) {
     dialog.RadioGroupDelay->SetItemIndex(Options.DelayIndex);
     dialog.EditStopGeneration->setText(
         QString::fromStdString(StopGenerationText(Options.StopGeneration)));
+    dialog.CheckBoxFitAfterOpen->setChecked(Options.FitAfterOpen);
     CentreOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -206,4 +211,5 @@ void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent) {
     // The close query let OK through only with a valid number.
     Options.StopGeneration =
         TViewOptions::StrToStopGeneration(dialog.EditStopGeneration->text().toStdString());
+    Options.FitAfterOpen = dialog.CheckBoxFitAfterOpen->isChecked();
 }

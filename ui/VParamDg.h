@@ -1,6 +1,7 @@
 // The options that steer a run (show every N-th generation, the delay between
-// displays, the stop generation), the object that owns them, and the Options
-// dialog that edits them. Read by the run control and the toolbar.
+// displays, the stop generation) and the view of an opened pattern, the object
+// that owns them, and the Options dialog that edits them. Read by the run
+// control, the toolbar and the open commands.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,9 @@ public:
     // A run stops here when it is above the generation; as wide as the
     // generation counter, so that Step works at every generation.
     int64_t StopGeneration = 0;
+    // "Fit the pattern after opening": a pattern opened that is larger than
+    // the view at its zoom is fitted to it, as Fit Pattern does.
+    bool FitAfterOpen = true;
 
     // Milliseconds of delay table row Index: 0, 200, 500, 1000; 0 for any other.
     static int32_t DelayOfIndex(int16_t Index);
@@ -80,6 +85,7 @@ public:
     TRadioGroup* RadioGroupDelay;
     QGroupBox* PanelStopGeneration;
     QLineEdit* EditStopGeneration;
+    QCheckBox* CheckBoxFitAfterOpen;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 

@@ -13,9 +13,11 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -292,6 +294,51 @@ private slots:
         TPresetFileChooser saving({""});
         Form->FileSaveAs->trigger();
         QCOMPARE(saving.Requests.at(0).Previous, Folder.filePath("photo.rle"));
+        QVERIFY(Errors.empty());
+    }
+
+    // A pattern larger than the view at its zoom is fitted after opening, a
+    // file's or the clipboard's, unless the option is off; one that fits
+    // keeps the zoom and lies at the origin, as every open leaves the view.
+    void aPatternLargerThanTheViewIsFittedAfterOpening() {
+        const QByteArray line = "x = 300, y = 1\n300o!\n";
+        const QByteArray glider = "x = 3, y = 3\nbo$2bo$3o!\n";
+        const struct {
+            const char* Name;
+            QByteArray Pattern;
+            bool Option;
+            bool FromClipboard;
+            bool Fitted;
+        } cases[] = {
+            {"a line too long for 8x", line, true, false, true},
+            {"the line with the option off", line, false, false, false},
+            {"a glider", glider, true, false, false},
+            {"the line from the clipboard", line, true, true, true},
+        };
+        for (const auto& entry : cases) {
+            ViewOptions->FitAfterOpen = entry.Option;
+            Form->SetZoom(8);
+            Form->ScrollBarH->setValue(Form->ScrollBarH->value() + 30);
+            if (entry.FromClipboard) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(entry.Pattern));
+                Form->FileOpenClipboard->trigger();
+            } else {
+                Form->OpenPatternFileNamed(WriteFile("open.rle", entry.Pattern));
+            }
+            QVERIFY2(Form->FField->CountFishes() > 0, entry.Name);
+            TLifeRect box{};
+            QVERIFY(Form->FField->GetBoundingBox(box));
+            TViewInfiniteLifeField& field = *Form->FField;
+            field.CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+            const bool whole = box.Left >= field.FLeftCell && box.Top >= field.FTopCell &&
+                               box.Right < field.FLeftCell + field.FCellsAcross &&
+                               box.Bottom < field.FTopCell + field.FCellsDown;
+            QVERIFY2(whole == (entry.Fitted || entry.Pattern == glider), entry.Name);
+            QVERIFY2((Form->FZoom < 8) == entry.Fitted, entry.Name);
+            if (!entry.Fitted)
+                QVERIFY2(Form->FOriginX == 0 && Form->FOriginY == 0, entry.Name);
+        }
+        ViewOptions->FitAfterOpen = true;
         QVERIFY(Errors.empty());
     }
 

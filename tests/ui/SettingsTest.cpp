@@ -116,7 +116,7 @@ private slots:
             Folder.filePath("lists.conf"),
             "[open]\nfileType=Bitmaps (*.bmp)\nfolder=@ByteArray(/tmp)\n"
             "[saveAs]\nfileType=Text grid (*.txt)\nfolder=/home/someone/patterns\n"
-            "[window]\ngeometry=not a geometry\n"
+            "[window]\ngeometry=not a geometry\n[view]\nfitAfterOpen=maybe\n"
             "[General]\nrecentFiles=/a/x.rle, relative.rle, , /a/./x.rle, /b/y.rle, /c/1, /c/2, "
             "/c/3, /c/4, /c/5, /c/6, /c/7, /c/8, /c/9\n");
         QCOMPARE(state.OpenFilter, QString()); // not an entry of the Open dialog
@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(state.SaveFilter, QString("Text grid (*.txt)"));
         QCOMPARE(state.SaveFolder, QString("/home/someone/patterns"));
         QVERIFY(state.Geometry.isEmpty());
+        QVERIFY(state.FitAfterOpen);
         QCOMPARE(state.RecentFiles, QStringList({"/a/x.rle", "/b/y.rle", "/c/1", "/c/2", "/c/3",
                                                  "/c/4", "/c/5", "/c/6", "/c/7", "/c/8"}));
     }
@@ -155,6 +156,7 @@ private slots:
         state.ShowEvery = 5;
         state.DelayIndex = 2;
         state.Zoom = -7;
+        state.FitAfterOpen = false;
         state.Geometry = QByteArray("\x01\xd9\xd0\xcb\0\x03", 6);
         state.WindowState = QByteArray("\0\0\0\xff", 4);
         state.OpenFolder = "/home/someone/patterns";

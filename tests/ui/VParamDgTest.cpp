@@ -4,6 +4,7 @@
 #include "RadioGrp.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,8 +17,8 @@
 
 namespace {
 
-// Clicks the round mark of a radio button, the part that takes a click.
-void ClickItem(QRadioButton* Item) {
+// Clicks the mark of a radio button or check box, the part that takes a click.
+void ClickItem(QAbstractButton* Item) {
     QTest::mouseClick(Item, Qt::LeftButton, {}, QPoint(8, Item->height() / 2));
 }
 
@@ -189,15 +190,17 @@ void TVParamDgTest::StopGenerationKeys() {
 void TVParamDgTest::DialogShowsItsTextsAtTheDesignValues() {
     TViewParamsDlg dialog;
     QCOMPARE(dialog.windowTitle(), QString("Options"));
-    QCOMPARE(dialog.size(), QSize(297, 235));
+    QCOMPARE(dialog.size(), QSize(297, 259));
     QVERIFY(dialog.font().bold());
     QCOMPARE(dialog.RadioGroupShow->geometry(), QRect(8, 8, 153, 181));
     QCOMPARE(dialog.RadioGroupDelay->geometry(), QRect(168, 8, 121, 105));
     QCOMPARE(dialog.PanelStopGeneration->geometry(), QRect(168, 120, 121, 49));
     QCOMPARE(dialog.EditStopGeneration->geometry(), QRect(8, 21, 105, 20));
     QCOMPARE(dialog.EditStopGeneration->parentWidget(), dialog.PanelStopGeneration);
-    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 200, 77, 27));
-    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 200, 77, 27));
+    QCOMPARE(dialog.CheckBoxFitAfterOpen->geometry(), QRect(8, 196, 281, 20));
+    QCOMPARE(dialog.CheckBoxFitAfterOpen->text(), QString("&Fit the pattern after opening"));
+    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 224, 77, 27));
+    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 224, 77, 27));
     QVERIFY(dialog.OKBtn->isDefault());
 
     QCOMPARE(dialog.RadioGroupShow->title(), QString("&Show"));
@@ -226,10 +229,13 @@ void TVParamDgTest::DialogOpensWithTheOptionsAndOkTakesTheChoice() {
     options.StopGeneration = 77;
     int shownShow = -1, shownDelay = -1;
     QString shownStop;
+    bool shownFit = false;
     QVERIFY(Run(options, [&](TViewParamsDlg& dialog) {
         shownShow = dialog.RadioGroupShow->ItemIndex();
         shownDelay = dialog.RadioGroupDelay->ItemIndex();
         shownStop = dialog.EditStopGeneration->text();
+        shownFit = dialog.CheckBoxFitAfterOpen->isChecked();
+        ClickItem(dialog.CheckBoxFitAfterOpen);
         ClickItem(dialog.RadioGroupShow->Item(3));
         ClickItem(dialog.RadioGroupDelay->Item(3));
         dialog.EditStopGeneration->selectAll();
@@ -240,6 +246,8 @@ void TVParamDgTest::DialogOpensWithTheOptionsAndOkTakesTheChoice() {
     QCOMPARE(shownShow, 2);
     QCOMPARE(shownDelay, 2);
     QCOMPARE(shownStop, QString("77"));
+    QVERIFY(shownFit); // on unless the user turned it off
+    QVERIFY(!options.FitAfterOpen);
     QCOMPARE(options.ShowEvery, 4);
     QCOMPARE(options.DelayIndex, int16_t(3));
     QCOMPARE(options.DelayTime, 1000);
