@@ -128,6 +128,11 @@ void TEngineRun::RunHash(int64_t Until) {
         FieldToUniverse(*FField, FUniverse);
         FInUniverse = true;
         ++FSwitches;
+        // The universe keeps the run to its end: the field's blocks would
+        // only hold memory beside it, as much as the budget after a run
+        // that outgrew the field.
+        FField->ClearField();
+        FSpare->ClearField();
     }
     FUniverse.SetInterrupt(nullptr);
     FUniverse.SetGeneration(0);
