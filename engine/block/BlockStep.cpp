@@ -371,7 +371,8 @@ const TLifeBlock* Holding(const TLifeBlock* Block) {
 // at once.
 void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
                              TLifeBlock* const* Blocks, const TLifeBlock* Old,
-                             uint64_t FirstFreshIdentity, const TLifeBlock** Same) {
+                             uint64_t FirstFreshIdentity, const TLifeBlock** Same,
+                             const TRuleCircuit* Circuit) {
     const int16_t margin = static_cast<int16_t>(Count * Depth);
     alignas(32) TWordRow rows[MaxWordRows];
     TRowSpan live = FillLaneRows(Source, margin, rows);
@@ -387,7 +388,7 @@ void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_
     for (int16_t stage = 0; stage < Depth; ++stage) {
         Same[stage] = nullptr;
         live = AdvanceInnerStage(rows, BlockSize + 2 * margin, live, changed, stage * Count, Count,
-                                 stage + 1 < Depth);
+                                 stage + 1 < Depth, Circuit);
         TLifeBlock* block = Blocks[stage];
         if (block == nullptr)
             continue;

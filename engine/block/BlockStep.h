@@ -34,11 +34,13 @@ void CopyLaneRowsAvx2(const uint8_t* Left, const uint8_t* Centre, const uint8_t*
 // later one with the two before it (the centre counting as stage -1), and
 // gets the identity FirstFreshIdentity + s, and so do its edges that match
 // nothing, when it equals neither. Blocks[0] may be Old itself; a stage
-// whose block is nullptr is computed but not stored. A block's Population
+// whose block is nullptr is computed but not stored. Circuit is the rule
+// when it is not Conway's, else nullptr. A block's Population
 // is 0 when no cell lives, and then its other contents mean nothing.
 void ComputeIdentifiedStages(const TNeighbourhood& Source, int16_t Count, int16_t Depth,
                              TLifeBlock* const* Blocks, const TLifeBlock* Old,
-                             uint64_t FirstFreshIdentity, const TLifeBlock** Same);
+                             uint64_t FirstFreshIdentity, const TLifeBlock** Same,
+                             const TRuleCircuit* Circuit);
 // Rows Top .. End - 1 of To from Rows, the others cleared; To's LiveRows
 // tell which may need it, and are the caller's to set after.
 void CopyRows(const uint8_t* Rows, int32_t Top, int32_t End, TLifeBlock& To);

@@ -18,6 +18,11 @@ void TBlockUniverse::SetStepOptions(const TInfiniteLifeField::TStepOptions& Opti
     FSpare->SetStepOptions(Options);
 }
 
+void TBlockUniverse::SetRule(const TLifeRule& Rule) {
+    FField->SetRule(Rule);
+    FSpare->SetRule(Rule);
+}
+
 int64_t TBlockUniverse::Step(int64_t Generations, const TStepControl& Control) {
     if (Generations < 0)
         throw TQuorvanError("Cannot advance a negative number of generations");

@@ -41,6 +41,9 @@ public:
 
     int64_t Generation() const override { return FGeneration; }
     void SetGeneration(int64_t Generation) override { FGeneration = Generation; }
+    const TLifeRule& Rule() const override { return FField->Rule(); }
+    // On both fields; B0 rules throw, as the field does.
+    void SetRule(const TLifeRule& Rule) override;
     // Passes of PerPass generations (the last one shorter); Control is told
     // and asked after each.
     int64_t Step(int64_t Generations, const TStepControl& Control = {}) override;

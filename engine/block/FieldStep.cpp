@@ -36,6 +36,12 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     // pointer carries its own deleter, so the storage needs none of it.
     if (FStepShared == nullptr)
         FStepShared = std::make_shared<TStepShared>();
+    // The memo and the stages ahead hold results of one rule.
+    if (FStepShared->Rule.Table() != FRule.Table()) {
+        FStepShared->Memo.Clear();
+        FStepShared->Ahead.reset();
+        FStepShared->Rule = FRule;
+    }
     if (FStepShared->Ahead != nullptr && FStepShared->Ahead->Take(Source, Count, *this))
         return;
     TStepPass(Source, *this, Count).Run();

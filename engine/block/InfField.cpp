@@ -1,5 +1,7 @@
 #include "InfField.h"
 
+#include "RuleCircuit.h"
+
 #include "BlockIdentity.h"
 #include "LifeFastKernel.h"
 #include "life_kernel.h"
@@ -621,6 +623,24 @@ void TInfiniteLifeField::Changed() {
 }
 
 // Trades contents with Other, records apart.
+void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
+    if (Rule.BirthFromEmpty())
+        throw TQuorvanError("the rule " + Rule.Name() +
+                            " is not supported: rules with B0, under which empty space comes "
+                            "alive, are not supported yet");
+    if (Rule.Table() == FRule.Table()) {
+        FRule = Rule;
+        return;
+    }
+    std::shared_ptr<const TRuleCircuit> circuit =
+        Rule.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(Rule);
+    FRule = Rule;
+    FCircuit = std::move(circuit);
+    FComputed.clear();
+    FComputedBefore.clear();
+    Changed();
+}
+
 void TInfiniteLifeField::TradeContent(TInfiniteLifeField& Other) {
     std::swap(MassLines, Other.MassLines);
     std::swap(FLineCount, Other.FLineCount);

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Common.h"
+#include "LifeRuleTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,7 @@
 
 struct TRowBound;
 struct TStepShared;
+class TRuleCircuit;
 
 // Cells per block side and bytes per block row.
 constexpr int32_t BlockSize = 128;
@@ -154,6 +156,13 @@ public:
     // The bounding box of the live cells; false (Box untouched) when none live.
     bool GetBoundingBox(TLifeRect& Box) const;
 
+    // The rule the steps into this field run; Conway's for a new field. A
+    // rule with another table forgets what earlier steps recorded. A rule
+    // under which empty space comes alive (B0) throws, the rule unchanged:
+    // the field's dead surroundings would not stay dead.
+    void SetRule(const TLifeRule& Rule);
+    const TLifeRule& Rule() const { return FRule; }
+
     // Read-only view of the storage, for drawing, writers and tests.
     int16_t LineCount() const { return FLineCount; }
     int16_t LineCapacity() const { return FLineCapacity; }
@@ -177,7 +186,9 @@ public:
     // step or the table kernel, and whether it reuses results of
     // neighbourhoods it has computed before. The results are the same either
     // way; the choice is there for cross-checks and measurements. The
-    // defaults are the fastest.
+    // defaults are the fastest. The table kernel knows Conway's rule only:
+    // in its place, other rules run the bit-parallel step a generation at a
+    // time on the work plane.
     // Threads is how many threads compute the positions of a pass with the
     // bit-parallel step: 0 for as many as the machine usefully has, 1 for
     // the calling thread only. With LookAhead (and the fast kernel and
@@ -286,6 +297,10 @@ private:
     // The record before it while a step runs; afterwards spare storage.
     std::vector<TComputedPosition> FComputedBefore;
     TStepOptions FStepOptions;
+    TLifeRule FRule;
+    // The rule's circuit for the bit-parallel step; nullptr for Conway's
+    // rule, which has a step of its own.
+    std::shared_ptr<const TRuleCircuit> FCircuit;
     // Names the content: it changes with every change of the storage, and
     // no two contents of any fields share one.
     uint64_t FVersion = 0;

@@ -206,7 +206,7 @@ void TStepPass::ComputePendingStages(size_t Index) {
     PendingBlocks(Index, blocks);
     const TLifeBlock* same[MaxGenerations];
     ComputeIdentifiedStages(pending.Around, FCount, FDepth, blocks, pending.Old,
-                            pending.FreshIdentity, same);
+                            pending.FreshIdentity, same, FCircuit);
     pending.Same = same[0];
     if (FDepth > 1)
         std::copy_n(same + 1, FDepth - 1, FPendingStages[Index].Same);

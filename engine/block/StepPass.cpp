@@ -2,6 +2,7 @@
 
 #include "LifeFastKernel.h"
 #include "LookAhead.h"
+#include "RuleCircuit.h"
 #include "life_kernel.h"
 
 #include <cstring>
@@ -59,10 +60,19 @@ void ClearBeyondEdge(uint8_t* Plane, int32_t X, int32_t Y, int16_t Rows, int32_t
             Plane[row * WordPlaneRowBytes + WordPlaneRowBytes - 1] = 0;
 }
 
+// One generation of the work plane's Rows rows under a rule other than
+// Conway's, which the table kernel does not know.
+void NextGenerationByRule(uint8_t* WorkPlane, int16_t Rows, const TRuleCircuit& Circuit) {
+    alignas(32) TWordRow rows[MaxWordRows];
+    LoadWordRows(WorkPlane, Rows, rows);
+    AdvanceWordRowsByRule(rows, Rows, FindRowSpan(rows, Rows), 1, Circuit, true);
+    StoreWordRows(rows, Rows, WorkPlane);
+}
+
 // The table kernel on the work plane, as the portable path and the reference:
 // leaves the result in the work plane and returns the block part's population.
 int16_t ComputeByTables(uint8_t* WorkPlane, TRowBound* RowBounds, int32_t X, int32_t Y,
-                        const TNeighbourhood& Around, int16_t Count) {
+                        const TNeighbourhood& Around, int16_t Count, const TRuleCircuit* Circuit) {
     std::memset(WorkPlane, 0, MaxWordRows * WordPlaneRowBytes);
     const int32_t margin = Count;
     const int16_t rows = static_cast<int16_t>(BlockSize + 2 * Count);
@@ -80,8 +90,12 @@ int16_t ComputeByTables(uint8_t* WorkPlane, TRowBound* RowBounds, int32_t X, int
     const bool atEdge =
         X == MinBlockKey || X == MaxBlockKey || Y == MinBlockKey || Y == MaxBlockKey;
     for (int16_t generation = 0; generation < Count; ++generation) {
-        TrimRowBounds(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
-        NextGeneration(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
+        if (Circuit != nullptr) {
+            NextGenerationByRule(WorkPlane, rows, *Circuit);
+        } else {
+            TrimRowBounds(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
+            NextGeneration(WorkPlane, RowBounds, rows, WordPlaneRowBytes);
+        }
         if (atEdge)
             ClearBeyondEdge(WorkPlane, X, Y, rows, margin);
     }
@@ -108,7 +122,8 @@ TStepPass::TStepPass(const TInfiniteLifeField& Source, TInfiniteLifeField& Desti
                      int16_t Count)
     : FSource(Source), FField(Destination), FCount(Count),
       FReuse(Destination.FStepOptions.ReuseResults),
-      FFastKernel(Destination.FStepOptions.FastKernel),
+      FFastKernel(Destination.FStepOptions.FastKernel), FCircuit(Destination.FCircuit.get()),
+      FSourceRecordsApply(Source.FRule.Table() == Destination.FRule.Table()),
       FMemo(TInfiniteLifeField::FStepShared->Memo), FLists(*TInfiniteLifeField::FStepShared),
       FPending(FLists.Pending), FPendingStages(FLists.PendingStages),
       FRecords(Destination.FComputed), FStore(Destination, FLists.Spares),
@@ -224,7 +239,7 @@ TLifeBlock* TStepPass::StoreByTables(int32_t X, int32_t Y, const TNeighbourhood&
     const int16_t Count = FCount;
     uint8_t* const plane = TInfiniteLifeField::WorkPlane;
     const int16_t population =
-        ComputeByTables(plane, TInfiniteLifeField::RowBounds, X, Y, Around, Count);
+        ComputeByTables(plane, TInfiniteLifeField::RowBounds, X, Y, Around, Count, FCircuit);
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendNew(X, Y);

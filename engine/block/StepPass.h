@@ -103,8 +103,9 @@ struct TStepShared {
     TStepShared& operator=(const TStepShared&) = delete;
     int64_t MemoryBytes() const;
 
-    // Results of keys met anywhere before.
+    // Results of keys met anywhere before, and the stages ahead, under this rule.
     TBlockMemo Memo;
+    TLifeRule Rule;
     // The helper threads, started when a pass first needs them.
     std::unique_ptr<TWorkCrew> Crew;
     // The stages the last pass that looked ahead computed, made on first use.
@@ -208,6 +209,10 @@ private:
     const int16_t FCount;
     const bool FReuse;
     const bool FFastKernel;
+    // The destination's rule when it is not Conway's, else nullptr.
+    const TRuleCircuit* const FCircuit;
+    // The source's records hold results of the same rule.
+    const bool FSourceRecordsApply;
     TBlockMemo& FMemo;
     TStepShared& FLists;
     std::vector<TPendingPosition>& FPending;

@@ -8,6 +8,8 @@
 // board is smaller says so through Board() and refuses writes beyond it.
 #pragma once
 
+#include "LifeRuleTable.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -76,6 +78,10 @@ class TLifeUniverse : public TLifeCells {
 public:
     virtual int64_t Generation() const = 0;
     virtual void SetGeneration(int64_t Generation) = 0;
+    // The rule the steps run; Conway's at first. TQuorvanError, the rule
+    // unchanged, for a rule the engine cannot run.
+    virtual const TLifeRule& Rule() const = 0;
+    virtual void SetRule(const TLifeRule& Rule) = 0;
     // Advances Generations (>= 0) generations and the counter with them;
     // returns how many were done: all, unless Control cancelled, when the
     // universe stays at a generation it reached. TQuorvanError when the

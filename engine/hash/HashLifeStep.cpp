@@ -18,13 +18,13 @@ constexpr int64_t PollInterval = 256;
 } // namespace
 
 uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
-                    int Generations) {
+                    int Generations, const TRuleCircuit* Circuit) {
     uint64_t rows[16];
     for (int row = 0; row < 8; ++row) {
         rows[row] = LeafRow(NorthWest, row) << 8 | LeafRow(NorthEast, row);
         rows[row + 8] = LeafRow(SouthWest, row) << 8 | LeafRow(SouthEast, row);
     }
-    AdvanceNarrowInner(rows, 16, 0xFFFF, Generations);
+    AdvanceNarrowInner(rows, 16, 0xFFFF, Generations, Circuit);
     uint64_t centre = 0;
     for (int row = 0; row < 8; ++row)
         centre |= ((rows[row + 4] >> 4) & 0xFF) << (56 - 8 * row);
@@ -66,7 +66,7 @@ uint32_t THashLifeStep::BaseResult(const THashNode& Node, int Generations) {
         return THashNodeStore::LeafBits(FStore.At(Node.Child[Quadrant]));
     };
     return FStore.Leaf(LeafCentre(leaf(qdNorthWest), leaf(qdNorthEast), leaf(qdSouthWest),
-                                  leaf(qdSouthEast), Generations));
+                                  leaf(qdSouthEast), Generations, FCircuit));
 }
 
 // The nine overlapping subsquares of half the side, row by row, protected.

@@ -21,7 +21,8 @@
 // wrong one.
 //
 // Leaves are 8 x 8 cells; the result of a level 4 node (four leaves, 16 x 16
-// cells) comes from the block engine's bit-parallel row step.
+// cells) comes from the block engine's bit-parallel row step, under the
+// rule of SetCircuit.
 //
 // Invariant: the node a call works on is protected or reachable from a
 // protected node; the call protects what it makes while it runs, and the
@@ -34,6 +35,8 @@
 #include <functional>
 #include <stdexcept>
 
+class TRuleCircuit;
+
 // Thrown out of a step when its interrupt check says stop; the universe is
 // left as it was before the step.
 class THashLifeInterrupted : public std::runtime_error {
@@ -44,6 +47,11 @@ public:
 class THashLifeStep {
 public:
     explicit THashLifeStep(THashNodeStore& Store) : FStore(Store) {}
+
+    // The rule's circuit the leaves are advanced with, nullptr for Conway's
+    // rule. The results memoised in the nodes are the old rule's: the
+    // caller forgets them.
+    void SetCircuit(const TRuleCircuit* Circuit) { FCircuit = Circuit; }
 
     // The centre of Node (level 4 or more) advanced 2^min(Step, level - 2) generations.
     uint32_t Result(uint32_t Node, int Step);
@@ -69,12 +77,13 @@ private:
     void Poll();
 
     THashNodeStore& FStore;
+    const TRuleCircuit* FCircuit = nullptr;
     std::function<bool()> FInterrupt;
     int64_t FComputed = 0;
     int64_t FRecalled = 0;
 };
 
 // The 8 x 8 cells at the centre of four leaves laid out as a 16 x 16 square,
-// advanced Generations (0 .. 4) generations.
+// advanced Generations (0 .. 4) generations under Circuit's rule (nullptr: Conway's).
 uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
-                    int Generations);
+                    int Generations, const TRuleCircuit* Circuit = nullptr);

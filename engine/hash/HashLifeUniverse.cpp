@@ -1,6 +1,7 @@
 #include "HashLifeUniverse.h"
 
 #include "Common.h"
+#include "RuleCircuit.h"
 
 #include <algorithm>
 #include <bit>
@@ -170,6 +171,19 @@ TCellArea THashLifeUniverse::Board() const {
     constexpr int64_t low = std::numeric_limits<int64_t>::min();
     constexpr int64_t high = std::numeric_limits<int64_t>::max();
     return {low, low, high, high};
+}
+
+void THashLifeUniverse::SetRule(const TLifeRule& Rule) {
+    if (Rule.BirthFromEmpty())
+        throw TQuorvanError("the rule " + Rule.Name() +
+                            " is not supported: rules with B0, under which empty space comes "
+                            "alive, are not supported yet");
+    if (Rule.Table() != FRule.Table()) {
+        FCircuit = Rule.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(Rule);
+        FStep.SetCircuit(FCircuit.get());
+        FStore.Collect(false);
+    }
+    FRule = Rule;
 }
 
 void THashLifeUniverse::Clear() {

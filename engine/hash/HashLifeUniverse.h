@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class THashLifeUniverse final : public TLifeUniverse {
 public:
@@ -46,6 +47,9 @@ public:
     // Generation counter: Advance adds to it, the rest leave it alone.
     int64_t Generation() const override { return FGeneration; }
     void SetGeneration(int64_t Generation) override { FGeneration = Generation; }
+    // Another rule's table forgets every memoised result; B0 rules throw.
+    const TLifeRule& Rule() const override { return FRule; }
+    void SetRule(const TLifeRule& Rule) override;
 
     // Live cells; UINT64_MAX when there are that many or more.
     uint64_t Population() const override;
@@ -86,6 +90,8 @@ private:
 
     THashNodeStore FStore;
     THashLifeStep FStep;
+    TLifeRule FRule;
+    std::shared_ptr<const TRuleCircuit> FCircuit;
     uint32_t FRoot;
     int64_t FGeneration = 0;
 };

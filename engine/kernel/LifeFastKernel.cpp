@@ -1,5 +1,7 @@
 #include "LifeFastKernel.h"
 
+#include "RuleCircuit.h"
+
 #include <algorithm>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -95,7 +97,8 @@ TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount) {
 // them are read as they are and not written. Returns the span of the rows
 // whose cells changed, with Track; without, for a last generation, nothing.
 template <bool Track>
-TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
+TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                       const TRuleCircuit*) {
     TRowSpan changed{RowCount, -1};
     TScalarSums above = First > 0 ? ScalarRowSums(Rows[First - 1]) : TScalarSums{};
     TScalarSums at = ScalarRowSums(Rows[First]);
@@ -108,6 +111,60 @@ TRowSpan StepRunScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t 
                 LifeRule(above.Lane[lane], at.Lane[lane], below.Lane[lane], old) & LaneMask[lane];
             Rows[row].Lane[lane] = cells;
             difference |= cells ^ old;
+        }
+        if (Track && difference != 0) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
+        }
+        above = at;
+        at = below;
+    }
+    return changed;
+}
+
+namespace {
+
+// Each cell's left neighbour, the cell and its right neighbour, lane by lane.
+struct TScalarShifts {
+    uint64_t Left[4];
+    uint64_t Cells[4];
+    uint64_t Right[4];
+};
+
+inline TScalarShifts ScalarShifts(const TWordRow& Row) {
+    TScalarShifts shifts;
+    for (int lane = 0; lane < 4; ++lane) {
+        const uint64_t bits = Row.Lane[lane];
+        shifts.Left[lane] = (bits >> 1) | (lane > 0 ? Row.Lane[lane - 1] << 63 : 0);
+        shifts.Cells[lane] = bits;
+        shifts.Right[lane] = (bits << 1) | (lane < 3 ? Row.Lane[lane + 1] >> 63 : 0);
+    }
+    return shifts;
+}
+
+} // namespace
+
+// StepRunScalar for any rule, through its circuit.
+template <bool Track>
+TRowSpan StepRuleScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                        const TRuleCircuit* Circuit) {
+    TRowSpan changed{RowCount, -1};
+    uint64_t values[MaxRuleNodes + 2];
+    TScalarShifts above = First > 0 ? ScalarShifts(Rows[First - 1]) : TScalarShifts{};
+    TScalarShifts at = ScalarShifts(Rows[First]);
+    for (int32_t row = First; row <= Last; ++row) {
+        const TScalarShifts below =
+            row + 1 < RowCount ? ScalarShifts(Rows[row + 1]) : TScalarShifts{};
+        uint64_t difference = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            // Neighbourhood bits 0 .. 8, south-east to north-west.
+            const uint64_t cells[9] = {below.Right[lane], below.Cells[lane], below.Left[lane],
+                                       at.Right[lane],    at.Cells[lane],    at.Left[lane],
+                                       above.Right[lane], above.Cells[lane], above.Left[lane]};
+            const uint64_t old = Rows[row].Lane[lane];
+            const uint64_t next = Circuit->Evaluate(cells, values) & LaneMask[lane];
+            Rows[row].Lane[lane] = next;
+            difference |= next ^ old;
         }
         if (Track && difference != 0) {
             changed.First = std::min(changed.First, row);
@@ -168,8 +225,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i VectorRule(const T
 
 // StepRunScalar in AVX2, one whole row per vector.
 template <bool Track>
-__attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount,
-                                                     int32_t First, int32_t Last) {
+__attribute__((target("avx2"))) TRowSpan
+StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last, const TRuleCircuit*) {
     TRowSpan changed{RowCount, -1};
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
@@ -202,6 +259,74 @@ __attribute__((target("avx2"))) TRowSpan StepRunAvx2(TWordRow* Rows, int32_t Row
     return changed;
 }
 
+namespace {
+
+struct TVectorShifts {
+    __m256i Left, Cells, Right;
+};
+
+__attribute__((target("avx2"), always_inline)) inline TVectorShifts VectorShifts(__m256i Bits) {
+    const __m256i fromLeftLane = _mm256_permute4x64_epi64(Bits, _MM_SHUFFLE(2, 1, 0, 3));
+    const __m256i fromRightLane = _mm256_permute4x64_epi64(Bits, _MM_SHUFFLE(0, 3, 2, 1));
+    return {_mm256_or_si256(_mm256_srli_epi64(Bits, 1), _mm256_slli_epi64(fromLeftLane, 63)), Bits,
+            _mm256_or_si256(_mm256_slli_epi64(Bits, 1), _mm256_srli_epi64(fromRightLane, 63))};
+}
+
+// Hot path: TRuleCircuit::Evaluate on vectors, one node per iteration.
+__attribute__((target("avx2"), always_inline)) inline __m256i
+VectorCircuit(const TRuleNode* Nodes, size_t NodeCount, uint8_t Output, const __m256i* Cells,
+              __m256i* Values) {
+    Values[0] = _mm256_setzero_si256();
+    Values[1] = _mm256_set1_epi64x(-1);
+    for (size_t node = 0; node < NodeCount; ++node) {
+        const __m256i low = Values[Nodes[node].Low];
+        const __m256i choice = _mm256_and_si256(Cells[Nodes[node].Cell],
+                                                _mm256_xor_si256(Values[Nodes[node].High], low));
+        Values[node + 2] = _mm256_xor_si256(low, choice);
+    }
+    return Values[Output];
+}
+
+} // namespace
+
+// StepRuleScalar in AVX2, one whole row per vector.
+template <bool Track>
+__attribute__((target("avx2"))) TRowSpan StepRuleAvx2(TWordRow* Rows, int32_t RowCount,
+                                                      int32_t First, int32_t Last,
+                                                      const TRuleCircuit* Circuit) {
+    TRowSpan changed{RowCount, -1};
+    const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
+                                            static_cast<long long>(LaneMask[3]));
+    const __m256i zero = _mm256_setzero_si256();
+    const TVectorShifts none{zero, zero, zero};
+    const TRuleNode* nodes = Circuit->Nodes().data();
+    const size_t nodeCount = Circuit->Nodes().size();
+    const uint8_t output = Circuit->Output();
+    __m256i values[MaxRuleNodes + 2];
+    __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
+    TVectorShifts above = First > 0 ? VectorShifts(_mm256_load_si256(vectors + First - 1)) : none;
+    TVectorShifts at = VectorShifts(_mm256_load_si256(vectors + First));
+    for (int32_t row = First; row <= Last; ++row) {
+        const TVectorShifts below =
+            row + 1 < RowCount ? VectorShifts(_mm256_load_si256(vectors + row + 1)) : none;
+        const __m256i cells[9] = {below.Right, below.Cells, below.Left,  at.Right,  at.Cells,
+                                  at.Left,     above.Right, above.Cells, above.Left};
+        const __m256i next =
+            _mm256_and_si256(VectorCircuit(nodes, nodeCount, output, cells, values), mask);
+        _mm256_store_si256(vectors + row, next);
+        if constexpr (Track) {
+            const __m256i difference = _mm256_xor_si256(next, at.Cells);
+            if (!_mm256_testz_si256(difference, difference)) {
+                changed.First = std::min(changed.First, row);
+                changed.Last = row;
+            }
+        }
+        above = at;
+        at = below;
+    }
+    return changed;
+}
+
 bool Avx2StepAvailable() {
     return __builtin_cpu_supports("avx2");
 }
@@ -209,8 +334,15 @@ bool Avx2StepAvailable() {
 #else
 
 template <bool Track>
-TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last) {
-    return StepRunScalar<Track>(Rows, RowCount, First, Last);
+TRowSpan StepRunAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                     const TRuleCircuit* Circuit) {
+    return StepRunScalar<Track>(Rows, RowCount, First, Last, Circuit);
+}
+
+template <bool Track>
+TRowSpan StepRuleAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                      const TRuleCircuit* Circuit) {
+    return StepRuleScalar<Track>(Rows, RowCount, First, Last, Circuit);
 }
 
 bool Avx2StepAvailable() {
@@ -221,7 +353,7 @@ bool Avx2StepAvailable() {
 
 namespace {
 
-using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t);
+using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t, const TRuleCircuit*);
 
 // A step for the generations that need to know which rows changed, and one
 // for the last generation, which need not.
@@ -231,6 +363,8 @@ struct TStepRuns {
 };
 constexpr TStepRuns ScalarRuns{StepRunScalar<true>, StepRunScalar<false>};
 constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
+constexpr TStepRuns ScalarRuleRuns{StepRuleScalar<true>, StepRuleScalar<false>};
+constexpr TStepRuns Avx2RuleRuns{StepRuleAvx2<true>, StepRuleAvx2<false>};
 
 // Generations Done + 1 .. Done + Generations of a pass. Generations after
 // the first compute only the rows next to the rows that changed in the one
@@ -243,8 +377,9 @@ constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
 // leaves Changed as it was, which saves finding it. Returns a span covering
 // every row that changed: the rows of an untracked generation count as
 // changed.
-TRowSpan AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan& Changed,
-                      int32_t Done, int32_t Generations, bool Inner, bool Track) {
+TRowSpan AdvanceRange(const TStepRuns& Step, const TRuleCircuit* Circuit, TWordRow* Rows,
+                      int32_t RowCount, TRowSpan& Changed, int32_t Done, int32_t Generations,
+                      bool Inner, bool Track) {
     TRowSpan changedAtAll{RowCount, -1};
     const int32_t end = Done + Generations;
     for (int32_t generation = Done + 1; generation <= end && Changed.First <= Changed.Last;
@@ -256,11 +391,11 @@ TRowSpan AdvanceRange(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, T
             break;
         }
         if (generation == end && !Track) {
-            Step.Final(Rows, RowCount, first, last);
+            Step.Final(Rows, RowCount, first, last, Circuit);
             changedAtAll = {std::min(changedAtAll.First, first), std::max(changedAtAll.Last, last)};
             break;
         }
-        Changed = Step.Tracking(Rows, RowCount, first, last);
+        Changed = Step.Tracking(Rows, RowCount, first, last, Circuit);
         changedAtAll = {std::min(changedAtAll.First, Changed.First),
                         std::max(changedAtAll.Last, Changed.Last)};
     }
@@ -273,17 +408,20 @@ TRowSpan Widened(TRowSpan Live, int32_t RowCount, int32_t Generations) {
 }
 
 TRowSpan Advance(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSpan Live,
-                 int32_t Generations, bool Inner) {
+                 int32_t Generations, bool Inner, const TRuleCircuit* Circuit = nullptr) {
     if (Live.First > Live.Last || Generations <= 0)
         return Live;
     TRowSpan changed = Live;
-    AdvanceRange(Step, Rows, RowCount, changed, 0, Generations, Inner, false);
+    AdvanceRange(Step, Circuit, Rows, RowCount, changed, 0, Generations, Inner, false);
     return Widened(Live, RowCount, Generations);
 }
 
-const TStepRuns& FastestStep() {
-    static const TStepRuns& step = Avx2StepAvailable() ? Avx2Runs : ScalarRuns;
-    return step;
+// Conway's rule has a step of its own; every other rule runs through its circuit.
+const TStepRuns& FastestStep(const TRuleCircuit* Circuit = nullptr) {
+    static const bool vector = Avx2StepAvailable();
+    if (Circuit != nullptr)
+        return vector ? Avx2RuleRuns : ScalarRuleRuns;
+    return vector ? Avx2Runs : ScalarRuns;
 }
 
 } // namespace
@@ -315,17 +453,55 @@ TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32
     return Advance(FastestStep(), Rows, RowCount, Live, Generations, true);
 }
 
+TRowSpan AdvanceWordRowsByRule(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations,
+                               const TRuleCircuit& Circuit, bool Vector) {
+    return Advance(Vector && Avx2StepAvailable() ? Avx2RuleRuns : ScalarRuleRuns, Rows, RowCount,
+                   Live, Generations, false, &Circuit);
+}
+
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
-                           int32_t Done, int32_t Generations, bool Track) {
+                           int32_t Done, int32_t Generations, bool Track,
+                           const TRuleCircuit* Circuit) {
     if (Generations <= 0)
         return Live;
-    const TRowSpan changed =
-        AdvanceRange(FastestStep(), Rows, RowCount, Changed, Done, Generations, true, Track);
+    const TRowSpan changed = AdvanceRange(FastestStep(Circuit), Circuit, Rows, RowCount, Changed,
+                                          Done, Generations, true, Track);
     // A row holds cells afterwards only when it did before or it changed.
     return {std::min(Live.First, changed.First), std::max(Live.Last, changed.Last)};
 }
 
-void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations) {
+namespace {
+
+// AdvanceNarrowInner for any rule, through its circuit.
+void AdvanceNarrowByRule(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations,
+                         const TRuleCircuit& Circuit) {
+    uint64_t values[MaxRuleNodes + 2];
+    for (int32_t generation = 1; generation <= Generations; ++generation) {
+        const int32_t last = RowCount - 1 - generation;
+        if (generation > last)
+            return;
+        uint64_t above = Rows[generation - 1];
+        uint64_t at = Rows[generation];
+        for (int32_t row = generation; row <= last; ++row) {
+            const uint64_t below = Rows[row + 1];
+            // Neighbourhood bits 0 .. 8; a cell's left neighbour is the bit above it.
+            const uint64_t cells[9] = {below << 1, below,      below >> 1, at << 1,   at,
+                                       at >> 1,    above << 1, above,      above >> 1};
+            Rows[row] = Circuit.Evaluate(cells, values) & CellMask;
+            above = at;
+            at = below;
+        }
+    }
+}
+
+} // namespace
+
+void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations,
+                        const TRuleCircuit* Circuit) {
+    if (Circuit != nullptr) {
+        AdvanceNarrowByRule(Rows, RowCount, CellMask, Generations, *Circuit);
+        return;
+    }
     for (int32_t generation = 1; generation <= Generations; ++generation) {
         const int32_t last = RowCount - 1 - generation;
         if (generation > last)

@@ -2,11 +2,15 @@
 // four 64-bit lanes and advanced a whole row at a time with a bit-sliced
 // neighbour count, on AVX2 when the processor has it and in plain 64-bit words
 // otherwise. It computes the same cells as the table-driven row kernel.
+// Conway's rule has a step of its own; any other rule runs through its
+// circuit (RuleCircuit.h) over the nine neighbourhood words of each row.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+class TRuleCircuit;
 
 // Bytes per work-plane row: a margin byte, the 16 bytes of a block row, a margin byte.
 constexpr int32_t WordPlaneRowBytes = 18;
@@ -80,13 +84,20 @@ TRowSpan AdvanceInnerRowsAvx2(TWordRow* Rows, int32_t RowCount, TRowSpan Live, i
 // Live before the first; Track says whether a stage follows that needs it.
 // Live needs to cover the non-empty rows only where the caller reads them;
 // the result covers them there afterwards.
+// Circuit is the rule when it is not Conway's, else nullptr.
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
-                           int32_t Done, int32_t Generations, bool Track);
+                           int32_t Done, int32_t Generations, bool Track,
+                           const TRuleCircuit* Circuit);
+// AdvanceWordRows for any rule through its circuit: with Vector in AVX2
+// when the processor has it, else in plain 64-bit words.
+TRowSpan AdvanceWordRowsByRule(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations,
+                               const TRuleCircuit& Circuit, bool Vector);
 
 // The same step on a plane of at most 64 columns, one word per row: the cells
 // are the bits of CellMask, every other bit stays 0 and counts as dead, as do
 // the rows outside. Generation g (from 1) computes only rows g .. RowCount - 1
 // - g, so that after Generations generations the rows that far from either
 // end hold the exact result and the others are stale. HashLife's leaves use
-// it on 16 x 16 cells.
-void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations);
+// it on 16 x 16 cells. Circuit as for AdvanceInnerStage.
+void AdvanceNarrowInner(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, int32_t Generations,
+                        const TRuleCircuit* Circuit);

@@ -1,0 +1,207 @@
+// Both engines against a naive stepper that looks every cell's
+// neighbourhood up in the rule's 512-entry table, for random rules of each
+// kind and random soups.
+#include "BlockUniverse.h"
+#include "HashLifeUniverse.h"
+#include "LifeRuleTable.h"
+#include "life_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TCells = std::set<std::pair<int64_t, int64_t>>;
+
+// A square of Side cells around (0, 0), dead beyond it; wide enough that
+// nothing reaches its edge in the generations a test runs.
+class TReferenceGrid {
+public:
+    TReferenceGrid(int64_t Side, const TCells& Cells) : FSide(Side), FCells(Side * Side) {
+        for (const auto& [x, y] : Cells)
+            FCells[Index(x, y)] = 1;
+    }
+
+    void Step(const TLifeRule& Rule) {
+        std::vector<uint8_t> next(FCells.size());
+        for (int64_t y = 1; y + 1 < FSide; ++y)
+            for (int64_t x = 1; x + 1 < FSide; ++x) {
+                uint32_t neighbourhood = 0;
+                for (int64_t dy = -1; dy <= 1; ++dy)
+                    for (int64_t dx = -1; dx <= 1; ++dx)
+                        neighbourhood = neighbourhood << 1 | FCells[(y + dy) * FSide + x + dx];
+                next[y * FSide + x] = Rule.Next(neighbourhood) ? 1 : 0;
+            }
+        FCells.swap(next);
+    }
+
+    TCells Cells() const {
+        TCells cells;
+        for (int64_t index = 0; index < FSide * FSide; ++index)
+            if (FCells[index] != 0)
+                cells.emplace(index % FSide - FSide / 2, index / FSide - FSide / 2);
+        return cells;
+    }
+
+private:
+    int64_t Index(int64_t X, int64_t Y) const { return (Y + FSide / 2) * FSide + X + FSide / 2; }
+
+    int64_t FSide;
+    std::vector<uint8_t> FCells;
+};
+
+TCells UniverseCells(const TLifeUniverse& Universe) {
+    TCells cells;
+    Universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t offset = 0; offset < Length; ++offset)
+            cells.emplace(X + offset, Y);
+    });
+    return cells;
+}
+
+// A random half of the counts, each with all its letters, some of them, or
+// all but some.
+std::string RandomCounts(std::mt19937& Random, int First, int Last, bool Letters) {
+    static const std::string letters[9] = {
+        "", "ce", "cekain", "cekainyqjr", "cekainyqjrtwz", "cekainyqjr", "cekain", "ce", ""};
+    std::string counts;
+    for (int count = First; count <= Last; ++count) {
+        if (Random() % 2 == 0)
+            continue;
+        counts += static_cast<char>('0' + count);
+        if (!Letters || letters[count].empty() || Random() % 3 == 0)
+            continue;
+        if (Random() % 2 == 0)
+            counts += '-';
+        for (const char letter : letters[count])
+            if (Random() % 2 == 0)
+                counts += letter;
+        if (counts.back() == '-')
+            counts += letters[count][0];
+    }
+    return counts;
+}
+
+enum TRuleKind { rkTotalistic, rkIsotropic, rkHexagonal, rkVonNeumann, rkMap };
+
+// A random rule of Kind under which empty space stays empty.
+TLifeRule RandomRule(std::mt19937& Random, TRuleKind Kind) {
+    if (Kind == rkMap) {
+        std::bitset<512> table;
+        for (size_t index = 1; index < 512; ++index)
+            table.set(index, Random() % 2 == 0);
+        return TLifeRule::FromTable(table);
+    }
+    const int most = Kind == rkHexagonal ? 6 : Kind == rkVonNeumann ? 4 : 8;
+    const bool letters = Kind == rkIsotropic;
+    const char* suffix = Kind == rkHexagonal ? "H" : Kind == rkVonNeumann ? "V" : "";
+    return TLifeRule::Parse("B" + RandomCounts(Random, 1, most, letters) + "/S" +
+                            RandomCounts(Random, 0, most, letters) + suffix);
+}
+
+TCells RandomSoup(std::mt19937& Random, int64_t Side) {
+    TCells cells;
+    for (int64_t y = 0; y < Side; ++y)
+        for (int64_t x = 0; x < Side; ++x)
+            if (Random() % 2 == 0)
+                cells.emplace(x - Side / 2, y - Side / 2);
+    return cells;
+}
+
+class RuleEngines : public ::testing::TestWithParam<TRuleKind> {
+protected:
+    static void SetUpTestSuite() { BuildKernelTables(); }
+};
+
+TEST_P(RuleEngines, BothEnginesRunRandomRulesAsTheTableSays) {
+    std::mt19937 random(1234 + static_cast<unsigned>(GetParam()));
+    constexpr int64_t Generations = 37;
+    constexpr int64_t Soup = 40;
+    for (int trial = 0; trial < 6; ++trial) {
+        const TLifeRule rule = RandomRule(random, GetParam());
+        const TCells soup = RandomSoup(random, Soup);
+        TReferenceGrid grid(Soup + 2 * Generations + 8, soup);
+        TBlockUniverse block(8);
+        TBlockUniverse singles(1);
+        THashLifeUniverse hash;
+        for (TLifeUniverse* universe :
+             std::initializer_list<TLifeUniverse*>{&block, &singles, &hash}) {
+            universe->SetRule(rule);
+            for (const auto& [x, y] : soup)
+                universe->SetCell(x, y, true);
+        }
+        // Uneven steps, so that passes and HashLife steps of several sizes run.
+        for (const int64_t step : {1, 5, 8, 23}) {
+            for (int64_t generation = 0; generation < step; ++generation)
+                grid.Step(rule);
+            block.Step(step);
+            singles.Step(step);
+            hash.Step(step);
+        }
+        const TCells expected = grid.Cells();
+        EXPECT_EQ(UniverseCells(block), expected) << rule.Name();
+        EXPECT_EQ(UniverseCells(singles), expected) << rule.Name();
+        EXPECT_EQ(UniverseCells(hash), expected) << rule.Name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RuleEngines,
+                         ::testing::Values(rkTotalistic, rkIsotropic, rkHexagonal, rkVonNeumann,
+                                           rkMap));
+
+// A rule change forgets what was memoised under the old one: the same
+// pattern then runs as a fresh universe under the new rule would.
+TEST(RuleChange, ForgetsTheResultsOfTheOldRule) {
+    BuildKernelTables();
+    const TLifeRule highLife = TLifeRule::Parse("B36/S23");
+    std::mt19937 random(99);
+    const TCells soup = RandomSoup(random, 30);
+    for (const bool hashLife : {false, true}) {
+        std::unique_ptr<TLifeUniverse> changed, fresh;
+        if (hashLife) {
+            changed = std::make_unique<THashLifeUniverse>();
+            fresh = std::make_unique<THashLifeUniverse>();
+        } else {
+            changed = std::make_unique<TBlockUniverse>();
+            fresh = std::make_unique<TBlockUniverse>();
+        }
+        fresh->SetRule(highLife);
+        for (const auto& [x, y] : soup)
+            fresh->SetCell(x, y, true);
+        // Conway's results of this very soup first, then the same steps under HighLife.
+        for (const TLifeRule& rule : {TLifeRule(), highLife}) {
+            changed->Clear();
+            changed->SetRule(rule);
+            for (const auto& [x, y] : soup)
+                changed->SetCell(x, y, true);
+            changed->Step(64);
+        }
+        fresh->Step(64);
+        EXPECT_EQ(UniverseCells(*changed), UniverseCells(*fresh)) << hashLife;
+        EXPECT_EQ(changed->Rule().Name(), "B36/S23");
+    }
+}
+
+TEST(RuleChange, RefusesBirthFromEmptySpace) {
+    TBlockUniverse block;
+    THashLifeUniverse hash;
+    for (TLifeUniverse* universe : std::initializer_list<TLifeUniverse*>{&block, &hash}) {
+        try {
+            universe->SetRule(TLifeRule::Parse("B0123478/S34678"));
+            ADD_FAILURE() << "B0 accepted";
+        } catch (const TQuorvanError& error) {
+            EXPECT_STREQ(error.what(),
+                         "the rule B0123478/S34678 is not supported: rules with B0, "
+                         "under which empty space comes alive, are not supported yet");
+        }
+        EXPECT_TRUE(universe->Rule().IsConway());
+    }
+}
+
+} // namespace
