@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,7 +30,7 @@ TLiveIndexes LiveIndexes(std::string_view Data, const TBmpHeader& Header) {
 // Gathers one picture row's live runs as its pixels arrive from left to right.
 class TRowRuns {
 public:
-    TRowRuns(TPatternCells& Cells, int32_t Width) : FCells(Cells), FWidth(Width) {}
+    TRowRuns(TBmpRunSink& Sink, int32_t Width) : FSink(Sink), FWidth(Width) {}
 
     void Start(int32_t Row) {
         FRow = Row;
@@ -56,11 +57,11 @@ private:
     void Close() {
         if (FLiveFrom < 0)
             return;
-        FCells.AddRun(FLiveFrom, FRow, FColumn - FLiveFrom, 1);
+        FSink.AddRun(FLiveFrom, FRow, FColumn - FLiveFrom);
         FLiveFrom = -1;
     }
 
-    TPatternCells& FCells;
+    TBmpRunSink& FSink;
     const int32_t FWidth;
     int32_t FRow = 0;
     int32_t FColumn = 0;
@@ -76,12 +77,12 @@ int32_t PictureRow(const TBmpHeader& Header, int32_t StoredRow) {
 // holds them all. IsLive(bytes, column) judges one pixel of a stored row; this
 // is the loop over every pixel, so it is a template rather than a call.
 template <typename TIsLive>
-void DecodeRows(std::string_view Data, const TBmpHeader& Header, TPatternCells& Cells,
+void DecodeRows(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink,
                 TIsLive&& IsLive) {
     const size_t rowBytes =
         static_cast<size_t>((int64_t{Header.Width} * Header.BitCount + 31) / 32 * 4);
     const auto* pixels = reinterpret_cast<const uint8_t*>(Data.data()) + Header.PixelOffset;
-    TRowRuns runs(Cells, Header.Width);
+    TRowRuns runs(Sink, Header.Width);
     for (int32_t row = 0; row < Header.Height; ++row) {
         const uint8_t* bytes = pixels + static_cast<size_t>(PictureRow(Header, row)) * rowBytes;
         runs.Start(row);
@@ -101,38 +102,38 @@ template <int Bytes> uint32_t PixelValue(const uint8_t* Row, int32_t Column) {
 }
 
 template <int Bytes>
-void DecodeColourRows(std::string_view Data, const TBmpHeader& Header, TPatternCells& Cells) {
+void DecodeColourRows(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink) {
     const uint32_t white = Header.ColourBits;
-    DecodeRows(Data, Header, Cells, [white](const uint8_t* Row, int32_t Column) {
+    DecodeRows(Data, Header, Sink, [white](const uint8_t* Row, int32_t Column) {
         return (PixelValue<Bytes>(Row, Column) & white) != white;
     });
 }
 
-void DecodeUncompressed(std::string_view Data, const TBmpHeader& Header, TPatternCells& Cells) {
+void DecodeUncompressed(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink) {
     const TLiveIndexes live = LiveIndexes(Data, Header);
     switch (Header.BitCount) {
     case 1:
-        DecodeRows(Data, Header, Cells, [&live](const uint8_t* Row, int32_t Column) {
+        DecodeRows(Data, Header, Sink, [&live](const uint8_t* Row, int32_t Column) {
             return live[(Row[Column >> 3] >> (7 - (Column & 7))) & 1];
         });
         break;
     case 4:
-        DecodeRows(Data, Header, Cells, [&live](const uint8_t* Row, int32_t Column) {
+        DecodeRows(Data, Header, Sink, [&live](const uint8_t* Row, int32_t Column) {
             return live[(Row[Column >> 1] >> ((Column & 1) != 0 ? 0 : 4)) & 0x0F];
         });
         break;
     case 8:
-        DecodeRows(Data, Header, Cells,
+        DecodeRows(Data, Header, Sink,
                    [&live](const uint8_t* Row, int32_t Column) { return live[Row[Column]]; });
         break;
     case 16:
-        DecodeColourRows<2>(Data, Header, Cells);
+        DecodeColourRows<2>(Data, Header, Sink);
         break;
     case 24:
-        DecodeColourRows<3>(Data, Header, Cells);
+        DecodeColourRows<3>(Data, Header, Sink);
         break;
     default:
-        DecodeColourRows<4>(Data, Header, Cells);
+        DecodeColourRows<4>(Data, Header, Sink);
         break;
     }
 }
@@ -146,9 +147,9 @@ void DecodeUncompressed(std::string_view Data, const TBmpHeader& Header, TPatter
 // the data, since nothing else bounds them.
 class TRunLengthDecoder {
 public:
-    TRunLengthDecoder(std::string_view Data, const TBmpHeader& Header, TPatternCells& Cells)
+    TRunLengthDecoder(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink)
         : FData(Data.substr(Header.PixelOffset)), FHeader(Header), FLive(LiveIndexes(Data, Header)),
-          FRow(Cells, Header.Width) {}
+          FRow(Sink, Header.Width) {}
 
     void Decode() {
         FRow.Start(PictureRow(FHeader, 0));
@@ -262,13 +263,27 @@ private:
     int32_t FStoredRow = 0; // counted in storage order; Height once all have ended
 };
 
+// Keeps the runs as pattern cells.
+class TCellsSink : public TBmpRunSink {
+public:
+    void AddRun(int32_t X, int32_t Y, int32_t Length) override { FCells.AddRun(X, Y, Length, 1); }
+    TPatternCells Take() { return std::move(FCells); }
+
+private:
+    TPatternCells FCells;
+};
+
 } // namespace
 
-TPatternCells DecodeBmpPixels(std::string_view Data, const TBmpHeader& Header) {
-    TPatternCells cells;
+void DecodeBmpPixels(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink) {
     if (Header.Compression == bcRle8 || Header.Compression == bcRle4)
-        TRunLengthDecoder(Data, Header, cells).Decode();
+        TRunLengthDecoder(Data, Header, Sink).Decode();
     else
-        DecodeUncompressed(Data, Header, cells);
-    return cells;
+        DecodeUncompressed(Data, Header, Sink);
+}
+
+TPatternCells DecodeBmpPixels(std::string_view Data, const TBmpHeader& Header) {
+    TCellsSink sink;
+    DecodeBmpPixels(Data, Header, sink);
+    return sink.Take();
 }

@@ -6,6 +6,7 @@
 #include "BmpHeader.h"
 #include "PatternCells.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The live pixels of the BMP file Data, pixel (0, 0) the top-left corner at
@@ -15,3 +16,16 @@
 // take index 0. TQuorvanError ("Bitmap image is not valid: ...") for pixel
 // data that ends early or runs past its row or the picture.
 TPatternCells DecodeBmpPixels(std::string_view Data, const TBmpHeader& Header);
+
+// Where decoded pixels go instead: each live run of a picture row once, in
+// the order the rows are decoded, which is from the top down for
+// uncompressed pictures and the stored order (mostly bottom up) for
+// run-length ones; a row's runs from left to right.
+class TBmpRunSink {
+public:
+    virtual ~TBmpRunSink() = default;
+    virtual void AddRun(int32_t X, int32_t Y, int32_t Length) = 0;
+};
+
+// The same decoding into Sink.
+void DecodeBmpPixels(std::string_view Data, const TBmpHeader& Header, TBmpRunSink& Sink);

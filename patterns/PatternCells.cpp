@@ -87,24 +87,6 @@ int64_t BlocksNeeded(TRunIter First, TRunIter Last) {
     return count;
 }
 
-void RequireCountable(int64_t LiveCount) {
-    if (LiveCount > Int32Max)
-        throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
-                            " live cells, more than the field can count (2147483647)");
-}
-
-// Blocks counted exactly, or with "at least " in front as a floor.
-void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound = "") {
-    const int64_t bytes = Blocks * BlockMemoryBytes;
-    if (bytes <= MemoryBudget)
-        return;
-    constexpr int64_t Megabyte = int64_t{1} << 20;
-    throw TQuorvanError(
-        "the pattern needs " + std::string(Bound) + std::to_string(Blocks) +
-        " blocks of 128 x 128 cells, about " + std::to_string((bytes + Megabyte - 1) / Megabyte) +
-        " MB, more than the memory budget of " + std::to_string(MemoryBudget / Megabyte) + " MB");
-}
-
 void CheckFits(const std::vector<TCellRun>& Runs, int64_t MemoryBudget) {
     int64_t bands = 0;
     int64_t live = 0;
@@ -112,21 +94,14 @@ void CheckFits(const std::vector<TCellRun>& Runs, int64_t MemoryBudget) {
     for (TRunIter first = Runs.begin(); first != Runs.end();) {
         const TRunIter last = BandEnd(first, Runs.end());
         const int64_t blocks = BlocksNeeded(first, last);
-        if (blocks > MassLimit)
-            throw TQuorvanError("the pattern is too wide for the field: its rows from y = " +
-                                std::to_string(first->Y) + " need " + std::to_string(blocks) +
-                                " blocks of 128 cells, at most " + std::to_string(MassLimit) +
-                                " fit side by side");
+        RequireBandFits(blocks, first->Y);
         ++bands;
         blocksInAll += blocks;
         for (TRunIter run = first; run != last; ++run)
             live += run->Length;
         first = last;
     }
-    if (bands > MassLimit)
-        throw TQuorvanError("the pattern is too tall for the field: it needs " +
-                            std::to_string(bands) + " block rows of 128 cells, at most " +
-                            std::to_string(MassLimit) + " fit");
+    RequireBandCount(bands);
     RequireCountable(live);
     RequireMemory(blocksInAll, MemoryBudget);
 }
@@ -234,6 +209,38 @@ TPlacement CheckInFieldCoordinates(std::vector<TCellRun> Runs, int32_t X, int32_
 }
 
 } // namespace
+
+void RequireCountable(int64_t LiveCount) {
+    if (LiveCount > Int32Max)
+        throw TQuorvanError("the pattern has " + std::to_string(LiveCount) +
+                            " live cells, more than the field can count (2147483647)");
+}
+
+void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound) {
+    const int64_t bytes = Blocks * BlockMemoryBytes;
+    if (bytes <= MemoryBudget)
+        return;
+    constexpr int64_t Megabyte = int64_t{1} << 20;
+    throw TQuorvanError(
+        "the pattern needs " + std::string(Bound) + std::to_string(Blocks) +
+        " blocks of 128 x 128 cells, about " + std::to_string((bytes + Megabyte - 1) / Megabyte) +
+        " MB, more than the memory budget of " + std::to_string(MemoryBudget / Megabyte) + " MB");
+}
+
+void RequireBandFits(int64_t Blocks, int64_t Y) {
+    if (Blocks > MassLimit)
+        throw TQuorvanError(
+            "the pattern is too wide for the field: its rows from y = " + std::to_string(Y) +
+            " need " + std::to_string(Blocks) + " blocks of 128 cells, at most " +
+            std::to_string(MassLimit) + " fit side by side");
+}
+
+void RequireBandCount(int64_t Bands) {
+    if (Bands > MassLimit)
+        throw TQuorvanError("the pattern is too tall for the field: it needs " +
+                            std::to_string(Bands) + " block rows of 128 cells, at most " +
+                            std::to_string(MassLimit) + " fit");
+}
 
 int64_t DefaultMemoryBudget() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

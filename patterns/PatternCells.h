@@ -256,6 +256,16 @@ constexpr int64_t BlockMemoryBytes = static_cast<int64_t>(sizeof(TLifeBlock)) + 
 // A quarter of the machine's memory: the default budget of a load.
 int64_t DefaultMemoryBudget();
 
+// The refusals CheckPlacement gives, for a reader that counts a pattern's
+// blocks its own way: TQuorvanError for a band (block row) of the field at
+// y = Y needing more blocks than a line holds, more bands than the field
+// has, more live cells than it counts, and blocks taking more than
+// MemoryBudget bytes (Bound "at least " where Blocks is only a floor).
+void RequireBandFits(int64_t Blocks, int64_t Y);
+void RequireBandCount(int64_t Bands);
+void RequireCountable(int64_t LiveCount);
+void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound = "");
+
 // A pattern checked against the field and the memory, ready to be placed:
 // its cells go to (X + x, Y + y).
 struct TPlacement {

@@ -138,10 +138,14 @@ TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget
 
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
                                int64_t MemoryBudget) {
-    TLoadedPattern loaded{{{}, 0, 0}, pfText, {}, {}};
+    TLoadedPattern loaded{{{}, 0, 0}, std::nullopt, pfText, {}, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
         loaded.Format = CheckedPatternFormat(Data, FileName);
+        if (loaded.Format == pfBitmap) {
+            loaded.Bitmap = CheckBitmapPlacement(std::move(Data), MemoryBudget);
+            return;
+        }
         TParsedPattern parsed = ParsePatternData(Data, loaded.Format);
         // The text is not needed any more; a big pattern's runs are.
         std::string().swap(Data);
@@ -161,7 +165,10 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
 
 void PlaceLoadedPattern(TInfiniteLifeField& Field, const TLoadedPattern& Pattern) {
     Field.ClearField();
-    PlaceChecked(Field, Pattern.Placement);
+    if (Pattern.Bitmap)
+        PlaceBitmap(Field, *Pattern.Bitmap);
+    else
+        PlaceChecked(Field, Pattern.Placement);
 }
 
 std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName,

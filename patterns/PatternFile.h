@@ -4,6 +4,7 @@
 // here, so that every format is treated alike.
 #pragma once
 
+#include "BitmapPlacement.h"
 #include "InfField.h"
 #include "PatternCells.h"
 #include "PatternFormat.h"
@@ -30,6 +31,8 @@ TPatternFormat PatternFormatOf(const std::string& FileName);
 // placing it can only run out of memory.
 struct TLoadedPattern {
     TPlacement Placement;
+    // A bitmap's pixels, placed as they are decoded; Placement is empty then.
+    std::optional<TBitmapPlacement> Bitmap;
     TPatternFormat Format;
     std::vector<std::string> Warnings;
     TPatternNotes Notes;

@@ -1,6 +1,7 @@
 #include "BitmapPattern.h"
 
 #include "BmpBuilder.h"
+#include "PatternFile.h"
 #include "PatternTestSupport.h"
 
 #include <QBuffer>
@@ -274,6 +275,47 @@ TEST(BitmapReader, CompressedPictureTooLargeForAWholeImageIsDecodedAsRuns) {
     EXPECT_EQ(height, 30000);
     EXPECT_EQ(cells.LiveCount(), int64_t{30000} * 30000);
     EXPECT_EQ(cells.Runs().size(), 30000u) << "one run per row";
+}
+
+// A bitmap goes from its pixels into the field without its runs being listed:
+// a checkerboard loads within a budget that its runs alone (8 bytes for every
+// two pixels) would exceed, and a picture is refused by the blocks it needs.
+TEST(BitmapReader, ACheckerboardIsPlacedStraightFromItsPixels) {
+    constexpr int32_t Side = 1024;
+    std::string pixels;
+    for (int32_t row = 0; row < Side; ++row)
+        pixels += std::string(Side / 8, row % 2 == 0 ? '\x55' : '\xAA');
+    TTempFolder folder;
+    const std::string board =
+        folder.Write("board.bmp", BuildBmp({Side, Side, 1, 0, false, WhiteBlack, {}, pixels}));
+    const int64_t megabyte = int64_t{1} << 20;
+    const TLoadedPattern loaded = ReadPatternFile(board, megabyte);
+    ASSERT_TRUE(loaded.Bitmap);
+    EXPECT_TRUE(loaded.Placement.Cells.Runs().empty());
+    TInfiniteLifeField field;
+    field.SetCell(5000, 5000, 1);
+    PlaceLoadedPattern(field, loaded);
+    EXPECT_EQ(field.CountFishes(), Side * Side / 2);
+    EXPECT_EQ(field.LineCount(), 8);
+    // Rows are stored from the bottom up: the top row is the last one stored.
+    uint8_t eight = 0;
+    field.ReadRowSpan(&eight, -Side / 2, -Side / 2, 8);
+    EXPECT_EQ(eight, 0xAA);
+    field.ReadRowSpan(&eight, -Side / 2, Side / 2 - 1, 8);
+    EXPECT_EQ(eight, 0x55);
+
+    const std::string black = folder.Write(
+        "black.bmp",
+        BuildBmp({4096, 4096, 1, 0, false, WhiteBlack, {}, std::string(4096 * 512, '\xFF')}));
+    try {
+        ReadPatternFile(black, megabyte);
+        ADD_FAILURE() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read pattern file \"" + black +
+                      "\": the pattern needs at least 512 blocks of 128 x 128 cells, about 2 "
+                      "MB, more than the memory budget of 1 MB");
+    }
 }
 
 } // namespace
