@@ -127,8 +127,13 @@ bool TFieldNavigation::MouseReleased(const QMouseEvent& Event) {
     return true;
 }
 
+// Ctrl with an arrow key moves the keyboard cursor instead, Ctrl + Shift
+// selecting as it goes.
 bool TFieldNavigation::KeyPressed(const QKeyEvent& Event) {
-    if (Event.modifiers() & ~Qt::KeypadModifier)
+    const Qt::KeyboardModifiers modifiers = Event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return KeyCellKeyPressed(Event.key(), modifiers.testFlag(Qt::ShiftModifier));
+    if (modifiers != Qt::NoModifier)
         return false;
     QScrollBar* bar = nullptr;
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
@@ -154,4 +159,23 @@ bool TFieldNavigation::KeyPressed(const QKeyEvent& Event) {
     }
     bar->triggerAction(action);
     return true;
+}
+
+bool TFieldNavigation::KeyCellKeyPressed(int Key, bool Select) {
+    switch (Key) {
+    case Qt::Key_Left:
+        FForm.MoveKeyCell(-1, 0, Select);
+        return true;
+    case Qt::Key_Right:
+        FForm.MoveKeyCell(1, 0, Select);
+        return true;
+    case Qt::Key_Up:
+        FForm.MoveKeyCell(0, -1, Select);
+        return true;
+    case Qt::Key_Down:
+        FForm.MoveKeyCell(0, 1, Select);
+        return true;
+    default:
+        return false;
+    }
 }

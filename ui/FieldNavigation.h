@@ -2,7 +2,8 @@
 // editing sees them: the wheel zooms one step a notch at the pointer, keeping
 // the pointer's cell under it (Ctrl + wheel the same; Shift + wheel scrolls
 // across); the middle button and Ctrl + left button drag the view; the arrow
-// keys scroll a page step while the field has the focus. The arithmetic is in
+// keys scroll a page step while the field has the focus, and with Ctrl they
+// move the keyboard cursor (with Ctrl + Shift, selecting). The arithmetic is in
 // view/Navigation.h; the window's routines apply it.
 #pragma once
 
@@ -35,6 +36,7 @@ private:
     bool MouseMoved(const QMouseEvent& Event);
     bool MouseReleased(const QMouseEvent& Event);
     bool KeyPressed(const QKeyEvent& Event);
+    bool KeyCellKeyPressed(int Key, bool Select);
 
     TMainForm& FForm;
     TWheelNotches FZoomWheel;

@@ -161,6 +161,7 @@ void TMainForm::ConnectCommands() {
     PaintBoxField->OnMouseUp = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseUp(button, x, y);
     };
+    PaintBoxField->OnFocusIn = [this](bool byKeyboard) { FieldFocused(byKeyboard); };
 }
 
 // Only the user's choice in a list runs its change handler (activated); the
@@ -582,6 +583,7 @@ void TMainForm::PaintBoxFieldPaint() {
     TQtCanvas& canvas = FieldCanvas();
     FField->DrawView(canvas, FOriginX, FOriginY, FZoom);
     DrawEditMarks();
+    ShowKeyCell();
     PaintBoxField->ShowImage();
 }
 
@@ -771,6 +773,15 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
         FField->SquareAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
     const bool inside =
         onSquare && FField->CellInView(FCursorX, FCursorY, FOriginX, FOriginY, FZoom);
+    // The keyboard cursor goes on from where the mouse was pressed, and is
+    // out of the mouse's way until a key moves it.
+    if (onSquare) {
+        FKeyCellX = FCursorX;
+        FKeyCellY = FCursorY;
+        FKeySelecting = 0;
+        FKeyCellShown = 0;
+        PaintBoxField->SetKeyCellRect({});
+    }
     if (EditMouseDown(Button, onSquare) || !inside)
         return;
     const bool strokeBegins = FDrawing == 0 && FErasing == 0;

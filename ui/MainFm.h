@@ -174,6 +174,24 @@ public:
     void SetPasteMode(TPasteMode Mode);
     // Enables the Edit menu's items for the state they act on.
     void UpdateEditMenu();
+
+    // The keyboard cursor (MainFmKeyCell.cpp): a cell shown while the field
+    // view has the keyboard focus, from the keyboard's first use (Tab to the
+    // field, a move) to the next mouse press there. MoveKeyCell moves it
+    // Across and Down cells (squares zoomed out), keeping it in view; with
+    // Select, the selection runs from where a selecting move began to it.
+    int32_t FKeyCellX = 0;
+    int32_t FKeyCellY = 0;
+    uint8_t FKeyCellShown = 0;
+    uint8_t FKeySelecting = 0;
+    int32_t FKeyAnchorX = 0;
+    int32_t FKeyAnchorY = 0;
+    void MoveKeyCell(int32_t Across, int32_t Down, bool Select);
+    // Draws or erases the cursor's cell (places a floating paste there).
+    void ToggleKeyCell();
+    // The field view got the keyboard focus: the cursor is brought into
+    // view, and shown when the focus came by the keyboard.
+    void FieldFocused(bool ByKeyboard);
     // Undo and Redo: their names, texts and enabled states.
     void ShowUndoItems();
     QString UnkeptStepText(const std::string& Step) const;
@@ -251,6 +269,7 @@ public:
     QAction* EditRotateAnticlockwise = nullptr;
     QAction* EditFlipHorizontally = nullptr;
     QAction* EditFlipVertically = nullptr;
+    QAction* EditToggleCell = nullptr;
     QMenu* EditPasteMode = nullptr;
     QAction* PasteModeCopy = nullptr;
     QAction* PasteModeOr = nullptr;
@@ -305,6 +324,11 @@ private:
     void EditMouseUp(Qt::MouseButton Button);
     // The selection's outline and the floating paste's, over the drawn field.
     void DrawEditMarks();
+    // The cells of the view's squares from the one of (X1, Y1) to that of (X2, Y2).
+    TCellRect SquaresBetween(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const;
+    bool KeyCellInView() const;
+    // Hands the paint box the keyboard cursor's outline in the view last drawn.
+    void ShowKeyCell();
     // Ends a run at once, as its stop would at the next idle call.
     void FinishRun();
     void EditStep(const std::function<void()>& Step);

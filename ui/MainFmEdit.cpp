@@ -119,13 +119,14 @@ void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
                                  static_cast<int>(Field.PixelOfRow(Y + row)), size, size, Color);
 }
 
+} // namespace
+
 // The cells of the view's squares from the one of cell (X1, Y1) to the one of
 // (X2, Y2): zoomed out, a selection holds every cell its outline shows. The
 // cells need not be their squares' first: the wheel may have zoomed out since
 // the drag began.
-TCellRect SquaresBetween(const TViewInfiniteLifeField& Field, int32_t X1, int32_t Y1, int32_t X2,
-                         int32_t Y2) {
-    const int32_t shrink = Field.FShrink;
+TCellRect TMainForm::SquaresBetween(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
+    const int32_t shrink = FField->FShrink;
     const auto firstCell = [&](int32_t Cell) {
         return FirstCellOfUnit(int64_t{Cell} >> shrink, shrink);
     };
@@ -135,8 +136,6 @@ TCellRect SquaresBetween(const TViewInfiniteLifeField& Field, int32_t X1, int32_
     return {ClampToBoard(firstCell(std::min(X1, X2))), ClampToBoard(firstCell(std::min(Y1, Y2))),
             lastCell(std::max(X1, X2)), lastCell(std::max(Y1, Y2))};
 }
-
-} // namespace
 
 void TMainForm::CreateEditMenu() {
     FileOpenClipboard = new QAction("Open C&lipboard", this);
@@ -173,6 +172,8 @@ void TMainForm::CreateEditMenu() {
         AddEditItem(MenuEdit, "Rotate Anticloc&kwise", QKeySequence(Qt::Key_Less));
     EditFlipHorizontally = AddEditItem(MenuEdit, "Flip &Horizontally", QKeySequence(Qt::Key_H));
     EditFlipVertically = AddEditItem(MenuEdit, "Flip &Vertically", QKeySequence(Qt::Key_V));
+    MenuEdit->addSeparator();
+    EditToggleCell = AddEditItem(MenuEdit, "&Toggle Cell", QKeySequence(Qt::Key_T));
     // The Edit menu stands between File and View.
     menuBar()->insertMenu(MenuView->menuAction(), MenuEdit);
 }
@@ -190,6 +191,7 @@ void TMainForm::ConnectEditCommands() {
         {EditClearOutside, &TMainForm::ClearOutsideSelection},
         {EditSelectAll, &TMainForm::SelectAll},
         {EditDeselect, &TMainForm::SelectNone},
+        {EditToggleCell, &TMainForm::ToggleKeyCell},
     };
     for (const auto& [action, command] : commands)
         connect(action, &QAction::triggered, this, [this, action, command] {
@@ -331,6 +333,7 @@ void TMainForm::SelectNone() {
     FEditing.CancelPaste();
     FEditing.SelectNone();
     FSelecting = 0;
+    FKeySelecting = 0;
     UpdateEditMenu();
     RepaintAll();
 }
@@ -422,7 +425,7 @@ bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
         FSelecting = 1;
         FSelectX = FCursorX;
         FSelectY = FCursorY;
-        FEditing.Select(SquaresBetween(*FField, FSelectX, FSelectY, FCursorX, FCursorY));
+        FEditing.Select(SquaresBetween(FSelectX, FSelectY, FCursorX, FCursorY));
         UpdateEditMenu();
         RepaintAll();
         return true;
@@ -437,7 +440,7 @@ bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
 
 bool TMainForm::EditMouseMove() {
     if (FSelecting != 0) {
-        FEditing.Select(SquaresBetween(*FField, FSelectX, FSelectY, FCursorX, FCursorY));
+        FEditing.Select(SquaresBetween(FSelectX, FSelectY, FCursorX, FCursorY));
         RepaintAll();
         return true;
     }

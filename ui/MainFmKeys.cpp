@@ -78,7 +78,7 @@ QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
     for (QAction* action :
          {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter, EditUndo, EditRedo, EditReset,
           EditCut, EditCopy, EditPaste, EditClear, EditSelectAll, EditDeselect, EditRotateClockwise,
-          EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically}) {
+          EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically, EditToggleCell}) {
         if (!action->isEnabled())
             continue;
         for (const QKeySequence& shortcut : action->shortcuts())

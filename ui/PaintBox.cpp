@@ -53,6 +53,50 @@ void TPaintBox::paintEvent(QPaintEvent* Event) {
     const qreal ratio = PixelRatio();
     const QRectF source(area.topLeft() * ratio, area.size() * ratio);
     painter.drawImage(area, FImage, source);
+    if (hasFocus())
+        DrawFocusMarks(painter);
+}
+
+// In device pixels: the keyboard cursor's outline, dark inside light so that
+// it shows on fishes and background alike, and a frame along the box's edge.
+void TPaintBox::DrawFocusMarks(QPainter& Painter) const {
+    Painter.save();
+    Painter.scale(1 / PixelRatio(), 1 / PixelRatio());
+    Painter.setBrush(Qt::NoBrush);
+    const QColor mark = palette().color(QPalette::Highlight);
+    if (!FKeyCellRect.isEmpty()) {
+        Painter.setPen(QPen(mark, 1));
+        Painter.drawRect(FKeyCellRect.adjusted(0, 0, -1, -1));
+        Painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+        Painter.drawRect(FKeyCellRect.adjusted(-1, -1, 0, 0));
+    }
+    const int width = qMax(2, qRound(2 * PixelRatio()));
+    Painter.setPen(QPen(mark, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const QSize size = DeviceSize();
+    Painter.drawRect(QRectF(width / 2.0, width / 2.0, size.width() - width, size.height() - width));
+    Painter.restore();
+}
+
+void TPaintBox::SetKeyCellRect(const QRect& Rect) {
+    if (Rect == FKeyCellRect)
+        return;
+    FKeyCellRect = Rect;
+    if (hasFocus())
+        update();
+}
+
+void TPaintBox::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    const bool byKeyboard =
+        Event->reason() == Qt::TabFocusReason || Event->reason() == Qt::BacktabFocusReason;
+    if (OnFocusIn)
+        RunGuarded([&] { OnFocusIn(byKeyboard); });
+    update();
+}
+
+void TPaintBox::focusOutEvent(QFocusEvent* Event) {
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 void TPaintBox::resizeEvent(QResizeEvent*) {

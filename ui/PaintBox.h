@@ -9,10 +9,13 @@
 #include "ViewField.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSinglePointEvent>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 class TPaintBox : public QWidget, public TViewSurface {
 public:
@@ -22,6 +25,7 @@ public:
     std::function<void(Qt::MouseButton, int32_t, int32_t)> OnMouseDown;
     std::function<void(int32_t, int32_t)> OnMouseMove;
     std::function<void(Qt::MouseButton, int32_t, int32_t)> OnMouseUp;
+    std::function<void(bool ByKeyboard)> OnFocusIn; // ByKeyboard: Tab or Shift+Tab
 
     QImage& Image() { return FImage; }
     // The keyboard modifiers held at the last button press (Shift selects).
@@ -42,6 +46,11 @@ public:
     // its last move left it; the view may move under a pointer that stays.
     bool HasPointer() const { return FHasPointer; }
     QPoint PointerPixel() const { return FPointer; }
+    // The keyboard cursor's outline in device pixels (empty: none), drawn
+    // over the image while the box has the keyboard focus, as is a frame
+    // that shows the focus.
+    void SetKeyCellRect(const QRect& Rect);
+    QRect KeyCellRect() const { return FKeyCellRect; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -51,12 +60,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     QSize DeviceSize() const;
+    void DrawFocusMarks(QPainter& Painter) const;
 
     QImage FImage;
     Qt::KeyboardModifiers FPressModifiers;
     bool FHasPointer = false;
     QPoint FPointer;
+    QRect FKeyCellRect;
 };
