@@ -28,7 +28,45 @@ std::vector<int> Proportional(int Total, const std::vector<int>& Weights) {
     return shares;
 }
 
+// The label of "Label: value": the text before its first colon, when that
+// holds a letter (the coordinates "x : y" have none).
+qsizetype LabelLength(const QString& Text) {
+    const qsizetype colon = Text.indexOf(':');
+    if (colon < 0)
+        return -1;
+    for (qsizetype index = 0; index < colon; ++index)
+        if (Text[index].isLetter())
+            return colon;
+    return -1;
+}
+
 } // namespace
+
+QString FittedStatusText(const QString& Text, int Width, const QFontMetrics& Metrics) {
+    const auto fits = [&](const QString& Candidate) {
+        return Metrics.horizontalAdvance(Candidate) <= Width;
+    };
+    if (fits(Text))
+        return Text;
+    const QString plain = Text.simplified();
+    if (fits(plain))
+        return plain;
+    const qsizetype labelLength = LabelLength(plain);
+    // A value of two numbers ("x : y") gives up the blanks between them.
+    const QString value =
+        labelLength < 0 ? QString(plain).remove(' ') : plain.mid(labelLength + 1).trimmed();
+    if (labelLength > 0) {
+        const QString tail = ": " + value;
+        const QString label = Metrics.elidedText(plain.left(labelLength), Qt::ElideRight,
+                                                 Width - Metrics.horizontalAdvance(tail));
+        // One letter at least, or the label says nothing.
+        if (label.size() > 1)
+            return label + tail;
+    }
+    if (fits(value))
+        return value;
+    return Metrics.elidedText(value, Qt::ElideRight, Width);
+}
 
 std::vector<int> ShareInfoWidths(int Available, const std::vector<int>& Wanted,
                                  const std::vector<int>& Needed) {
@@ -73,7 +111,7 @@ QSize TInfoPanel::minimumSizeHint() const {
 }
 
 QString TInfoPanel::ShownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return FittedStatusText(text(), contentsRect().width(), fontMetrics());
 }
 
 void TInfoPanel::paintEvent(QPaintEvent* Event) {

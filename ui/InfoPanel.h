@@ -1,8 +1,8 @@
 // The status bar's panels and how they share its width. A panel asks for the
 // width of the widest text it can show (at least its design width) and gives
 // way down to the width of the text it shows now; only a bar too narrow even
-// for those shortens texts, with an ellipsis, and never draws one panel over
-// another.
+// for those shortens texts, the labels before the values, and never draws one
+// panel over another.
 #pragma once
 
 #include <QLabel>
@@ -17,11 +17,16 @@
 std::vector<int> ShareInfoWidths(int Available, const std::vector<int>& Wanted,
                                  const std::vector<int>& Needed);
 
+// Text ("Label: value", or a value alone) as it fits Width pixels of Metrics:
+// whole; without its padding blanks; with the label cut to its first letters
+// and an ellipsis; the value alone (with no blanks); and only then the value
+// cut, with an ellipsis.
+QString FittedStatusText(const QString& Text, int Width, const QFontMetrics& Metrics);
+
 class TInfoPanel : public QLabel {
     Q_OBJECT
 public:
-    TInfoPanel(const QString& Caption, const QString& WidestText, int DesignWidth,
-               QWidget* Parent);
+    TInfoPanel(const QString& Caption, const QString& WidestText, int DesignWidth, QWidget* Parent);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

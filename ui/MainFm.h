@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -108,6 +109,12 @@ public:
     void HelpAboutClick();
     // Shows the options in the toolbar's lists and stop-generation edit.
     void ShowOptionsInToolBar();
+    // The toolbar's controls in their order, left to right.
+    std::vector<QWidget*> ToolBarControls() const;
+    // Shows the controls that fit the toolbar's width and "»" for the rest.
+    void LayOutToolBar();
+    // Fills "»"'s menu with the controls the toolbar hides.
+    void FillMoreMenu();
     // Runs the menu item whose enabled shortcut Event is; false when there is none.
     bool TakeShortcutKey(const QKeyEvent& Event);
 
@@ -252,6 +259,10 @@ public:
     QAction* ViewGoToGeneration = nullptr;
     QAction* ViewFit = nullptr;
     QToolButton* ButtonFit = nullptr;
+    // "»" at the toolbar's right end while the window is too narrow for all
+    // of it: its menu holds the controls that do not fit.
+    QToolButton* ButtonMore = nullptr;
+    QMenu* MenuMore = nullptr;
     QAction* ViewParams = nullptr;
     QAction* FileOpenClipboard = nullptr;
     QMenu* MenuEdit = nullptr;
@@ -309,6 +320,7 @@ private:
     QFont FieldFont() const;
     void FormDestroy();
     void CreateToolBar();
+
     void CreateEditPanel();
     void CreateInfoPanel();
     void CreateMenus();

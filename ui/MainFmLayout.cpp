@@ -1,6 +1,7 @@
 // The main window's components and where they sit: the menus, the toolbar
-// with its buttons, lists and stop edit, the editing panel with the field view
-// and its scroll bars, and the status panel.
+// with its buttons, lists and stop edit (and "»" with what a narrow window
+// cannot show), the editing panel with the field view and its scroll bars,
+// and the status panel.
 #include "MainFm.h"
 
 #include "DlgUtil.h"
@@ -14,8 +15,10 @@
 #include "Viewport.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +72,52 @@ QFrame* NewBevel(QWidget* Parent, const char* Name) {
     bevel->setLineWidth(1);
     bevel->setFixedHeight(2);
     return bevel;
+}
+
+// Lays the toolbar out again whenever its width changes.
+class TToolBarResize : public QObject {
+public:
+    explicit TToolBarResize(TMainForm& Form) : QObject(&Form), FForm(Form) {
+        Form.ToolBar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Resize)
+            FForm.LayOutToolBar();
+        return false;
+    }
+
+private:
+    TMainForm& FForm;
+};
+
+// "»" sits this far from the toolbar's right edge, as the first button from its left.
+constexpr int32_t MoreButtonMargin = 4;
+constexpr int32_t MoreButtonWidth = 25;
+
+// A menu entry for a hidden toolbar button: its picture and tooltip, and a click.
+void AddButtonEntry(QMenu* Menu, QToolButton* Button) {
+    QAction* entry = Menu->addAction(Button->icon(), Button->toolTip());
+    entry->setEnabled(Button->isEnabled());
+    QObject::connect(entry, &QAction::triggered, Button, &QToolButton::click);
+}
+
+// A submenu for a hidden toolbar list: its items, the current one checked;
+// choosing one is choosing it in the list.
+void AddListEntry(QMenu* Menu, QComboBox* List) {
+    QMenu* items = Menu->addMenu(List->toolTip());
+    auto* group = new QActionGroup(items);
+    for (int index = 0; index < List->count(); ++index) {
+        QAction* item = items->addAction(List->itemText(index));
+        item->setCheckable(true);
+        item->setChecked(index == List->currentIndex());
+        group->addAction(item);
+        QObject::connect(item, &QAction::triggered, List, [List, index] {
+            List->setCurrentIndex(index);
+            emit List->activated(index);
+        });
+    }
 }
 
 } // namespace
@@ -142,6 +191,56 @@ void TMainForm::CreateToolBar() {
     }
     ButtonStop->setChecked(true);
     CreateOptionLists();
+    ButtonMore = new QToolButton(ToolBar);
+    ButtonMore->setObjectName("ButtonMore");
+    ButtonMore->setText(QString::fromUtf8("\u00bb"));
+    ButtonMore->setToolTip("More of the toolbar");
+    ButtonMore->setFocusPolicy(Qt::NoFocus);
+    ButtonMore->setPopupMode(QToolButton::InstantPopup);
+    MenuMore = new QMenu(ButtonMore);
+    MenuMore->setObjectName("MenuMore");
+    ButtonMore->setMenu(MenuMore);
+    connect(MenuMore, &QMenu::aboutToShow, this, [this] { FillMoreMenu(); });
+    ButtonMore->hide();
+    new TToolBarResize(*this);
+}
+
+std::vector<QWidget*> TMainForm::ToolBarControls() const {
+    return {ButtonNew,    ButtonOpen,   ButtonRun,     ButtonStop,     ButtonStep,
+            ComboBoxZoom, ComboBoxShow, ComboBoxDelay, ButtonEditStop, ButtonFit};
+}
+
+// The controls keep their places; those that would reach under "»" (or past
+// the edge) are hidden, and "»" shows only while one is.
+void TMainForm::LayOutToolBar() {
+    const int32_t width = ToolBar->width();
+    const std::vector<QWidget*> controls = ToolBarControls();
+    const bool allFit = controls.back()->geometry().right() < width;
+    const int32_t moreLeft = width - MoreButtonMargin - MoreButtonWidth;
+    for (QWidget* control : controls)
+        control->setVisible(allFit || control->geometry().right() < moreLeft - MoreButtonMargin);
+    ButtonMore->setGeometry(moreLeft, 6, MoreButtonWidth, 25);
+    ButtonMore->setVisible(!allFit);
+}
+
+// Built as it opens, so that each entry shows its control as it is now. A
+// hidden stop edit is reached through the Options dialog, which edits the
+// same stop generation.
+void TMainForm::FillMoreMenu() {
+    for (QMenu* submenu : MenuMore->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete submenu;
+    MenuMore->clear();
+    for (QWidget* control : ToolBarControls()) {
+        if (!control->isHidden())
+            continue;
+        if (auto* button = qobject_cast<QToolButton*>(control))
+            AddButtonEntry(MenuMore, button);
+        else if (auto* list = qobject_cast<QComboBox*>(control))
+            AddListEntry(MenuMore, list);
+        else if (control == ButtonEditStop)
+            connect(MenuMore->addAction("Stop at Generation " + ButtonEditStop->text() + "..."),
+                    &QAction::triggered, ViewParams, &QAction::trigger);
+    }
 }
 
 void TMainForm::CreateOptionLists() {
@@ -150,11 +249,11 @@ void TMainForm::CreateOptionLists() {
     for (int16_t zoom = MinZoom; zoom <= MaxZoom; ++zoom)
         zooms << QString::fromStdString(ZoomItemText(zoom));
     ComboBoxZoom = NewToolBarList(ToolBar, "ComboBoxZoom", "Zoom", zooms, 156, 49);
-    ComboBoxShow =
-        NewToolBarList(ToolBar, "ComboBoxShow", "Show",
-                       {"Every generation", "Every 2nd gen.", "Every 3rd gen.", "Every 4th gen.",
-                        "Every 5th gen.", "Every 6th gen.", "Every 7th gen.", "As fast as possible"},
-                       212, 137);
+    ComboBoxShow = NewToolBarList(ToolBar, "ComboBoxShow", "Show",
+                                  {"Every generation", "Every 2nd gen.", "Every 3rd gen.",
+                                   "Every 4th gen.", "Every 5th gen.", "Every 6th gen.",
+                                   "Every 7th gen.", "As fast as possible"},
+                                  212, 137);
     ComboBoxDelay = NewToolBarList(ToolBar, "ComboBoxDelay", "Delay",
                                    {"None", "0.2 second", "0.5 second", "1 second"}, 356, 105);
 

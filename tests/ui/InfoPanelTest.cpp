@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <limits>
@@ -113,6 +114,51 @@ private slots:
         const QString shown = static_cast<TInfoPanel*>(Form->PanelInfoGeneration)->ShownText();
         QVERIFY(shown != Form->PanelInfoGeneration->text());
         QVERIFY(shown.endsWith(QChar(0x2026)));
+    }
+
+    // Too narrow for a text: the padding goes first, then the label shortens,
+    // then only the value is left, and the value itself is cut last.
+    void aNarrowPanelKeepsTheValueAndShortensTheLabelFirst() {
+        const QFontMetrics metrics = Form->PanelInfoFishs->fontMetrics();
+        const auto width = [&](const QString& Text) { return metrics.horizontalAdvance(Text); };
+        const QString ellipsis(QChar(0x2026));
+        const struct {
+            QString Text;
+            int Width;
+            QString Pattern; // the whole shown text
+        } cases[] = {
+            {" Fishes:    4454", width(" Fishes:    4454"), "^ Fishes:    4454$"},
+            {" Fishes:    4454", width("Fishes: 4454"), "^Fishes: 4454$"},
+            {" Fishes:    4454", width("Fis" + ellipsis + ": 4454"),
+             "^Fi?s?" + ellipsis + ": 4454$"},
+            {" Fishes:    4454", width("F" + ellipsis + ": 4454") - 1, "^4454$"},
+            {" Fishes:    4454", width("44" + ellipsis), "^4?4" + ellipsis + "$"},
+            {" Generation:      12", width("Gene" + ellipsis + ": 12"),
+             "^Gen?e?" + ellipsis + ": 12$"},
+            {" Calc Time:  0:00:03.5", width("0:00:03.5"), "^0:00:03.5$"},
+            {"     -12 :      345", width("-12 : 345"), "^-12 : 345$"},
+            {"     -12 :      345", width("-12:345"), "^-12:345$"},
+            {"     -12 :      345", width("-12:" + ellipsis), "^-12:" + ellipsis + "$"},
+        };
+        for (const auto& entry : cases) {
+            const QString shown = FittedStatusText(entry.Text, entry.Width, metrics);
+            QVERIFY2(QRegularExpression(entry.Pattern).match(shown).hasMatch(),
+                     qPrintable(QString("\"%1\" in %2 pixels: \"%3\"")
+                                    .arg(entry.Text)
+                                    .arg(entry.Width)
+                                    .arg(shown)));
+            QVERIFY(width(shown) <= entry.Width);
+        }
+        // At the window's smallest size the fishes and the generation are
+        // still there in their panels.
+        Form->FGeneration = 1234;
+        PutCells(*Form->FField, Glider);
+        ShowAt(300, 0, 1234, 0);
+        QVERIFY2(static_cast<TInfoPanel*>(Form->PanelInfoFishs)->ShownText().endsWith(": 5") ||
+                     static_cast<TInfoPanel*>(Form->PanelInfoFishs)->ShownText() == "5",
+                 qPrintable(static_cast<TInfoPanel*>(Form->PanelInfoFishs)->ShownText()));
+        QVERIFY2(static_cast<TInfoPanel*>(Form->PanelInfoGeneration)->ShownText().endsWith("1234"),
+                 qPrintable(static_cast<TInfoPanel*>(Form->PanelInfoGeneration)->ShownText()));
     }
 
     // A longer text widens its panel at once, before anything is cut.
