@@ -10,6 +10,7 @@
 #include "MakeLine.h"
 #include "MsgBox.h"
 #include "Navigation.h"
+#include "OpenWait.h"
 #include "PaintBox.h"
 #include "PatternFile.h"
 #include "PatternInfoDg.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -306,8 +308,13 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         return;
     }
     // Read and checked whole first: a file that cannot be read leaves the
-    // field, the counters and the view as they were.
-    const TLoadedPattern pattern = ReadPatternFile(FileName.toStdString());
+    // field, the counters and the view as they were. The run waits while a
+    // slow FIFO or pipe is waited for.
+    std::optional<TLoadedPattern> read;
+    WithRunPaused([&] { read = ReadPatternWithWait(FileName, this); });
+    if (!read)
+        return;
+    const TLoadedPattern& pattern = *read;
     // Out of memory while placing: EditStep still shows what the field holds.
     EditStep([&] {
         FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {

@@ -22,9 +22,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -32,6 +34,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -251,6 +255,45 @@ private slots:
         VerifyReset();
         QVERIFY(box.Shown.empty());
         QVERIFY(Errors.empty());
+    }
+
+    // A writer that has the FIFO open but is slow to write: the window shows
+    // a busy cursor, then a box whose Cancel gives the wait up and changes
+    // nothing, without an error.
+    void aSlowFifoShowsTheWaitAndCancelLeavesEverything() {
+        const QString fifo = Folder.filePath("slow.rle");
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        std::atomic<bool> release{false};
+        std::thread writer([path = fifo.toStdString(), &release] {
+            std::ofstream file(path);
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        MakeRunState();
+        const TCellSet before = LiveCells(*Form->FField);
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QString label;
+        QTimer::singleShot(900, [&] {
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                    : Qt::ArrowCursor;
+            auto* box = Form->findChild<QProgressDialog*>();
+            QVERIFY(box && box->isVisible());
+            label = box->labelText();
+            box->cancel();
+        });
+        Form->OpenPatternFileNamed(fifo);
+        release = true;
+        // Frees a writer still waiting because the window never opened the FIFO.
+        const int reader = ::open(qPrintable(fifo), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(reader);
+        QCOMPARE(cursor, Qt::WaitCursor);
+        QCOMPARE(label, "Waiting for a program to write " + fifo + "...");
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(Errors.empty());
+        QCOMPARE(LiveCells(*Form->FField), before);
+        QCOMPARE(Form->FGeneration, 1);
+        QVERIFY(Form->FRunning != 0); // the run goes on
     }
 
     // Takes the reader's whole wait for a writer, 5 seconds.
