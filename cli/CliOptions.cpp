@@ -127,6 +127,7 @@ enum TOptionKind {
     okQuiet,
     okProgress,
     okAlgorithm,
+    okRule,
     okHelp,
     okVersion
 };
@@ -147,6 +148,7 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {"-q", "--quiet", okQuiet, false},
                                        {nullptr, "--progress", okProgress, false},
                                        {nullptr, "--algo", okAlgorithm, true},
+                                       {"-r", "--rule", okRule, true},
                                        {"-h", "--help", okHelp, false},
                                        {"-V", "--version", okVersion, false}};
 
@@ -222,6 +224,14 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
             Options.Algorithm = laAuto;
         else
             Usage("--algo must be block, hash or auto, not \"" + Value + "\"");
+        break;
+    case okRule:
+        try {
+            Options.Rule = TLifeRule::Parse(Value);
+            RequireRunnableRule(*Options.Rule);
+        } catch (const TQuorvanError& error) {
+            Usage(std::string("--rule: ") + error.what());
+        }
         break;
     case okHelp:
         Options.Action = caHelp;
@@ -302,6 +312,9 @@ std::string CliHelpText() {
            "                        1e12 or 2^40 (default 0)\n"
            "      --algo A          the engine: block, hash (HashLife) or auto, which picks\n"
            "                        the faster as the run goes (default auto)\n"
+           "  -r, --rule RULE       run under RULE, not the file's own: B3/S23, B36/S23,\n"
+           "                        23/3, Hensel letters (B2-a/S12), H and V (B2/S34H) or a\n"
+           "                        MAP rule (default: the file's rule, else Conway's)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
            "                        the machine has cores)\n"

@@ -27,6 +27,8 @@ struct TCliOptions {
     bool Quiet = false;
     bool Progress = false; // asked for with --progress
     TLifeAlgorithm Algorithm = laAuto;
+    // --rule: runs the pattern under it in place of the file's own.
+    std::optional<TLifeRule> Rule;
 };
 
 // A command line that cannot be run; what() is the whole message line,

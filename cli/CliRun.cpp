@@ -96,7 +96,8 @@ void Report(std::ostream& Out, int64_t Generation, int64_t Advanced, const TEngi
         << "bounding box  " << BoundingBox(Run) << "\n"
         << "compute time  " << time.str() << "\n"
         << "speed         " << Speed(Advanced, Seconds) << "\n"
-        << "engine        " << Engines(Run) << "\n";
+        << "engine        " << Engines(Run) << "\n"
+        << "rule          " << Run.Rule().Name() << "\n";
 }
 
 int64_t MemoryBudget(const TCliOptions& Options) {
@@ -122,9 +123,13 @@ bool Load(TEngineRun& Run, const TCliOptions& Options, TPatternNotes& Notes, std
 
 // Macrocell files are written from the universe, so that any result fits.
 // The input's notes go with the result.
-void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Notes) {
+void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Notes,
+          std::ostream& Err) {
     const std::optional<TPatternFormat> format =
         Options.OutputFormat ? Options.OutputFormat : PatternFormatNamed(Options.Output);
+    // Standard output without a format is RLE.
+    if (const auto warning = RuleLossWarning(format.value_or(pfRle), Notes.Rule))
+        Err << "quorvan-cli: warning: \"" << Options.Output << "\": " << *warning << "\n";
     if (Run.InUniverse() || format == pfMacrocell)
         SaveUniverseFile(Run.ResultUniverse(), Options.Output, Notes, Options.OutputFormat);
     else
@@ -141,6 +146,8 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     TPatternNotes notes;
     if (!Load(run, Options, notes, Err))
         return ceFileError;
+    notes.Rule = Options.Rule.value_or(notes.Rule);
+    run.SetRule(notes.Rule);
     // The counter goes on from the generation the file was saved at.
     const int64_t start = notes.Generation;
     if (Options.Generations > std::numeric_limits<int64_t>::max() - start) {
@@ -165,7 +172,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         const double seconds = std::chrono::duration<double>(TClock::now() - began).count();
         notes.Generation = start + Options.Generations;
         if (!Options.Output.empty())
-            Save(run, Options, notes);
+            Save(run, Options, notes, Err);
         if (!Options.Quiet)
             Report(Options.Output == "-" ? Err : Out, notes.Generation, Options.Generations, run,
                    seconds);

@@ -31,9 +31,9 @@ bool ReadPair(std::string_view Text, int64_t& X, int64_t& Y) {
 
 // "#N" (Conway's rule), "#D" descriptions and other comments say nothing
 // about the cells; "#R" names the rule as survival/birth.
-void ReadRuleLine(std::string_view Line) {
+void ReadRuleLine(std::string_view Line, TLifeRule& Rule) {
     if (StartsWith(Line, "#R"))
-        RequireConwayRule(Trim(Line.substr(2)));
+        Rule = ReadPatternRule(Trim(Line.substr(2)));
 }
 
 TQuorvanError BadLine(size_t Index, std::string_view Line, const char* Expected) {
@@ -52,7 +52,7 @@ template <typename TLine> void ForEachLineAfterTheFirst(std::string_view Data, T
     }
 }
 
-void ReadLife105(std::string_view Data, TPatternCells& Cells) {
+void ReadLife105(std::string_view Data, TPatternCells& Cells, TLifeRule& Rule) {
     int64_t left = 0;
     int64_t row = 0;
     ForEachLineAfterTheFirst(Data, [&](size_t Index, std::string_view Line) {
@@ -66,7 +66,7 @@ void ReadLife105(std::string_view Data, TPatternCells& Cells) {
             return;
         }
         if (StartsWith(Line, "#")) {
-            ReadRuleLine(Line);
+            ReadRuleLine(Line, Rule);
             return;
         }
         size_t runStart = 0;
@@ -87,13 +87,13 @@ void ReadLife105(std::string_view Data, TPatternCells& Cells) {
 // Cells come in any order: gathered as (y, x) and sorted, so that the runs
 // arrive row by row, neighbours joined and repeats once, taking a fraction of
 // the memory one run per line would.
-void ReadLife106(std::string_view Data, TPatternCells& Cells) {
+void ReadLife106(std::string_view Data, TPatternCells& Cells, TLifeRule& Rule) {
     std::vector<std::pair<int32_t, int32_t>> positions;
     ForEachLineAfterTheFirst(Data, [&](size_t Index, std::string_view Line) {
         if (Line.empty())
             return;
         if (StartsWith(Line, "#")) {
-            ReadRuleLine(Line);
+            ReadRuleLine(Line, Rule);
             return;
         }
         int64_t x = 0;
@@ -119,15 +119,18 @@ void ReadLife106(std::string_view Data, TPatternCells& Cells) {
 
 } // namespace
 
-TPatternCells ParseLife(std::string_view Data) {
+TPatternCells ParseLife(std::string_view Data, TLifeRule* Rule) {
     const std::string_view first = Trim(Data.substr(0, LineEndAt(Data, 0)));
     TPatternCells cells;
+    TLifeRule rule;
     if (first == "#Life 1.05")
-        ReadLife105(Data, cells);
+        ReadLife105(Data, cells, rule);
     else if (first == "#Life 1.06")
-        ReadLife106(Data, cells);
+        ReadLife106(Data, cells, rule);
     else
         throw TQuorvanError("the first line is not \"#Life 1.05\" or \"#Life 1.06\"");
+    if (Rule != nullptr)
+        *Rule = rule;
     return cells;
 }
 

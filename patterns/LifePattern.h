@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-// The cells in the file's own coordinates; TQuorvanError with the line number
-// for a malformed line or a rule other than Conway's.
-TPatternCells ParseLife(std::string_view Data);
+// The cells in the file's own coordinates, and in Rule, when given, the rule
+// its "#R" line names (Conway's without one); TQuorvanError with the line
+// number for a malformed line or a rule Quorvan does not run.
+TPatternCells ParseLife(std::string_view Data, TLifeRule* Rule = nullptr);
 
 // Reads and checks the whole file, then replaces Field's cells (untouched on
 // failure) and places the cells where the file puts them.

@@ -245,7 +245,7 @@ TPatternNotes ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) 
             if (text.empty())
                 continue;
             if (text.substr(0, 2) == "#R")
-                RequireConwayRule(Trim(text.substr(2)));
+                notes.Rule = ReadPatternRule(Trim(text.substr(2)));
             else if (text.substr(0, 2) == "#G")
                 notes.Generation = GenerationOf(text.substr(2), line);
             else if (text[0] == '#')
@@ -290,14 +290,13 @@ TParsedPattern ParseMacrocell(std::string_view Data) {
                             std::to_string(leaves) +
                             " leaves of 8 x 8 cells); quorvan-cli runs it with HashLife");
     TParsedPattern parsed{{}, false, 0, 0, {}, std::nullopt, std::move(notes)};
-    universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
-        parsed.Cells.AddRun(X, Y, Length, 1);
-    });
+    universe.VisitRuns(
+        [&](int64_t X, int64_t Y, int64_t Length) { parsed.Cells.AddRun(X, Y, Length, 1); });
     return parsed;
 }
 
 std::string FormatMacrocell(THashLifeUniverse& Universe, const TPatternNotes& Notes) {
-    std::string header = "[M2] (Quorvan " QUORVAN_VERSION ")\n#R B3/S23\n#G " +
+    std::string header = "[M2] (Quorvan " QUORVAN_VERSION ")\n#R " + Notes.Rule.Name() + "\n#G " +
                          std::to_string(Notes.Generation) + "\n";
     for (const std::string& line : LabelledNotes(Notes))
         header += line.empty() ? "#C\n" : "#C " + line + "\n";

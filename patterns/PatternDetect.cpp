@@ -108,8 +108,12 @@ TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
         TPatternCells cells = ParseCells(Data, notes);
         return {std::move(cells), true, 0, 0, {}, std::nullopt, std::move(notes)};
     }
-    case pfLife:
-        return Positioned(ParseLife(Data), 0, 0);
+    case pfLife: {
+        TLifeRule rule;
+        TParsedPattern parsed = Positioned(ParseLife(Data, &rule), 0, 0);
+        parsed.Notes.Rule = rule;
+        return parsed;
+    }
     case pfMacrocell:
         return ParseMacrocell(Data);
     case pfText:

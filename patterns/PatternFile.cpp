@@ -203,3 +203,10 @@ void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileNam
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }
+
+std::optional<std::string> RuleLossWarning(TPatternFormat Format, const TLifeRule& Rule) {
+    if (Rule.IsConway() || Format == pfRle || Format == pfMacrocell || Format == pfLife)
+        return std::nullopt;
+    return "the format has no place for the rule " + Rule.Name() +
+           ": the file reads as Conway's Life (B3/S23)";
+}

@@ -86,6 +86,10 @@ void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileNam
                      const TPatternNotes& Notes,
                      std::optional<TPatternFormat> Format = std::nullopt);
 
+// The warning for a pattern of Rule saved in Format, when the format has no
+// place for a rule and Rule is not Conway's: the file reads as Conway's.
+std::optional<std::string> RuleLossWarning(TPatternFormat Format, const TLifeRule& Rule);
+
 // The name a pattern saved as FileName is given where it has none: the
 // file's name without its folder and extensions ("" for "-").
 std::string PatternNameOfFile(const std::string& FileName);

@@ -1,9 +1,11 @@
 // What a pattern file says about its pattern besides its cells: the name,
-// the author, the comment lines and the generation. Read with the pattern,
+// the author, the comment lines, the generation and the rule. Read with the pattern,
 // shown by the window, and written back on save, so that a pattern keeps its
 // notes through Open and Save As in every format that can hold them.
 // Standard library only.
 #pragma once
+
+#include "LifeRuleTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,8 @@ struct TPatternNotes {
     std::string Author;
     std::vector<std::string> Comments; // one per line, without the format's marker
     int64_t Generation = 0;
+    // Conway's where the file names none.
+    TLifeRule Rule;
     // The file held more than a reader keeps (see AddComment): some was left out.
     bool Shortened = false;
 };

@@ -89,7 +89,7 @@ void ReadHashLine(std::string_view Line, size_t Index, TRlePattern& Pattern) {
         return;
     }
     if (StartsWith(Line, "#r")) {
-        RequireConwayRule(Trim(Line.substr(2)));
+        Pattern.Notes.Rule = ReadPatternRule(Trim(Line.substr(2)));
         return;
     }
     if (ReadNoteLine(Line, Pattern.Notes) || (!StartsWith(Line, "#R") && !StartsWith(Line, "#P")))
@@ -113,8 +113,8 @@ struct THeaderSize {
     int64_t Height;
 };
 
-// "x = W, y = H[, rule = R]": the size must be sound and the rule Conway's.
-THeaderSize ReadHeader(std::string_view Line, size_t Index) {
+// "x = W, y = H[, rule = R]": the size must be sound and the rule one Quorvan runs.
+THeaderSize ReadHeader(std::string_view Line, size_t Index, TLifeRule& Rule) {
     THeaderSize size{0, 0};
     bool seenX = false;
     bool seenY = false;
@@ -147,7 +147,7 @@ THeaderSize ReadHeader(std::string_view Line, size_t Index) {
             (key == "x" ? size.Width : size.Height) = *number;
         } else if (key == "rule") {
             try {
-                RequireConwayRule(value);
+                Rule = ReadPatternRule(value);
             } catch (const TQuorvanError& error) {
                 throw TQuorvanError(LinePrefix(Index) + error.what());
             }
@@ -335,7 +335,7 @@ size_t ReadPrologue(std::string_view Data, TRlePattern& Pattern, std::optional<T
         if (StartsWith(line, "#")) {
             ReadHashLine(line, index, Pattern);
         } else if (IsRleHeaderLine(line)) {
-            Size = ReadHeader(line, index);
+            Size = ReadHeader(line, index, Pattern.Notes.Rule);
             return NextLineStart(Data, end);
         } else if (!Trim(line).empty()) {
             return start;
@@ -422,14 +422,14 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
 std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
     TLifeRect box{};
     if (!Field.GetBoundingBox(box))
-        return RlePrologue(Notes, nullptr) + "x = 0, y = 0, rule = B3/S23\n!\n";
+        return RlePrologue(Notes, nullptr) + "x = 0, y = 0, rule = " + Notes.Rule.Name() + "\n!\n";
     RequireWritableBox(box);
     RequireReadableCount(Field);
     const TPatternCells cells = LiveCellsOf(Field);
     const int64_t width = int64_t{box.Right} - box.Left + 1;
     const int64_t height = int64_t{box.Bottom} - box.Top + 1;
     std::string text = RlePrologue(Notes, &box) + "x = " + std::to_string(width) +
-                       ", y = " + std::to_string(height) + ", rule = B3/S23\n";
+                       ", y = " + std::to_string(height) + ", rule = " + Notes.Rule.Name() + "\n";
     TLineWrapper lines;
     int64_t row = box.Top;
     int64_t column = box.Left;

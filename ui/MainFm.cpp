@@ -65,6 +65,7 @@ QString OpenFilter() {
 // The title of the boxes of File > Open, also for a file named on the
 // command line, dropped or opened from the recent files.
 const char* const OpenCaption = "Open";
+const char* const SaveCaption = "Save As";
 const char* const SaveFilter =
     "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt);;Macrocell (*.mc)";
 
@@ -265,6 +266,7 @@ void TMainForm::ResetRunState() {
 void TMainForm::NewField() {
     FEditing.WholeFieldStep(*FField, FGeneration, "Clear Field", [this] {
         ResetRunState();
+        UseRule(TLifeRule());
         FField->ClearField();
         return int64_t{0};
     });
@@ -319,6 +321,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     EditStep([&] {
         FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
             ResetRunState();
+            UseRule(pattern.Notes.Rule);
             PlaceLoadedPattern(*FField, pattern);
             // The counter goes on from the generation the file was saved at.
             FGeneration = pattern.Notes.Generation;
@@ -338,13 +341,26 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
                        mbIconWarning);
 }
 
+// Both fields run the rule; the universe of fast frames takes it from the
+// field when it next converts it.
+void TMainForm::UseRule(const TLifeRule& Rule) {
+    FField->SetRule(Rule);
+    FNextField->SetRule(Rule);
+}
+
 void TMainForm::SavePatternFileAs() {
     if (!SaveDialogField.Execute(this))
         return;
     TPatternNotes notes = FPatternNotes;
     notes.Generation = FGeneration;
-    SavePatternFile(*FField, SaveDialogField.FileName().toStdString(), notes);
+    notes.Rule = FField->Rule();
+    const std::string fileName = SaveDialogField.FileName().toStdString();
+    SavePatternFile(*FField, fileName, notes);
     FileInUse(SaveDialogField.FileName());
+    if (const auto warning = RuleLossWarning(PatternFormatOf(fileName), notes.Rule))
+        ShowMessageBox("File " + SaveDialogField.FileName() + ": " +
+                           QString::fromStdString(*warning),
+                       SaveCaption, mbIconWarning);
 }
 
 void TMainForm::FilePatternInfoClick() {

@@ -315,6 +315,7 @@ private:
     // recent files lead with it.
     void FileInUse(const QString& FileName);
     void ShowFileInTitle(const QString& FileName);
+    void UseRule(const TLifeRule& Rule);
     void ShowRecentFiles();
     // The window's font for the rulers, grown by the field's device pixel ratio.
     QFont FieldFont() const;

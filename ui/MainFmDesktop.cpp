@@ -188,10 +188,14 @@ void TMainForm::ShowFileInTitle(const QString& FileName) {
     const QString program = QStringLiteral("Quorvan");
     const QString file = QFileInfo(FileName).fileName();
     const QString name = QString::fromStdString(FPatternNotes.Name);
+    // Another rule than Conway's is named, as it changes what the pattern does.
+    const QString rule = FField && !FField->Rule().IsConway()
+                             ? " [" + QString::fromStdString(FField->Rule().Name()) + "]"
+                             : QString();
     if (FileName.isEmpty())
         setWindowTitle(program);
     else
-        setWindowTitle((name.isEmpty() ? file : name + " (" + file + ")") + " - " + program);
+        setWindowTitle((name.isEmpty() ? file : name + " (" + file + ")") + rule + " - " + program);
 }
 
 void TMainForm::ShowRecentFiles() {

@@ -624,10 +624,7 @@ void TInfiniteLifeField::Changed() {
 
 // Trades contents with Other, records apart.
 void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
-    if (Rule.BirthFromEmpty())
-        throw TQuorvanError("the rule " + Rule.Name() +
-                            " is not supported: rules with B0, under which empty space comes "
-                            "alive, are not supported yet");
+    RequireRunnableRule(Rule);
     if (Rule.Table() == FRule.Table()) {
         FRule = Rule;
         return;

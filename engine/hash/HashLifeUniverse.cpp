@@ -174,10 +174,7 @@ TCellArea THashLifeUniverse::Board() const {
 }
 
 void THashLifeUniverse::SetRule(const TLifeRule& Rule) {
-    if (Rule.BirthFromEmpty())
-        throw TQuorvanError("the rule " + Rule.Name() +
-                            " is not supported: rules with B0, under which empty space comes "
-                            "alive, are not supported yet");
+    RequireRunnableRule(Rule);
     if (Rule.Table() != FRule.Table()) {
         FCircuit = Rule.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(Rule);
         FStep.SetCircuit(FCircuit.get());

@@ -80,9 +80,10 @@ std::string Spaced(std::string_view Letters) {
 } // namespace
 
 TLifeRuleReader::TLifeRuleReader(std::string_view Text) : FOriginal(Text) {
+    // "B3_S23" is also written: the underscore as the slash.
     for (const char character : Text)
         if (std::isspace(static_cast<unsigned char>(character)) == 0)
-            FText += character;
+            FText += character == '_' ? '/' : character;
     const bool map = FText.size() >= 3 && (FText[0] == 'M' || FText[0] == 'm') &&
                      (FText[1] == 'A' || FText[1] == 'a') && (FText[2] == 'P' || FText[2] == 'p');
     for (size_t index = 0; index < (map ? 3 : FText.size()); ++index)
@@ -160,8 +161,8 @@ TLifeRule TLifeRuleReader::ReadBirthSurvival() {
     return TLifeRule(table, BirthSurvivalName(table, FKind));
 }
 
-// "b3/s23", "s23/b3", "b3s23": each letter once with its counts. False
-// when more follows.
+// "b3/s23", "s23/b3", "b3s23", "b3": each letter at most once with its
+// counts. False when more follows.
 bool TLifeRuleReader::ReadLettered(TCountLetters& Birth, TCountLetters& Survival) {
     bool seenBirth = false;
     bool seenSurvival = false;
@@ -176,12 +177,8 @@ bool TLifeRuleReader::ReadLettered(TCountLetters& Birth, TCountLetters& Survival
         if (Peek() == '/' && !(seenBirth && seenSurvival))
             ++FPosition;
     }
-    if (!seenBirth || !seenSurvival) {
-        if (AtEnd())
-            Refuse(std::string("it has no ") + (seenBirth ? "S" : "B") + " part");
-        return false;
-    }
-    return AtEnd();
+    // A part left out ("B234") holds no count.
+    return (seenBirth || seenSurvival) && AtEnd();
 }
 
 // "23/3": survival, a slash, birth.

@@ -22,7 +22,7 @@ public:
     TLifeRule();
 
     // Reads "B3/S23", "b3s23", "23/3", "S23/B3", Hensel letters ("B2-a/S12"),
-    // the H and V suffixes and "MAP..." rules; spaces and the case of B and S
+    // the H and V suffixes and "MAP..." rules; spaces, "_" for "/" and the case of B and S
     // do not matter. TQuorvanError naming the rule and what Quorvan runs for
     // anything else.
     static TLifeRule Parse(std::string_view Text);
@@ -46,3 +46,7 @@ private:
     std::bitset<512> FTable;
     std::string FName;
 };
+
+// TQuorvanError naming the rule unless the engines run it: they do not run
+// B0 rules yet.
+void RequireRunnableRule(const TLifeRule& Rule);

@@ -55,6 +55,12 @@ TEngineRun::TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass, int64_t HashBu
     : FAlgorithm(Algorithm), FPerPass(PerPass), FField(std::make_unique<TInfiniteLifeField>()),
       FSpare(std::make_unique<TInfiniteLifeField>()), FUniverse(HashBudget) {}
 
+void TEngineRun::SetRule(const TLifeRule& Rule) {
+    FUniverse.SetRule(Rule);
+    FField->SetRule(Rule);
+    FSpare->SetRule(Rule);
+}
+
 void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options) {
     FField->SetStepOptions(Options);
     FSpare->SetStepOptions(Options);
@@ -152,8 +158,7 @@ void TEngineRun::RunAuto(int64_t Until) {
     // Regular patterns are done before the block engine needs its buffers.
     const double guessedRun = static_cast<double>(Until - FDone) *
                               static_cast<double>(BlockCount()) * GuessedSecondsPerBlock;
-    const double investment =
-        std::clamp(guessedRun / 4, FirstInvestment, LargestFirstInvestment);
+    const double investment = std::clamp(guessedRun / 4, FirstInvestment, LargestFirstInvestment);
     if (TryHash(Until, GuessedSecondsPerBlock, investment))
         return;
     double slice = FirstSliceSeconds;

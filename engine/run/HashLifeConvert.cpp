@@ -75,6 +75,8 @@ std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNod
 } // namespace
 
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
+    // First: a new rule forgets the universe's results.
+    Universe.SetRule(Field.Rule());
     THashNodeStore& store = Universe.Store();
     const TProtectScope scope(store);
     std::vector<TPlacedNode> nodes;
@@ -116,6 +118,7 @@ bool UniverseFitsBoard(const THashLifeUniverse& Universe) {
 void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field) {
     if (!UniverseFitsBoard(Universe))
         throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
+    Field.SetRule(Universe.Rule());
     Field.ClearField();
     Universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         Field.SetCellRun(static_cast<int32_t>(X), static_cast<int32_t>(Y),

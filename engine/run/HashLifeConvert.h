@@ -9,13 +9,13 @@
 
 #include <functional>
 
-// Replaces Universe's pattern with Field's; the generation counter stays.
+// Replaces Universe's pattern and rule with Field's; the generation counter stays.
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
 
 // Whether every live cell of Universe lies on the block field's 32-bit board.
 bool UniverseFitsBoard(const THashLifeUniverse& Universe);
 
-// Replaces Field's content with Universe's pattern. Throws, with the field
+// Replaces Field's content and rule with Universe's pattern and rule. Throws, with the field
 // cleared or partly written, when the pattern leaves the board or the
 // field's line and block limits; write into a spare field where that matters.
 void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field);

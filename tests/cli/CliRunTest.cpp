@@ -168,9 +168,37 @@ TEST_F(CliRun, UnreadablePatternIsExitOneWithTheReason) {
     EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + missing +
                               "\": No such file or directory\n");
     EXPECT_EQ(FOut.str(), "");
-    const std::string rule = FFolder.Write("highlife.rle", "x = 1, y = 1, rule = B36/S23\no!");
+    const std::string rule = FFolder.Write("brain.rle", "x = 1, y = 1, rule = B2/S/3\no!");
     EXPECT_EQ(Run({rule}), ceFileError);
-    EXPECT_NE(FErr.str().find("Quorvan runs only Conway's Life"), std::string::npos);
+    EXPECT_NE(FErr.str().find("rules with more than two states (Generations) are not supported"),
+              std::string::npos);
+}
+
+// The file's rule runs unless --rule overrides it; the report and the
+// output name the rule that ran.
+TEST_F(CliRun, RunsTheFilesRuleOrTheOneGiven) {
+    // HighLife's replicator: 24 cells after 12 generations under B36/S23, as
+    // bgolly finds, and 32 under Conway's rule.
+    const std::string replicator =
+        FFolder.Write("replicator.rle", "x = 5, y = 5, rule = B36/S23\n2b3o$bo2bo$o3bo$o2bo$3o!\n");
+    const std::string output = FFolder.Path("out.rle");
+    ASSERT_EQ(Run({"-g", "12", "-o", output, replicator}), ceSuccess);
+    EXPECT_NE(FOut.str().find("population    24\n"), std::string::npos) << FOut.str();
+    EXPECT_NE(FOut.str().find("rule          B36/S23\n"), std::string::npos) << FOut.str();
+    EXPECT_NE(ReadBack(output).find(", rule = B36/S23\n"), std::string::npos);
+    ASSERT_EQ(Run({"-g", "12", "--rule", "b3/s23", replicator}), ceSuccess);
+    EXPECT_NE(FOut.str().find("rule          B3/S23\n"), std::string::npos) << FOut.str();
+    EXPECT_NE(FOut.str().find("population    32\n"), std::string::npos) << FOut.str();
+    EXPECT_EQ(Run({"--rule", "B2/S/3", replicator}), ceUsageError);
+    EXPECT_NE(FErr.str().find("quorvan-cli: --rule: the rule \"B2/S/3\" is not supported: rules "
+                              "with more than two states"),
+              std::string::npos)
+        << FErr.str();
+    ASSERT_EQ(Run({"-g", "1", "-o", FFolder.Path("out.cells"), replicator}), ceSuccess);
+    EXPECT_NE(FErr.str().find("warning: \"" + FFolder.Path("out.cells") +
+                              "\": the format has no place for the rule B36/S23"),
+              std::string::npos)
+        << FErr.str();
 }
 
 // One live cell at the top-left corner of a macrocell root of level Level.

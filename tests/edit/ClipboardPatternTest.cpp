@@ -61,7 +61,7 @@ TEST(ClipboardPattern, RefusesEmptyTextAndGarbageWithAMessage) {
         {"", "The clipboard holds no text."},
         {" \n\t\n", "The clipboard holds no text."},
         {"Hello, world", "The clipboard holds no pattern: "},
-        {"x = 3, y = 3, rule = B36/S23\n3o!", "The clipboard holds RLE that cannot be read: "},
+        {"x = 3, y = 3, rule = B36/S23/3\n3o!", "The clipboard holds RLE that cannot be read: "},
         {"x = 3, y = 3\n3o%!", "The clipboard holds RLE that cannot be read: "},
         {"#Life 1.06\n1 zero\n", "The clipboard holds Life 1.05/1.06 that cannot be read: "},
     };

@@ -51,11 +51,14 @@ TEST(LifeReader, CellsInAnyOrderBecomeRunsRowByRow) {
     EXPECT_EQ(cells.LiveCount(), 101);
 }
 
-TEST(LifeReader, AcceptsConwaysRuleAndRefusesOthers) {
+TEST(LifeReader, ReadsTheRuleAndRefusesOnesItDoesNotRun) {
     EXPECT_EQ(LoadLife("#Life 1.05\n#R 23/3\n#P 0 0\n*\n"), (TCellSet{{0, 0}}));
-    EXPECT_NE(LoadError("#Life 1.05\n#R 125/36\n#P 0 0\n*\n").find("\"125/36\""),
+    TLifeRule rule;
+    ParseLife("#Life 1.06\n#R 23/36\n0 0\n", &rule);
+    EXPECT_EQ(rule.Name(), "B36/S23");
+    EXPECT_NE(LoadError("#Life 1.05\n#R 12/34/3\n#P 0 0\n*\n").find("\"12/34/3\" is not supported"),
               std::string::npos);
-    EXPECT_NE(LoadError("#Life 1.06\n#R 23/36\n0 0\n").find("Conway's Life"), std::string::npos);
+    EXPECT_NE(LoadError("#Life 1.06\n#R 8/0\n0 0\n").find("rules with B0"), std::string::npos);
 }
 
 TEST(LifeReader, ReportsMalformedFiles) {

@@ -1,42 +1,65 @@
 #include "LifeRule.h"
 
 #include "Common.h"
+#include "PatternFile.h"
+#include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(LifeRule, RecognisesConwaysRuleInItsSpellings) {
-    for (const char* rule :
-         {"B3/S23", "b3/s23", "B3S23", "S23/B3", "s23b3", "23/3", "32/3", " B3 / S23 ", "B3/S32", "Life", "life", "LIFE"})
-        EXPECT_TRUE(IsConwayRule(rule)) << rule;
+TEST(LifeRule, ReadsTheRuleAFileNames) {
+    EXPECT_TRUE(ReadPatternRule("").IsConway());
+    EXPECT_TRUE(ReadPatternRule("  ").IsConway());
+    EXPECT_TRUE(ReadPatternRule("23/3").IsConway());
+    EXPECT_EQ(ReadPatternRule("b36/s23").Name(), "B36/S23");
+    EXPECT_EQ(ReadPatternRule("B2-a/S12").Name(), "B2-a/S12");
 }
 
-TEST(LifeRule, RefusesEveryOtherRule) {
-    for (const char* rule :
-         {"B36/S23", "B3/S236", "B3/S2", "23/36", "3/23", "B3", "S23", "", "B3/S23/", "B3/B3/S23",
-          "B33/S23", "B3/S23:T100,100", "B9/S23", "Life:T10,10", "HighLife", "23", "/"})
-        EXPECT_FALSE(IsConwayRule(rule)) << rule;
-}
-
-TEST(LifeRule, NamesTheRuleOrTheBoundedGridItRefuses) {
+TEST(LifeRule, RefusesRulesQuorvanDoesNotRun) {
     const std::pair<const char*, const char*> cases[] = {
-        {"B36/S23", "the pattern is made for the rule \"B36/S23\"; Quorvan runs only Conway's Life "
-                    "(B3/S23)"},
-        {"B3/S23:T100,100", "the pattern is made for a bounded grid (\"B3/S23:T100,100\"); "
-                            "Quorvan's board has no edges"},
-        {"life:P20,30", "the pattern is made for a bounded grid (\"life:P20,30\"); Quorvan's "
-                        "board has no edges"},
-        {"B36/S23:T9,9", "the pattern is made for the rule \"B36/S23:T9,9\"; Quorvan runs only "
-                         "Conway's Life (B3/S23)"}};
+        {"B0123478/S34678", "the rule B0123478/S34678 is not supported: rules with B0, under "
+                            "which empty space comes alive, are not supported yet"},
+        {"B3/S23:T100,100", "the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
+                            "part from \":\" on) are not supported yet. Quorvan runs"},
+        {"B2/S/3", "the rule \"B2/S/3\" is not supported: rules with more than two states "
+                   "(Generations) are not supported. Quorvan runs"}};
     for (const auto& [rule, message] : cases) {
         try {
-            RequireConwayRule(rule);
+            ReadPatternRule(rule);
             ADD_FAILURE() << "no error for " << rule;
         } catch (const TQuorvanError& error) {
-            EXPECT_STREQ(error.what(), message);
+            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
         }
     }
+}
+
+// Each format that has a place for the rule reads it; the writers give it back.
+TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
+    const std::pair<const char*, const char*> files[] = {
+        {"header.rle", "x = 3, y = 1, rule = b2-a/s12\n3o!\n"},
+        {"hash.rle", "#r 12/2-a\nx = 3, y = 1\n3o!\n"},
+        {"life.lif", "#Life 1.05\n#R 12/2-a\n#P 0 0\n***\n"},
+        {"macro.mc", "[M2]\n#R B2-a/S12\n$$$$$$$***$\n"}};
+    TTempFolder folder;
+    for (const auto& [name, text] : files) {
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text));
+        EXPECT_EQ(loaded.Notes.Rule.Name(), "B2-a/S12") << name;
+    }
+    TInfiniteLifeField field;
+    field.SetCell(0, 0, 1);
+    TPatternNotes notes;
+    notes.Rule = ReadPatternRule("B36/S23");
+    for (const char* name : {"out.rle", "out.mc"}) {
+        SavePatternFile(field, folder.Path(name), notes);
+        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23") << name;
+    }
+    EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),
+              "the format has no place for the rule B36/S23: the file reads as Conway's Life "
+              "(B3/S23)");
+    EXPECT_EQ(RuleLossWarning(pfText, notes.Rule), RuleLossWarning(pfCells, notes.Rule));
+    EXPECT_FALSE(RuleLossWarning(pfRle, notes.Rule));
+    EXPECT_FALSE(RuleLossWarning(pfCells, TLifeRule()));
 }
 
 } // namespace

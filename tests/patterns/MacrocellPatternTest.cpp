@@ -86,7 +86,7 @@ TEST(Macrocell, WritesWhatReadsBackInPlaceSharingRepeatedSquares) {
 TEST(Macrocell, RefusesWhatIsNotATwoStateConwayFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"x = 3, y = 1\n3o!\n", "a macrocell file starts with a \"[M2]\" line"},
-        {"[M2]\n#R B36/S23\n*$\n", "B36/S23"},
+        {"[M2]\n#R B36/S23/3\n*$\n", "\"B36/S23/3\" is not supported"},
         {"[M2]\n#R 23/3\n1 0 1 1 0\n", "line 3: this is a macrocell file of more than two states"},
         {"[M2]\n*$\n4 2 0 0 0\n", "line 3: node 2 is not defined before it"},
         {"[M2]\n*$\n5 1 0 0 0\n", "line 3: node 1 is of level 3, not 4"},

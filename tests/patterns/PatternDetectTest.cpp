@@ -168,12 +168,20 @@ INSTANTIATE_TEST_SUITE_P(
         THostile{"LetterInTheRuns", "g.rle", "x = 3, y = 1\nozo!",
                  "line 2: unexpected "
                  "character 'z'"},
-        THostile{"BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:T100,100\n3o!",
-                 "line 1: the pattern is made for a bounded grid (\"B3/S23:T100,100\"); "
-                 "Quorvan's board has no edges"},
-        THostile{"OtherRule", "g.rle", "x = 3, y = 1, rule = B36/S23\n3o!",
-                 "line 1: the pattern is made for the rule \"B36/S23\"; Quorvan runs only "
-                 "Conway's Life (B3/S23)"},
+        THostile{
+            "BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:T100,100\n3o!",
+            "line 1: the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
+            "part from \":\" on) are not supported yet"
+            ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
+            "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes "
+            "(B2/S34H) and MAP rules"},
+        THostile{
+            "OtherKindOfRule", "g.rle", "x = 3, y = 1, rule = 23/3/4\n3o!",
+            "line 1: the rule \"23/3/4\" is not supported: rules with more than two "
+            "states (Generations) are not supported"
+            ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
+            "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes "
+            "(B2/S34H) and MAP rules"},
         THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",

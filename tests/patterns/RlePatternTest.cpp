@@ -152,20 +152,20 @@ TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
 
 TEST(RleReader, AnEmptyRuleIsConwaysAndOtherTextIsRefusedByName) {
     EXPECT_NE(LoadError("x = 3, y = 1, rule = , x\n3o!")
-                  .find("line 1: the pattern is made for "
-                        "the rule \", x\""),
+                  .find("line 1: the rule \", x\" is not supported"),
               std::string::npos);
     for (const char* header :
          {"x = 3, y = 3, rule =", "x = 3, y = 3, rule = \t ", "#r\nx = 3, y = 3"})
         EXPECT_EQ(LoadRle(std::string(header) + "\nbo$2bo$3o!"), GliderCentred) << header;
 }
 
-TEST(RleReader, RefusesAnotherRule) {
-    const std::string message = LoadError("x = 3, y = 3, rule = B36/S23\nbo$2bo$3o!");
-    EXPECT_NE(message.find("\"B36/S23\"; Quorvan runs only Conway's Life (B3/S23)"),
+TEST(RleReader, RefusesARuleItDoesNotRunByName) {
+    const std::string message = LoadError("x = 3, y = 3, rule = B3/S23/5\nbo$2bo$3o!");
+    EXPECT_NE(message.find("line 1: the rule \"B3/S23/5\" is not supported: rules with more "
+                           "than two states (Generations) are not supported"),
               std::string::npos)
         << message;
-    EXPECT_NE(LoadError("#r 34/34\nx = 1, y = 1\no!").find("34/34"), std::string::npos);
+    EXPECT_NE(LoadError("#r B0/S8\nx = 1, y = 1\no!").find("B0/S8"), std::string::npos);
 }
 
 TEST(RleReader, ReportsMalformedInputWithItsLine) {
@@ -182,7 +182,7 @@ TEST(RleReader, QuotesBadLinesShortAndPrintable) {
     EXPECT_NE(LoadError(header).find(
                   "line 1: the header \"x = 999999999999999999999999999999999999...\""),
               std::string::npos);
-    EXPECT_NE(LoadError("x = 1, y = 1, rule = B3/S\x7f\n").find("rule \"B3/S?\";"),
+    EXPECT_NE(LoadError("x = 1, y = 1, rule = B3/S\x7f\n").find("rule \"B3/S?\" is"),
               std::string::npos);
 }
 

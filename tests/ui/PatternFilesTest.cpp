@@ -184,7 +184,7 @@ private slots:
         };
         for (const TDamaged& damaged :
              {TDamaged{"broken.bmp", QByteArray("BM this is no bitmap at all")},
-              TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23\n2o!\n")},
+              TDamaged{"broken.rle", QByteArray("x = 2, y = 1, rule = B36/S23/3\n2o!\n")},
               TDamaged{"edge.rle", QByteArray("#R 2147483647 0\nx = 3, y = 1\n3o!\n")},
               TDamaged{"huge.mc", QByteArray("[M2] (golly 4.2)\n$$*$.*$\n5 1 0 0 0\n")}}) {
             Errors.clear();
