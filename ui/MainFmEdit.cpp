@@ -235,7 +235,7 @@ void TMainForm::UpdateEditMenu() {
 // too large to keep is named in the greyed Undo, so that its loss is seen
 // when it happens and not only when an Undo does nothing.
 void TMainForm::ShowUndoItems() {
-    const std::string undo = FRunning != 0 ? std::string("Run") : FEditing.UndoName();
+    const std::string undo = FEditing.UndoName();
     const std::string& unkept = FEditing.History().Unkept();
     QString undoText = "&Undo";
     if (!undo.empty())
@@ -291,7 +291,7 @@ void TMainForm::UndoEdit() {
     if (running && !FEditing.CanUndo() && !unkept.empty()) {
         UpdateEditMenu();
         RepaintAll();
-        ShowMessageBox(UnkeptStepText(unkept) + "; the field stays as it is", "Undo", mbOk);
+        ShowMessageBox(UnkeptStepText(unkept) + "; the field stays as it is", "Undo", mbIconStop);
         return;
     }
     EditStep([this] {

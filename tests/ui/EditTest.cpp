@@ -205,6 +205,8 @@ private slots:
         QCOMPARE(Form->FGeneration, generation);
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text, cannot + "; the field stays as it is");
+        QCOMPARE(box.Shown[0].Caption, QString("Undo"));
+        QCOMPARE(box.Shown[0].Flags, mbIconStop);
         QCOMPARE(Form->EditUndo->text(), cannot);
     }
 
