@@ -69,8 +69,9 @@ void TMainForm::CreateDesktopCommands() {
     FilePatternInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     FilePatternInfo->setObjectName("FilePatternInfo");
     MenuFile->insertAction(items.value(items.indexOf(FileSaveAs) + 1), FilePatternInfo);
-    connect(FilePatternInfo, &QAction::triggered, this,
-            [this] { RunGuarded([this] { FilePatternInfoClick(); }); });
+    connect(FilePatternInfo, &QAction::triggered, this, [this] {
+        RunGuarded(CommandNameOf(FilePatternInfo), [this] { FilePatternInfoClick(); });
+    });
 
     FileOpenBitmap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
