@@ -1,9 +1,26 @@
 // Any bytes as a BMP file: the header check and the pixel decoder either
 // refuse it clearly or give the live pixels of a picture of the size the
-// header claims.
+// header claims; placed straight from its pixels it gives the same field as
+// through its runs.
 #include "BitmapPattern.h"
+#include "BitmapPlacement.h"
 #include "BmpHeader.h"
 #include "FuzzSupport.h"
+
+#include <string>
+
+namespace {
+
+bool SameCells(const TPatternCells& A, const TPatternCells& B) {
+    if (A.Runs().size() != B.Runs().size())
+        return false;
+    for (auto a = A.Runs().begin(), b = B.Runs().begin(); a != A.Runs().end(); ++a, ++b)
+        if ((*a).X != (*b).X || (*a).Y != (*b).Y || (*a).Length != (*b).Length)
+            return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
@@ -22,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField field;
         PlaceCells(field, cells, -(width / 2), -(height / 2));
         Require(field.CountFishes() == cells.LiveCount(), "placed live cells");
+        TInfiniteLifeField straight;
+        PlaceBitmap(straight,
+                    CheckBitmapPlacement(std::string(AsText(Data, Size)), DefaultMemoryBudget()));
+        Require(SameCells(LiveCellsOf(straight), LiveCellsOf(field)),
+                "placed straight from the pixels as through the runs");
     } catch (const TQuorvanError&) {
     }
     return 0;
