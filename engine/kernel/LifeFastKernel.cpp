@@ -44,6 +44,25 @@ inline TBits LifeRule(const TRowSums<TBits>& Above, const TRowSums<TBits>& At,
     return exactlyOne & (count0 | Centre);
 }
 
+// The count of live neighbours N as LifeRule adds it, all four bits of it
+// (N is at most 8), as the inputs of a counted circuit; Cells[4] is the cell.
+template <typename TBits>
+inline void CountInputs(const TRowSums<TBits>& Above, const TRowSums<TBits>& At,
+                        const TRowSums<TBits>& Below, TBits Centre, TBits* Cells) {
+    const TBits lowPair = Above.WholeLow ^ At.SideLow;
+    const TBits carry = (Above.WholeLow & At.SideLow) | (lowPair & Below.WholeLow);
+    const TBits highPair = Above.WholeHigh ^ At.SideHigh;
+    const TBits highBoth = Above.WholeHigh & At.SideHigh;
+    const TBits carryPair = Below.WholeHigh ^ carry;
+    const TBits carryBoth = Below.WholeHigh & carry;
+    const TBits fourCarry = highPair & carryPair;
+    Cells[0] = lowPair ^ Below.WholeLow;
+    Cells[1] = highPair ^ carryPair;
+    Cells[2] = highBoth ^ carryBoth ^ fourCarry;
+    Cells[3] = (highBoth & carryBoth) | (fourCarry & (highBoth ^ carryBoth));
+    Cells[4] = Centre;
+}
+
 struct TScalarSums {
     TRowSums<uint64_t> Lane[4];
 };
@@ -162,6 +181,35 @@ TRowSpan StepRuleScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t
                                        at.Right[lane],    at.Cells[lane],    at.Left[lane],
                                        above.Right[lane], above.Cells[lane], above.Left[lane]};
             const uint64_t old = Rows[row].Lane[lane];
+            const uint64_t next = Circuit->Evaluate(cells, values) & LaneMask[lane];
+            Rows[row].Lane[lane] = next;
+            difference |= next ^ old;
+        }
+        if (Track && difference != 0) {
+            changed.First = std::min(changed.First, row);
+            changed.Last = row;
+        }
+        above = at;
+        at = below;
+    }
+    return changed;
+}
+
+// StepRuleScalar for a counted circuit: the neighbour counts added as LifeRule adds them.
+template <bool Track>
+TRowSpan StepCountedScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                           const TRuleCircuit* Circuit) {
+    TRowSpan changed{RowCount, -1};
+    uint64_t values[MaxRuleNodes + 2];
+    TScalarSums above = First > 0 ? ScalarRowSums(Rows[First - 1]) : TScalarSums{};
+    TScalarSums at = ScalarRowSums(Rows[First]);
+    for (int32_t row = First; row <= Last; ++row) {
+        const TScalarSums below = row + 1 < RowCount ? ScalarRowSums(Rows[row + 1]) : TScalarSums{};
+        uint64_t difference = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            const uint64_t old = Rows[row].Lane[lane];
+            uint64_t cells[5];
+            CountInputs(above.Lane[lane], at.Lane[lane], below.Lane[lane], old, cells);
             const uint64_t next = Circuit->Evaluate(cells, values) & LaneMask[lane];
             Rows[row].Lane[lane] = next;
             difference |= next ^ old;
@@ -327,6 +375,75 @@ __attribute__((target("avx2"))) TRowSpan StepRuleAvx2(TWordRow* Rows, int32_t Ro
     return changed;
 }
 
+namespace {
+
+// CountInputs in AVX2 instructions.
+__attribute__((target("avx2"), always_inline)) inline void
+VectorCountInputs(const TVectorSums& Above, const TVectorSums& At, const TVectorSums& Below,
+                  __m256i Centre, __m256i* Cells) {
+    const __m256i lowPair = _mm256_xor_si256(Above.WholeLow, At.SideLow);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(Above.WholeLow, At.SideLow),
+                                          _mm256_and_si256(lowPair, Below.WholeLow));
+    const __m256i highPair = _mm256_xor_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i highBoth = _mm256_and_si256(Above.WholeHigh, At.SideHigh);
+    const __m256i carryPair = _mm256_xor_si256(Below.WholeHigh, carry);
+    const __m256i carryBoth = _mm256_and_si256(Below.WholeHigh, carry);
+    const __m256i fourCarry = _mm256_and_si256(highPair, carryPair);
+    const __m256i bothPair = _mm256_xor_si256(highBoth, carryBoth);
+    Cells[0] = _mm256_xor_si256(lowPair, Below.WholeLow);
+    Cells[1] = _mm256_xor_si256(highPair, carryPair);
+    Cells[2] = _mm256_xor_si256(bothPair, fourCarry);
+    Cells[3] = _mm256_or_si256(_mm256_and_si256(highBoth, carryBoth),
+                               _mm256_and_si256(fourCarry, bothPair));
+    Cells[4] = Centre;
+}
+
+} // namespace
+
+// StepCountedScalar in AVX2, one whole row per vector.
+template <bool Track>
+__attribute__((target("avx2"))) TRowSpan StepCountedAvx2(TWordRow* Rows, int32_t RowCount,
+                                                         int32_t First, int32_t Last,
+                                                         const TRuleCircuit* Circuit) {
+    TRowSpan changed{RowCount, -1};
+    const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
+                                            static_cast<long long>(LaneMask[3]));
+    const __m256i zero = _mm256_setzero_si256();
+    const TVectorSums none{zero, zero, zero, zero};
+    const TRuleNode* nodes = Circuit->Nodes().data();
+    const size_t nodeCount = Circuit->Nodes().size();
+    const uint8_t output = Circuit->Output();
+    __m256i values[MaxRuleNodes + 2];
+    __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
+    TVectorSums above = First > 0 ? VectorRowSums(_mm256_load_si256(vectors + First - 1)) : none;
+    __m256i centre = _mm256_load_si256(vectors + First);
+    TVectorSums at = VectorRowSums(centre);
+    for (int32_t row = First; row <= Last; ++row) {
+        __m256i next = zero;
+        TVectorSums below = none;
+        if (row + 1 < RowCount) {
+            next = _mm256_load_si256(vectors + row + 1);
+            below = VectorRowSums(next);
+        }
+        __m256i cells[5];
+        VectorCountInputs(above, at, below, centre, cells);
+        const __m256i result =
+            _mm256_and_si256(VectorCircuit(nodes, nodeCount, output, cells, values), mask);
+        _mm256_store_si256(vectors + row, result);
+        if constexpr (Track) {
+            const __m256i difference = _mm256_xor_si256(result, centre);
+            if (!_mm256_testz_si256(difference, difference)) {
+                changed.First = std::min(changed.First, row);
+                changed.Last = row;
+            }
+        }
+        above = at;
+        at = below;
+        centre = next;
+    }
+    return changed;
+}
+
 bool Avx2StepAvailable() {
     return __builtin_cpu_supports("avx2");
 }
@@ -343,6 +460,12 @@ template <bool Track>
 TRowSpan StepRuleAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
                       const TRuleCircuit* Circuit) {
     return StepRuleScalar<Track>(Rows, RowCount, First, Last, Circuit);
+}
+
+template <bool Track>
+TRowSpan StepCountedAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                         const TRuleCircuit* Circuit) {
+    return StepCountedScalar<Track>(Rows, RowCount, First, Last, Circuit);
 }
 
 bool Avx2StepAvailable() {
@@ -365,6 +488,15 @@ constexpr TStepRuns ScalarRuns{StepRunScalar<true>, StepRunScalar<false>};
 constexpr TStepRuns Avx2Runs{StepRunAvx2<true>, StepRunAvx2<false>};
 constexpr TStepRuns ScalarRuleRuns{StepRuleScalar<true>, StepRuleScalar<false>};
 constexpr TStepRuns Avx2RuleRuns{StepRuleAvx2<true>, StepRuleAvx2<false>};
+constexpr TStepRuns ScalarCountedRuns{StepCountedScalar<true>, StepCountedScalar<false>};
+constexpr TStepRuns Avx2CountedRuns{StepCountedAvx2<true>, StepCountedAvx2<false>};
+
+// The steps for a rule's circuit.
+const TStepRuns& RuleRuns(const TRuleCircuit& Circuit, bool Vector) {
+    if (Circuit.Counted())
+        return Vector ? Avx2CountedRuns : ScalarCountedRuns;
+    return Vector ? Avx2RuleRuns : ScalarRuleRuns;
+}
 
 // Generations Done + 1 .. Done + Generations of a pass. Generations after
 // the first compute only the rows next to the rows that changed in the one
@@ -420,7 +552,7 @@ TRowSpan Advance(const TStepRuns& Step, TWordRow* Rows, int32_t RowCount, TRowSp
 const TStepRuns& FastestStep(const TRuleCircuit* Circuit = nullptr) {
     static const bool vector = Avx2StepAvailable();
     if (Circuit != nullptr)
-        return vector ? Avx2RuleRuns : ScalarRuleRuns;
+        return RuleRuns(*Circuit, vector);
     return vector ? Avx2Runs : ScalarRuns;
 }
 
@@ -455,8 +587,8 @@ TRowSpan AdvanceInnerRows(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32
 
 TRowSpan AdvanceWordRowsByRule(TWordRow* Rows, int32_t RowCount, TRowSpan Live, int32_t Generations,
                                const TRuleCircuit& Circuit, bool Vector) {
-    return Advance(Vector && Avx2StepAvailable() ? Avx2RuleRuns : ScalarRuleRuns, Rows, RowCount,
-                   Live, Generations, false, &Circuit);
+    return Advance(RuleRuns(Circuit, Vector && Avx2StepAvailable()), Rows, RowCount, Live,
+                   Generations, false, &Circuit);
 }
 
 TRowSpan AdvanceInnerStage(TWordRow* Rows, int32_t RowCount, TRowSpan Live, TRowSpan& Changed,
@@ -484,6 +616,15 @@ void AdvanceNarrowByRule(uint64_t* Rows, int32_t RowCount, uint64_t CellMask, in
         uint64_t at = Rows[generation];
         for (int32_t row = generation; row <= last; ++row) {
             const uint64_t below = Rows[row + 1];
+            if (Circuit.Counted()) {
+                uint64_t counted[5];
+                CountInputs(RowSums(above >> 1, above, above << 1), RowSums(at >> 1, at, at << 1),
+                            RowSums(below >> 1, below, below << 1), at, counted);
+                Rows[row] = Circuit.Evaluate(counted, values) & CellMask;
+                above = at;
+                at = below;
+                continue;
+            }
             // Neighbourhood bits 0 .. 8; a cell's left neighbour is the bit above it.
             const uint64_t cells[9] = {below << 1, below,      below >> 1, at << 1,   at,
                                        at >> 1,    above << 1, above,      above >> 1};

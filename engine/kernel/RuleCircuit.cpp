@@ -1,17 +1,42 @@
 #include "RuleCircuit.h"
 
+#include <bit>
 #include <map>
 #include <tuple>
 
 namespace {
 
 // The order the diagram asks the cells in: the cell itself, the orthogonal
-// neighbours, the diagonal ones.
+// neighbours, the diagonal ones; or the cell and the count's bits, the
+// highest first.
 constexpr uint8_t CellOrder[9] = {4, 7, 1, 5, 3, 8, 6, 2, 0};
+constexpr uint8_t CountOrder[5] = {4, 3, 2, 1, 0};
+
+// The neighbourhood of Count live neighbours (the first ones) around a cell.
+uint32_t WithCount(bool Alive, int Count) {
+    uint32_t neighbourhood = Alive ? RuleCentreBit : 0;
+    for (uint32_t bit = 0; Count > 0; ++bit)
+        if (bit != 4) {
+            neighbourhood |= 1u << bit;
+            --Count;
+        }
+    return neighbourhood;
+}
+
+bool OuterTotalistic(const TLifeRule& Rule) {
+    for (uint32_t index = 0; index < 512; ++index) {
+        const bool alive = (index & RuleCentreBit) != 0;
+        const int count = std::popcount(index & ~RuleCentreBit);
+        if (Rule.Next(index) != Rule.Next(WithCount(alive, count)))
+            return false;
+    }
+    return true;
+}
 
 class TCircuitBuilder {
 public:
-    explicit TCircuitBuilder(std::vector<TRuleNode>& Nodes) : FNodes(Nodes) {}
+    TCircuitBuilder(std::vector<TRuleNode>& Nodes, const uint8_t* Order)
+        : FNodes(Nodes), FOrder(Order) {}
 
     // The value of Table (2^(9 - Level) entries, the cell asked at Level
     // the most significant) over the cells from Level on.
@@ -30,11 +55,11 @@ public:
         const uint8_t high = Build(Level + 1, std::vector<bool>(Table.begin() + half, Table.end()));
         if (low == high)
             return low;
-        const auto key = std::make_tuple(CellOrder[Level], high, low);
+        const auto key = std::make_tuple(FOrder[Level], high, low);
         const auto found = FUnique.find(key);
         if (found != FUnique.end())
             return found->second;
-        FNodes.push_back({CellOrder[Level], high, low});
+        FNodes.push_back({FOrder[Level], high, low});
         const auto value = static_cast<uint8_t>(FNodes.size() + 1);
         FUnique.emplace(key, value);
         return value;
@@ -42,12 +67,22 @@ public:
 
 private:
     std::vector<TRuleNode>& FNodes;
+    const uint8_t* FOrder;
     std::map<std::tuple<uint8_t, uint8_t, uint8_t>, uint8_t> FUnique;
 };
 
 } // namespace
 
-TRuleCircuit::TRuleCircuit(const TLifeRule& Rule) : FRule(Rule) {
+TRuleCircuit::TRuleCircuit(const TLifeRule& Rule) : FRule(Rule), FCounted(OuterTotalistic(Rule)) {
+    if (FCounted) {
+        // Counts 9 .. 15 do not occur.
+        std::vector<bool> table(32);
+        for (int count = 0; count <= 8; ++count)
+            for (const bool alive : {false, true})
+                table[(alive ? 16 : 0) + count] = Rule.Next(WithCount(alive, count));
+        FOutput = TCircuitBuilder(FNodes, CountOrder).Build(0, table);
+        return;
+    }
     std::vector<bool> table(512);
     for (uint32_t entry = 0; entry < 512; ++entry) {
         uint32_t neighbourhood = 0;
@@ -55,5 +90,5 @@ TRuleCircuit::TRuleCircuit(const TLifeRule& Rule) : FRule(Rule) {
             neighbourhood |= ((entry >> (8 - level)) & 1u) << CellOrder[level];
         table[entry] = Rule.Next(neighbourhood);
     }
-    FOutput = TCircuitBuilder(FNodes).Build(0, table);
+    FOutput = TCircuitBuilder(FNodes, CellOrder).Build(0, table);
 }

@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+// An outer-totalistic rule of the eight neighbours asks the count of live
+// neighbours instead, which the steps add up bit-sliced as Conway's step
+// does: a circuit of five inputs, a handful of nodes.
+//
 // Value indexes: 0 is all dead, 1 all live, 2 + k the value of node k.
 struct TRuleNode {
-    uint8_t Cell; // neighbourhood bit, as in LifeRuleTable.h
+    uint8_t Cell; // neighbourhood bit (LifeRuleTable.h), or with Counted the input
     uint8_t High; // the value where the cell lives
     uint8_t Low;  // and where it is dead
 };
@@ -23,6 +27,9 @@ public:
     explicit TRuleCircuit(const TLifeRule& Rule);
 
     const TLifeRule& Rule() const { return FRule; }
+    // The inputs are bits 0 .. 3 of the count of live neighbours and, as
+    // input 4 (RuleCentreBit's place), the cell itself.
+    bool Counted() const { return FCounted; }
     // In the order they are to be computed: every node after the values it reads.
     const std::vector<TRuleNode>& Nodes() const { return FNodes; }
     uint8_t Output() const { return FOutput; }
@@ -44,6 +51,7 @@ private:
     TLifeRule FRule;
     std::vector<TRuleNode> FNodes;
     uint8_t FOutput = 0;
+    bool FCounted = false;
 };
 
 // Most nodes a circuit of nine cells can have: the diagram's levels hold at

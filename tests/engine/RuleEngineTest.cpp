@@ -3,12 +3,15 @@
 // kind and random soups.
 #include "BlockUniverse.h"
 #include "HashLifeUniverse.h"
+#include "LifeFastKernel.h"
 #include "LifeRuleTable.h"
+#include "RuleCircuit.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -154,6 +157,27 @@ TEST_P(RuleEngines, BothEnginesRunRandomRulesAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(, RuleEngines,
                          ::testing::Values(rkTotalistic, rkIsotropic, rkHexagonal, rkVonNeumann,
                                            rkMap));
+
+// The word step in plain 64-bit words agrees with the AVX2 one, which the
+// engines use and the test above checks, for both kinds of circuit.
+TEST(RuleKernel, PlainAndVectorStepsAgree) {
+    std::mt19937_64 random(5);
+    constexpr uint64_t LaneMask[4] = {0xFF, ~0ull, ~0ull, 0xFF00000000000000ull};
+    for (const TRuleKind kind : {rkTotalistic, rkIsotropic, rkMap}) {
+        std::mt19937 ruleRandom(static_cast<unsigned>(kind));
+        const TRuleCircuit circuit(RandomRule(ruleRandom, kind));
+        EXPECT_EQ(circuit.Counted(), kind == rkTotalistic);
+        alignas(32) TWordRow plain[64];
+        alignas(32) TWordRow vector[64];
+        for (TWordRow& row : plain)
+            for (int lane = 0; lane < 4; ++lane)
+                row.Lane[lane] = random() & LaneMask[lane];
+        std::memcpy(vector, plain, sizeof plain);
+        AdvanceWordRowsByRule(plain, 64, FindRowSpan(plain, 64), 5, circuit, false);
+        AdvanceWordRowsByRule(vector, 64, FindRowSpan(vector, 64), 5, circuit, true);
+        EXPECT_EQ(std::memcmp(plain, vector, sizeof plain), 0) << circuit.Rule().Name();
+    }
+}
 
 // A rule change forgets what was memoised under the old one: the same
 // pattern then runs as a fresh universe under the new rule would.
