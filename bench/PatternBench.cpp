@@ -3,6 +3,7 @@
 // renamed), and the hostile case of a 2 x 2 block on every corner of 640 x
 // 640 blocks (a 4.9 MB RLE) loaded within the budget and refused above it.
 // Reports bytes read per second, blocks and the field's memory.
+#include "FieldCells.h"
 #include "InfField.h"
 #include "PatternFile.h"
 #include "RlePattern.h"
@@ -42,7 +43,7 @@ std::string SoupRle() {
                 if ((bits >> bit) & 1u)
                     field.SetCell(x + bit, y, 1);
         }
-    return FormatRle(field, {});
+    return FormatRle(TFieldCells(field), {});
 }
 
 std::string CornerBlocksRle() {
@@ -91,7 +92,7 @@ void BM_SaveSoupRleAtomically(benchmark::State& State) {
     LoadPatternFile(field, source);
     const std::string path = TemporaryPath("soup-saved.rle");
     for (auto _ : State)
-        SavePatternFile(field, path, {});
+        SavePatternFile(TFieldCells(field), path, {});
     State.SetBytesProcessed(State.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
     std::filesystem::remove(source);

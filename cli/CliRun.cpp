@@ -1,6 +1,7 @@
 #include "CliRun.h"
 
 #include "EngineRun.h"
+#include "FieldCells.h"
 #include "InfField.h"
 #include "PatternFile.h"
 #include "UniverseFile.h"
@@ -121,8 +122,8 @@ bool Load(TEngineRun& Run, const TCliOptions& Options, TPatternNotes& Notes, std
     return false;
 }
 
-// Macrocell files are written from the universe, so that any result fits.
-// The input's notes go with the result.
+// Written from the engine that holds the result, so that any result its
+// format can hold is written. The input's notes go with the result.
 void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Notes,
           std::ostream& Err) {
     const std::optional<TPatternFormat> format =
@@ -130,10 +131,12 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
     // Standard output without a format is RLE.
     if (const auto warning = RuleLossWarning(format.value_or(pfRle), Notes.Rule))
         Err << "quorvan-cli: warning: \"" << Options.Output << "\": " << *warning << "\n";
-    if (Run.InUniverse() || format == pfMacrocell)
-        SaveUniverseFile(Run.ResultUniverse(), Options.Output, Notes, Options.OutputFormat);
-    else
-        SavePatternFile(Run.ResultField(), Options.Output, Notes, Options.OutputFormat);
+    if (Run.InUniverse()) {
+        SavePatternFile(Run.Universe(), Options.Output, Notes, Options.OutputFormat);
+        return;
+    }
+    TFieldCells cells(Run.Field());
+    SavePatternFile(cells, Options.Output, Notes, Options.OutputFormat);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
     });
 }
 
-std::string FormatCells(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
+std::string FormatCells(const TLifeCells& Cells, const TPatternNotes& Notes) {
     std::string preamble = Notes.Name.empty() ? "!Name:\n" : "!Name: " + Notes.Name + "\n";
     TPatternNotes rest = Notes;
     rest.Name.clear();
@@ -64,5 +64,5 @@ std::string FormatCells(const TInfiniteLifeField& Field, const TPatternNotes& No
     // starts with blanks gets one more.
     for (const std::string& line : LabelledNotes(rest))
         preamble += (StartsWith(line, " ") || StartsWith(line, "\t") ? "! " : "!") + line + "\n";
-    return FormatGrid(Field, preamble, 'O', '.', "\n");
+    return FormatGrid(Cells, preamble, 'O', '.', "\n");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternNotes.h"
 
@@ -24,4 +25,4 @@ void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName);
 // "!Name: NAME" first, as the format's users write it, then the author and
 // the comments as "!" lines, then the rows of the bounding box, LF line ends.
 // The format has no place for the generation.
-std::string FormatCells(const TInfiniteLifeField& Field, const TPatternNotes& Notes);
+std::string FormatCells(const TLifeCells& Cells, const TPatternNotes& Notes);

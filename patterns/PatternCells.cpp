@@ -385,6 +385,11 @@ void ReplaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, i
     PlaceChecked(Field, placement);
 }
 
+void PlaceRuns(TLifeCells& Target, const TPatternCells& Cells, int64_t X, int64_t Y) {
+    for (const TCellRun& run : Cells.Runs())
+        Target.SetRun(X + run.X, Y + run.Y, run.Length, run.Value != 0);
+}
+
 void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {
     TPatternBox box{};
     if (!Cells.LiveBox(box)) {

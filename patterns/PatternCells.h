@@ -6,6 +6,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LifeUniverse.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -300,6 +301,11 @@ void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y);
 // Checks (with the default budget), then clears Field and places the cells:
 // the field keeps what it holds when the check fails.
 void ReplaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
+
+// Writes the cells, moved by (X, Y), into either engine through the universe
+// interface; Target is expected to be empty. TQuorvanError where a run
+// leaves Target's board (its cells before are written).
+void PlaceRuns(TLifeCells& Target, const TPatternCells& Cells, int64_t X, int64_t Y);
 
 // Where to place a pattern so that the middle of its live cells lies on (0, 0):
 // for a width W the column Left + W div 2 lands on 0, as for a centred bitmap.

@@ -27,18 +27,20 @@ std::string InnerName(const std::string& FileName) {
     return IsGzipName(FileName) ? FileName.substr(0, FileName.size() - 3) : FileName;
 }
 
-std::string FormatPattern(const TInfiniteLifeField& Field, TPatternFormat Format,
-                          const TPatternNotes& Notes) {
+std::string FormatPattern(TLifeCells& Cells, TPatternFormat Format, const TPatternNotes& Notes) {
     switch (Format) {
     case pfRle:
-        return FormatRle(Field, Notes);
+        return FormatRle(Cells, Notes);
     case pfCells:
-        return FormatCells(Field, Notes);
+        return FormatCells(Cells, Notes);
     case pfText:
-        return FormatTextPattern(Field);
+        return FormatTextPattern(Cells);
     case pfMacrocell: {
+        // Straight from the tree where HashLife holds the pattern.
+        if (auto* universe = dynamic_cast<THashLifeUniverse*>(&Cells))
+            return FormatMacrocell(*universe, Notes);
         THashLifeUniverse universe;
-        FieldToUniverse(Field, universe);
+        CellsToUniverse(Cells, universe);
         return FormatMacrocell(universe, Notes);
     }
     default:
@@ -187,8 +189,8 @@ bool CanSavePatternAs(const std::string& FileName) {
     return format && IsWritablePatternFormat(*format);
 }
 
-void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     const TPatternNotes& Notes, std::optional<TPatternFormat> Format) {
+void SavePatternFile(TLifeCells& Cells, const std::string& FileName, const TPatternNotes& Notes,
+                     std::optional<TPatternFormat> Format) {
     WritingFile(FileName, [&] {
         const bool byName = !Format;
         if (byName)
@@ -199,7 +201,7 @@ void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileNam
         TPatternNotes notes = Notes;
         if (*Format == pfCells && notes.Name.empty())
             notes.Name = PatternNameOfFile(FileName);
-        const std::string content = FormatPattern(Field, *Format, notes);
+        const std::string content = FormatPattern(Cells, *Format, notes);
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }

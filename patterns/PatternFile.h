@@ -6,6 +6,7 @@
 
 #include "BitmapPlacement.h"
 #include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternFormat.h"
 
@@ -77,14 +78,22 @@ bool IsWritablePatternFormat(TPatternFormat Format);
 // any case, each also with ".gz" after it.
 bool CanSavePatternAs(const std::string& FileName);
 
-// Writes the field's live cells ("-": to standard output) with their notes
-// in Format, else in the format of the name's extension, compressed where
-// the name ends in ".gz"; a plaintext file without a name of its own is
-// named after the file. TQuorvanError naming the file when the format is not
-// writable or the file cannot be written; the old file is then untouched.
-void SavePatternFile(const TInfiniteLifeField& Field, const std::string& FileName,
-                     const TPatternNotes& Notes,
+// Writes the live cells of either engine ("-": to standard output) with
+// their notes in Format, else in the format of the name's extension,
+// compressed where the name ends in ".gz"; a plaintext file without a name of
+// its own is named after the file. TQuorvanError naming the file when the
+// format is not writable, cannot hold the pattern, or the file cannot be
+// written; the old file is then untouched. A macrocell file is written
+// straight from a HashLife universe's tree; the cells are left as they were.
+void SavePatternFile(TLifeCells& Cells, const std::string& FileName, const TPatternNotes& Notes,
                      std::optional<TPatternFormat> Format = std::nullopt);
+// The same for cells seen through a view made for the call, as
+// TFieldCells(Field).
+inline void SavePatternFile(TLifeCells&& Cells, const std::string& FileName,
+                            const TPatternNotes& Notes,
+                            std::optional<TPatternFormat> Format = std::nullopt) {
+    SavePatternFile(Cells, FileName, Notes, Format);
+}
 
 // The warning for a pattern of Rule saved in Format, when the format has no
 // place for a rule and Rule is not Conway's: the file reads as Conway's.

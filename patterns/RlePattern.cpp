@@ -357,7 +357,7 @@ void WarnBeyondHeader(const std::optional<THeaderSize>& Size, TRlePattern& Patte
 
 // The "#" lines before the header: the notes, then where the pattern lies
 // (Box null: an empty field) and its generation.
-std::string RlePrologue(const TPatternNotes& Notes, const TLifeRect* Box) {
+std::string RlePrologue(const TPatternNotes& Notes, const TCellArea* Box) {
     std::string text;
     if (!Notes.Name.empty())
         text += "#N " + Notes.Name + "\n";
@@ -419,31 +419,31 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
     });
 }
 
-std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes) {
-    TLifeRect box{};
-    if (!Field.GetBoundingBox(box))
+std::string FormatRle(const TLifeCells& Cells, const TPatternNotes& Notes) {
+    TCellArea box{};
+    if (!Cells.BoundingBox(box))
         return RlePrologue(Notes, nullptr) + "x = 0, y = 0, rule = " + Notes.Rule.Name() + "\n!\n";
     RequireWritableBox(box);
-    RequireReadableCount(Field);
-    const TPatternCells cells = LiveCellsOf(Field);
-    const int64_t width = int64_t{box.Right} - box.Left + 1;
-    const int64_t height = int64_t{box.Bottom} - box.Top + 1;
+    RequireBoxOnBoard(box);
+    RequireReadableCount(Cells);
+    const int64_t width = box.Right - box.Left + 1;
+    const int64_t height = box.Bottom - box.Top + 1;
     std::string text = RlePrologue(Notes, &box) + "x = " + std::to_string(width) +
                        ", y = " + std::to_string(height) + ", rule = " + Notes.Rule.Name() + "\n";
     TLineWrapper lines;
     int64_t row = box.Top;
     int64_t column = box.Left;
-    for (const TCellRun& run : cells.Runs()) {
-        if (run.Y > row) {
-            lines.Add(RunToken(run.Y - row, '$'));
-            row = run.Y;
+    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        if (Y > row) {
+            lines.Add(RunToken(Y - row, '$'));
+            row = Y;
             column = box.Left;
         }
-        if (run.X > column)
-            lines.Add(RunToken(run.X - column, 'b'));
-        lines.Add(RunToken(run.Length, 'o'));
-        column = int64_t{run.X} + run.Length;
-    }
+        if (X > column)
+            lines.Add(RunToken(X - column, 'b'));
+        lines.Add(RunToken(Length, 'o'));
+        column = X + Length;
+    });
     lines.Add("!");
     return text + lines.Finish();
 }

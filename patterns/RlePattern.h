@@ -5,6 +5,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternNotes.h"
 
@@ -41,9 +42,10 @@ TRlePattern ParseRle(std::string_view Data);
 // with its live cells centred on (0, 0).
 void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName);
 
-// The field's live cells as RLE: the notes ("#N", "#O", "#C"), the top-left
-// corner and the generation (where not 0) as "#CXRLE Pos=x,y Gen=n", which
-// the peers read, the corner again as "#R x y", the header, and lines of at
-// most 70 characters. TQuorvanError for a pattern of more live cells than
-// the field counts, which no reader could load.
-std::string FormatRle(const TInfiniteLifeField& Field, const TPatternNotes& Notes);
+// The live cells, from either engine, as RLE: the notes ("#N", "#O", "#C"),
+// the top-left corner and the generation (where not 0) as "#CXRLE Pos=x,y
+// Gen=n", which the peers read, the corner again as "#R x y", the header,
+// and lines of at most 70 characters. TQuorvanError, before anything is
+// written, for a pattern no reader could load: more live cells than the
+// readers count, or cells beyond the 32-bit coordinates.
+std::string FormatRle(const TLifeCells& Cells, const TPatternNotes& Notes);

@@ -78,6 +78,6 @@ void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, in
                 [&] { ReplaceCells(Field, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
 }
 
-std::string FormatTextPattern(const TInfiniteLifeField& Field) {
-    return FormatGrid(Field, "", '*', '.', "\r\n");
+std::string FormatTextPattern(const TLifeCells& Cells) {
+    return FormatGrid(Cells, "", '*', '.', "\r\n");
 }

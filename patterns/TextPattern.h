@@ -4,6 +4,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 
 #include <cstdint>
@@ -19,7 +20,8 @@ TPatternCells ParseTextPattern(std::string_view Data);
 // on failure, the field untouched.
 void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X, int32_t Y);
 
-// The field's live cells as a text grid of "*" and "." with CR LF line ends,
+// The live cells as a text grid of "*" and "." with CR LF line ends,
 // its top-left character the top-left corner of the bounding box; trailing dead
-// cells of a row are left out. Empty for an empty field.
-std::string FormatTextPattern(const TInfiniteLifeField& Field);
+// cells of a row are left out. Empty for no live cells; refused (TQuorvanError)
+// past MaxGridBytes (GridPattern.h).
+std::string FormatTextPattern(const TLifeCells& Cells);

@@ -33,23 +33,3 @@ bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
     Warnings.insert(Warnings.end(), pattern.Warnings.begin(), pattern.Warnings.end());
     return false;
 }
-
-void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName,
-                      const TPatternNotes& Notes, std::optional<TPatternFormat> Format) {
-    const std::optional<TPatternFormat> format = Format ? Format : PatternFormatNamed(FileName);
-    if (format != pfMacrocell) {
-        TInfiniteLifeField field;
-        WritingFile(FileName, [&] {
-            if (!UniverseFitsBoard(Universe))
-                throw TQuorvanError("the pattern has left the block field's 32-bit board; save "
-                                    "it as a macrocell file (.mc)");
-            UniverseToField(Universe, field);
-        });
-        SavePatternFile(field, FileName, Notes, Format);
-        return;
-    }
-    WritingFile(FileName, [&] {
-        const std::string content = FormatMacrocell(Universe, Notes);
-        WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
-    });
-}

@@ -1,7 +1,7 @@
-// Pattern files to and from the HashLife universe: a macrocell file loads
-// straight into it and is saved straight from it, so that a pattern too
-// large for the block field still comes and goes; other formats go through
-// the block field. Serves the command-line runner. Standard library only.
+// Pattern files into the HashLife universe: a macrocell file loads straight
+// into it, so that a pattern too large for the block field still comes in;
+// other formats go to the block field. (Saving takes either engine: see
+// SavePatternFile.) Serves the command-line runner. Standard library only.
 #pragma once
 
 #include "HashLifeUniverse.h"
@@ -21,9 +21,3 @@
 bool LoadPatternAnywhere(TInfiniteLifeField& Field, THashLifeUniverse& Universe,
                          const std::string& FileName, int64_t MemoryBudget,
                          std::vector<std::string>& Warnings, TPatternNotes& Notes);
-
-// Writes Universe's pattern as SavePatternFile writes a field's; the other
-// formats than macrocell need the pattern on the block field's board.
-void SaveUniverseFile(THashLifeUniverse& Universe, const std::string& FileName,
-                      const TPatternNotes& Notes,
-                      std::optional<TPatternFormat> Format = std::nullopt);

@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "Editbtn.h"
 #include "ErrorBox.h"
+#include "FieldCells.h"
 #include "FieldNavigation.h"
 #include "GoToCellDg.h"
 #include "HashLifeUniverse.h"
@@ -355,7 +356,8 @@ void TMainForm::SavePatternFileAs() {
     notes.Generation = FGeneration;
     notes.Rule = FField->Rule();
     const std::string fileName = SaveDialogField.FileName().toStdString();
-    SavePatternFile(*FField, fileName, notes);
+    TFieldCells cells(*FField);
+    SavePatternFile(cells, fileName, notes);
     FileInUse(SaveDialogField.FileName());
     if (const auto warning = RuleLossWarning(PatternFormatOf(fileName), notes.Rule))
         ShowMessageBox("File " + SaveDialogField.FileName() + ": " +

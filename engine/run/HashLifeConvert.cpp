@@ -1,6 +1,8 @@
 #include "HashLifeConvert.h"
 
+#include "BlockUniverse.h"
 #include "Common.h"
+#include "FieldCells.h"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,20 @@ void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Univers
         quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
     Universe.SetPattern(store.Interior(quadrants[qdNorthWest], quadrants[qdNorthEast],
                                        quadrants[qdSouthWest], quadrants[qdSouthEast]));
+}
+
+void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe) {
+    if (const auto* field = dynamic_cast<const TFieldCells*>(&Cells)) {
+        FieldToUniverse(field->Field(), Universe);
+        return;
+    }
+    if (const auto* block = dynamic_cast<const TBlockUniverse*>(&Cells)) {
+        FieldToUniverse(block->Field(), Universe);
+        return;
+    }
+    Universe.Clear();
+    Cells.VisitRuns(
+        [&](int64_t X, int64_t Y, int64_t Length) { Universe.SetRun(X, Y, Length, true); });
 }
 
 bool UniverseFitsBoard(const THashLifeUniverse& Universe) {

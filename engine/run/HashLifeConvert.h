@@ -12,6 +12,9 @@
 // Replaces Universe's pattern and rule with Field's; the generation counter stays.
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
 
+// The same from either engine: from a block field's blocks, else run by run.
+void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe);
+
 // Whether every live cell of Universe lies on the block field's 32-bit board.
 bool UniverseFitsBoard(const THashLifeUniverse& Universe);
 

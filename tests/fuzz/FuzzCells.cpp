@@ -1,5 +1,6 @@
 // Any bytes as a plaintext grid: a clear error or a pattern that reads back the same.
 #include "CellsPattern.h"
+#include "FieldCells.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField field;
         PlaceCells(field, cells, 0, 0);
         Require(field.CountFishes() == cells.LiveCount(), "placed live cells");
-        const TPatternCells again = ParseCells(FormatCells(field, {}));
+        const TPatternCells again = ParseCells(FormatCells(TFieldCells(field), {}));
         Require(again.LiveCount() == cells.LiveCount(), "plaintext round trip");
     } catch (const TQuorvanError&) {
     }

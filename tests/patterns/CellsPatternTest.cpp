@@ -1,5 +1,6 @@
 #include "CellsPattern.h"
 
+#include "FieldCells.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,11 @@ TEST(CellsWriter, WritesTheNameFirstThenTheNotesAndTheRows) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatCells(field, TPatternNotes{"Odd", "", {}, 9}), "!Name: Odd\nO.O\n\n.O\n");
-    EXPECT_EQ(FormatCells(field, TPatternNotes{"Odd", "Someone", {"two", "", "lines"}, 0}),
-              "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
+    EXPECT_EQ(FormatCells(TFieldCells(field), TPatternNotes{"Odd", "", {}, 9}),
+              "!Name: Odd\nO.O\n\n.O\n");
+    EXPECT_EQ(
+        FormatCells(TFieldCells(field), TPatternNotes{"Odd", "Someone", {"two", "", "lines"}, 0}),
+        "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
 }
 
 TEST(CellsReader, ReadsNameAuthorAndComments) {
@@ -68,7 +71,7 @@ TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
     }
     LoadFromCellsFile(first, folder.Write("grid.cells", grid));
     TInfiniteLifeField second;
-    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(first, {})));
+    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(TFieldCells(first), {})));
     EXPECT_GT(first.CountFishes(), 0);
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
@@ -79,7 +82,7 @@ TEST(CellsWriter, RefusesAGridTooLargeToWrite) {
     for (int32_t step = 0; step < 2000; ++step)
         field.SetCell(step * 1000, step * 1000, 1);
     try {
-        FormatCells(field, {});
+        FormatCells(TFieldCells(field), {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_NE(std::string(error.what()).find("save it as RLE"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "LifeRule.h"
 
 #include "Common.h"
+#include "FieldCells.h"
 #include "PatternFile.h"
 #include "PatternTestSupport.h"
 
@@ -51,7 +52,7 @@ TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
     TPatternNotes notes;
     notes.Rule = ReadPatternRule("B36/S23");
     for (const char* name : {"out.rle", "out.mc"}) {
-        SavePatternFile(field, folder.Path(name), notes);
+        SavePatternFile(TFieldCells(field), folder.Path(name), notes);
         EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23") << name;
     }
     EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),

@@ -144,7 +144,7 @@ TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
     // The field's reader stops at its memory budget instead of listing 2^40 cells.
     TTempFolder folder;
     const std::string path = folder.Path("full.mc");
-    SaveUniverseFile(universe, path, {});
+    SavePatternFile(universe, path, {});
     TInfiniteLifeField field;
     EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
     EXPECT_EQ(field.LineCount(), 0);
@@ -194,7 +194,7 @@ TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
     universe.SetCell(int64_t{1} << 35, -7, true);
     universe.SetCell(1, 2, true);
     for (const char* name : {"far.mc", "far.mc.gz"}) {
-        SaveUniverseFile(universe, folder.Path(name), AtGeneration(99));
+        SavePatternFile(universe, folder.Path(name), AtGeneration(99));
         THashLifeUniverse back;
         TInfiniteLifeField field;
         std::vector<std::string> warnings;
@@ -207,9 +207,9 @@ TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
         EXPECT_EQ(field.LineCount(), 0);
     }
     // Not for the block field's formats, which end at its board.
-    EXPECT_THROW(SaveUniverseFile(universe, folder.Path("far.rle"), {}), TQuorvanError);
+    EXPECT_THROW(SavePatternFile(universe, folder.Path("far.rle"), {}), TQuorvanError);
     universe.SetCell(int64_t{1} << 35, -7, false);
-    SaveUniverseFile(universe, folder.Path("near.rle"), {});
+    SavePatternFile(universe, folder.Path("near.rle"), {});
     THashLifeUniverse unused;
     TInfiniteLifeField field;
     std::vector<std::string> warnings;

@@ -1,6 +1,7 @@
 // Pattern files as people write them and as attackers would, read through the
 // content detection: what each loads to, or the exact message it is refused with.
 #include "PatternDetect.h"
+#include "FieldCells.h"
 #include "PatternFile.h"
 #include "PatternGzip.h"
 #include "PatternIo.h"
@@ -97,7 +98,7 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     PlaceLoadedPattern(field, rle);
     for (const char* name : {"out.rle.gz", "out.cells.GZ", "out.txt.gz"}) {
         ASSERT_TRUE(CanSavePatternAs(name)) << name;
-        SavePatternFile(field, folder.Path(name), {});
+        SavePatternFile(TFieldCells(field), folder.Path(name), {});
         EXPECT_TRUE(IsGzipData(ReadBack(folder.Path(name)))) << name;
         TInfiniteLifeField back;
         LoadPatternFile(back, folder.Path(name));
@@ -107,7 +108,7 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     const std::string command =
         "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" + folder.Path("plain.rle") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, {}));
+    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(TFieldCells(field), {}));
 }
 
 struct THostile {

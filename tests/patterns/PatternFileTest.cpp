@@ -1,5 +1,6 @@
 #include "PatternFile.h"
 
+#include "FieldCells.h"
 #include "PatternIo.h"
 #include "PatternTestSupport.h"
 
@@ -52,7 +53,7 @@ TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     for (const char* name : {"out.rle", "out.cells", "out.txt", "OUT.RLE"}) {
         ASSERT_TRUE(CanSavePatternAs(name));
-        SavePatternFile(field, folder.Path(name), AtGeneration(12));
+        SavePatternFile(TFieldCells(field), folder.Path(name), AtGeneration(12));
         TInfiniteLifeField readBack;
         LoadPatternFile(readBack, folder.Path(name));
         // Only RLE keeps the position; the others keep the shape.
@@ -79,7 +80,7 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
     field.SetCellRun(-1, 3, 3, 1);
     const TPatternNotes notes{"Blinker", "John Conway", {"Period 2.", "", "  drawn: ooo"}, 77};
     for (const TCase& test : cases) {
-        SavePatternFile(field, folder.Path(test.Name), notes);
+        SavePatternFile(TFieldCells(field), folder.Path(test.Name), notes);
         const TLoadedPattern back = ReadPatternFile(folder.Path(test.Name));
         EXPECT_EQ(back.Notes.Name, notes.Name) << test.Name;
         EXPECT_EQ(back.Notes.Author, notes.Author) << test.Name;
@@ -88,7 +89,7 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
         EXPECT_EQ(back.Placement.Cells.LiveCount(), 3) << test.Name;
     }
     // A text grid has no place for notes at all.
-    SavePatternFile(field, folder.Path("notes.txt"), notes);
+    SavePatternFile(TFieldCells(field), folder.Path("notes.txt"), notes);
     EXPECT_EQ(ReadBack(folder.Path("notes.txt")), "***\r\n");
 }
 
@@ -129,7 +130,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     EXPECT_FALSE(CanSavePatternAs("out.bmp"));
     EXPECT_FALSE(CanSavePatternAs("out"));
     try {
-        SavePatternFile(field, folder.Path("out.bmp"), {});
+        SavePatternFile(TFieldCells(field), folder.Path("out.bmp"), {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -138,7 +139,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     }
     const std::string inMissingFolder = folder.Path("no/such/folder/out.rle");
     try {
-        SavePatternFile(field, inMissingFolder, {});
+        SavePatternFile(TFieldCells(field), inMissingFolder, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + inMissingFolder +
@@ -241,7 +242,7 @@ TEST(SavePatternFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
         {
             const TFileSizeLimit limit(4096);
             try {
-                SavePatternFile(field, path, AtGeneration(7));
+                SavePatternFile(TFieldCells(field), path, AtGeneration(7));
                 FAIL() << "no error";
             } catch (const TQuorvanError& error) {
                 EXPECT_EQ(std::string(error.what()),
@@ -259,17 +260,17 @@ TEST(SavePatternFile, OverTheFileItWasReadFrom) {
     TInfiniteLifeField field;
     FillSoup(field);
     const std::string path = folder.Path("soup.rle");
-    SavePatternFile(field, path, {});
+    SavePatternFile(TFieldCells(field), path, {});
     const std::string saved = ReadBack(path);
     TInfiniteLifeField loaded;
     LoadPatternFile(loaded, path);
     {
         // Too small for the file: the failed save must not have cut it.
         const TFileSizeLimit limit(saved.size() / 2);
-        EXPECT_THROW(SavePatternFile(loaded, path, {}), TQuorvanError);
+        EXPECT_THROW(SavePatternFile(TFieldCells(loaded), path, {}), TQuorvanError);
     }
     EXPECT_EQ(ReadBack(path), saved);
-    SavePatternFile(loaded, path, {});
+    SavePatternFile(TFieldCells(loaded), path, {});
     EXPECT_EQ(ReadBack(path), saved);
     EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"soup.rle"});
 }
@@ -285,7 +286,7 @@ TEST(SavePatternFile, RefusesMoreLiveCellsThanCanBeReadBack) {
     const int64_t live = int64_t{Rows} * MassLimit * BlockSize;
     for (const char* name : {"all.rle", "all.cells", "all.txt"}) {
         try {
-            SavePatternFile(field, folder.Path(name), {});
+            SavePatternFile(TFieldCells(field), folder.Path(name), {});
             FAIL() << "no error for " << name;
         } catch (const TQuorvanError& error) {
             EXPECT_EQ(std::string(error.what()),
@@ -306,7 +307,7 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
                                              std::filesystem::perms::owner_write |
                                              std::filesystem::perms::group_read);
     std::filesystem::create_symlink("target.rle", folder.Path("link.rle"));
-    SavePatternFile(field, folder.Path("link.rle"), {});
+    SavePatternFile(TFieldCells(field), folder.Path("link.rle"), {});
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.rle")));
     EXPECT_NE(ReadBack(target).find("x = 1, y = 1"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(target).permissions(),
@@ -314,7 +315,7 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
                   std::filesystem::perms::group_read);
     // A link to a file not there yet makes that file.
     std::filesystem::create_symlink("later.rle", folder.Path("ahead.rle"));
-    SavePatternFile(field, folder.Path("ahead.rle"), {});
+    SavePatternFile(TFieldCells(field), folder.Path("ahead.rle"), {});
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.rle")));
     EXPECT_NE(ReadBack(folder.Path("later.rle")).find("x = 1, y = 1"), std::string::npos);
 }
@@ -332,7 +333,7 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
                                 "\": the file is read-only; make it writable first, or save "
                                 "under another name";
     try {
-        SavePatternFile(field, path, {});
+        SavePatternFile(TFieldCells(field), path, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), refusal);
@@ -351,7 +352,7 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         try {
-            SavePatternFile(field, path, {});
+            SavePatternFile(TFieldCells(field), path, {});
         } catch (const TQuorvanError& error) {
             ::_exit(std::string(error.what()) == refusal ? 0 : 2);
         }
@@ -371,7 +372,7 @@ TEST(SavePatternFile, AFifoIsWrittenOnlyWhileSomeoneReads) {
     const std::string fifo = folder.Path("out.rle");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {
-        SavePatternFile(field, fifo, {});
+        SavePatternFile(TFieldCells(field), fifo, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + fifo +

@@ -1,5 +1,6 @@
 #include "RlePattern.h"
 
+#include "FieldCells.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -205,11 +206,11 @@ TEST(RleWriter, WritesNotesPositionGenerationHeaderAndRuns) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatRle(field, AtGeneration(42)),
+    EXPECT_EQ(FormatRle(TFieldCells(field), AtGeneration(42)),
               "#CXRLE Pos=10,-20 Gen=42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
               "bo$2bo$3o!\n");
     TPatternNotes notes{"Glider", "Richard K. Guy", {"The smallest spaceship.", "", "  drawn"}, 0};
-    EXPECT_EQ(FormatRle(field, notes),
+    EXPECT_EQ(FormatRle(TFieldCells(field), notes),
               "#N Glider\n#O Richard K. Guy\n#C The smallest spaceship.\n#C\n#C   drawn\n"
               "#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
 }
@@ -245,7 +246,7 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
     for (int32_t x = 0; x < 200; x += 2)
         field.SetCell(x, 0, 1);
     field.SetCell(0, 5, 1);
-    const std::string text = FormatRle(field, {});
+    const std::string text = FormatRle(TFieldCells(field), {});
     EXPECT_NE(text.find("5$o!"), std::string::npos);
     size_t start = 0;
     while (start < text.size()) {
@@ -257,9 +258,10 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
 
 TEST(RleWriter, EmptyFieldIsAnEmptyPattern) {
     TInfiniteLifeField field;
-    EXPECT_EQ(FormatRle(field, AtGeneration(7)), "#CXRLE Gen=7\nx = 0, y = 0, rule = B3/S23\n!\n");
-    EXPECT_EQ(FormatRle(field, {}), "x = 0, y = 0, rule = B3/S23\n!\n");
-    EXPECT_EQ(LoadRle(FormatRle(field, AtGeneration(7))), TCellSet{});
+    EXPECT_EQ(FormatRle(TFieldCells(field), AtGeneration(7)),
+              "#CXRLE Gen=7\nx = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(FormatRle(TFieldCells(field), {}), "x = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(LoadRle(FormatRle(TFieldCells(field), AtGeneration(7))), TCellSet{});
 }
 
 TEST(RleWriter, ReadsBackToTheSameCells) {
@@ -277,7 +279,8 @@ TEST(RleWriter, ReadsBackToTheSameCells) {
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     TInfiniteLifeField readBack;
-    LoadFromRleFile(readBack, folder.Write("back.rle", FormatRle(field, AtGeneration(3))));
+    LoadFromRleFile(readBack,
+                    folder.Write("back.rle", FormatRle(TFieldCells(field), AtGeneration(3))));
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 
@@ -290,7 +293,7 @@ TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells) {
                                                    "11bo3bo$12b2o!\n"));
     EXPECT_EQ(first.CountFishes(), 36);
     TInfiniteLifeField second;
-    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(first, {})));
+    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(TFieldCells(first), {})));
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
 

@@ -1,5 +1,6 @@
 #include "TextPattern.h"
 
+#include "FieldCells.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextGridReader, DeadCharactersCreateNoBlocks) {
     TTempFolder folder;
     TInfiniteLifeField field;
-    LoadFromTextFile(field, folder.Write("dead.txt", "  ..  \n" + std::string(1000, '.') + "*"),
-                     0, 0);
+    LoadFromTextFile(field, folder.Write("dead.txt", "  ..  \n" + std::string(1000, '.') + "*"), 0,
+                     0);
     EXPECT_EQ(field.LineCount(), 1);
     EXPECT_EQ(field.Line(0).BlockCount, 1);
     EXPECT_EQ(field.CountFishes(), 1);
@@ -141,12 +142,12 @@ TEST(TextGridWriter, WritesStarsAndDotsWithCarriageReturnLineFeed) {
     for (const auto& [x, y] : TCellSet{{11, -5}, {13, -5}, {12, -3}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     field.SetCell(20, -4, 0); // a dead cell widens nothing
-    EXPECT_EQ(FormatTextPattern(field), "*.*\r\n\r\n.*\r\n");
+    EXPECT_EQ(FormatTextPattern(TFieldCells(field)), "*.*\r\n\r\n.*\r\n");
 }
 
 TEST(TextGridWriter, EmptyFieldWritesNothing) {
     TInfiniteLifeField field;
-    EXPECT_EQ(FormatTextPattern(field), "");
+    EXPECT_EQ(FormatTextPattern(TFieldCells(field)), "");
 }
 
 TEST(TextGridWriter, ReadsBackToTheSameCells) {
@@ -156,7 +157,8 @@ TEST(TextGridWriter, ReadsBackToTheSameCells) {
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     TInfiniteLifeField readBack;
-    LoadFromTextFile(readBack, folder.Write("back.txt", FormatTextPattern(field)), 0, 0);
+    LoadFromTextFile(readBack, folder.Write("back.txt", FormatTextPattern(TFieldCells(field))), 0,
+                     0);
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 
