@@ -273,8 +273,21 @@ void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y) {
 namespace {
 
 thread_local int64_t RunMemoryLimit = std::numeric_limits<int64_t>::max();
+thread_local bool ReadingForHashLife = false;
 
 } // namespace
+
+TReadingForHashLife::TReadingForHashLife() : FPrevious(ReadingForHashLife) {
+    ReadingForHashLife = true;
+}
+
+TReadingForHashLife::~TReadingForHashLife() {
+    ReadingForHashLife = FPrevious;
+}
+
+bool TReadingForHashLife::Active() {
+    return ReadingForHashLife;
+}
 
 TRunMemoryLimit::TRunMemoryLimit(int64_t Bytes) : FPrevious(RunMemoryLimit) {
     RunMemoryLimit = Bytes;

@@ -138,6 +138,21 @@ private:
     int64_t FBlocks = 0; // of the bands before this one
 };
 
+// While one lives, the patterns read on its thread are bound for HashLife:
+// they keep no TBlockFloor, as HashLife has no lines or blocks to run out
+// of. The runs' own memory stays within TRunMemoryLimit.
+class TReadingForHashLife {
+public:
+    TReadingForHashLife();
+    ~TReadingForHashLife();
+    TReadingForHashLife(const TReadingForHashLife&) = delete;
+    TReadingForHashLife& operator=(const TReadingForHashLife&) = delete;
+    static bool Active();
+
+private:
+    bool FPrevious;
+};
+
 class TPatternCells {
 public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
@@ -182,6 +197,7 @@ private:
     TPatternBox FLiveBox = NoBox;
     TPatternBox FRunBox = NoBox;
     bool FSortedByRow = true;
+    bool FKeepFloor = !TReadingForHashLife::Active();
     TBlockFloor FFloor;
 };
 
@@ -207,10 +223,10 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
         if (!FRows.empty() && Y < FRows.back().Y)
             FSortedByRow = false;
         FRows.push_back({static_cast<int32_t>(Y), FRuns.size()});
-        if (FSortedByRow)
+        if (FSortedByRow && FKeepFloor)
             FFloor.StartRow(Y);
     }
-    if (FSortedByRow)
+    if (FSortedByRow && FKeepFloor)
         FFloor.AddRun(X, Length);
     // A run that goes on where the row's last one ends joins it ("oooo"
     // would take a run per letter otherwise).

@@ -68,6 +68,7 @@ TEST_F(WritersFromEitherEngine, AGunAfterTenMillionGenerationsRoundTripsAsRleAnd
 
     const std::string rlePath = FFolder.Path("gun.rle");
     SavePatternFile(gun, rlePath, {"Gun", "", {}, gun.Generation()});
+    const TReadingForHashLife forHashLife;
     const TRlePattern rle = ParseRle(FileText(rlePath));
     ASSERT_TRUE(rle.HasPosition);
     EXPECT_EQ(rle.Notes.Generation, 10000000);
