@@ -5,10 +5,11 @@
 # agree on the final population and prints a table of times and ratios.
 # The long set runs regular patterns far (quorvan-cli's default --algo auto
 # against bgolly's HashLife, with each program's peak memory) and the soup
-# for long (against both of bgolly's algorithms).
+# for long (against both of bgolly's algorithms). The rules set runs the soup
+# under other rules and two patterns of other rules.
 # usage: bench/peer.sh [QUORVAN_CLI]      (default build/bench/cli/quorvan-cli)
 #        PER_PASS=K bench/peer.sh ...      generations per engine pass, 1..8 (default 8)
-#        SET=short|long|all bench/peer.sh  which set to run (default all)
+#        SET=short|long|rules|all bench/peer.sh  which set to run (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -159,16 +160,62 @@ long_set() {
     printf '%s\n' "${rows[@]}"
 }
 
+# rule, generations: the 1024 x 1024 soup under other rules, one thread
+# against QuickLife; then two patterns of other rules run far, against HashLife.
+rule_cases=(
+    "B36/S23|2000" "B3678/S34678|1000" "B2/S|200" "B2-a/S12|1000"
+    "B34/S34|1000" "B3/S012345678|1000"
+)
+rule_far_cases=(
+    "B1357/S1357 replicator|$(dpkg -L golly | grep -E '/Life-Like/replicator\.rle$')|4096"
+    "HighLife replicator ship|$(dpkg -L golly | grep -E '/HighLife-replicator-spaceship\.rle$')|100000"
+)
+
+rules_set() {
+    local rows=()
+    for entry in "${rule_cases[@]}"; do
+        IFS='|' read -r rule generations <<<"$entry"
+        step "timing the soup under $rule, $generations generations (rules set)"
+        quorvan_ms=$(median_ms "$cli" -j 1 --algo block --rule "$rule" -g "$generations" \
+            "$work/soup-1024.rle")
+        quorvan_pop=$(quorvan_population)
+        golly_ms=$(median_ms bgolly -a QuickLife -r "$rule" -m "$generations" "$work/soup-1024.rle")
+        check=ok
+        [ "$(golly_population)" = "$quorvan_pop" ] || { check="DISAGREE ($(golly_population))"; agree=0; }
+        rows+=("$(printf '%-26s %8s %10s %11s %11s %8s  %s' "soup $rule" "$generations" \
+            "$quorvan_pop" "$quorvan_ms" "$golly_ms" "$(ratio "$quorvan_ms" "$golly_ms")" "$check")")
+    done
+    for entry in "${rule_far_cases[@]}"; do
+        IFS='|' read -r name file generations <<<"$entry"
+        step "timing $name, $generations generations (rules set)"
+        quorvan_ms=$(median_ms "$cli" --algo hash -g "$generations" "$file")
+        quorvan_pop=$(quorvan_population)
+        golly_ms=$(median_ms bgolly -a HashLife -m "$generations" "$file")
+        check=ok
+        [ "$(golly_population)" = "$quorvan_pop" ] || { check="DISAGREE ($(golly_population))"; agree=0; }
+        rows+=("$(printf '%-26s %8s %10s %11s %11s %8s  %s' "$name" "$generations" \
+            "$quorvan_pop" "$quorvan_ms" "$golly_ms" "$(ratio "$quorvan_ms" "$golly_ms")" "$check")")
+    done
+    echo
+    echo "Rules set: wall time in ms, median of three; soups: quorvan-cli -j 1 --algo block" \
+        "against bgolly's QuickLife; the others: --algo hash against bgolly's HashLife"
+    printf '%-26s %8s %10s %11s %11s %8s  %s\n' pattern gens population quorvan-cli bgolly \
+        ratio population
+    printf '%s\n' "${rows[@]}"
+}
+
 agree=1
 case "$set_name" in
 short) short_set ;;
 long) long_set ;;
+rules) rules_set ;;
 all)
     short_set
     long_set
+    rules_set
     ;;
 *)
-    echo "peer.sh: SET must be short, long or all, not $set_name" >&2
+    echo "peer.sh: SET must be short, long, rules or all, not $set_name" >&2
     exit 2
     ;;
 esac
