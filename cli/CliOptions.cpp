@@ -1,7 +1,9 @@
 #include "CliOptions.h"
 
 #include "PatternFile.h"
+#include "PatternFormatTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -17,15 +19,10 @@ constexpr int64_t MostMegabytes = int64_t{1} << 30;
 }
 
 TPatternFormat FormatNamed(const std::string& Name) {
-    if (Name == "rle")
-        return pfRle;
-    if (Name == "cells")
-        return pfCells;
-    if (Name == "txt")
-        return pfText;
-    if (Name == "mc")
-        return pfMacrocell;
-    Usage("--format must be rle, cells, txt or mc, not \"" + Name + "\"");
+    for (const TPatternFormatEntry& entry : PatternFormatTable())
+        if (entry.Write && Name == entry.Option)
+            return entry.Format;
+    Usage("--format must be " + WritableOptionsText() + ", not \"" + Name + "\"");
 }
 
 // The output's name and format together: the extension tells where it can,
@@ -39,16 +36,16 @@ void CheckOutput(TCliOptions& Options) {
     if (CanSavePatternAs(Options.Output))
         return;
     if (PatternFormatNamed(Options.Output))
-        Usage("--output must name a .rle, .cells, .txt or .mc file, not \"" + Options.Output +
-              "\"");
+        Usage("--output must name a " + WritableExtensionsText() + " file, not \"" +
+              Options.Output + "\"");
     if (Options.OutputFormat)
         return;
     if (Options.Output == "-") {
         Options.OutputFormat = pfRle;
         return;
     }
-    Usage("--output \"" + Options.Output +
-          "\" has no extension that names a format: use .rle, .cells, .txt or .mc, or --format");
+    Usage("--output \"" + Options.Output + "\" has no extension that names a format: use " +
+          WritableExtensionsText() + ", or --format");
 }
 
 bool WholeNumber(const std::string& Text, int64_t& Value) {
@@ -298,14 +295,61 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     return options;
 }
 
+namespace {
+
+// Text broken into lines of the help's width, the first after First, the
+// others after Indent.
+std::string Wrapped(const std::string& Text, const std::string& First, const std::string& Indent) {
+    constexpr size_t Width = 80;
+    std::string lines;
+    std::string line = First;
+    bool bare = true; // no word on the line yet
+    for (size_t start = 0; start < Text.size();) {
+        const size_t end = std::min(Text.find(' ', start), Text.size());
+        const std::string word = Text.substr(start, end - start);
+        if (!bare && line.size() + 1 + word.size() > Width) {
+            lines += line + "\n";
+            line = Indent;
+            bare = true;
+        }
+        line += (bare ? "" : " ") + word;
+        bare = false;
+        start = end + 1;
+    }
+    return lines + line + "\n";
+}
+
+// An option's line: its flags, then its text in the column after them.
+std::string OptionHelp(const std::string& Flags, const std::string& Text) {
+    const std::string column(24, ' ');
+    return Wrapped(Text, Flags + column.substr(std::min(Flags.size(), column.size() - 1)), column);
+}
+
+// "RLE (.rle), plaintext (.cells) ... or Life 1.05/1.06 (.lif, .life)".
+std::string ReadableFormatsText() {
+    const std::span<const TPatternFormatEntry> table = PatternFormatTable();
+    std::string text;
+    for (size_t index = 0; index < table.size(); ++index) {
+        if (index > 0)
+            text += index + 1 == table.size() ? " or " : ", ";
+        text += std::string(table[index].Name) + " (";
+        for (const std::string& extension : table[index].Extensions)
+            text += (extension == table[index].Extensions.front() ? "" : ", ") + extension;
+        text += ")";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string CliHelpText() {
     return "Usage: quorvan-cli [options] PATTERN\n"
            "Runs a Life pattern without a window and reports where it ends up.\n"
-           "\n"
-           "PATTERN is a file in RLE, plaintext (.cells), Life 1.05/1.06 (.lif, .life), a\n"
-           "Windows bitmap (.bmp), macrocell (.mc) or Quorvan's text grid (.txt), told by\n"
-           "its content (the extension is the hint), optionally gzip-compressed (.gz); \"-\"\n"
-           "reads standard input.\n"
+           "\n" +
+           Wrapped("PATTERN is a file in " + ReadableFormatsText() +
+                       ", told by its content (the extension is the hint), optionally "
+                       "gzip-compressed (.gz); \"-\" reads standard input.",
+                   "", "") +
            "\n"
            "Options:\n"
            "  -g, --generations N   generations to advance, up to 2^63 - 1, also written as\n"
@@ -317,12 +361,12 @@ std::string CliHelpText() {
            "                        MAP rule (default: the file's rule, else Conway's)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
-           "                        the machine has cores)\n"
-           "  -o, --output FILE     write the final pattern (.rle, .cells, .txt, .mc by "
-           "extension,\n"
-           "                        .gz after it compressed; \"-\": standard output, RLE)\n"
-           "      --format F        the output's format where its name does not tell:\n"
-           "                        rle, cells, txt or mc\n"
+           "                        the machine has cores)\n" +
+           OptionHelp("  -o, --output FILE",
+                      "write the final pattern (" + WritableExtensionsText() +
+                          " by extension, .gz after it compressed; \"-\": standard output, RLE)") +
+           OptionHelp("      --format F", "the output's format where its name does not tell: " +
+                                              WritableOptionsText()) +
            "      --memory MB       refuse patterns whose blocks need more memory, stop a\n"
            "                        block run whose two generations need more, and let\n"
            "                        HashLife use as much (default: a quarter of the\n"

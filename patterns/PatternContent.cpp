@@ -1,26 +1,13 @@
 #include "PatternContent.h"
 
 #include "Common.h"
+#include "PatternFormatTable.h"
 #include "PatternGzip.h"
 #include "PatternText.h"
 
 #include <cstring>
 
 namespace {
-
-// The character that starts a comment line in Format; 0 for none.
-char CommentMark(TPatternFormat Format) {
-    switch (Format) {
-    case pfCells:
-        return '!';
-    case pfRle:
-    case pfLife:
-    case pfMacrocell:
-        return '#';
-    default:
-        return 0;
-    }
-}
 
 bool HoldsOnlyComments(std::string_view Data, char Mark) {
     for (size_t start = 0; start < Data.size();) {
@@ -47,7 +34,7 @@ void RequirePatternContent(std::string_view Data, TPatternFormat Format) {
     }
     if (HoldsNul(Data))
         throw TQuorvanError("it is not a pattern file: it holds binary data (NUL bytes)");
-    if (HoldsOnlyComments(Data, CommentMark(Format)))
+    if (HoldsOnlyComments(Data, PatternFormatEntry(Format).CommentMark))
         throw TQuorvanError("it is empty");
     if (Format == pfText && Data.find_first_of("*.") == std::string_view::npos)
         throw TQuorvanError("it is not a pattern file: it holds no cells (\"*\" or \".\")");

@@ -8,10 +8,11 @@
 
 #include <string_view>
 
-// The format the content shows: "BM" a bitmap, "[M2]" a macrocell file,
-// "#Life 1.05" or "#Life 1.06" a Life file, an "x = ..." header after blank
-// and "#" lines RLE, "!" lines with rows of ".", "O" and "*" plaintext.
-// Content that shows none of them is of the format Hint names.
+// The format the content shows by the signs of the formats table: "BM" a
+// bitmap, "[M2]" a macrocell file, "#Life 1.05" or "#Life 1.06" a Life file,
+// an "x = ..." header after blank and "#" lines RLE, "!" lines with rows of
+// ".", "O" and "*" plaintext. Content that shows none of them is of the
+// format Hint names.
 TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint);
 
 // Reads Data as Format; TQuorvanError from that format's reader, which

@@ -1,14 +1,10 @@
 #include "PatternFile.h"
 
-#include "CellsPattern.h"
-#include "HashLifeConvert.h"
-#include "MacrocellPattern.h"
 #include "PatternContent.h"
 #include "PatternDetect.h"
+#include "PatternFormatTable.h"
 #include "PatternGzip.h"
 #include "PatternIo.h"
-#include "RlePattern.h"
-#include "TextPattern.h"
 
 #include <cctype>
 #include <string_view>
@@ -25,29 +21,6 @@ std::string Lower(std::string Text) {
 // The name without a ".gz" at its end.
 std::string InnerName(const std::string& FileName) {
     return IsGzipName(FileName) ? FileName.substr(0, FileName.size() - 3) : FileName;
-}
-
-std::string FormatPattern(TLifeCells& Cells, TPatternFormat Format, const TPatternNotes& Notes) {
-    switch (Format) {
-    case pfRle:
-        return FormatRle(Cells, Notes);
-    case pfCells:
-        return FormatCells(Cells, Notes);
-    case pfText:
-        return FormatTextPattern(Cells);
-    case pfMacrocell: {
-        // Straight from the tree where HashLife holds the pattern.
-        if (auto* universe = dynamic_cast<THashLifeUniverse*>(&Cells))
-            return FormatMacrocell(*universe, Notes);
-        THashLifeUniverse universe;
-        CellsToUniverse(Cells, universe);
-        return FormatMacrocell(universe, Notes);
-    }
-    default:
-        throw TQuorvanError(std::string("patterns are saved as RLE, plaintext, a text grid or "
-                                        "macrocell (.rle, .cells, .txt or .mc), not as ") +
-                            PatternFormatName(Format));
-    }
 }
 
 using TArrived = std::function<void(std::string_view Bytes, size_t From)>;
@@ -85,18 +58,10 @@ std::string PatternExtension(const std::string& FileName) {
 
 std::optional<TPatternFormat> PatternFormatNamed(const std::string& FileName) {
     const std::string extension = Lower(PatternExtension(InnerName(FileName)));
-    if (extension == ".bmp")
-        return pfBitmap;
-    if (extension == ".rle")
-        return pfRle;
-    if (extension == ".cells")
-        return pfCells;
-    if (extension == ".lif" || extension == ".life")
-        return pfLife;
-    if (extension == ".mc")
-        return pfMacrocell;
-    if (extension == ".txt")
-        return pfText;
+    for (const TPatternFormatEntry& entry : PatternFormatTable())
+        for (const std::string& named : entry.Extensions)
+            if (extension == named)
+                return entry.Format;
     return std::nullopt;
 }
 
@@ -181,7 +146,7 @@ std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::s
 }
 
 bool IsWritablePatternFormat(TPatternFormat Format) {
-    return Format == pfRle || Format == pfCells || Format == pfText || Format == pfMacrocell;
+    return PatternFormatEntry(Format).Write != nullptr;
 }
 
 bool CanSavePatternAs(const std::string& FileName) {
@@ -196,18 +161,22 @@ void SavePatternFile(TLifeCells& Cells, const std::string& FileName, const TPatt
         if (byName)
             Format = PatternFormatNamed(FileName);
         if (!Format || (byName && !IsWritablePatternFormat(*Format)))
-            throw TQuorvanError("patterns are saved as .rle, .cells, .txt or .mc, not as \"" +
-                                PatternExtension(FileName) + "\"");
+            throw TQuorvanError("patterns are saved as " + WritableExtensionsText() +
+                                ", not as \"" + PatternExtension(FileName) + "\"");
+        const TPatternFormatEntry& entry = PatternFormatEntry(*Format);
+        if (!entry.Write)
+            throw TQuorvanError(std::string("patterns are saved as ") + WritableNamesText() + " (" +
+                                WritableExtensionsText() + "), not as " + entry.Name);
         TPatternNotes notes = Notes;
         if (*Format == pfCells && notes.Name.empty())
             notes.Name = PatternNameOfFile(FileName);
-        const std::string content = FormatPattern(Cells, *Format, notes);
+        const std::string content = entry.Write(Cells, notes);
         WriteWholeFile(FileName, IsGzipName(FileName) ? GzipData(content) : content);
     });
 }
 
 std::optional<std::string> RuleLossWarning(TPatternFormat Format, const TLifeRule& Rule) {
-    if (Rule.IsConway() || Format == pfRle || Format == pfMacrocell || Format == pfLife)
+    if (Rule.IsConway() || PatternFormatEntry(Format).HoldsRule)
         return std::nullopt;
     return "the format has no place for the rule " + Rule.Name() +
            ": the file reads as Conway's Life (B3/S23)";

@@ -14,6 +14,7 @@
 #include "OpenWait.h"
 #include "PaintBox.h"
 #include "PatternFile.h"
+#include "PatternFilters.h"
 #include "PatternInfoDg.h"
 #include "Program.h"
 #include "QtCanvas.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -53,31 +53,10 @@ template <typename TAction> auto Guarded(const QObject* Source, TAction Action) 
     return [Source, Action] { RunGuarded(CommandNameOf(Source), Action); };
 }
 
-// The open dialog's first entry is the one of the text and bitmap readers;
-// the next one, shown until the user chooses another, every file a reader
-// takes: the first alone would hide the RLE, macrocell and Life files.
-const char* const AllPatternsEntry =
-    "All patterns (*.txt *.bmp *.rle *.cells *.lif *.life *.mc *.gz)";
-QString OpenFilter() {
-    return QString::fromLatin1("Life Compatible (*.txt *.bmp);;") + AllPatternsEntry +
-           ";;RLE (*.rle);;Plaintext (*.cells);;Life 1.05/1.06 (*.lif *.life);;"
-           "Macrocell (*.mc);;Compressed (*.gz);;All files (*)";
-}
 // The title of the boxes of File > Open, also for a file named on the
 // command line, dropped or opened from the recent files.
 const char* const OpenCaption = "Open";
 const char* const SaveCaption = "Save As";
-const char* const SaveFilter =
-    "RLE (*.rle);;Plaintext (*.cells);;Text grid (*.txt);;Macrocell (*.mc)";
-
-// What Save As offers after a file was opened: its name and folder, with
-// .rle in place of an extension that cannot be written.
-QString SaveNameFor(const QString& OpenedName) {
-    if (CanSavePatternAs(OpenedName.toStdString()))
-        return OpenedName;
-    const QFileInfo file(OpenedName);
-    return file.dir().filePath(file.completeBaseName() + ".rle");
-}
 
 void SetCaption(QLabel* Panel, const std::string& Text) {
     const QString caption = QString::fromStdString(Text);
@@ -88,8 +67,8 @@ void SetCaption(QLabel* Panel, const std::string& Text) {
 } // namespace
 
 TMainForm::TMainForm()
-    : OpenDialogField(fkOpen, OpenFilter(), QString::fromLatin1(AllPatternsEntry)),
-      SaveDialogField(fkSave, QString::fromLatin1(SaveFilter)) {
+    : OpenDialogField(fkOpen, OpenPatternFilter(), AllPatternsFilterEntry()),
+      SaveDialogField(fkSave, SavePatternFilter()) {
     FRunBudget = DefaultMemoryBudget();
     setWindowTitle("Quorvan");
     setWindowIcon(ProgramIcon());

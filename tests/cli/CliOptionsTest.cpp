@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "PatternFormatTable.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,39 @@ TEST(CliOptions, GenerationCountsInEverySpelling) {
 TEST(CliOptions, MacrocellOutputByNameOrFormat) {
     EXPECT_EQ(ParseCliOptions({"-o", "-", "--format=mc", "a.rle"}).OutputFormat, pfMacrocell);
     EXPECT_EQ(ParseCliOptions({"-o", "big.MC", "a.rle"}).Output, "big.MC");
+}
+
+// The help's text as one line: its lines joined, their indents dropped.
+std::string FlatHelp() {
+    std::string flat;
+    for (const char character : CliHelpText()) {
+        const bool space = character == ' ' || character == '\n';
+        if (!space || (!flat.empty() && flat.back() != ' '))
+            flat += space ? ' ' : character;
+    }
+    return flat;
+}
+
+// --format takes the value of every format the table writes and no other;
+// the help names every format the table reads with its extensions.
+TEST(CliOptions, FormatValuesAndHelpFollowTheFormatsTable) {
+    const std::string help = FlatHelp();
+    for (const TPatternFormatEntry& entry : PatternFormatTable()) {
+        const std::string value = entry.Write ? entry.Option : entry.Extensions.front().substr(1);
+        if (entry.Write) {
+            EXPECT_EQ(ParseCliOptions({"-o", "-", "--format", value, "a.rle"}).OutputFormat,
+                      entry.Format);
+        } else {
+            EXPECT_THROW(ParseCliOptions({"-o", "-", "--format", value, "a.rle"}), TCliUsageError)
+                << value;
+        }
+        std::string named = std::string(entry.Name) + " (";
+        for (const std::string& extension : entry.Extensions)
+            named += (extension == entry.Extensions.front() ? "" : ", ") + extension;
+        EXPECT_NE(help.find(named + ")"), std::string::npos) << named;
+    }
+    EXPECT_NE(help.find("(.rle, .cells, .txt or .mc by extension"), std::string::npos);
+    EXPECT_NE(help.find("does not tell: rle, cells, txt or mc "), std::string::npos);
 }
 
 TEST(CliOptions, AlgorithmsByName) {
