@@ -243,7 +243,15 @@ std::string ReadWholeFile(const std::string& FileName, const TReadWatch& Watch) 
     if (FileName == StandardStreamName) {
         struct stat status {};
         const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
-        return ReadDescriptor(STDIN_FILENO, !regular, 0, Watch);
+        // A file given as standard input tells its size as a named one does;
+        // what is left of it from where it stands is what will be read.
+        const off_t at = regular ? ::lseek(STDIN_FILENO, 0, SEEK_CUR) : 0;
+        const uint64_t left = regular && at >= 0 && status.st_size > at
+                                  ? static_cast<uint64_t>(status.st_size - at)
+                                  : 0;
+        if (left > MaxPatternBytes)
+            RefuseTooLarge();
+        return ReadDescriptor(STDIN_FILENO, !regular, static_cast<size_t>(left), Watch);
     }
     // Without O_NONBLOCK a FIFO's open waits for a writer, maybe for ever.
     TDescriptor file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -131,6 +131,20 @@ TEST_F(CliProgram, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_EQ(compressed.Out, GliderNotes + ".O\n..O\nOOO\n");
 }
 
+// A file given as standard input is judged by its size before it is read,
+// as a named one is (this one is sparse and takes no disk); a pipe is read up
+// to one byte past the cap.
+TEST_F(CliProgram, AFileOverTheCapIsRefusedAlsoAsStandardInput) {
+    const std::string tooLarge = "quorvan-cli: Cannot read pattern file \"-\": the file is larger "
+                                 "than 256 MB, more than a pattern file can be\n";
+    const TProgramRun file = Shell("truncate -s 300M big.rle && \"$CLI\" - < big.rle");
+    EXPECT_EQ(file.Exit, 1);
+    EXPECT_EQ(file.Err, tooLarge);
+    const TProgramRun pipe = Shell("yes o | \"$CLI\" -");
+    EXPECT_EQ(pipe.Exit, 1);
+    EXPECT_EQ(pipe.Err, tooLarge);
+}
+
 TEST_F(CliProgram, AFullStandardOutputIsAnError) {
     struct TCase {
         std::string Arguments;
