@@ -21,9 +21,10 @@ int64_t BytesOf(const TBlockBits& Bits) {
 
 } // namespace
 
-void TUndoHistory::BeginStep(const TInfiniteLifeField&, int64_t Generation, TUndoKind Kind,
+void TUndoHistory::BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind,
                              const std::string& Name) {
     FRecording = true;
+    FRuleBefore = Field.Rule();
     FKind = Kind;
     FName = Name;
     FGenerationBefore = Generation;
@@ -109,11 +110,13 @@ TUndoHistory::Changes(const TInfiniteLifeField& Field) const {
 void TUndoHistory::EndStep(const TInfiniteLifeField& Field, int64_t Generation) {
     if (!FRecording)
         return;
-    TStep step{FKind, FName, FGenerationBefore, Generation, Changes(Field), 0};
+    TStep step{FKind,          FName, FGenerationBefore, Generation,
+               Changes(Field), 0,     FRuleBefore,       Field.Rule()};
     FRecording = false;
     FBefore.clear();
     FRects.clear();
-    if (step.Changes.empty() && step.GenerationBefore == step.GenerationAfter)
+    if (step.Changes.empty() && step.GenerationBefore == step.GenerationAfter &&
+        step.RuleBefore == step.RuleAfter)
         return;
     step.Bytes =
         static_cast<int64_t>(sizeof(TStep) + step.Changes.capacity() * sizeof(TBlockChange));
@@ -158,6 +161,7 @@ std::optional<int64_t> TUndoHistory::Undo(TInfiniteLifeField& Field) {
         return std::nullopt;
     FRunSeriesOpen = false;
     const TStep& step = FSteps[--FDone];
+    Field.SetRule(step.RuleBefore);
     for (const TBlockChange& change : step.Changes)
         WriteBlockBits(Field, change.Key, change.Before);
     return step.GenerationBefore;
@@ -168,6 +172,7 @@ std::optional<int64_t> TUndoHistory::Redo(TInfiniteLifeField& Field) {
         return std::nullopt;
     FRunSeriesOpen = false;
     const TStep& step = FSteps[FDone++];
+    Field.SetRule(step.RuleAfter);
     for (const TBlockChange& change : step.Changes)
         WriteBlockBits(Field, change.Key, change.After);
     return step.GenerationAfter;

@@ -96,6 +96,9 @@ private:
         int64_t GenerationAfter;
         std::vector<TBlockChange> Changes;
         int64_t Bytes;
+        // The field's rule before and after: opening a file may change it.
+        TLifeRule RuleBefore;
+        TLifeRule RuleAfter;
     };
 
     void TakeBackRunStep();
@@ -117,6 +120,7 @@ private:
     TUndoKind FKind = ukEdit;
     std::string FName;
     int64_t FGenerationBefore = 0;
+    TLifeRule FRuleBefore;
     bool FEverything = false;
     std::vector<TBlockRect> FRects;
     std::map<TBlockKey, TBlockBits> FBefore;

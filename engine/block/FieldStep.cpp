@@ -32,6 +32,9 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (!KernelTablesBuilt())
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Kernel tables are not built.");
+    // The rule goes with the cells: a field whose rule an undo put back
+    // hands it on to the field the pass fills.
+    SetRule(Source.FRule);
     // Made at the first pass and released with the work buffers; the
     // pointer carries its own deleter, so the storage needs none of it.
     if (FStepShared == nullptr)

@@ -150,8 +150,8 @@ public:
     // NCells <= 0. A failing limit or allocation leaves the blocks before it written.
     void WriteRowSpan(const uint8_t* Buf, int32_t X, int32_t Y, int32_t NCells);
     // Replaces this field's content with Source advanced Count generations
-    // (0 .. 8). Source must be another field. A wrong Count or Source, or
-    // missing kernel tables, throw before anything changes.
+    // (0 .. 8) under Source's rule, which this field takes. Source must be another field. A wrong
+    // Count or Source, or missing kernel tables, throw before anything changes.
     void CalcGenerations(const TInfiniteLifeField& Source, int16_t Count);
     // The bounding box of the live cells; false (Box untouched) when none live.
     bool GetBoundingBox(TLifeRect& Box) const;

@@ -215,3 +215,23 @@ TEST_F(UndoHistory, NamesTheStepsUndoAndRedoWouldTake) {
     EXPECT_EQ(history.UndoName(), "");
     EXPECT_EQ(history.RedoName(), "");
 }
+
+// Opening a file of another rule is one step: undone, the field has its old
+// cells and rule again, and a pass from it runs that rule.
+TEST_F(UndoHistory, AStepThatChangedTheRuleUndoesIt) {
+    TInfiniteLifeField field;
+    TInfiniteLifeField next;
+    TUndoHistory history;
+    history.BeginStep(field, 0, ukEdit, "Open");
+    history.TouchAll(field);
+    field.SetRule(TLifeRule::Parse("B36/S23"));
+    history.EndStep(field, 0);
+    ASSERT_EQ(history.StepCount(), 1u);
+    ASSERT_TRUE(history.Undo(field));
+    EXPECT_TRUE(field.Rule().IsConway());
+    next.SetRule(TLifeRule::Parse("B36/S23"));
+    next.CalcGenerations(field, 1);
+    EXPECT_TRUE(next.Rule().IsConway());
+    ASSERT_TRUE(history.Redo(field));
+    EXPECT_EQ(field.Rule().Name(), "B36/S23");
+}
