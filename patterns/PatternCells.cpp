@@ -229,7 +229,7 @@ void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound) {
 
 void RequireBandFits(int64_t Blocks, int64_t Y) {
     if (Blocks > MassLimit)
-        throw TQuorvanError(
+        throw TFieldLimitError(
             "the pattern is too wide for the field: its rows from y = " + std::to_string(Y) +
             " need " + std::to_string(Blocks) + " blocks of 128 cells, at most " +
             std::to_string(MassLimit) + " fit side by side");
@@ -237,9 +237,9 @@ void RequireBandFits(int64_t Blocks, int64_t Y) {
 
 void RequireBandCount(int64_t Bands) {
     if (Bands > MassLimit)
-        throw TQuorvanError("the pattern is too tall for the field: it needs " +
-                            std::to_string(Bands) + " block rows of 128 cells, at most " +
-                            std::to_string(MassLimit) + " fit");
+        throw TFieldLimitError("the pattern is too tall for the field: it needs " +
+                               std::to_string(Bands) + " block rows of 128 cells, at most " +
+                               std::to_string(MassLimit) + " fit");
 }
 
 int64_t DefaultMemoryBudget() {
@@ -326,8 +326,8 @@ void TBlockFloor::StartRow(int64_t Y) {
     FBandBlocks = 0;
     FBand = band;
     if (++FBands > 2 * int64_t{MassLimit})
-        throw TQuorvanError("the pattern is too tall for the field: it needs more than " +
-                            std::to_string(MassLimit) + " block rows of 128 cells");
+        throw TFieldLimitError("the pattern is too tall for the field: it needs more than " +
+                               std::to_string(MassLimit) + " block rows of 128 cells");
     // Rounded up: four of the file's squares can share one block.
     const int64_t blocks = (FBlocks + 3) / 4;
     if (blocks * BlockMemoryBytes > RunMemoryLimit)
@@ -335,9 +335,9 @@ void TBlockFloor::StartRow(int64_t Y) {
 }
 
 void TBlockFloor::RefuseWide() const {
-    throw TQuorvanError("the pattern is too wide for the field: its row at y = " +
-                        std::to_string(FRowY) + " of the file alone needs more than " +
-                        std::to_string(MassLimit) + " blocks of 128 cells side by side");
+    throw TFieldLimitError("the pattern is too wide for the field: its row at y = " +
+                           std::to_string(FRowY) + " of the file alone needs more than " +
+                           std::to_string(MassLimit) + " blocks of 128 cells side by side");
 }
 
 void TPatternCells::RefuseRun(int64_t Length) {

@@ -7,6 +7,7 @@
 
 #include "InfField.h"
 #include "LifeUniverse.h"
+#include "PatternIo.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -60,11 +60,20 @@ bool AppendWithin(std::string& Content, std::string_view More, size_t Max);
 // behind, also when SIGINT, SIGTERM or SIGHUP end the program while it writes.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);
 
+// A pattern the block field cannot hold for its lines or the blocks of one:
+// HashLife, which has neither, may take it instead.
+class TFieldLimitError : public TQuorvanError {
+public:
+    using TQuorvanError::TQuorvanError;
+};
+
 // Runs Body; a TQuorvanError from it is raised again as
 // 'Cannot read pattern file "FileName": reason'.
 template <typename TBody> void ReadingFile(const std::string& FileName, TBody&& Body) {
     try {
         Body();
+    } catch (const TFieldLimitError& error) {
+        throw TFieldLimitError("Cannot read pattern file \"" + FileName + "\": " + error.what());
     } catch (const TQuorvanError& error) {
         throw TQuorvanError("Cannot read pattern file \"" + FileName + "\": " + error.what());
     }

@@ -76,6 +76,27 @@ TEST_F(CliRun, TheCounterGoesOnFromTheFilesGeneration) {
                           "9223372036854775807\n");
 }
 
+// A result larger than the block field (the gun's glider stream needs more
+// block rows than the field has lines) is written as RLE and read back into
+// HashLife, which goes on from it.
+TEST_F(CliRun, AResultLargerThanTheFieldIsWrittenAndReadBack) {
+    const std::string gun = FFolder.Write(
+        "gun.rle", "x = 36, y = 9\n24bo$22bobo$12b2o6b2o12b2o$11bo3bo4b2o12b2o$2o8bo5bo3b2o$"
+                   "2o8bo3bob2o4bobo$10bo5bo7bo$11bo3bo$12b2o!\n");
+    ASSERT_EQ(Run({"-g", "10000000", "-o", FFolder.Path("far.rle"), gun}), ceSuccess) << FErr.str();
+    const std::string written = FOut.str();
+    ASSERT_EQ(Run({"-o", FFolder.Path("again.rle"), FFolder.Path("far.rle")}), ceSuccess)
+        << FErr.str();
+    // The same cells: the report after the generation agrees line by line.
+    const auto cells = [](const std::string& Report) {
+        return Report.substr(0, Report.find("compute time"));
+    };
+    EXPECT_EQ(cells(FOut.str()), cells(written));
+    EXPECT_EQ(ReadBack(FFolder.Path("again.rle")), ReadBack(FFolder.Path("far.rle")));
+    ASSERT_EQ(Run({"-g", "30", FFolder.Path("far.rle")}), ceSuccess) << FErr.str();
+    EXPECT_NE(FOut.str().find("generation    10000030\n"), std::string::npos) << FOut.str();
+}
+
 TEST_F(CliRun, EmptyResultAndNoGenerations) {
     const std::string blinker = FFolder.Write("dies.txt", "*.*");
     ASSERT_EQ(Run({"-g", "1", blinker}), ceSuccess);
@@ -246,16 +267,21 @@ TEST_F(CliRun, FilesThatHoldNoPatternAreExitOneAndWriteNothing) {
     }
 }
 
-TEST_F(CliRun, PatternBeyondTheFieldLimitIsExitOneWithTheReason) {
+// More block rows than the field has lines: HashLife takes the pattern, and
+// the block engine alone stops at once with the field's limit.
+TEST_F(CliRun, APatternTallerThanTheFieldRunsWithHashLifeOnly) {
     std::string tall = "x = 1, y = 1\n";
     for (int band = 0; band <= MassLimit; ++band)
         tall += "o128$\n";
     const std::string path = FFolder.Write("tall.rle", tall + "!\n");
-    EXPECT_EQ(Run({"-g", "10", path}), ceFileError);
-    EXPECT_EQ(FErr.str(), "quorvan-cli: Cannot read pattern file \"" + path +
-                              "\": the pattern is too tall for the field: it needs 8091 block "
-                              "rows of 128 cells, at most 8090 fit\n");
-    EXPECT_EQ(FOut.str(), "");
+    EXPECT_EQ(Run({"-g", "0", "-q", "-o", FFolder.Path("again.rle"), path}), ceSuccess);
+    EXPECT_EQ(Run({"-g", "0", path}), ceSuccess) << FErr.str();
+    EXPECT_EQ(FOut.str().rfind("generation    0\npopulation    8091\n", 0), 0u) << FOut.str();
+    EXPECT_EQ(Run({"-g", "10", path}), ceSuccess) << FErr.str();
+    EXPECT_EQ(FOut.str().rfind("generation    10\npopulation    0\n", 0), 0u) << FOut.str();
+    EXPECT_EQ(Run({"-g", "10", "--algo", "block", path}), ceLimitReached);
+    EXPECT_NE(FErr.str().find("a limit of the field: at most 8090 rows"), std::string::npos)
+        << FErr.str();
 }
 
 TEST_F(CliRun, UnwritableOutputIsExitOne) {

@@ -1,6 +1,7 @@
 // The HashLife universe against the block field, the engine it must agree
 // with cell for cell wherever a pattern stays on the field's board.
 #include "FieldTestSupport.h"
+#include "HashLifeBuilder.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
 #include "UniverseCells.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,36 @@ TEST_F(HashLife, TheBoxOfOneCellIsThatCellWhereverItLies) {
         EXPECT_EQ(std::tie(box.Left, box.Top, box.Right, box.Bottom),
                   std::tie(cell.X, cell.Y, cell.X, cell.Y));
     }
+}
+
+// Built from runs a leaf at a time, in any order, the same as cell by cell.
+TEST_F(HashLife, ABuilderMakesTheCellsItsRunsName) {
+    TCellSet cells = RandomSoup(9, -70, -40, 150, 90, 0.3);
+    for (const TCell& far : {TCell{INT64_MIN, INT64_MAX}, TCell{INT64_MAX, -5}, TCell{1 << 20, 3}})
+        cells.insert(far);
+    THashLifeBuilder builder;
+    THashLifeUniverse bySetCell;
+    for (const TCell& cell : cells) {
+        builder.AddRun(cell.X, cell.Y, 1);
+        bySetCell.SetCell(cell.X, cell.Y, true);
+    }
+    builder.AddRun(-20, 500, 37);
+    bySetCell.SetRun(-20, 500, 37, true);
+    THashLifeUniverse built;
+    built.SetGeneration(12);
+    builder.BuildInto(built);
+    EXPECT_EQ(built.Generation(), 12);
+    EXPECT_EQ(built.Population(), bySetCell.Population());
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> builtRuns;
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> expectedRuns;
+    built.VisitRuns(
+        [&](int64_t X, int64_t Y, int64_t Length) { builtRuns.emplace_back(X, Y, Length); });
+    bySetCell.VisitRuns(
+        [&](int64_t X, int64_t Y, int64_t Length) { expectedRuns.emplace_back(X, Y, Length); });
+    EXPECT_EQ(builtRuns, expectedRuns);
+    THashLifeUniverse empty;
+    THashLifeBuilder().BuildInto(empty);
+    EXPECT_EQ(empty.Population(), 0u);
 }
 
 TEST_F(HashLife, ConversionsKeepEveryCellUpToTheBoardsEnds) {
