@@ -21,8 +21,8 @@
 // there is none; as written, not case-folded.
 std::string PatternExtension(const std::string& FileName);
 
-// The format a name's extension (before a ".gz") names in any case: .bmp,
-// .rle, .cells, .lif and .life, .mc; nothing for any other or none.
+// The format a name's extension (before a ".gz") names in any case, as the
+// formats table lists them; nothing for any other or none.
 std::optional<TPatternFormat> PatternFormatNamed(const std::string& FileName);
 
 // The format a name's extension hints at: as named, else a text grid.
@@ -74,8 +74,8 @@ std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::s
 // The formats a pattern can be saved in.
 bool IsWritablePatternFormat(TPatternFormat Format);
 
-// True when SavePatternFile can write this name: .rle, .cells, .txt or .mc in
-// any case, each also with ".gz" after it.
+// True when SavePatternFile can write this name: the extension of a format
+// the table writes, in any case, also with ".gz" after it.
 bool CanSavePatternAs(const std::string& FileName);
 
 // Writes the live cells of either engine ("-": to standard output) with

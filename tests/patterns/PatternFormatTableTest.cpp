@@ -124,4 +124,27 @@ TEST(PatternFormatTable, DesktopFilesNameTheTablesMimeTypes) {
     EXPECT_EQ(globs, expectedGlobs);
 }
 
+// The manual pages are prose, kept by hand: each names every extension of
+// the table, and quorvan-cli's page every --format value.
+TEST(PatternFormatTable, ManualPagesNameEveryFormat) {
+    for (const char* page : {"quorvan", "quorvan-cli"}) {
+        const std::string text =
+            FileText(QUORVAN_DESKTOP_DIR "/man/" + std::string(page) + ".1.in");
+        for (const TPatternFormatEntry& entry : PatternFormatTable())
+            for (const std::string& extension : entry.Extensions)
+                EXPECT_TRUE(
+                    std::regex_search(text, std::regex("[ (\"]\\" + extension + "[ ,)\"\n]")))
+                    << page << " " << extension;
+    }
+    const std::string cli = FileText(QUORVAN_DESKTOP_DIR "/man/quorvan-cli.1.in");
+    const size_t format = cli.find("\\-\\-format \" \\fIF\\fR");
+    ASSERT_NE(format, std::string::npos);
+    const std::string values = cli.substr(format, cli.find(".TP", format) - format);
+    for (const TPatternFormatEntry& entry : PatternFormatTable())
+        if (entry.Write)
+            EXPECT_TRUE(std::regex_search(
+                values, std::regex(std::string("[ \"]") + entry.Option + "[ \".]")))
+                << entry.Option;
+}
+
 } // namespace
