@@ -5,9 +5,9 @@
 // Standard library only.
 #pragma once
 
+#include "FieldLimitError.h"
 #include "InfField.h"
 #include "LifeUniverse.h"
-#include "PatternIo.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common.h"
+#include "FieldLimitError.h"
 
 #include <cstddef>
 #include <functional>
@@ -59,13 +60,6 @@ bool AppendWithin(std::string& Content, std::string_view More, size_t Max);
 // system's reason when it cannot be written; no temporary file is left
 // behind, also when SIGINT, SIGTERM or SIGHUP end the program while it writes.
 void WriteWholeFile(const std::string& FileName, const std::string& Content);
-
-// A pattern the block field cannot hold for its lines or the blocks of one:
-// HashLife, which has neither, may take it instead.
-class TFieldLimitError : public TQuorvanError {
-public:
-    using TQuorvanError::TQuorvanError;
-};
 
 // Runs Body; a TQuorvanError from it is raised again as
 // 'Cannot read pattern file "FileName": reason'.
