@@ -11,24 +11,13 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr double FirstSliceSeconds = 0.002;
-// Slices grow no longer, so that a pattern that settles late is still found.
-constexpr double LongestSliceSeconds = 0.25;
-// The first trial runs before the block engine has been measured, against
-// a guess that errs on the block engine's side: a tenth of a microsecond a
-// block and generation, as it does on settled patterns.
-constexpr double GuessedSecondsPerBlock = 1e-7;
-// The first trial may spend a quarter of what the guess says the block
-// engine would need for the whole run, within these bounds: HashLife's memo
-// starts cold, and its first few dozen generations of a busy pattern cost a
-// few milliseconds before its steps grow cheap.
-constexpr double FirstInvestment = 0.003;
-constexpr double LargestFirstInvestment = 0.02;
 // Conversions of fewer blocks do not tell the cost of a block.
 constexpr double MeasuredConversionBlocks = 16;
 // The block field's blocks are squares of this level.
 constexpr int BlockLevel = 7;
 constexpr int FirstTrialExponent = 3;
+// A conversion that costs no more than this is worth measuring the block engine.
+constexpr double CheapConversionSeconds = 0.002;
 constexpr int LargestExponent = 62;
 
 double SecondsSince(TClock::time_point Start) {
@@ -86,12 +75,14 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
         if (FInUniverse && !UniverseFitsBoard(FUniverse))
             throw TQuorvanError("The pattern lies beyond the block field's board of 32-bit "
                                 "coordinates; only HashLife can run it");
-        if (FInUniverse)
+        if (FInUniverse) {
             BackToField();
+            Switched(leBlock, "the block engine was asked for");
+        }
         RunBlock(Generations, 0);
         break;
     case laHash:
-        RunHash(Generations);
+        RunHash(Generations, "HashLife was asked for");
         break;
     case laAuto:
         RunAuto(Generations);
@@ -100,13 +91,20 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
     FProgress = nullptr;
 }
 
+void TEngineRun::Switched(TLifeEngine To, const std::string& Reason) {
+    ++FSwitches;
+    if (FSwitchReport)
+        FSwitchReport(FDone, To, Reason);
+}
+
 // Block passes until the run has done Until generations or, with a slice
-// above 0, until that much time has passed. Returns the speed in
-// generations a second over the passes after the first, which pays for
-// warming up (threads, the memo, blocks new to it); 0 when there were none.
-double TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
+// above 0, until that much time has passed. Measures the passes after the
+// first, which pays for warming up (threads, the memo, blocks new to it),
+// or the first when the run ends after it.
+TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
     const TClock::time_point start = TClock::now();
     TClock::time_point measured = start;
+    const int64_t from = FDone;
     int64_t measuredFrom = FDone;
     bool first = true;
     while (FDone < Until) {
@@ -121,25 +119,26 @@ double TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
             measured = TClock::now();
             measuredFrom = FDone;
         }
-        if (SecondsSince(start) >= SliceSeconds)
+        // A slice measures at least one pass after the first.
+        if (FDone > measuredFrom && SecondsSince(start) >= SliceSeconds)
             break;
     }
-    const double seconds = SecondsSince(measured);
-    return FDone > measuredFrom && seconds > 0 ? static_cast<double>(FDone - measuredFrom) / seconds
-                                               : 0;
+    if (FDone == measuredFrom)
+        return {FDone - from, SecondsSince(start)};
+    return {FDone - measuredFrom, SecondsSince(measured)};
 }
 
-void TEngineRun::RunHash(int64_t Until) {
+void TEngineRun::RunHash(int64_t Until, const std::string& Reason) {
     if (!FInUniverse) {
         FieldToUniverse(*FField, FUniverse);
         FInUniverse = true;
-        ++FSwitches;
-        // The universe keeps the run to its end: the field's blocks would
-        // only hold memory beside it, as much as the budget after a run
-        // that outgrew the field.
-        FField->ClearField();
-        FSpare->ClearField();
+        Switched(leHash, Reason);
     }
+    // The universe keeps the run to its end: the field's blocks would only
+    // hold memory beside it, as much as the budget after a run that outgrew
+    // the field.
+    FField->ClearField();
+    FSpare->ClearField();
     FUniverse.SetInterrupt(nullptr);
     FUniverse.SetGeneration(0);
     const int64_t before = FDone;
@@ -150,100 +149,122 @@ void TEngineRun::RunHash(int64_t Until) {
     });
 }
 
+// The engine that holds the pattern runs while the choice (EngineChoice.h)
+// keeps it, and hands over when the choice says so.
 void TEngineRun::RunAuto(int64_t Until) {
     if (FInUniverse && !FieldCanTakeOn(FUniverse)) {
-        RunHash(Until);
+        RunHash(Until, "");
         return;
     }
-    // Regular patterns are done before the block engine needs its buffers.
-    const double guessedRun = static_cast<double>(Until - FDone) *
-                              static_cast<double>(BlockCount()) * GuessedSecondsPerBlock;
-    const double investment = std::clamp(guessedRun / 4, FirstInvestment, LargestFirstInvestment);
-    if (TryHash(Until, GuessedSecondsPerBlock, investment))
-        return;
-    double slice = FirstSliceSeconds;
+    // The choice needs the block engine measured; a small pattern is
+    // quickly moved there to measure it.
+    if (FInUniverse && static_cast<double>(SquaresInUniverse()) * FConvertSecondsPerBlock <=
+                           CheapConversionSeconds) {
+        BackToField();
+        Switched(leBlock, "the block engine is measured first");
+    }
+    TEngineChoice choice(Until, BlockCount());
+    if (FInUniverse)
+        EnterHash(choice, 0);
     while (FDone < Until) {
-        double speed = 0;
-        try {
-            speed = RunBlock(Until, slice);
-        } catch (const TLimitError&) {
-            // The block field can go no further (its board's edge, its
-            // limits, the memory budget); HashLife's universe has none of them.
-            RunHash(Until);
-            return;
-        }
-        // Not worth a trial when the block engine ends within the next slice.
-        if (FDone >= Until || speed <= 0 || static_cast<double>(Until - FDone) / speed < slice)
-            continue;
-        if (TryHash(Until, 1 / (speed * static_cast<double>(BlockCount())), slice / 8))
-            return;
-        slice = std::min(slice * 2, LongestSliceSeconds);
+        if (!FInUniverse)
+            AutoBlockSlice(choice, Until);
+        else if (!AutoHashStep(choice, Until))
+            GiveWay(choice, Until);
     }
 }
 
-// HashLife from the field's generation while it keeps ahead of the block
-// engine, which takes BlockSeconds a block and generation, with Investment
-// seconds to spare. The blocks are counted before each step: the block
-// engine slows down as a pattern grows, HashLife often does not. True when
-// it ran to Until; false when the run is back in the field.
-bool TEngineRun::TryHash(int64_t Until, double BlockSeconds, double Investment) {
-    const TClock::time_point start = TClock::now();
-    if (!FInUniverse) {
-        // The conversion is part of the price; a trial that cannot pay it is not made.
-        const auto blocks = static_cast<double>(BlockCount());
-        if (blocks * FConvertSecondsPerBlock > Investment)
-            return false;
-        try {
-            FieldToUniverse(*FField, FUniverse);
-        } catch (const TQuorvanError&) {
-            // The field does not fit HashLife's memory budget: it stays with the block engine.
-            return false;
-        }
-        // Small patterns show the fixed costs rather than those per block.
-        if (blocks >= MeasuredConversionBlocks)
-            FConvertSecondsPerBlock = SecondsSince(start) / blocks;
+void TEngineRun::AutoBlockSlice(TEngineChoice& Choice, int64_t Until) {
+    const int64_t before = BlockCount();
+    TBlockSlice slice{};
+    try {
+        slice = RunBlock(Until, Choice.BlockSliceSeconds());
+    } catch (const TLimitError&) {
+        // The block field can go no further (its board's edge, its limits,
+        // the memory budget); HashLife's universe has none of them.
+        RunHash(Until, "the block field can go no further");
+        return;
     }
-    double allowed = Investment;
-    int exponent = FirstTrialExponent;
-    TClock::time_point deadline;
-    FUniverse.SetInterrupt([&] { return TClock::now() > deadline; });
-    while (FDone < Until) {
-        const int64_t remaining = Until - FDone;
-        while (Power(exponent) > remaining)
-            --exponent;
-        const auto blocks = static_cast<double>(FUniverse.SquareCount(BlockLevel));
-        allowed += static_cast<double>(Power(exponent)) * blocks * BlockSeconds;
-        deadline = start + std::chrono::duration_cast<TClock::duration>(
-                               std::chrono::duration<double>(allowed));
-        try {
-            FUniverse.AdvancePower(exponent);
-        } catch (const THashLifeInterrupted&) {
-            break;
-        } catch (const TQuorvanError&) {
-            // Over the memory budget: the block engine takes the run on.
-            break;
-        }
-        if (!FInUniverse) {
-            FInUniverse = true;
-            ++FSwitches;
-        }
-        FHashGenerations += Power(exponent);
-        FDone += Power(exponent);
-        Report();
-        if (exponent < LargestExponent && Power(exponent + 1) <= Until - FDone)
-            ++exponent;
+    const int64_t blocks = BlockCount();
+    Choice.BlockSlice(slice.Generations, slice.Seconds, before, blocks);
+    if (FDone >= Until ||
+        !Choice.WantsHash(FDone, static_cast<double>(blocks) * FConvertSecondsPerBlock))
+        return;
+    const TClock::time_point start = TClock::now();
+    try {
+        FieldToUniverse(*FField, FUniverse);
+    } catch (const TQuorvanError&) {
+        // The field does not fit HashLife's memory budget: it stays with the block engine.
+        Choice.StepStopped(SecondsSince(start), "the field did not fit HashLife's memory budget");
+        Choice.EnteredBlock(0);
+        return;
+    }
+    const double seconds = SecondsSince(start);
+    // Small patterns show the fixed costs rather than those per block.
+    if (blocks >= MeasuredConversionBlocks)
+        FConvertSecondsPerBlock = seconds / static_cast<double>(blocks);
+    FInUniverse = true;
+    EnterHash(Choice, seconds);
+    Switched(leHash, Choice.Reason());
+}
+
+void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
+    Choice.EnteredHash(ConvertSeconds);
+    FExponent = FirstTrialExponent;
+    FSquares = SquaresInUniverse();
+}
+
+// One HashLife step, as large as the last doubled, within what the choice
+// allows; false when the block engine is to take the run back.
+bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
+    while (Power(FExponent) > Until - FDone)
+        --FExponent;
+    const int64_t generations = Power(FExponent);
+    const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
+    const TClock::time_point start = TClock::now();
+    const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
+                                                    std::chrono::duration<double>(allowance));
+    FUniverse.SetInterrupt([deadline] { return TClock::now() > deadline; });
+    try {
+        FUniverse.AdvancePower(FExponent);
+    } catch (const THashLifeInterrupted&) {
+        FUniverse.SetInterrupt(nullptr);
+        Choice.StepStopped(SecondsSince(start), "HashLife's step of " +
+                                                    std::to_string(generations) +
+                                                    " generations fell behind the block engine");
+        return false;
+    } catch (const TQuorvanError&) {
+        FUniverse.SetInterrupt(nullptr);
+        Choice.StepStopped(SecondsSince(start), "HashLife reached its memory budget");
+        return false;
     }
     FUniverse.SetInterrupt(nullptr);
-    if (FDone >= Until)
-        return true;
-    if (!FInUniverse)
-        return false;
+    const double seconds = SecondsSince(start);
+    FHashGenerations += generations;
+    FDone += generations;
+    Report();
+    if (FExponent < LargestExponent && Power(FExponent + 1) <= Until - FDone)
+        ++FExponent;
+    FSquares = SquaresInUniverse();
+    return Choice.StepDone(FDone, generations, seconds, FSquares);
+}
+
+// The block engine takes the run back, unless it cannot hold the pattern:
+// then HashLife ends the run.
+void TEngineRun::GiveWay(TEngineChoice& Choice, int64_t Until) {
     if (!FieldCanTakeOn(FUniverse)) {
-        RunHash(Until);
-        return true;
+        RunHash(Until, "");
+        return;
     }
+    const TClock::time_point start = TClock::now();
     BackToField();
-    return false;
+    Choice.EnteredBlock(SecondsSince(start));
+    Switched(leBlock, Choice.Reason());
+}
+
+int64_t TEngineRun::SquaresInUniverse() const {
+    return static_cast<int64_t>(
+        std::min<uint64_t>(FUniverse.SquareCount(BlockLevel), uint64_t{INT64_MAX}));
 }
 
 // Blocks of the field, or what the universe's pattern would need.
@@ -261,7 +282,6 @@ void TEngineRun::BackToField() {
     UniverseToField(FUniverse, *FSpare);
     std::swap(FField, FSpare);
     FInUniverse = false;
-    ++FSwitches;
 }
 
 const TInfiniteLifeField& TEngineRun::ResultField() {

@@ -3,38 +3,23 @@
 // faster, switching as the pattern changes. Serves the command-line runner
 // and the window's long jumps. Standard library only; one thread.
 //
-// How auto chooses. It first tries HashLife (as below) against a guess of
-// the block engine's speed (0.1 microseconds a block and generation), with
-// a quarter of what that guess gives for the whole run to spare (3 to 20 ms):
-// regular patterns end there. Otherwise the run goes on with the block
-// field, for a slice of time that doubles each round (2 ms first), and
-// measures the block engine's speed. After each slice that does not finish
-// the run, it tries HashLife from the current generation: it converts the field and advances the
-// universe by steps that double in size (8 generations first). Each step
-// has a deadline: the time the block engine would have needed for all the
-// trial's generations so far at its measured speed per block, for the
-// blocks the pattern has at each step, plus an eighth of the
-// last slice as the price of the trial. A regular pattern (guns, breeders,
-// spacefillers, anything that repeats in space and time) makes the memo hit
-// and each step cost about the same, so HashLife runs ever further ahead of
-// its deadlines and keeps the run to its end. A chaotic pattern makes the
-// steps slow: the step that misses its deadline is dropped, the universe
-// goes back to the block field at the last step done (or the field is kept,
-// when none was), and the block engine goes on for a slice twice as long (at
-// most 0.25 s). So a soup loses about an eighth of its time to trials, and a pattern
-// that settles is taken over by HashLife within a round. A trial is not
-// made when converting the field (timed at the last trial, per block) would
-// take more than the time it may lose. A pattern that has left the
-// block field's board stays with HashLife, and so does one the block field
-// can take no further: at its board's edge or its memory budget.
+// Auto starts with the engine that holds the pattern and switches as the
+// choice (EngineChoice.h) says from what the engines measure on the way.
+// In HashLife it advances by steps that double in size (8 generations
+// first), each stopped when it takes longer than the choice allows. A
+// pattern that has left the block field's board stays with HashLife, and so
+// does one the block field can take no further: at its board's edge or its
+// memory budget.
 #pragma once
 
+#include "EngineChoice.h"
 #include "HashLifeUniverse.h"
 #include "InfField.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 enum TLifeAlgorithm { laBlock, laHash, laAuto };
 
@@ -89,13 +74,29 @@ public:
     int64_t HashGenerations() const { return FHashGenerations; }
     int32_t Switches() const { return FSwitches; }
 
+    // Told of each switch: the generations of the current Run done, the
+    // engine that takes the pattern on and why.
+    using TSwitchReport =
+        std::function<void(int64_t Done, TLifeEngine To, const std::string& Reason)>;
+    void SetSwitchReport(TSwitchReport Report) { FSwitchReport = std::move(Report); }
+
 private:
-    double RunBlock(int64_t Until, double SliceSeconds);
-    void RunHash(int64_t Generations);
-    void RunAuto(int64_t Generations);
-    bool TryHash(int64_t Until, double BlockSeconds, double Investment);
+    struct TBlockSlice {
+        int64_t Generations;
+        double Seconds;
+    };
+
+    TBlockSlice RunBlock(int64_t Until, double SliceSeconds);
+    void RunHash(int64_t Until, const std::string& Reason);
+    void RunAuto(int64_t Until);
+    void AutoBlockSlice(TEngineChoice& Choice, int64_t Until);
+    void EnterHash(TEngineChoice& Choice, double ConvertSeconds);
+    bool AutoHashStep(TEngineChoice& Choice, int64_t Until);
+    void GiveWay(TEngineChoice& Choice, int64_t Until);
     void BackToField();
+    void Switched(TLifeEngine To, const std::string& Reason);
     int64_t BlockCount() const;
+    int64_t SquaresInUniverse() const;
     void Report();
 
     TLifeAlgorithm FAlgorithm;
@@ -110,5 +111,10 @@ private:
     int32_t FSwitches = 0;
     // What converting the field to the universe cost a block last time.
     double FConvertSecondsPerBlock = 2e-5;
+    // Auto's next HashLife step is 2^FExponent generations; the blocks the
+    // universe's pattern would need in the field.
+    int FExponent = 0;
+    int64_t FSquares = 0;
     const std::function<void(int64_t)>* FProgress = nullptr;
+    TSwitchReport FSwitchReport;
 };

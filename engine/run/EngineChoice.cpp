@@ -1,0 +1,242 @@
+#include "EngineChoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// What a trial of HashLife may lose, as a share of the block engine's
+// forecast for the rest of the run. Each trial that never ran ahead
+// quarters the share of the next, so all trials on a pattern that HashLife
+// cannot run lose about a fifteenth.
+constexpr double TrialShare = 0.05;
+constexpr double FailedTrialFactor = 0.25;
+constexpr double SmallestShare = TrialShare / 1024;
+// What HashLife may fall behind when its steps show it ending well ahead.
+constexpr double FaithShare = 0.25;
+// "Well ahead": HashLife's forecast at most this share of the block engine's.
+constexpr double WellAheadShare = 0.5;
+// A trial that may lose less than this would learn nothing.
+constexpr double LeastBudget = 0.003;
+// The block engine's first slice measures it; later ones keep it measured.
+constexpr double FirstSliceSeconds = 0.002;
+constexpr double LongestSliceSeconds = 0.25;
+// Until the block engine is measured (a pattern that starts in the
+// universe): a tenth of a microsecond a block and generation, as it runs
+// settled patterns, so that HashLife has to prove itself.
+constexpr double GuessedBlockCost = 1e-7;
+// A dwell is at least this multiple of what the trial before it lost, and
+// of the dwell before: twice that after a stint in which HashLife ran
+// ahead, this after a trial in which it never did.
+constexpr double DwellPerLoss = 4;
+constexpr double FailedDwellFactor = 4;
+// Steps shorter than this time their set-up rather than their work.
+constexpr double TimedStepSeconds = 0.0005;
+// A trial is hopeless when, after this many timed steps, its cost a
+// generation does not fall by this much a doubling and is this multiple of
+// the block engine's.
+constexpr int HopelessAfterSteps = 3;
+constexpr double HopelessTrend = 0.85;
+constexpr double HopelessCostRatio = 8;
+constexpr double LeastTrend = 0.3;
+constexpr double GreatestTrend = 3;
+
+std::string Seconds(double Value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g s", Value);
+    return text;
+}
+
+// The largest power of two at most Value (Value >= 1).
+int64_t FloorPower(int64_t Value) {
+    int64_t power = 1;
+    while (power <= Value / 2)
+        power *= 2;
+    return power;
+}
+
+} // namespace
+
+TEngineChoice::TEngineChoice(int64_t Generations, int64_t Blocks)
+    : FGenerations(Generations), FBlockCost(GuessedBlockCost), FBlocks(static_cast<double>(Blocks)),
+      FShare(TrialShare), FDwell(FirstSliceSeconds) {}
+
+// The blocks grow as measured for as many generations as the run has seen,
+// and are held after that: a short measurement extrapolated far would
+// forecast a methuselah's early growth for ever.
+double TEngineChoice::BlockForecastFrom(double Blocks, int64_t Generations) const {
+    const auto generations = static_cast<double>(Generations);
+    const double horizon = std::min(generations, static_cast<double>(FSeen));
+    const double grown =
+        generations > 0 ? FGrowth * horizon * (1 - horizon / (2 * generations)) : 0;
+    // A shrinking pattern is not forecast to vanish: the block engine keeps its ash.
+    const double mean = std::max({Blocks + grown, Blocks / 4, 1.0});
+    return FBlockCost * generations * mean;
+}
+
+double TEngineChoice::BlockForecast(int64_t Generations) const {
+    return BlockForecastFrom(FBlocks, Generations);
+}
+
+double TEngineChoice::Budget(int64_t Done) const {
+    return FShare * BlockForecast(FGenerations - Done);
+}
+
+double TEngineChoice::BlockSliceSeconds() const {
+    return std::clamp(FDwell - FBlockSeconds, FirstSliceSeconds, LongestSliceSeconds);
+}
+
+void TEngineChoice::BlockSlice(int64_t Generations, double Seconds, int64_t BlocksBefore,
+                               int64_t BlocksAfter) {
+    FBlocks = static_cast<double>(BlocksAfter);
+    FBlockSeconds += Seconds;
+    FSeen += Generations;
+    FMeasured = true;
+    if (Generations <= 0 || Seconds <= 0)
+        return;
+    const auto generations = static_cast<double>(Generations);
+    const double blocks = std::max(1.0, static_cast<double>(BlocksBefore + BlocksAfter) / 2);
+    FBlockCost = Seconds / (generations * blocks);
+    FGrowth = static_cast<double>(BlocksAfter - BlocksBefore) / generations;
+}
+
+bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
+    const int64_t remaining = FGenerations - Done;
+    if (remaining <= 0 || FBlockSeconds < FDwell)
+        return false;
+    const double blockRest = BlockForecast(remaining);
+    // A trial that may lose too little tells nothing (the block engine is
+    // about to end the run), and one whose conversion alone would take half
+    // of it is not worth making.
+    const double budget = Budget(Done);
+    if (budget < LeastBudget || ConvertSeconds > budget / 2)
+        return false;
+    FReason = "trying HashLife: the block engine would need about " + Seconds(blockRest) +
+              " for the remaining " + std::to_string(remaining) + " generations";
+    return true;
+}
+
+void TEngineChoice::EnteredHash(double ConvertSeconds) {
+    FLead = -ConvertSeconds;
+    FBestLead = FLead;
+    FLastStep = 0;
+    FTimedSteps = 0;
+    FCostTrend = 1;
+    FBlockSeconds = 0;
+}
+
+// What HashLife may fall behind: once it has run ahead, no more than it
+// gained, so that a pattern turning chaotic gives back at most that twice;
+// before, the budget, or more where its steps show it ending well ahead.
+double TEngineChoice::Allowed(int64_t Done) const {
+    const double budget = Budget(Done);
+    if (FBestLead > 0)
+        return std::min(budget, FBestLead);
+    if (!HashWellAhead(Done))
+        return budget;
+    return std::max(budget, FaithShare * BlockForecast(FGenerations - Done));
+}
+
+double TEngineChoice::StepAllowance(int64_t Done, int64_t Generations, int64_t Squares) const {
+    const double blockStep = BlockForecastFrom(static_cast<double>(Squares), Generations);
+    return std::max(0.0, blockStep + FLead + Allowed(Done));
+}
+
+bool TEngineChoice::StepDone(int64_t Done, int64_t Generations, double Seconds,
+                             int64_t SquaresAfter) {
+    const double before = FBlocks;
+    FBlocks = static_cast<double>(SquaresAfter);
+    const auto generations = static_cast<double>(Generations);
+    FGrowth = (FBlocks - before) / generations;
+    FSeen += Generations;
+    const double blockStep = FBlockCost * generations * std::max(1.0, (before + FBlocks) / 2);
+    FLead += blockStep - Seconds;
+    NoteTrend(Generations, Seconds);
+    if (Done >= FGenerations)
+        return true;
+    // A lead beyond the budget would keep a pattern turned chaotic too long.
+    FLead = std::min(FLead, Budget(Done));
+    FBestLead = std::max(FBestLead, FLead);
+    if (FLead < -Allowed(Done)) {
+        FReason = "HashLife fell " + ::Seconds(-FLead) + " behind the block engine";
+        return false;
+    }
+    if (Hopeless(Done)) {
+        const int64_t remaining = FGenerations - Done;
+        const double ratio = FLastCost * static_cast<double>(remaining) / BlockForecast(remaining);
+        FReason = "HashLife's cost a generation does not fall as its steps grow, and is " +
+                  std::to_string(static_cast<int>(ratio)) + " times the block engine's";
+        return false;
+    }
+    return true;
+}
+
+void TEngineChoice::StepStopped(double Seconds, const std::string& Why) {
+    FLead -= Seconds;
+    FReason = Why + " after " + ::Seconds(Seconds);
+}
+
+void TEngineChoice::EnteredBlock(double ConvertSeconds) {
+    const double loss = std::max(0.0, -FLead) + ConvertSeconds;
+    // A trial that never ran ahead makes the next one cheaper and later.
+    const bool ranAhead = FBestLead > 0;
+    if (!ranAhead)
+        FShare = std::max(SmallestShare, FShare * FailedTrialFactor);
+    FDwell = std::max(
+        {(ranAhead ? 2 : FailedDwellFactor) * FDwell, DwellPerLoss * loss, FirstSliceSeconds});
+    FBlockSeconds = 0;
+    FLastStep = 0;
+}
+
+// The cost a generation over doublings of the step, from the last two steps
+// timed well enough; equal or shrinking steps (the run's tail) tell nothing.
+void TEngineChoice::NoteTrend(int64_t Generations, double Seconds) {
+    const double cost = Seconds / static_cast<double>(Generations);
+    if (Seconds < TimedStepSeconds) {
+        FLastStep = 0;
+        return;
+    }
+    if (FLastStep > 0 && Generations > FLastStep) {
+        const double doublings =
+            std::log2(static_cast<double>(Generations) / static_cast<double>(FLastStep));
+        FCostTrend =
+            std::clamp(std::pow(cost / FLastCost, 1 / doublings), LeastTrend, GreatestTrend);
+        ++FTimedSteps;
+    }
+    FLastStep = Generations;
+    FLastCost = cost;
+}
+
+// Only against a block engine that has been measured, and one that HashLife is behind.
+bool TEngineChoice::Hopeless(int64_t Done) const {
+    if (!FMeasured || FLead >= 0 || FTimedSteps < HopelessAfterSteps || FCostTrend < HopelessTrend)
+        return false;
+    const int64_t remaining = FGenerations - Done;
+    return FLastCost >
+           HopelessCostRatio * BlockForecast(remaining) / static_cast<double>(remaining);
+}
+
+// HashLife's steps as the run takes them, each doubling the last until the
+// rest is shorter, each doubling changing the cost a generation by the trend.
+double TEngineChoice::HashForecast(int64_t Remaining) const {
+    double total = 0;
+    double cost = FLastCost;
+    int64_t step = FLastStep;
+    while (Remaining > 0) {
+        const int64_t next = std::min(2 * step, FloorPower(Remaining));
+        if (next > step)
+            cost *= FCostTrend;
+        total += cost * static_cast<double>(next);
+        Remaining -= next;
+        step = next;
+    }
+    return total;
+}
+
+bool TEngineChoice::HashWellAhead(int64_t Done) const {
+    if (FLastStep == 0 || FTimedSteps == 0 || FCostTrend >= 1)
+        return false;
+    const int64_t remaining = FGenerations - Done;
+    return HashForecast(remaining) < WellAheadShare * BlockForecast(remaining);
+}

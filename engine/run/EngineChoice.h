@@ -1,0 +1,115 @@
+// When an automatic run switches between the block field and the HashLife
+// universe, decided from what the two engines measure while they run. No
+// clock and no engine: TEngineRun times the engines and tells this policy,
+// so that its decisions can be checked on measurements made up for a test.
+//
+// The yardstick is a forecast of the block engine: its cost is about
+// proportional to its blocks, so it is kept as seconds a block and
+// generation (measured on the block field's slices) and the blocks'
+// growth a generation (measured on the field and on HashLife's steps, which
+// count the squares the field would need). For G generations from B blocks
+// growing by D a generation the block engine needs Cost * G * (B + D*G/2),
+// with the growth held after as many generations as the run has seen.
+//
+// HashLife runs on an account, its lead: each step adds what the block
+// engine would have needed for the step's generations and takes off what
+// the step took (the conversions too). A step is stopped as soon as the
+// lead would fall below minus what HashLife may lose. On a trial that has
+// not yet run ahead that is its budget: a twentieth of what the block
+// engine would still need for the whole run, so a pattern that HashLife
+// cannot run costs at most a twentieth more than the block engine alone,
+// and each trial that never ran ahead quarters the next one's budget and
+// quadruples the wait for it. A trial also ends early when its cost a
+// generation does not fall as its steps double and is several times the
+// block engine's: a chaotic pattern. A regular pattern makes the memo hit
+// and each doubled step cost about the same as the last, so the lead grows
+// with every step. Where the steps show that (the cost a generation falling
+// step by step) and a forecast of HashLife's own remaining steps says it
+// ends the run well before the block engine would, it may fall further
+// behind first (a quarter of the block engine's forecast): a busy pattern
+// settling into order (a breeder, a sparse set of oscillators) starts slow
+// on a cold memo. Once ahead, HashLife may lose no more than it gained, and
+// its lead is held at most at the budget, so that a pattern turning
+// chaotic hands the run back soon.
+//
+// Switching is bounded: after HashLife hands back, the block engine runs
+// for a dwell before the next trial, at least four times the loss and
+// twice the last dwell (four times after a trial that never ran ahead).
+// Patterns that alternate between regular and chaotic phases thus switch a
+// number of times that grows with the logarithm of the run's length.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TLifeEngine { leBlock, leHash };
+
+class TEngineChoice {
+public:
+    // Generations: the run's length; Blocks: the blocks the pattern needs
+    // in the field now.
+    TEngineChoice(int64_t Generations, int64_t Blocks);
+
+    // Why the last switch that this policy asked for is made.
+    const std::string& Reason() const { return FReason; }
+
+    // Seconds the block engine runs before it may be asked whether to try HashLife.
+    double BlockSliceSeconds() const;
+    // A slice of the block engine ran Generations (those after its first pass,
+    // which pays for warming up) in Seconds, from BlocksBefore to BlocksAfter.
+    void BlockSlice(int64_t Generations, double Seconds, int64_t BlocksBefore, int64_t BlocksAfter);
+    // Whether HashLife is tried now, with Done generations of the run done;
+    // ConvertSeconds: what converting the field is guessed to cost.
+    bool WantsHash(int64_t Done, double ConvertSeconds);
+    // HashLife has taken the run on; the conversion took ConvertSeconds.
+    void EnteredHash(double ConvertSeconds);
+
+    // Seconds a HashLife step of Generations from Done may take before it
+    // is stopped; Squares: the blocks the pattern would need now.
+    double StepAllowance(int64_t Done, int64_t Generations, int64_t Squares) const;
+    // A step of Generations took Seconds and left the pattern needing
+    // SquaresAfter blocks (Done counts them). False when the block engine
+    // is to take the run back.
+    bool StepDone(int64_t Done, int64_t Generations, double Seconds, int64_t SquaresAfter);
+    // A step was stopped after Seconds: past its allowance, or over
+    // HashLife's memory budget (Why says which). The run goes back to the block engine.
+    void StepStopped(double Seconds, const std::string& Why);
+    // The block engine has taken the run back; the conversion took ConvertSeconds.
+    void EnteredBlock(double ConvertSeconds);
+
+    // Forecasts, in seconds, for tests and reports.
+    double BlockForecast(int64_t Generations) const;
+    double Budget(int64_t Done) const;
+    double Lead() const { return FLead; }
+    double Dwell() const { return FDwell; }
+
+private:
+    double BlockForecastFrom(double Blocks, int64_t Generations) const;
+    double Allowed(int64_t Done) const;
+    void NoteTrend(int64_t Generations, double Seconds);
+    bool Hopeless(int64_t Done) const;
+    bool HashWellAhead(int64_t Done) const;
+    double HashForecast(int64_t Remaining) const;
+
+    int64_t FGenerations;
+    double FBlockCost; // seconds a block and generation
+    double FBlocks;
+    double FGrowth = 0; // blocks a generation
+    // Generations measured so far; whether the block engine has been.
+    int64_t FSeen = 0;
+    bool FMeasured = false;
+    // The share of the block engine's forecast that the next trial may lose.
+    double FShare;
+    // The block engine's time since HashLife last handed back, and how long it must be.
+    double FBlockSeconds = 0;
+    double FDwell;
+    double FLead = 0;
+    double FBestLead = 0;
+    // HashLife's cost a generation in its last timed step, and how it
+    // changes a doubling of the step.
+    int64_t FLastStep = 0;
+    double FLastCost = 0;
+    double FCostTrend = 1;
+    int FTimedSteps = 0;
+    std::string FReason;
+};
