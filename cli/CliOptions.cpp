@@ -122,6 +122,7 @@ enum TOptionKind {
     okFormat,
     okMemory,
     okQuiet,
+    okVerbose,
     okProgress,
     okAlgorithm,
     okRule,
@@ -143,6 +144,7 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {nullptr, "--format", okFormat, true},
                                        {nullptr, "--memory", okMemory, true},
                                        {"-q", "--quiet", okQuiet, false},
+                                       {"-v", "--verbose", okVerbose, false},
                                        {nullptr, "--progress", okProgress, false},
                                        {nullptr, "--algo", okAlgorithm, true},
                                        {"-r", "--rule", okRule, true},
@@ -208,6 +210,9 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
         break;
     case okQuiet:
         Options.Quiet = true;
+        break;
+    case okVerbose:
+        Options.Verbose = true;
         break;
     case okProgress:
         Options.Progress = true;
@@ -372,6 +377,8 @@ std::string CliHelpText() {
            "                        HashLife use as much (default: a quarter of the\n"
            "                        machine's memory, for HashLife at most 4 GB)\n"
            "  -q, --quiet           print only errors\n"
+           "  -v, --verbose         report each switch of engine on standard error, with\n"
+           "                        its generation and its reason\n"
            "      --progress        a progress bar on standard error (on by default when it is "
            "a terminal)\n"
            "  -h, --help            show this help\n"

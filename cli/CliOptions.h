@@ -25,6 +25,7 @@ struct TCliOptions {
     std::optional<TPatternFormat> OutputFormat;
     int64_t MemoryMegabytes = 0; // 0: a quarter of the machine's memory
     bool Quiet = false;
+    bool Verbose = false;  // each switch of engine reported on standard error
     bool Progress = false; // asked for with --progress
     TLifeAlgorithm Algorithm = laAuto;
     // --rule: runs the pattern under it in place of the file's own.

@@ -165,6 +165,12 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     run.SetStepOptions(step);
     TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
                           Options.Generations);
+    if (Options.Verbose)
+        run.SetSwitchReport([&](int64_t Done, TLifeEngine To, const std::string& Reason) {
+            progress.Interrupt();
+            Err << "quorvan-cli: generation " << start + Done << ": "
+                << (To == leHash ? "to HashLife" : "to the block engine") << ": " << Reason << "\n";
+        });
     int64_t done = 0;
     const TClock::time_point began = TClock::now();
     try {

@@ -15,15 +15,17 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions) {
     EXPECT_EQ(plain.Threads, 0);
     EXPECT_EQ(plain.Output, "");
     EXPECT_FALSE(plain.Quiet);
+    EXPECT_FALSE(plain.Verbose);
     EXPECT_FALSE(plain.Progress);
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"-g", "500", "-k", "3", "-j", "2", "-o", "out.RLE", "-q", "--progress", "gun.txt"},
+             {"-g", "500", "-k", "3", "-j", "2", "-o", "out.RLE", "-q", "-v", "--progress",
+              "gun.txt"},
              {"--generations", "500", "--per-pass", "3", "--threads", "2", "--output", "out.RLE",
-              "--quiet", "--progress", "gun.txt"},
+              "--quiet", "--verbose", "--progress", "gun.txt"},
              {"--generations=500", "--per-pass=3", "--threads=2", "--output=out.RLE", "gun.txt",
-              "--quiet", "--progress"},
-             {"-g500", "-k3", "-j2", "-oout.RLE", "-q", "--progress", "--", "gun.txt"}}) {
+              "--quiet", "--progress", "--verbose"},
+             {"-g500", "-k3", "-j2", "-oout.RLE", "-q", "-v", "--progress", "--", "gun.txt"}}) {
         const TCliOptions options = ParseCliOptions(arguments);
         EXPECT_EQ(options.Pattern, "gun.txt");
         EXPECT_EQ(options.Generations, 500);
@@ -31,6 +33,7 @@ TEST(CliOptions, DefaultsAndEverySpellingOfTheOptions) {
         EXPECT_EQ(options.Threads, 2);
         EXPECT_EQ(options.Output, "out.RLE");
         EXPECT_TRUE(options.Quiet);
+        EXPECT_TRUE(options.Verbose);
         EXPECT_TRUE(options.Progress);
     }
     EXPECT_EQ(ParseCliOptions({"--", "-odd-name.txt"}).Pattern, "-odd-name.txt");

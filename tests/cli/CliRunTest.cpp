@@ -177,6 +177,39 @@ TEST_F(CliRun, MacrocellFilesCarryResultsBeyondTheBoard) {
         << FOut.str();
 }
 
+// -v names each switch of engine, its generation (counted on from the
+// file's) and its reason, on standard error; without it nothing is said.
+TEST_F(CliRun, VerboseReportsEachSwitchOfEngine) {
+    const std::string later =
+        FFolder.Write("later.rle", "#CXRLE Pos=0,0 Gen=100\nx = 3, y = 3\nbo$2bo$3o!\n");
+    ASSERT_EQ(Run({"-g", "8", "--algo", "hash", "-v", later}), ceSuccess);
+    EXPECT_EQ(FErr.str(), "quorvan-cli: generation 100: to HashLife: HashLife was asked for\n");
+    ASSERT_EQ(Run({"-g", "8", "--algo", "hash", later}), ceSuccess);
+    EXPECT_EQ(FErr.str(), "");
+
+    ASSERT_EQ(Run({"-g", "8", "--algo", "hash", "-q", "-o", FFolder.Path("glider.mc"), later}),
+              ceSuccess);
+    ASSERT_EQ(Run({"-g", "8", "--algo", "block", "-v", FFolder.Path("glider.mc")}), ceSuccess);
+    EXPECT_EQ(FErr.str(),
+              "quorvan-cli: generation 108: to the block engine: the block engine was asked for\n");
+
+    // The block engine cannot take a glider 2^40 generations far: auto hands it
+    // to HashLife on the way, whatever made it switch first.
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"-g", "2^40", "-v", "-q", glider}), ceSuccess);
+    std::istringstream lines(FErr.str());
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind("quorvan-cli: generation ", 0), 0u) << line;
+        EXPECT_TRUE(line.find(": to HashLife: ") != std::string::npos ||
+                    line.find(": to the block engine: ") != std::string::npos)
+            << line;
+        last = line;
+    }
+    EXPECT_NE(last.find(": to HashLife: "), std::string::npos) << FErr.str();
+}
+
 TEST_F(CliRun, ProgressBarForHashLifeRuns) {
     const std::string glider = FFolder.Write("glider.rle", Glider);
     ASSERT_EQ(Run({"-g", "1e6", "--algo", "hash", "--progress", glider}), ceSuccess);
