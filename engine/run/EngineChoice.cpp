@@ -13,10 +13,14 @@ namespace {
 constexpr double TrialShare = 0.05;
 constexpr double FailedTrialFactor = 0.25;
 constexpr double SmallestShare = TrialShare / 1024;
-// What HashLife may fall behind when its steps show it ending well ahead.
+// What HashLife may fall behind when its steps show it ending well ahead,
+// and the least share of the budget it may lose once it has run ahead.
+constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
 // "Well ahead": HashLife's forecast at most this share of the block engine's.
 constexpr double WellAheadShare = 0.5;
+// A conversion this cheap is always worth measuring the block engine.
+constexpr double CheapConversionSeconds = 0.002;
 // A trial that may lose less than this would learn nothing.
 constexpr double LeastBudget = 0.003;
 // The block engine's first slice measures it; later ones keep it measured.
@@ -36,9 +40,9 @@ constexpr double TimedStepSeconds = 0.0005;
 // A trial is hopeless when, after this many timed steps, its cost a
 // generation does not fall by this much a doubling and is this multiple of
 // the block engine's.
-constexpr int HopelessAfterSteps = 3;
+constexpr int HopelessAfterSteps = 4;
 constexpr double HopelessTrend = 0.85;
-constexpr double HopelessCostRatio = 8;
+constexpr double HopelessCostRatio = 32;
 constexpr double LeastTrend = 0.3;
 constexpr double GreatestTrend = 3;
 
@@ -83,6 +87,10 @@ double TEngineChoice::Budget(int64_t Done) const {
     return FShare * BlockForecast(FGenerations - Done);
 }
 
+bool TEngineChoice::MeasureBlockFirst(double ConvertSeconds) const {
+    return ConvertSeconds <= std::max(CheapConversionSeconds, Budget(0));
+}
+
 double TEngineChoice::BlockSliceSeconds() const {
     return std::clamp(FDwell - FBlockSeconds, FirstSliceSeconds, LongestSliceSeconds);
 }
@@ -97,7 +105,11 @@ void TEngineChoice::BlockSlice(int64_t Generations, double Seconds, int64_t Bloc
         return;
     const auto generations = static_cast<double>(Generations);
     const double blocks = std::max(1.0, static_cast<double>(BlocksBefore + BlocksAfter) / 2);
-    FBlockCost = Seconds / (generations * blocks);
+    // A slice can only be slowed by the machine's other work, never sped up:
+    // the cost is the least of the last few slices'.
+    FRecentCosts[FSlices++ % RecentSlices] = Seconds / (generations * blocks);
+    FBlockCost =
+        *std::min_element(FRecentCosts, FRecentCosts + std::min<int64_t>(FSlices, RecentSlices));
     FGrowth = static_cast<double>(BlocksAfter - BlocksBefore) / generations;
 }
 
@@ -127,12 +139,13 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
 }
 
 // What HashLife may fall behind: once it has run ahead, no more than it
-// gained, so that a pattern turning chaotic gives back at most that twice;
-// before, the budget, or more where its steps show it ending well ahead.
+// gained (but a quarter of the budget at least), so that a pattern turning
+// chaotic gives back at most that twice; before, the budget, or more where
+// its steps show it ending well ahead.
 double TEngineChoice::Allowed(int64_t Done) const {
     const double budget = Budget(Done);
     if (FBestLead > 0)
-        return std::min(budget, FBestLead);
+        return std::min(budget, std::max(FBestLead, budget * GainedShare));
     if (!HashWellAhead(Done))
         return budget;
     return std::max(budget, FaithShare * BlockForecast(FGenerations - Done));
@@ -141,6 +154,10 @@ double TEngineChoice::Allowed(int64_t Done) const {
 double TEngineChoice::StepAllowance(int64_t Done, int64_t Generations, int64_t Squares) const {
     const double blockStep = BlockForecastFrom(static_cast<double>(Squares), Generations);
     return std::max(0.0, blockStep + FLead + Allowed(Done));
+}
+
+bool TEngineChoice::FarAhead(int64_t Done) const {
+    return FLead > 0 && FLead >= Budget(Done);
 }
 
 bool TEngineChoice::StepDone(int64_t Done, int64_t Generations, double Seconds,

@@ -5,7 +5,8 @@
 //
 // The yardstick is a forecast of the block engine: its cost is about
 // proportional to its blocks, so it is kept as seconds a block and
-// generation (measured on the block field's slices) and the blocks'
+// generation (the least of the block field's last few slices: other work on
+// the machine only ever slows a slice) and the blocks'
 // growth a generation (measured on the field and on HashLife's steps, which
 // count the squares the field would need). For G generations from B blocks
 // growing by D a generation the block engine needs Cost * G * (B + D*G/2),
@@ -53,6 +54,11 @@ public:
     // Why the last switch that this policy asked for is made.
     const std::string& Reason() const { return FReason; }
 
+    // Whether a pattern that starts in the universe is moved to the field
+    // first, to measure the block engine: when that costs ConvertSeconds,
+    // no more than a trial may lose.
+    bool MeasureBlockFirst(double ConvertSeconds) const;
+
     // Seconds the block engine runs before it may be asked whether to try HashLife.
     double BlockSliceSeconds() const;
     // A slice of the block engine ran Generations (those after its first pass,
@@ -67,6 +73,9 @@ public:
     // Seconds a HashLife step of Generations from Done may take before it
     // is stopped; Squares: the blocks the pattern would need now.
     double StepAllowance(int64_t Done, int64_t Generations, int64_t Squares) const;
+    // Whether HashLife's lead has reached the most it is held at: its steps
+    // need no longer grow one doubling at a time.
+    bool FarAhead(int64_t Done) const;
     // A step of Generations took Seconds and left the pattern needing
     // SquaresAfter blocks (Done counts them). False when the block engine
     // is to take the run back.
@@ -93,6 +102,9 @@ private:
 
     int64_t FGenerations;
     double FBlockCost; // seconds a block and generation
+    static constexpr int RecentSlices = 4;
+    double FRecentCosts[RecentSlices] = {};
+    int64_t FSlices = 0;
     double FBlocks;
     double FGrowth = 0; // blocks a generation
     // Generations measured so far; whether the block engine has been.

@@ -204,7 +204,8 @@ TEST(EngineChoice, SwitchesAreBoundedOnAPatternThatAlternates) {
 }
 
 TEST(EngineChoice, TheDwellDoublesAfterEachHandBack) {
-    TEngineChoice choice(1000000, 100);
+    // Long enough for five trials, each with a quarter of the last one's budget.
+    TEngineChoice choice(100000000, 100);
     choice.BlockSlice(1000, 0.01, 100, 100);
     double dwell = choice.Dwell();
     for (int trial = 0; trial < 5; ++trial) {
