@@ -1,5 +1,6 @@
-// HashLife in the window. View > Go To Generation: a jump from the current
-// field to any later generation, under a progress dialog that can cancel;
+// Long runs in the window. View > Go To Generation: a jump from the current
+// field to any later generation with the engines quorvan-cli chooses, under
+// a progress dialog that can cancel;
 // the result replaces the field, as one undoable step, only when it fits the
 // block field; otherwise the field and the counter stay. And the frames of
 // "As fast as possible" that a HashLife step computes.
@@ -20,21 +21,19 @@ namespace {
 
 const char* const JumpCaption = "Go To Generation";
 
-// Advances Universe by Generations under a modal progress dialog; false when
-// the user cancelled it, with Universe as it was before the step under way.
-bool AdvanceWithProgress(THashLifeUniverse& Universe, int64_t From, int64_t Generations,
-                         QWidget* Parent) {
+// Runs Generations generations with the engines the run chooses, under a
+// modal progress dialog; false when the user cancelled it.
+bool RunWithProgress(TEngineRun& Run, int64_t From, int64_t Generations, QWidget* Parent) {
     const QString target = QString::number(From + Generations);
     const auto reachedText = [&](int64_t Reached) {
-        return "Computing generation " + target + " with HashLife: " + QString::number(Reached) +
-               " reached...";
+        return "Computing generation " + target + ": " + QString::number(Reached) + " reached...";
     };
     QProgressDialog progress(reachedText(From + Generations), "Cancel", 0, 0, Parent);
     // Laid out for its longest text before it shows: a box that grew while
     // the steps run would stay unpainted where it grew until they let the
     // window system's events through.
     const QSize widest = progress.sizeHint();
-    progress.setLabelText("Computing generation " + target + " with HashLife...");
+    progress.setLabelText("Computing generation " + target + "...");
     progress.resize(widest);
     progress.setWindowTitle(JumpCaption);
     progress.setWindowModality(Qt::WindowModal);
@@ -44,18 +43,22 @@ bool AdvanceWithProgress(THashLifeUniverse& Universe, int64_t From, int64_t Gene
     progress.setValue(0);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    // The dialog sees its events a few times a second while the steps run.
-    Universe.SetInterrupt([&] {
+    // The dialog sees its events a few times a second while the run goes,
+    // and its label is set as often: block passes come thousands of times a second.
+    int64_t reached = From;
+    Run.SetCancel([&] {
         if (sinceEvents.elapsed() < 50)
             return false;
         sinceEvents.restart();
+        // Set while hidden, a label would size the box to itself, shorter than the longest.
+        if (progress.isVisible())
+            progress.setLabelText(reachedText(reached));
         QApplication::processEvents();
         return progress.wasCanceled();
     });
     try {
-        Universe.Advance(Generations,
-                         [&](int64_t Done) { progress.setLabelText(reachedText(From + Done)); });
-    } catch (const THashLifeInterrupted&) {
+        Run.Run(Generations, [&](int64_t Done) { reached = From + Done; });
+    } catch (const TRunCancelled&) {
         return false;
     }
     return true;
@@ -75,10 +78,20 @@ void TMainForm::GoToGeneration() {
                 JumpCaption, mbIconStop);
             return;
         }
-        THashLifeUniverse universe;
-        FieldToUniverse(*FField, universe);
-        if (!AdvanceWithProgress(universe, FGeneration, target - FGeneration, this))
+        // The same run and choice of engine as quorvan-cli's; its time counts
+        // as calculation time, cancelled or not.
+        TEngineRun run(laAuto, 8);
+        run.SetFieldBudget(FRunBudget);
+        FieldToUniverse(*FField, run.Universe());
+        run.LoadedIntoUniverse();
+        const int32_t started = FTimer->Elapsed();
+        const bool reached = RunWithProgress(run, FGeneration, target - FGeneration, this);
+        FCalcTime = WrapAdd(FCalcTime, WrapSub(FTimer->Elapsed(), started));
+        if (!reached) {
+            PaintBoxInfoPaint(this);
             return;
+        }
+        THashLifeUniverse& universe = run.ResultUniverse();
         // Tried on the spare field first, so that a pattern past the field's
         // limits leaves the current one untouched.
         try {

@@ -16,9 +16,9 @@ constexpr double MeasuredConversionBlocks = 16;
 // The block field's blocks are squares of this level.
 constexpr int BlockLevel = 7;
 constexpr int FirstTrialExponent = 3;
-// A conversion that costs no more than this is worth measuring the block engine.
-constexpr double CheapConversionSeconds = 0.002;
 constexpr int LargestExponent = 62;
+// Doublings a step grows by, beyond the one after each step, when HashLife is far ahead.
+constexpr int FarAheadGrowth = 2;
 
 double SecondsSince(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
@@ -58,12 +58,21 @@ void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options)
 void TEngineRun::Report() {
     if (FProgress != nullptr && *FProgress)
         (*FProgress)(FDone);
+    if (Cancelled())
+        throw TRunCancelled();
+}
+
+bool TEngineRun::Cancelled() {
+    if (!FCancelled && FCancel)
+        FCancelled = FCancel();
+    return FCancelled;
 }
 
 void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)>& Progress) {
     if (Generations < 0)
         throw TQuorvanError("Cannot run a negative number of generations");
     FDone = 0;
+    FCancelled = false;
     FProgress = &Progress;
     Report();
     if (Generations == 0) {
@@ -139,14 +148,24 @@ void TEngineRun::RunHash(int64_t Until, const std::string& Reason) {
     // the field.
     FField->ClearField();
     FSpare->ClearField();
-    FUniverse.SetInterrupt(nullptr);
+    if (FCancel)
+        FUniverse.SetInterrupt([this] { return Cancelled(); });
     FUniverse.SetGeneration(0);
     const int64_t before = FDone;
-    FUniverse.Advance(Until - FDone, [&](int64_t Done) {
-        FHashGenerations += before + Done - FDone;
-        FDone = before + Done;
-        Report();
-    });
+    try {
+        FUniverse.Advance(Until - FDone, [&](int64_t Done) {
+            FHashGenerations += before + Done - FDone;
+            FDone = before + Done;
+            Report();
+        });
+    } catch (const THashLifeInterrupted&) {
+        FUniverse.SetInterrupt(nullptr);
+        throw TRunCancelled();
+    } catch (...) {
+        FUniverse.SetInterrupt(nullptr);
+        throw;
+    }
+    FUniverse.SetInterrupt(nullptr);
 }
 
 // The engine that holds the pattern runs while the choice (EngineChoice.h)
@@ -156,14 +175,13 @@ void TEngineRun::RunAuto(int64_t Until) {
         RunHash(Until, "");
         return;
     }
-    // The choice needs the block engine measured; a small pattern is
-    // quickly moved there to measure it.
-    if (FInUniverse && static_cast<double>(SquaresInUniverse()) * FConvertSecondsPerBlock <=
-                           CheapConversionSeconds) {
+    TEngineChoice choice(Until, FInUniverse ? SquaresInUniverse() : BlockCount());
+    // The choice needs the block engine measured.
+    if (FInUniverse && choice.MeasureBlockFirst(static_cast<double>(SquaresInUniverse()) *
+                                                FConvertSecondsPerBlock)) {
         BackToField();
         Switched(leBlock, "the block engine is measured first");
     }
-    TEngineChoice choice(Until, BlockCount());
     if (FInUniverse)
         EnterHash(choice, 0);
     while (FDone < Until) {
@@ -215,8 +233,12 @@ void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
 }
 
 // One HashLife step, as large as the last doubled, within what the choice
-// allows; false when the block engine is to take the run back.
+// allows; false when the block engine is to take the run back. Far ahead,
+// the steps grow eightfold, towards the largest that fit, as with HashLife
+// alone: each new size of step costs the memo a recomputation of the tree.
 bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
+    if (Choice.FarAhead(FDone))
+        FExponent = std::min(FExponent + FarAheadGrowth, LargestExponent);
     while (Power(FExponent) > Until - FDone)
         --FExponent;
     const int64_t generations = Power(FExponent);
@@ -224,11 +246,13 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
     const TClock::time_point start = TClock::now();
     const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
                                                     std::chrono::duration<double>(allowance));
-    FUniverse.SetInterrupt([deadline] { return TClock::now() > deadline; });
+    FUniverse.SetInterrupt([this, deadline] { return TClock::now() > deadline || Cancelled(); });
     try {
         FUniverse.AdvancePower(FExponent);
     } catch (const THashLifeInterrupted&) {
         FUniverse.SetInterrupt(nullptr);
+        if (FCancelled)
+            throw TRunCancelled();
         Choice.StepStopped(SecondsSince(start), "HashLife's step of " +
                                                     std::to_string(generations) +
                                                     " generations fell behind the block engine");

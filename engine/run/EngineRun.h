@@ -19,9 +19,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 enum TLifeAlgorithm { laBlock, laHash, laAuto };
+
+// A run stopped because its cancel check asked for it.
+class TRunCancelled : public std::runtime_error {
+public:
+    TRunCancelled() : std::runtime_error("The run was cancelled") {}
+};
 
 // Whether the block field can take the universe's pattern on: it lies on the
 // field's board, and its blocks need no more memory than the universe may
@@ -74,6 +81,11 @@ public:
     int64_t HashGenerations() const { return FHashGenerations; }
     int32_t Switches() const { return FSwitches; }
 
+    // Asked now and then while a Run goes (after each block pass, within
+    // HashLife's steps); true stops the run with TRunCancelled, the pattern
+    // whole at the generation Progress was told last.
+    void SetCancel(std::function<bool()> Cancel) { FCancel = std::move(Cancel); }
+
     // Told of each switch: the generations of the current Run done, the
     // engine that takes the pattern on and why.
     using TSwitchReport =
@@ -98,6 +110,7 @@ private:
     int64_t BlockCount() const;
     int64_t SquaresInUniverse() const;
     void Report();
+    bool Cancelled();
 
     TLifeAlgorithm FAlgorithm;
     int16_t FPerPass;
@@ -117,4 +130,6 @@ private:
     int64_t FSquares = 0;
     const std::function<void(int64_t)>* FProgress = nullptr;
     TSwitchReport FSwitchReport;
+    std::function<bool()> FCancel;
+    bool FCancelled = false;
 };

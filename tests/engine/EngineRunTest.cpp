@@ -219,4 +219,22 @@ TEST_F(EngineRun, ABlockRunKeepsItsMemoryBudget) {
         SameCells(FieldCells(automatic.ResultField()), RunWith(laBlock, rPentomino, 1200, 8)));
 }
 
+// A cancelled run stops with the pattern whole at the generation last
+// reported, whichever engine holds it then.
+TEST_F(EngineRun, ACancelledRunHoldsTheGenerationLastReported) {
+    const TCellSet cells = RandomSoup(25, -30, -30, 60, 60, 0.4);
+    for (TLifeAlgorithm algorithm : {laBlock, laHash, laAuto}) {
+        SCOPED_TRACE(algorithm);
+        TEngineRun run(algorithm, 8);
+        FillField(run.Field(), cells);
+        int64_t reported = -1;
+        int calls = 0;
+        run.SetCancel([&] { return ++calls > 20; });
+        EXPECT_THROW(run.Run(1000000, [&](int64_t Done) { reported = Done; }), TRunCancelled);
+        ASSERT_GE(reported, 0);
+        ASSERT_LT(reported, 1000000);
+        EXPECT_TRUE(SameCells(FieldCells(run.ResultField()), RunWith(laBlock, cells, reported, 8)));
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
-// View > Go To Generation: a jump with HashLife from the current field to a
-// later generation, shown with the counter set and undoable; a result that
-// does not fit the field, an earlier generation or a bad number leave the
-// field and the counter as they were, and so does a jump cancelled in its
-// progress dialog.
+// View > Go To Generation: a jump, with the engines quorvan-cli would
+// choose, from the current field to a later generation, shown with the
+// counter set and undoable; a result that does not fit the field, an
+// earlier generation or a bad number leave the field and the counter as
+// they were, and so does a jump cancelled in its progress dialog.
 #include "GoToGenerationDg.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
@@ -92,7 +92,8 @@ private slots:
                     soup.insert({x, y});
         PutCells(*Form->FField, soup);
         Form->FGeneration = 5;
-        const QImage window = Form->grab().toImage();
+        const QImage field = Form->PaintBoxField->grab().toImage();
+        const QString calcTime = Form->PanelInfoTime->text();
         bool cancelled = false;
         OnModal([&cancelled](QDialog& dialog) {
             static_cast<TGoToGenerationDlg&>(dialog).EditGeneration->setText("4611686018427387904");
@@ -104,9 +105,11 @@ private slots:
                 // Laid out for its longest text already: it does not grow
                 // (and leave a part unpainted) when the steps report.
                 const QSize size = box->size();
-                box->setLabelText("Computing generation 4611686018427387909 with HashLife: "
+                box->setLabelText("Computing generation 4611686018427387909: "
                                   "4611686018427387909 reached...");
                 QCOMPARE(box->size(), size);
+                // The window's clock says the jump has computed for 1.5 s.
+                Ticks += 1500;
                 QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
                 cancelled = true;
             });
@@ -119,7 +122,10 @@ private slots:
         QCOMPARE(Form->FGeneration, int64_t{5});
         QCOMPARE(LiveCells(*Form->FField, 400), soup);
         QVERIFY(!Form->EditUndo->isEnabled());
-        QCOMPARE(Form->grab().toImage(), window);
+        QCOMPARE(Form->PaintBoxField->grab().toImage(), field);
+        // The time the jump computed counts as calculation time, cancelled or not.
+        QCOMPARE(calcTime, QString(" Calc Time:  0:00:00.0"));
+        QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:01.5"));
 
         // The next step starts from the soup as it was.
         THashLifeUniverse next;
