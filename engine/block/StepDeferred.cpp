@@ -15,6 +15,21 @@ constexpr std::chrono::microseconds ShareAbove{30};
 
 } // namespace
 
+// Pending positions may yet come out empty: only the blocks that stay count
+// against the limits, so the pending ones are finished first where an append
+// would pass one.
+TLifeBlock* TStepPass::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
+    if (!FPending.empty() && FStore.PassesLimit(Y))
+        FinishPending();
+    return FStore.AppendOld(X, Y, Existing);
+}
+
+TLifeBlock* TStepPass::AppendNew(int32_t X, int32_t Y) {
+    if (!FPending.empty() && FStore.PassesLimit(Y))
+        FinishPending();
+    return FStore.AppendNew(X, Y);
+}
+
 // Stores a block at (X, Y) to be computed after the sweep, with its record
 // (Position, when reusing) and the previous block there; with Recall the
 // thread that computes it asks the memo first. On failure nothing of it

@@ -134,7 +134,7 @@ public:
     void Run();
 
 private:
-    // The driver (StepPass.cpp).
+    // The driver (StepDriver.cpp).
     void BeginAhead();
     void EndAhead(bool Completed);
     void ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around);
@@ -147,12 +147,8 @@ private:
     // the pending positions, once finished, leave no room, the position is
     // computed at once and stored only when it holds a live cell. A pass that
     // looks ahead never comes near a limit (its source is small).
-    bool DeferPassesLimit(int32_t Y) {
-        return FDepth == 1 && FStore.PassesLimit(Y) && FinishBeforeLimit(Y);
-    }
+    bool DeferPassesLimit(int32_t Y);
     bool FinishBeforeLimit(int32_t Y);
-    TLifeBlock* AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing);
-    TLifeBlock* AppendNew(int32_t X, int32_t Y);
     void FindStageSlots(int32_t X, int32_t Y);
     // The memo's key of a record. The memo tells keys apart by Count and
     // Sources only, so the stages are folded into its Count: a pass that
@@ -169,6 +165,10 @@ private:
     // passes are small.
     bool LookUpNow() const { return FRecurring || FDepth > 1; }
 
+    // The units below keep to an order, each calling only those after it:
+    // the driver, the reuse of records, the deferred positions, the stages
+    // and the memo.
+
     // Reuse of records and the memo (StepReuse.cpp).
     bool TakeKnown(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                    const TLifeBlock* Centre, bool AskMemo);
@@ -178,6 +178,8 @@ private:
                       const TLifeBlock* Centre);
     bool TakeMemorised(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** OldSlot,
                        const TLifeBlock* Centre);
+
+    // Later stages and remembering results (StepMemorise.cpp).
     TLifeBlock* AppendStageBlock(int16_t Stage, int32_t X, int32_t Y, TLifeBlock** OldSlot);
     TLifeBlock** StageBearer(int16_t Stage, uint64_t Result) const;
     TLifeBlock* StoreStage(int16_t Stage, int32_t X, int32_t Y, uint64_t Result,
@@ -189,7 +191,11 @@ private:
     void Memorise(const TRecord& Position, TLifeBlock* const* Blocks, const TLifeBlock* const* Same,
                   const std::optional<uint64_t>* Hashes);
 
-    // Deferred positions and the helper threads (StepDeferred.cpp).
+    // Deferred positions and the helper threads (StepDeferred.cpp); storing
+    // a result into the destination finishes them first where a limit
+    // would be passed.
+    TLifeBlock* AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing);
+    TLifeBlock* AppendNew(int32_t X, int32_t Y);
     void Defer(int32_t X, int32_t Y, const TNeighbourhood& Around, const TRecord* Position,
                TLifeBlock** OldSlot, bool Recall);
     TPendingPosition& AddPending(int32_t X, int32_t Y, TLifeBlock** OldSlot);
@@ -233,7 +239,7 @@ private:
     std::optional<TStepStore> FStageStores[MaxGenerations - 1];
     bool FAheadFailed = false;
     // The slots of the stage fields' previous blocks at the position being
-    // computed, found once for all its uses (FindStageSlots).
+    // computed, found once for all its uses.
     TLifeBlock** FStageSlots[MaxGenerations - 1] = {};
     // The first pending position the helpers share.
     size_t FFirstShared = 0;

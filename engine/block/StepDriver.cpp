@@ -218,21 +218,6 @@ void TStepPass::FindStageSlots(int32_t X, int32_t Y) {
         FStageSlots[stage - 1] = FStageStores[stage - 1]->OldBlockAt(X, Y);
 }
 
-// Pending positions may yet come out empty: only the blocks that stay count
-// against the limits, so the pending ones are finished first where an append
-// would pass one.
-TLifeBlock* TStepPass::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
-    if (!FPending.empty() && FStore.PassesLimit(Y))
-        FinishPending();
-    return FStore.AppendOld(X, Y, Existing);
-}
-
-TLifeBlock* TStepPass::AppendNew(int32_t X, int32_t Y) {
-    if (!FPending.empty() && FStore.PassesLimit(Y))
-        FinishPending();
-    return FStore.AppendNew(X, Y);
-}
-
 // Computes the block at (X, Y) with the table kernel and stores it when it
 // holds a fish.
 TLifeBlock* TStepPass::StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around) {
@@ -323,6 +308,10 @@ void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, T
 }
 
 // At a limit: whether there is still no room once the pending positions are finished.
+bool TStepPass::DeferPassesLimit(int32_t Y) {
+    return FDepth == 1 && FStore.PassesLimit(Y) && FinishBeforeLimit(Y);
+}
+
 bool TStepPass::FinishBeforeLimit(int32_t Y) {
     FinishPending();
     return FStore.PassesLimit(Y);
