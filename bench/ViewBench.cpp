@@ -5,6 +5,7 @@
 // view of a 4096 x 4096 soup at 1:2, 1:4, 1:16 and of the whole board,
 // against one generation step of that soup.
 #include "Application.h"
+#include "BlockUniverse.h"
 #include "MainFm.h"
 #include "QtCanvas.h"
 #include "StatusText.h"
@@ -24,20 +25,20 @@ constexpr int32_t SoupSide = 1024;
 constexpr int32_t BigSoupSide = 4096;
 
 // Half of the cells live, centred on cell (0, 0).
-void PutSoup(TInfiniteLifeField& Field, int32_t Side = SoupSide) {
+void PutSoup(TLifeCells& Cells, int32_t Side = SoupSide) {
     std::mt19937 random(20261222);
     for (int32_t y = 0; y < Side; ++y)
         for (int32_t x = 0; x < Side; ++x)
             if (random() & 1u)
-                Field.SetCell(x - Side / 2, y - Side / 2, 1);
+                Cells.SetCell(x - Side / 2, y - Side / 2, true);
 }
 
 // The 4096 x 4096 soup, made once for all the benchmarks that draw or step it.
-TViewInfiniteLifeField& BigSoup() {
-    static TViewInfiniteLifeField* soup = [] {
-        auto* field = new TViewInfiniteLifeField;
-        PutSoup(*field, BigSoupSide);
-        return field;
+TBlockUniverse& BigSoup() {
+    static TBlockUniverse* soup = [] {
+        auto* universe = new TBlockUniverse;
+        PutSoup(*universe, BigSoupSide);
+        return universe;
     }();
     return *soup;
 }
@@ -59,7 +60,7 @@ void BM_DisplayedRun(benchmark::State& State) {
     ViewOptions->DelayIndex = 0;
     ViewOptions->DelayTime = 0;
     form.StartRun();
-    const int32_t population = form.FField->CountFishes();
+    const auto population = static_cast<double>(form.FField->Population());
     for (auto _ : State) {
         bool done = false;
         form.AppIdle(nullptr, done); // compute one generation
@@ -78,9 +79,10 @@ BENCHMARK(BM_DisplayedRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseReal
 
 void BM_DrawFullHdView(benchmark::State& State) {
     TFullHd surface;
-    TViewInfiniteLifeField field;
+    TBlockUniverse soup;
+    PutSoup(soup);
+    TViewInfiniteLifeField field(soup);
     field.SetSurface(&surface);
-    PutSoup(field);
     QImage image(1920, 1080, QImage::Format_RGB32);
     TQtCanvas canvas(image);
     for (auto _ : State) {
@@ -97,7 +99,7 @@ BENCHMARK(BM_DrawFullHdView)->Unit(benchmark::kMillisecond);
 // wrong picture is caught by the count of fish pixels it reports.
 void BM_DrawZoomedOutBigSoup(benchmark::State& State) {
     TFullHd surface;
-    TViewInfiniteLifeField& field = BigSoup();
+    TViewInfiniteLifeField field(BigSoup());
     field.SetSurface(&surface);
     const int16_t zoom = State.range(0) > 0 ? static_cast<int16_t>(-State.range(0))
                                             : DeepestZoom(surface.SurfaceWidth() - RulerWidth,
@@ -117,7 +119,6 @@ void BM_DrawZoomedOutBigSoup(benchmark::State& State) {
             fishPixels += image.pixel(x, y) == fish ? 1 : 0;
     State.counters["fish_pixels"] = static_cast<double>(fishPixels);
     State.SetLabel(ZoomItemText(zoom));
-    field.SetSurface(nullptr);
 }
 BENCHMARK(BM_DrawZoomedOutBigSoup)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +128,7 @@ void BM_GenerationStepOfTheBigSoup(benchmark::State& State) {
     options.ReuseResults = false;
     next.SetStepOptions(options);
     for (auto _ : State)
-        next.CalcGenerations(BigSoup(), 1);
+        next.CalcGenerations(BigSoup().Field(), 1);
     State.counters["population"] = next.CountFishes();
     State.counters["cells/s"] =
         benchmark::Counter(static_cast<double>(BigSoupSide) * BigSoupSide * State.iterations(),
@@ -136,7 +137,7 @@ void BM_GenerationStepOfTheBigSoup(benchmark::State& State) {
 BENCHMARK(BM_GenerationStepOfTheBigSoup)->Unit(benchmark::kMillisecond);
 
 void BM_GenerationStepOfTheSoup(benchmark::State& State) {
-    TInfiniteLifeField soup;
+    TBlockUniverse soup;
     TInfiniteLifeField next;
     PutSoup(soup);
     // Repeating one step into the same field would only measure the reuse of
@@ -145,7 +146,7 @@ void BM_GenerationStepOfTheSoup(benchmark::State& State) {
     options.ReuseResults = false;
     next.SetStepOptions(options);
     for (auto _ : State)
-        next.CalcGenerations(soup, 1);
+        next.CalcGenerations(soup.Field(), 1);
     // A fast wrong step is caught: the step must keep a plausible population.
     State.counters["population"] = next.CountFishes();
     State.counters["cells/s"] = benchmark::Counter(

@@ -66,7 +66,7 @@ void TFieldNavigation::ZoomAt(int32_t Notches, QPoint Pixel) {
     zoom = ClampZoom(zoom, FForm.DeepestZoomNow());
     if (zoom == FForm.FZoom)
         return;
-    TViewInfiniteLifeField& field = *FForm.FField;
+    TViewInfiniteLifeField& field = *FForm.FView;
     int32_t cellX = 0;
     int32_t cellY = 0;
     field.CellAtPoint(cellX, cellY, Pixel.x(), Pixel.y(), FForm.FOriginX, FForm.FOriginY,

@@ -4,7 +4,6 @@
 #include "Common.h"
 #include "Editbtn.h"
 #include "ErrorBox.h"
-#include "FieldCells.h"
 #include "FieldNavigation.h"
 #include "GoToCellDg.h"
 #include "HashLifeUniverse.h"
@@ -166,10 +165,9 @@ void TMainForm::ConnectToolBarOptions() {
 // repaints the view and the status panel at once.
 void TMainForm::FormCreate() {
     FTimer = std::make_unique<TTimer1000>();
-    FField = std::make_unique<TViewInfiniteLifeField>();
-    FField->SetSurface(PaintBoxField);
-    FNextField = std::make_unique<TViewInfiniteLifeField>();
-    FNextField->SetSurface(PaintBoxField);
+    FField = std::make_unique<TBlockUniverse>();
+    FView = std::make_unique<TViewInfiniteLifeField>(*FField);
+    FView->SetSurface(PaintBoxField);
     MainData = new TMainData();
     ResetRunState();
     SetScrollSteps();
@@ -179,8 +177,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
     FTimer.reset();
+    FView.reset();
     FField.reset();
-    FNextField.reset();
     delete MainData;
     MainData = nullptr;
 }
@@ -225,7 +223,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 // ---- Start-up, reset and commands ----
 
 void TMainForm::ResetRunState() {
-    FEditing.EndRun(*FField, FGeneration);
+    FEditing.EndRun(FField->Field(), FGeneration);
     StopRun();
     FRunning = 0;
     FGeneration = 0;
@@ -244,10 +242,10 @@ void TMainForm::ResetRunState() {
 }
 
 void TMainForm::NewField() {
-    FEditing.WholeFieldStep(*FField, FGeneration, "Clear Field", [this] {
+    FEditing.WholeFieldStep(FField->Field(), FGeneration, "Clear Field", [this] {
         ResetRunState();
         UseRule(TLifeRule());
-        FField->ClearField();
+        FField->Clear();
         return int64_t{0};
     });
     FPatternNotes = {};
@@ -299,10 +297,10 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     const TLoadedPattern& pattern = *read;
     // Out of memory while placing: EditStep still shows what the field holds.
     EditStep([&] {
-        FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
+        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Open", [&] {
             ResetRunState();
             UseRule(pattern.Notes.Rule);
-            PlaceLoadedPattern(*FField, pattern);
+            PlaceLoadedPattern(FField->Field(), pattern);
             // The counter goes on from the generation the file was saved at.
             FGeneration = pattern.Notes.Generation;
             return FGeneration;
@@ -325,7 +323,6 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
 // field when it next converts it.
 void TMainForm::UseRule(const TLifeRule& Rule) {
     FField->SetRule(Rule);
-    FNextField->SetRule(Rule);
 }
 
 void TMainForm::SavePatternFileAs() {
@@ -335,8 +332,7 @@ void TMainForm::SavePatternFileAs() {
     notes.Generation = FGeneration;
     notes.Rule = FField->Rule();
     const std::string fileName = SaveDialogField.FileName().toStdString();
-    TFieldCells cells(*FField);
-    SavePatternFile(cells, fileName, notes);
+    SavePatternFile(*FField, fileName, notes);
     FileInUse(SaveDialogField.FileName());
     if (const auto warning = RuleLossWarning(PatternFormatOf(fileName), notes.Rule))
         ShowMessageBox("File " + SaveDialogField.FileName() + ": " +
@@ -464,9 +460,9 @@ void TMainForm::ComputeBatch() {
 }
 
 int16_t TMainForm::BlockPass(int16_t Count) {
-    const int16_t done = GuardedPass(*FNextField, *FField, Count, FRunBudget);
+    const int16_t done = GuardedPass(FField->Spare(), FField->Field(), Count, FRunBudget);
+    FField->TakeSpare();
     FGeneration += done;
-    std::swap(FField, FNextField);
     return done;
 }
 
@@ -498,7 +494,7 @@ void TMainForm::ComputeForAFrame() {
 
 // Run and Step both start the run's clock now and compute the first batch at once.
 void TMainForm::BeginRun() {
-    FEditing.BeginRun(*FField, FGeneration);
+    FEditing.BeginRun(FField->Field(), FGeneration);
     FRunStart = FTimer->Elapsed();
     FLastShow = FRunStart;
     FComputeNext = 1;
@@ -585,7 +581,7 @@ void TMainForm::PaintBoxFieldPaint() {
     if (!FField)
         return;
     TQtCanvas& canvas = FieldCanvas();
-    FField->DrawView(canvas, FOriginX, FOriginY, FZoom);
+    FView->DrawView(canvas, FOriginX, FOriginY, FZoom);
     DrawEditMarks();
     ShowKeyCell();
     PaintBoxField->ShowImage();
@@ -597,8 +593,7 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
     int32_t calcTime = FCalcTime;
     if (FRunning != 0)
         calcTime = WrapAdd(calcTime, WrapSub(FTimer->Elapsed(), FRunStart));
-    const auto texts =
-        StatusTexts(FCursorX, FCursorY, FField->LiveCellCount(), FGeneration, calcTime);
+    const auto texts = StatusTexts(FCursorX, FCursorY, FField->Population(), FGeneration, calcTime);
     SetCaption(PanelInfoCoord, texts[spCoord]);
     SetCaption(PanelInfoFishs, texts[spFishes]);
     SetCaption(PanelInfoGeneration, texts[spGeneration]);
@@ -671,8 +666,8 @@ void TMainForm::ShowZoomItems(int16_t Deepest) {
 }
 
 std::optional<TFitView> TMainForm::PatternFit() const {
-    TLifeRect box{};
-    if (!FField->GetBoundingBox(box))
+    TCellArea box{};
+    if (!FField->BoundingBox(box))
         return std::nullopt;
     const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
     return FitBox(box, PaintBoxField->SurfaceWidth() - ruler,
@@ -773,10 +768,9 @@ void TMainForm::ViewCenterClick() {
 void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y) {
     // A selection or a paste takes any square of the board, also zoomed out;
     // the pen only a whole cell.
-    const bool onSquare =
-        FField->SquareAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
+    const bool onSquare = FView->SquareAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
     const bool inside =
-        onSquare && FField->CellInView(FCursorX, FCursorY, FOriginX, FOriginY, FZoom);
+        onSquare && FView->CellInView(FCursorX, FCursorY, FOriginX, FOriginY, FZoom);
     // The keyboard cursor goes on from where the mouse was pressed, and is
     // out of the mouse's way until a key moves it.
     if (onSquare) {
@@ -799,11 +793,11 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
         return;
     }
     if (strokeBegins)
-        FEditing.BeginStroke(*FField, FGeneration, value != 0 ? "Drawing" : "Erasing");
-    FEditing.TouchCell(*FField, FCursorX, FCursorY);
-    FField->SetCell(FCursorX, FCursorY, value);
+        FEditing.BeginStroke(FField->Field(), FGeneration, value != 0 ? "Drawing" : "Erasing");
+    FEditing.TouchCell(FField->Field(), FCursorX, FCursorY);
+    FField->SetCell(FCursorX, FCursorY, value != 0);
     TQtCanvas& canvas = FieldCanvas();
-    FField->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
+    FView->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
     DrawEditMarks();
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
@@ -812,7 +806,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
 void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const int32_t previousX = FCursorX;
     const int32_t previousY = FCursorY;
-    FField->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
+    FView->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
     // The status bar counts the fishes after the segment is drawn, not before.
     if (EditMouseMove() || (FDrawing == 0 && FErasing == 0)) {
         PaintBoxInfoPaint(this);
@@ -823,19 +817,19 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     MakeLine(previousX, previousY, FCursorX, FCursorY, line);
     const uint8_t value = FDrawing != 0 ? 1 : 0;
     for (const TLinePoint& cell : line) {
-        if (FField->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom)) {
-            FEditing.TouchCell(*FField, cell.X, cell.Y);
-            FField->SetCell(cell.X, cell.Y, value);
+        if (FView->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom)) {
+            FEditing.TouchCell(FField->Field(), cell.X, cell.Y);
+            FField->SetCell(cell.X, cell.Y, value != 0);
         }
     }
 
     TQtCanvas& canvas = FieldCanvas();
     // Only the rows that reach the field area are drawn; a far pointer costs nothing.
-    const int64_t firstRow = std::max<int64_t>(std::min(previousY, FCursorY), FField->FTopCell);
+    const int64_t firstRow = std::max<int64_t>(std::min(previousY, FCursorY), FView->FTopCell);
     const int64_t lastRow = std::min<int64_t>(std::max(previousY, FCursorY),
-                                              int64_t{FField->FTopCell} + FField->FCellsDown);
+                                              int64_t{FView->FTopCell} + FView->FCellsDown);
     for (int64_t row = firstRow; row <= lastRow; ++row)
-        FField->DrawRow(canvas, FOriginX, FOriginY, static_cast<int32_t>(row), FZoom);
+        FView->DrawRow(canvas, FOriginX, FOriginY, static_cast<int32_t>(row), FZoom);
     DrawEditMarks();
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
@@ -845,7 +839,7 @@ void TMainForm::ShowPointerCell() {
     if (!PaintBoxField->HasPointer() || FDrawing != 0 || FErasing != 0 || !FField)
         return;
     const QPoint pixel = PaintBoxField->PointerPixel();
-    FField->CellAtPoint(FCursorX, FCursorY, pixel.x(), pixel.y(), FOriginX, FOriginY, FZoom);
+    FView->CellAtPoint(FCursorX, FCursorY, pixel.x(), pixel.y(), FOriginX, FOriginY, FZoom);
 }
 
 void TMainForm::PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t, int32_t) {

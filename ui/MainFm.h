@@ -4,6 +4,7 @@
 // are built in MainFmLayout.cpp; the keyboard is handled in MainFmKeys.cpp.
 #pragma once
 
+#include "BlockUniverse.h"
 #include "FieldEditing.h"
 #include "FileDlg.h"
 #include "Navigation.h"
@@ -46,8 +47,9 @@ public:
     uint8_t FDrawing = 0;
     uint8_t FErasing = 0;
     std::unique_ptr<TTimer1000> FTimer;
-    std::unique_ptr<TViewInfiniteLifeField> FField;
-    std::unique_ptr<TViewInfiniteLifeField> FNextField;
+    // The universe the window shows, runs and edits, and the view that draws it.
+    std::unique_ptr<TBlockUniverse> FField;
+    std::unique_ptr<TViewInfiniteLifeField> FView;
     // "As fast as possible" with HashLife: the universe, kept for its memo;
     // the exponent of its next step (0: the block engine's frames); frames
     // since the last trial; generations of the last block engine frame.

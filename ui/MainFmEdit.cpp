@@ -126,7 +126,7 @@ void DrawFloatingCells(QPainter& Painter, const TViewInfiniteLifeField& Field,
 // cells need not be their squares' first: the wheel may have zoomed out since
 // the drag began.
 TCellRect TMainForm::SquaresBetween(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
-    const int32_t shrink = FField->FShrink;
+    const int32_t shrink = FView->FShrink;
     const auto firstCell = [&](int32_t Cell) {
         return FirstCellOfUnit(int64_t{Cell} >> shrink, shrink);
     };
@@ -265,7 +265,7 @@ void TMainForm::FinishRun() {
     FRunning = 0;
     FStopRequest = 0;
     FComputeNext = 1;
-    FEditing.EndRun(*FField, FGeneration);
+    FEditing.EndRun(FField->Field(), FGeneration);
 }
 
 // A command that changes the field: drawn and the menu brought up to date
@@ -295,7 +295,7 @@ void TMainForm::UndoEdit() {
         return;
     }
     EditStep([this] {
-        if (const auto generation = FEditing.Undo(*FField))
+        if (const auto generation = FEditing.Undo(FField->Field()))
             FGeneration = static_cast<decltype(FGeneration)>(*generation);
     });
 }
@@ -304,7 +304,7 @@ void TMainForm::RedoEdit() {
     FinishRun();
     FEditing.CancelPaste();
     EditStep([this] {
-        if (const auto generation = FEditing.Redo(*FField))
+        if (const auto generation = FEditing.Redo(FField->Field()))
             FGeneration = static_cast<decltype(FGeneration)>(*generation);
     });
 }
@@ -314,7 +314,7 @@ void TMainForm::RedoEdit() {
 void TMainForm::ResetPattern() {
     FinishRun();
     EditStep([this] {
-        const auto generation = FEditing.Reset(*FField, FGeneration);
+        const auto generation = FEditing.Reset(FField->Field(), FGeneration);
         if (!generation)
             return;
         FGeneration = static_cast<decltype(FGeneration)>(*generation);
@@ -324,7 +324,7 @@ void TMainForm::ResetPattern() {
 
 void TMainForm::SelectAll() {
     FEditing.CancelPaste();
-    FEditing.SelectAll(*FField);
+    FEditing.SelectAll(FField->Field());
     UpdateEditMenu();
     RepaintAll();
 }
@@ -339,7 +339,7 @@ void TMainForm::SelectNone() {
 }
 
 void TMainForm::CopySelection() {
-    const std::string text = FEditing.CopySelection(*FField);
+    const std::string text = FEditing.CopySelection(FField->Field());
     if (!text.empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
@@ -347,17 +347,17 @@ void TMainForm::CopySelection() {
 // Copied first: a selection too large to copy is not cleared either.
 void TMainForm::CutSelection() {
     std::string text;
-    EditStep([&] { text = FEditing.CutSelection(*FField, FGeneration); });
+    EditStep([&] { text = FEditing.CutSelection(FField->Field(), FGeneration); });
     if (!text.empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TMainForm::ClearSelection() {
-    EditStep([this] { FEditing.ClearSelection(*FField, FGeneration); });
+    EditStep([this] { FEditing.ClearSelection(FField->Field(), FGeneration); });
 }
 
 void TMainForm::ClearOutsideSelection() {
-    EditStep([this] { FEditing.ClearOutsideSelection(*FField, FGeneration); });
+    EditStep([this] { FEditing.ClearOutsideSelection(FField->Field(), FGeneration); });
 }
 
 void TMainForm::PasteClipboard() {
@@ -388,9 +388,9 @@ void TMainForm::OpenClipboard() {
     FEditing.CancelPaste();
     FEditing.SelectNone();
     EditStep([&] {
-        FEditing.WholeFieldStep(*FField, FGeneration, "Open Clipboard", [&] {
+        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Open Clipboard", [&] {
             ResetRunState();
-            LoadClipboardPattern(*FField, text);
+            LoadClipboardPattern(FField->Field(), text);
             return int64_t{0};
         });
     });
@@ -398,7 +398,7 @@ void TMainForm::OpenClipboard() {
 }
 
 void TMainForm::TurnSelection(TGridTurn Turn) {
-    EditStep([&] { FEditing.Turn(*FField, FGeneration, Turn); });
+    EditStep([&] { FEditing.Turn(FField->Field(), FGeneration, Turn); });
 }
 
 void TMainForm::SetPasteMode(TPasteMode Mode) {
@@ -410,7 +410,8 @@ void TMainForm::SetPasteMode(TPasteMode Mode) {
 bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
     if (FEditing.Pasting()) {
         if (Button == Qt::LeftButton && Inside) {
-            EditStep([this] { FEditing.PlacePaste(*FField, FGeneration, FCursorX, FCursorY); });
+            EditStep(
+                [this] { FEditing.PlacePaste(FField->Field(), FGeneration, FCursorX, FCursorY); });
         } else if (Button == Qt::RightButton) {
             FEditing.CancelPaste();
             UpdateEditMenu();
@@ -455,7 +456,7 @@ void TMainForm::EditMouseUp(Qt::MouseButton Button) {
     if (Button == Qt::LeftButton)
         FSelecting = 0;
     if (FDrawing == 0 && FErasing == 0) {
-        FEditing.EndStroke(*FField, FGeneration);
+        FEditing.EndStroke(FField->Field(), FGeneration);
         UpdateEditMenu();
     }
 }
@@ -466,11 +467,11 @@ void TMainForm::DrawEditMarks() {
         return;
     QPainter painter(&PaintBoxField->Image());
     if (selection)
-        DrawCellOutline(painter, *FField, *selection, FZoom, QColor(0, 90, 220));
+        DrawCellOutline(painter, *FView, *selection, FZoom, QColor(0, 90, 220));
     if (FEditing.Pasting()) {
         const QColor red(220, 40, 40);
-        DrawFloatingCells(painter, *FField, FEditing.Floating(), FCursorX, FCursorY, FZoom, red);
-        DrawCellOutline(painter, *FField, GridRect(FEditing.Floating(), FCursorX, FCursorY), FZoom,
+        DrawFloatingCells(painter, *FView, FEditing.Floating(), FCursorX, FCursorY, FZoom, red);
+        DrawCellOutline(painter, *FView, GridRect(FEditing.Floating(), FCursorX, FCursorY), FZoom,
                         red);
     }
 }

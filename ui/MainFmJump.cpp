@@ -82,7 +82,7 @@ void TMainForm::GoToGeneration() {
         // as calculation time, cancelled or not.
         TEngineRun run(laAuto, 8);
         run.SetFieldBudget(FRunBudget);
-        FieldToUniverse(*FField, run.Universe());
+        FieldToUniverse(FField->Field(), run.Universe());
         run.LoadedIntoUniverse();
         const int32_t started = FTimer->Elapsed();
         const bool reached = RunWithProgress(run, FGeneration, target - FGeneration, this);
@@ -98,7 +98,7 @@ void TMainForm::GoToGeneration() {
             if (!FieldCanTakeOn(universe))
                 throw TQuorvanError("it has left the board or needs more memory than the field "
                                     "may take");
-            UniverseToField(universe, *FNextField);
+            UniverseToField(universe, FField->Spare());
         } catch (const TQuorvanError& error) {
             ShowMessageBox("Generation " + QString::number(target) + " does not fit the field (" +
                                QString::fromStdString(error.what()) +
@@ -106,8 +106,8 @@ void TMainForm::GoToGeneration() {
                            JumpCaption, mbIconStop);
             return;
         }
-        FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
-            UniverseToField(universe, *FField);
+        FEditing.WholeFieldStep(FField->Field(), FGeneration, JumpCaption, [&] {
+            UniverseToField(universe, FField->Field());
             FGeneration = target;
             return target;
         });
@@ -128,14 +128,14 @@ bool TMainForm::FrameByHashLife(std::chrono::steady_clock::time_point Deadline) 
         FFastUniverse = std::make_unique<THashLifeUniverse>();
     THashLifeUniverse& universe = *FFastUniverse;
     try {
-        FieldToUniverse(*FField, universe);
+        FieldToUniverse(FField->Field(), universe);
         universe.SetInterrupt([Deadline] { return std::chrono::steady_clock::now() > Deadline; });
         universe.AdvancePower(exponent);
         universe.SetInterrupt(nullptr);
         // Shown only when the field can hold it; the block engine then goes on as it would.
         if (!FieldCanTakeOn(universe))
             return false;
-        UniverseToField(universe, *FNextField);
+        UniverseToField(universe, FField->Spare());
     } catch (const THashLifeInterrupted&) {
         universe.SetInterrupt(nullptr);
         return false;
@@ -143,7 +143,7 @@ bool TMainForm::FrameByHashLife(std::chrono::steady_clock::time_point Deadline) 
         universe.SetInterrupt(nullptr);
         return false;
     }
-    std::swap(FField, FNextField);
+    FField->TakeSpare();
     const int64_t generations = int64_t{1} << exponent;
     FGeneration += generations;
     if (generations == remaining)

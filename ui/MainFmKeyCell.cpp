@@ -26,11 +26,11 @@ int32_t MovedBySquares(int32_t Cell, int32_t Squares, int32_t Shrink) {
 } // namespace
 
 bool TMainForm::KeyCellInView() const {
-    const int64_t left = FField->PixelOfColumn(FKeyCellX);
-    const int64_t top = FField->PixelOfRow(FKeyCellY);
-    const int32_t size = FField->FUnitPixels;
-    return left >= 0 && top >= 0 && left + size <= FField->FAreaWidth &&
-           top + size <= FField->FAreaHeight;
+    const int64_t left = FView->PixelOfColumn(FKeyCellX);
+    const int64_t top = FView->PixelOfRow(FKeyCellY);
+    const int32_t size = FView->FUnitPixels;
+    return left >= 0 && top >= 0 && left + size <= FView->FAreaWidth &&
+           top + size <= FView->FAreaHeight;
 }
 
 // Just outside the cell's pixels, as the selection's outline is.
@@ -39,16 +39,16 @@ void TMainForm::ShowKeyCell() {
         PaintBoxField->SetKeyCellRect({});
         return;
     }
-    const auto left = static_cast<int>(FField->PixelOfColumn(FKeyCellX));
-    const auto top = static_cast<int>(FField->PixelOfRow(FKeyCellY));
-    const int32_t size = FField->FUnitPixels;
+    const auto left = static_cast<int>(FView->PixelOfColumn(FKeyCellX));
+    const auto top = static_cast<int>(FView->PixelOfRow(FKeyCellY));
+    const int32_t size = FView->FUnitPixels;
     PaintBoxField->SetKeyCellRect(QRect(left - 1, top - 1, size + 2, size + 2));
 }
 
 void TMainForm::FieldFocused(bool ByKeyboard) {
     if (ByKeyboard)
         FKeyCellShown = 1;
-    FField->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
     if (!KeyCellInView()) {
         FKeyCellX = FOriginX;
         FKeyCellY = FOriginY;
@@ -58,7 +58,7 @@ void TMainForm::FieldFocused(bool ByKeyboard) {
 
 void TMainForm::MoveKeyCell(int32_t Across, int32_t Down, bool Select) {
     FKeyCellShown = 1;
-    FField->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
     // A cursor left behind by scrolling comes back to the middle first.
     if (!KeyCellInView()) {
         FKeyCellX = FOriginX;
@@ -71,7 +71,7 @@ void TMainForm::MoveKeyCell(int32_t Across, int32_t Down, bool Select) {
         FKeyAnchorY = FKeyCellY;
     }
     FKeySelecting = Select ? 1 : 0;
-    const int32_t shrink = FField->FShrink;
+    const int32_t shrink = FView->FShrink;
     const int32_t x = MovedBySquares(FKeyCellX, Across, shrink);
     const int32_t y = MovedBySquares(FKeyCellY, Down, shrink);
     const int64_t scrollX = int64_t{x} - FKeyCellX;
@@ -97,7 +97,7 @@ void TMainForm::ToggleKeyCell() {
     if (FDrawing != 0 || FErasing != 0)
         return;
     FKeyCellShown = 1;
-    FField->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
     if (!KeyCellInView()) {
         FieldFocused(true);
         RepaintAll();
@@ -106,18 +106,17 @@ void TMainForm::ToggleKeyCell() {
     FCursorX = FKeyCellX;
     FCursorY = FKeyCellY;
     if (FEditing.Pasting()) {
-        EditStep([this] { FEditing.PlacePaste(*FField, FGeneration, FKeyCellX, FKeyCellY); });
+        EditStep(
+            [this] { FEditing.PlacePaste(FField->Field(), FGeneration, FKeyCellX, FKeyCellY); });
         return;
     }
     if (FZoom < MinZoom)
         return;
-    uint8_t row = 0;
-    FField->ReadRowSpan(&row, FKeyCellX, FKeyCellY, 1);
-    const uint8_t value = (row & 0x80) != 0 ? 0 : 1;
+    const bool live = !FField->Cell(FKeyCellX, FKeyCellY);
     EditStep([&] {
-        FEditing.BeginStroke(*FField, FGeneration, "Toggle Cell");
-        FEditing.TouchCell(*FField, FKeyCellX, FKeyCellY);
-        FField->SetCell(FKeyCellX, FKeyCellY, value);
-        FEditing.EndStroke(*FField, FGeneration);
+        FEditing.BeginStroke(FField->Field(), FGeneration, "Toggle Cell");
+        FEditing.TouchCell(FField->Field(), FKeyCellX, FKeyCellY);
+        FField->SetCell(FKeyCellX, FKeyCellY, live);
+        FEditing.EndStroke(FField->Field(), FGeneration);
     });
 }

@@ -35,19 +35,23 @@ int32_t OriginAfterDrag(int32_t Origin, int32_t From, int32_t To, int16_t Zoom) 
     return ClampToBoard(int64_t{Origin} - FirstCellOfUnit(units, ShrinkOf(Zoom)));
 }
 
-TFitView FitBox(const TLifeRect& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest) {
+TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest) {
+    // The view reaches the 32-bit board only.
+    const int32_t left = ClampToBoard(Box.Left);
+    const int32_t top = ClampToBoard(Box.Top);
+    const int32_t right = ClampToBoard(Box.Right);
+    const int32_t bottom = ClampToBoard(Box.Bottom);
     int16_t zoom = MaxZoom;
     for (;; zoom = ZoomOutFrom(zoom)) {
         const int32_t pixels = PixelsPerUnit(zoom);
         const int32_t shrink = ShrinkOf(zoom);
-        const bool fits = UnitSpan(Box.Left, Box.Right, shrink) <= AreaWidth / pixels &&
-                          UnitSpan(Box.Top, Box.Bottom, shrink) <= AreaHeight / pixels;
+        const bool fits = UnitSpan(left, right, shrink) <= AreaWidth / pixels &&
+                          UnitSpan(top, bottom, shrink) <= AreaHeight / pixels;
         if (fits || zoom <= Deepest)
             break;
     }
     const int32_t shrink = ShrinkOf(zoom);
-    return {zoom, CentringOrigin(Box.Left, Box.Right, shrink),
-            CentringOrigin(Box.Top, Box.Bottom, shrink)};
+    return {zoom, CentringOrigin(left, right, shrink), CentringOrigin(top, bottom, shrink)};
 }
 
 int32_t TWheelNotches::Add(int32_t Delta) {

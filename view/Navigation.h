@@ -5,7 +5,7 @@
 // works on one coordinate where it can; the window applies the results.
 #pragma once
 
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "ViewScale.h"
 
 #include <cstdint>
@@ -27,8 +27,9 @@ struct TFitView {
 };
 
 // The largest zoom, from 8x down to Deepest, at which Box fits the field area
-// of AreaWidth x AreaHeight pixels, and the origin that centres it there.
-TFitView FitBox(const TLifeRect& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest);
+// of AreaWidth x AreaHeight pixels, and the origin that centres it there; a
+// box reaching past the 32-bit board as its part on the board.
+TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest);
 
 // Gathers wheel angle deltas (120 to a notch) into whole notches, so that a
 // touchpad's many small steps zoom once a notch's worth, not once each.

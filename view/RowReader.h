@@ -1,29 +1,30 @@
-// Reads cell rows of a field for drawing: the same bits as ReadRowSpan, but
-// for any width and found through the sorted storage in one search per row,
-// so that redrawing a whole view every generation stays cheap.
+// Reads the cell rows of a rectangle for drawing: the runs the cells visit,
+// turned into rows of bits and handed on one at a time from the top, empty
+// rows included, so that a whole view costs one visit of its runs and memory
+// for one row. Serves TViewInfiniteLifeField with either engine.
 #pragma once
 
-#include "InfField.h"
+#include "LifeUniverse.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// Receives row Y as bits, cell X of the read in bit 7 of byte 0.
+using TRowBitsVisitor = std::function<void(int64_t Y, const uint8_t* Row)>;
 
 class TRowReader {
 public:
     // Rows of NCells cells (NCells >= 0); every cell of the row is exact.
-    TRowReader(const TInfiniteLifeField& Field, int32_t NCells);
+    TRowReader(const TLifeCells& Cells, int32_t NCells);
 
-    // Row Y from column X on, cell (X, Y) in bit 7 of byte 0; (NCells + 7) / 8 bytes.
-    // 64-bit, so that a view reaching past the board's edge reads dead cells
-    // there instead of wrapping around to the other edge.
-    const uint8_t* Read(int64_t X, int64_t Y);
+    // Rows Top .. Bottom from column X on, each once and in order, as
+    // (NCells + 7) / 8 bytes. 64-bit, so that a view reaching past the
+    // board's edge reads dead cells there instead of wrapping around.
+    void Read(int64_t X, int64_t Top, int64_t Bottom, const TRowBitsVisitor& Visit);
 
 private:
-    const TLifeLine* FindLine(int32_t Key) const;
-    void Gather(const TLifeLine& Line, int64_t FirstKey, int32_t RowInBlock);
-
-    const TInfiniteLifeField& FField;
-    int32_t FBytes;
-    std::vector<uint8_t> FGathered; // the block bytes from the byte boundary at or left of X
+    const TLifeCells& FCells;
+    int32_t FCellCount;
     std::vector<uint8_t> FRow;
 };

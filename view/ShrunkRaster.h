@@ -1,14 +1,11 @@
 // The picture of the field area zoomed out to 1 : 2^k: one bit a pixel, set
-// when any cell of the pixel's 2^k x 2^k square lives. Built straight from the
-// stored blocks so that a whole board of them draws faster than a generation
-// step: only the lines and blocks inside the view are visited, each once;
-// blocks without a fish and rows outside a block's live rows are skipped; at
-// 1 : 128 and beyond a block is one pixel or part of one and its cells are
-// not read at all; below that, the rows of one pixel are ORed a 64-bit word
-// at a time and narrowed to pixels by table. Serves TViewInfiniteLifeField.
+// when any cell of the pixel's 2^k x 2^k square lives. The cells answer which
+// squares of the drawn rows hold a live cell from their own structure (the
+// block field from its blocks, HashLife from its tree), so that a whole board
+// draws faster than a generation step. Serves TViewInfiniteLifeField.
 #pragma once
 
-#include "InfField.h"
+#include "LifeUniverse.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,8 +24,8 @@ public:
     TShrunkRaster(int32_t Width, int32_t Height);
 
     // Pixel rows FirstRow .. FirstRow + RowCount - 1 (inside 0 .. Height - 1)
-    // from Field; the other rows keep what they held.
-    void Build(const TInfiniteLifeField& Field, const TShrunkView& View, int32_t FirstRow,
+    // from Cells; the other rows keep what they held.
+    void Build(const TLifeCells& Cells, const TShrunkView& View, int32_t FirstRow,
                int32_t RowCount);
     // Pixel row Row, most significant bit leftmost, (Width + 7) / 8 bytes.
     const uint8_t* Row(int32_t Row) const {
@@ -36,16 +33,6 @@ public:
     }
 
 private:
-    struct TRows {
-        int32_t First;
-        int32_t End;
-    };
-    void DrawLine(const TLifeLine& Line, const TShrunkView& View, TRows Rows);
-    void PutBlockPixel(int64_t Column, int64_t PixelRow, TRows Rows);
-    void DrawBlockRows(const TLifeBlock& Block, int64_t Column, int64_t BlockTop,
-                       const TShrunkView& View, TRows Rows);
-    void OrPixels(int64_t Row, int64_t Column, uint64_t Pixels, int32_t Count);
-
     int32_t FWidth;
     int32_t FHeight;
     size_t FStride;

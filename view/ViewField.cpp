@@ -89,29 +89,28 @@ void TViewInfiniteLifeField::DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_
 
 namespace {
 
-// The buffers of one drawing call, sized from the field area so that any
-// window width draws correctly.
-struct TRowBuffers {
-    int32_t SourceCells;
-    TRowReader Reader;
-    const uint8_t* Source = nullptr;
-    std::vector<uint8_t> Widened;
+// The pixel rows of a cell row at Zoom, from buffers sized from the field
+// area so that any window width draws correctly.
+class TRowWidener {
+public:
+    TRowWidener(int32_t SourceCells, int32_t Zoom)
+        : FSourceCells(SourceCells), FZoom(Zoom),
+          FWidened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
 
-    TRowBuffers(const TInfiniteLifeField& Field, int32_t CellsAcross, int32_t Zoom)
-        : SourceCells(CellsAcross + 16), Reader(Field, SourceCells),
-          Widened(static_cast<size_t>(SourceCells * Zoom) / 8 + 1) {}
-
-    void ReadRow(int64_t X, int64_t Y) { Source = Reader.Read(X, Y); }
-
-    // Pixel row k of the cell row last read.
-    const uint8_t* PixelRow(int32_t Zoom, int32_t Row) {
-        if (Zoom == 1)
+    // Pixel row Row (0 .. Zoom - 1) of the cells Source.
+    const uint8_t* PixelRow(const uint8_t* Source, int32_t Row) {
+        if (FZoom == 1)
             return Source;
-        const int32_t entry = (Zoom - 1) * 8 + Row;
-        ExpandRow(Source, Widened.data(), EmptyPatterns[entry], FishPatterns[entry],
-                  static_cast<uint8_t>(Zoom), static_cast<int16_t>(SourceCells));
-        return Widened.data();
+        const int32_t entry = (FZoom - 1) * 8 + Row;
+        ExpandRow(Source, FWidened.data(), EmptyPatterns[entry], FishPatterns[entry],
+                  static_cast<uint8_t>(FZoom), static_cast<int16_t>(FSourceCells));
+        return FWidened.data();
     }
+
+private:
+    int32_t FSourceCells;
+    int32_t FZoom;
+    std::vector<uint8_t> FWidened;
 };
 
 } // namespace
@@ -123,20 +122,10 @@ void TViewInfiniteLifeField::DrawView(TCanvas& Canvas, int32_t OriginX, int32_t 
     if (FAreaWidth <= 0 || FAreaHeight <= 0)
         return;
 
-    if (FShrink > 0) {
+    if (FShrink > 0)
         DrawShrunkRows(Canvas, 0, FAreaHeight);
-    } else {
-        TRowBuffers buffers(*this, FCellsAcross, Zoom);
-        int32_t pixelRow = 0;
-        for (int32_t cellRow = 0; cellRow <= FCellsDown; ++cellRow) {
-            buffers.ReadRow(FLeftUnit, FTopUnit + cellRow);
-            for (int32_t row = 0; row < Zoom; ++row, ++pixelRow) {
-                if (pixelRow < FAreaHeight)
-                    Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,
-                                               pixelRow);
-            }
-        }
-    }
+    else
+        DrawCellRows(Canvas, FTopUnit, FTopUnit + FCellsDown, Zoom);
     FillBeyondBoard(Canvas, 0, FAreaHeight, Zoom);
 }
 
@@ -158,21 +147,29 @@ void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t O
     const int64_t top = (int64_t{Y} - FTopUnit) * Zoom;
     if (top < 0 || top >= FAreaHeight)
         return;
-
-    TRowBuffers buffers(*this, FCellsAcross, Zoom);
-    buffers.ReadRow(FLeftUnit, Y);
-    for (int32_t row = 0; row < Zoom; ++row) {
-        if (top + row < FAreaHeight)
-            Canvas.CopyMonoRowInverted(buffers.PixelRow(Zoom, row), FAreaWidth, 0,
-                                       static_cast<int32_t>(top + row));
-    }
+    DrawCellRows(Canvas, Y, Y, Zoom);
     FillBeyondBoard(Canvas, static_cast<int32_t>(top),
                     static_cast<int32_t>(std::min<int64_t>(top + Zoom, FAreaHeight)), Zoom);
 }
 
+// Cell rows Top .. Bottom of the view at 1x to 8x: the cells of the partial
+// unit at the right edge and of the widening's last byte are read too.
+void TViewInfiniteLifeField::DrawCellRows(TCanvas& Canvas, int64_t Top, int64_t Bottom,
+                                          int32_t Zoom) {
+    const int32_t sourceCells = FCellsAcross + 16;
+    TRowReader reader(FCells, sourceCells);
+    TRowWidener widener(sourceCells, Zoom);
+    reader.Read(FLeftUnit, Top, Bottom, [&](int64_t Y, const uint8_t* Cells) {
+        const int64_t top = (Y - FTopUnit) * Zoom;
+        for (int32_t row = 0; row < Zoom && top + row < FAreaHeight; ++row)
+            Canvas.CopyMonoRowInverted(widener.PixelRow(Cells, row), FAreaWidth, 0,
+                                       static_cast<int32_t>(top + row));
+    });
+}
+
 void TViewInfiniteLifeField::DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount) {
     TShrunkRaster raster(FAreaWidth, FAreaHeight);
-    raster.Build(*this, {FLeftUnit, FTopUnit, FShrink}, FirstRow, RowCount);
+    raster.Build(FCells, {FLeftUnit, FTopUnit, FShrink}, FirstRow, RowCount);
     for (int32_t row = FirstRow; row < FirstRow + RowCount; ++row)
         Canvas.CopyMonoRowInverted(raster.Row(row), FAreaWidth, 0, row);
 }
@@ -182,16 +179,21 @@ void TViewInfiniteLifeField::DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, i
 void TViewInfiniteLifeField::FillBeyondBoard(TCanvas& Canvas, int32_t FirstRow, int32_t EndRow,
                                              int32_t Zoom) const {
     const int64_t pixels = PixelsPerUnit(Zoom);
-    const auto pixelOf = [&](int64_t Coordinate, int64_t FirstUnit, int32_t Size) {
-        const int64_t unit = Coordinate >> FShrink;
-        return static_cast<int32_t>(std::clamp<int64_t>((unit - FirstUnit) * pixels, 0, Size));
+    // The first pixel of a unit, the unit clamped to the area first: the
+    // board's edges may lie anywhere in 64 bits.
+    const auto pixelOf = [&](int64_t Unit, int64_t FirstUnit, int32_t Size) {
+        const int64_t units = std::clamp<int64_t>(Unit, FirstUnit, FirstUnit + Size) - FirstUnit;
+        return static_cast<int32_t>(std::min<int64_t>(units * pixels, Size));
     };
-    constexpr int64_t low = std::numeric_limits<int32_t>::min();
-    constexpr int64_t high = std::numeric_limits<int32_t>::max();
-    const int32_t left = pixelOf(low, FLeftUnit, FAreaWidth);
-    const int32_t right = pixelOf(high + 1, FLeftUnit, FAreaWidth);
-    const int32_t top = std::max(pixelOf(low, FTopUnit, FAreaHeight), FirstRow);
-    const int32_t bottom = std::min(pixelOf(high + 1, FTopUnit, FAreaHeight), EndRow);
+    const auto pixelAfter = [&](int64_t Unit, int64_t FirstUnit, int32_t Size) {
+        return pixelOf(std::min<int64_t>(Unit, FirstUnit + Size) + 1, FirstUnit, Size);
+    };
+    const TCellArea board = FCells.Board();
+    const int32_t left = pixelOf(board.Left >> FShrink, FLeftUnit, FAreaWidth);
+    const int32_t right = pixelAfter(board.Right >> FShrink, FLeftUnit, FAreaWidth);
+    const int32_t top = std::max(pixelOf(board.Top >> FShrink, FTopUnit, FAreaHeight), FirstRow);
+    const int32_t bottom =
+        std::min(pixelAfter(board.Bottom >> FShrink, FTopUnit, FAreaHeight), EndRow);
     if (top > FirstRow)
         Canvas.FillRect(0, FirstRow, FAreaWidth, std::min(top, EndRow));
     if (bottom < EndRow)

@@ -1,12 +1,12 @@
-// The field as the main window shows it: TViewInfiniteLifeField adds to the
-// sparse field the geometry of the view (which cells fall on which pixels),
-// the drawing of the view and its rulers through a TCanvas, and the hit tests
-// that mouse editing uses. It knows no widget: the surface size is asked of a
-// TViewSurface that the window provides.
+// The field as the main window shows it: TViewInfiniteLifeField holds the
+// cells of either engine, read only, and adds the geometry of the view (which
+// cells fall on which pixels), the drawing of the view and its rulers through
+// a TCanvas, and the hit tests that mouse editing uses. It knows no widget:
+// the surface size is asked of a TViewSurface that the window provides.
 #pragma once
 
 #include "Canvas.h"
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "ViewScale.h"
 
 #include <cstdint>
@@ -28,8 +28,12 @@ public:
 // Zoom, in every operation: 1 to 8 pixels per cell, or -k for one pixel per
 // square of 2^k x 2^k cells (ViewScale.h). Cells beyond the board's edge are
 // shown in the brush colour.
-class TViewInfiniteLifeField : public TInfiniteLifeField {
+class TViewInfiniteLifeField {
 public:
+    // Shows Cells, which outlive the view; every drawing reads them afresh.
+    explicit TViewInfiniteLifeField(const TLifeCells& Cells) : FCells(Cells) {}
+    const TLifeCells& Cells() const { return FCells; }
+
     // Without a surface the view is 0 x 0 pixels and nothing is drawn.
     void SetSurface(const TViewSurface* Surface) { FSurface = Surface; }
 
@@ -67,8 +71,8 @@ public:
     int16_t FOriginPixelY = 0;
     int32_t FShrink = 0;     // the k of 1 : 2^k, 0 at 1x to 8x
     int32_t FUnitPixels = 1; // pixels per unit side
-    int64_t FLeftUnit = 0; // unit of the leftmost pixel column, 64-bit:
-    int64_t FTopUnit = 0;  // the view may reach past the board's edge
+    int64_t FLeftUnit = 0;   // unit of the leftmost pixel column, 64-bit:
+    int64_t FTopUnit = 0;    // the view may reach past the board's edge
 
 private:
     bool IsWholeCell(int32_t X, int32_t Y) const;
@@ -76,8 +80,10 @@ private:
     bool CellOnBoardAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                             int32_t OriginX, int32_t OriginY, int32_t Zoom);
     void DrawRulers(TCanvas& Canvas, int32_t OriginX, int32_t OriginY);
+    void DrawCellRows(TCanvas& Canvas, int64_t Top, int64_t Bottom, int32_t Zoom);
     void DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount);
     void FillBeyondBoard(TCanvas& Canvas, int32_t FirstRow, int32_t EndRow, int32_t Zoom) const;
+    const TLifeCells& FCells;
     const TViewSurface* FSurface = nullptr;
 };
 

@@ -23,6 +23,11 @@ void TBlockUniverse::SetRule(const TLifeRule& Rule) {
     FSpare->SetRule(Rule);
 }
 
+void TBlockUniverse::TakeSpare() {
+    std::swap(FField, FSpare);
+    FCells.Attach(*FField);
+}
+
 int64_t TBlockUniverse::Step(int64_t Generations, const TStepControl& Control) {
     if (Generations < 0)
         throw TQuorvanError("Cannot advance a negative number of generations");

@@ -20,6 +20,11 @@ public:
     // The field that holds the pattern now; another one after a step.
     TInfiniteLifeField& Field() { return *FField; }
     const TInfiniteLifeField& Field() const { return *FField; }
+    // The field the next pass fills. A caller may fill it itself, then make
+    // it the pattern with TakeSpare, so that a fill that fails part way
+    // leaves the pattern as it was.
+    TInfiniteLifeField& Spare() { return *FSpare; }
+    void TakeSpare();
     void SetStepOptions(const TInfiniteLifeField::TStepOptions& Options);
 
     TCellArea Board() const override { return FCells.Board(); }

@@ -322,7 +322,7 @@ private slots:
             PutCells(*Form->FField, Glider);
             Form->FGeneration = 9;
             clear();
-            QCOMPARE(Form->FField->CountFishes(), 0);
+            QCOMPARE(Form->FField->Population(), uint64_t{0});
             QCOMPARE(Form->FGeneration, 0);
         }
         // Open: menu and button ask the open dialog (cancelled here).
@@ -547,7 +547,7 @@ private slots:
         QFETCH(bool, atStart);
         QFETCH(QString, expected);
         PutCells(*Form->FField, {{300, 300}, {301, 300}});
-        Form->FEditing.SelectAll(*Form->FField);
+        Form->FEditing.SelectAll(Form->FField->Field());
         Form->UpdateEditMenu();
         Form->SetView(3, 30, 40);
         FocusStopEditAtEnd("123");
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(Form->FZoom, int16_t{3});
         QCOMPARE(Form->FOriginX, 30);
         QCOMPARE(Form->FOriginY, 40);
-        QCOMPARE(Form->FField->CountFishes(), 2);
+        QCOMPARE(Form->FField->Population(), uint64_t{2});
         QVERIFY(Form->FEditing.Selection().has_value());
         QVERIFY(Form->ButtonEditStop->hasFocus());
     }

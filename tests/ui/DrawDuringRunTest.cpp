@@ -26,11 +26,10 @@ constexpr int32_t Radius = 120;
 TCellSet Advance(TCellSet Cells, int64_t Generations) {
     while (Generations > 0) {
         const auto count = static_cast<int16_t>(std::min<int64_t>(Generations, 7));
-        TInfiniteLifeField start;
-        TInfiniteLifeField next;
-        PutCells(start, Cells);
-        next.CalcGenerations(start, count);
-        Cells = LiveCells(next, Radius);
+        TBlockUniverse universe;
+        PutCells(universe, Cells);
+        universe.Step(count);
+        Cells = LiveCells(universe, Radius);
         Generations -= count;
     }
     return Cells;

@@ -27,9 +27,9 @@ class TEditTest : public QObject, private TMainWindowFixture {
 private:
     // The pixel that shows cell (X, Y), at any zoom.
     QPoint SquarePoint(int32_t X, int32_t Y) {
-        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
-        const QPoint pixel(static_cast<int>(Form->FField->PixelOfColumn(X)),
-                           static_cast<int>(Form->FField->PixelOfRow(Y)));
+        Form->FView->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        const QPoint pixel(static_cast<int>(Form->FView->PixelOfColumn(X)),
+                           static_cast<int>(Form->FView->PixelOfRow(Y)));
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
     void Drag(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Qt::KeyboardModifiers Keys = {}) {
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(Form->FEditing.Selection().has_value());
         const TCellRect rect = *Form->FEditing.Selection();
         QCOMPARE(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)), selected);
-        QCOMPARE(Form->FField->CountFishes(), 3); // selecting draws nothing
+        QCOMPARE(Form->FField->Population(), uint64_t{3}); // selecting draws nothing
         Key(Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         const QString header =
@@ -448,7 +448,7 @@ private slots:
         Form->FEditing.Select({2, 3, 5, 4});
         Form->RepaintAll();
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         const int left = static_cast<int>(field.PixelOfColumn(2));
         const int top = static_cast<int>(field.PixelOfRow(3));
         const int right = static_cast<int>(field.PixelOfColumn(6)); // first pixel past the cells

@@ -129,7 +129,7 @@ private slots:
 
         // The next step starts from the soup as it was.
         THashLifeUniverse next;
-        FieldToUniverse(*Form->FField, next);
+        FieldToUniverse(Form->FField->Field(), next);
         next.Advance(1);
         TCellSet expected;
         for (int32_t y = -400; y <= 400; ++y)

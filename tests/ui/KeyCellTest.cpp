@@ -32,7 +32,7 @@ private:
     TCell KeyCell() const { return {Form->FKeyCellX, Form->FKeyCellY}; }
     // The device pixels of cell (X, Y) in the view as drawn now.
     QRect CellPixels(int32_t X, int32_t Y) const {
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         return QRect(static_cast<int>(field.PixelOfColumn(X)),
                      static_cast<int>(field.PixelOfRow(Y)), field.FUnitPixels, field.FUnitPixels);
     }
@@ -114,7 +114,7 @@ private slots:
     // of view comes back to the middle at the next move.
     void theCursorStaysInView() {
         Form->PaintBoxField->setFocus(Qt::TabFocusReason);
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         const int32_t lastColumn = field.FLeftCell + field.FCellsAcross - 1;
         Move(Qt::Key_Right, lastColumn + 3);
         QCOMPARE(KeyCell(), TCell(lastColumn + 3, 0));

@@ -28,11 +28,10 @@ namespace {
 
 // The glider advanced Generations generations, computed by the engine directly.
 TCellSet GliderAfter(int16_t Generations) {
-    TInfiniteLifeField start;
-    TInfiniteLifeField next;
-    PutCells(start, Glider);
-    next.CalcGenerations(start, Generations);
-    return LiveCells(next);
+    TBlockUniverse universe;
+    PutCells(universe, Glider);
+    universe.Step(Generations);
+    return LiveCells(universe);
 }
 
 } // namespace
@@ -241,15 +240,15 @@ private slots:
         while (!IdleOnce())
             QVERIFY2(timer.elapsed() < 60000, "HashLife never took over");
         QCOMPARE(Form->FGeneration, stop);
-        QCOMPARE(Form->FField->CountFishes(), 5);
-        TLifeRect box{};
-        QVERIFY(Form->FField->GetBoundingBox(box));
-        TLifeRect expected{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        QCOMPARE(Form->FField->Population(), uint64_t{5});
+        TCellArea box{};
+        QVERIFY(Form->FField->BoundingBox(box));
+        TCellArea expected{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
         for (const auto& [x, y] : GliderAfter(3)) {
-            expected.Left = std::min(expected.Left, static_cast<int32_t>(x + (1 << 28)));
-            expected.Top = std::min(expected.Top, static_cast<int32_t>(y + (1 << 28)));
-            expected.Right = std::max(expected.Right, static_cast<int32_t>(x + (1 << 28)));
-            expected.Bottom = std::max(expected.Bottom, static_cast<int32_t>(y + (1 << 28)));
+            expected.Left = std::min<int64_t>(expected.Left, x + (1 << 28));
+            expected.Top = std::min<int64_t>(expected.Top, y + (1 << 28));
+            expected.Right = std::max<int64_t>(expected.Right, x + (1 << 28));
+            expected.Bottom = std::max<int64_t>(expected.Bottom, y + (1 << 28));
         }
         QCOMPARE(box.Left, expected.Left);
         QCOMPARE(box.Top, expected.Top);
@@ -378,7 +377,7 @@ private slots:
         QCOMPARE(Form->ScrollBarH->value(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
         QCOMPARE(Form->FDrawing, uint8_t{0});
-        QCOMPARE(Form->FField->CountFishes(), 0);
+        QCOMPARE(Form->FField->Population(), uint64_t{0});
         QVERIFY(StoppedLook());
         QCOMPARE(Form->FZoom, int16_t{3});
         QCOMPARE(ViewOptions->ShowEvery, 2);
@@ -579,9 +578,9 @@ private slots:
     void drawnImageShowsFishesAndRulers() {
         Form->SetZoom(8);
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
-        QCOMPARE(Form->FField->CountFishes(), 1);
+        QCOMPARE(Form->FField->Population(), uint64_t{1});
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         const QRgb band = Form->PaintField->palette().color(QPalette::Window).rgb();
         const QRgb fish = ~band | 0xff000000u;
         const QRgb background = ~Form->palette().color(QPalette::WindowText).rgb() | 0xff000000u;
@@ -662,9 +661,9 @@ private slots:
 
     void dragLeavingTheViewEditsOnlyCellsInside() {
         Form->SetZoom(4);
-        Form->FField->CalcViewGeometry(0, 0, 4);
-        const int32_t left = Form->FField->FLeftCell;
-        const int32_t top = Form->FField->FTopCell;
+        Form->FView->CalcViewGeometry(0, 0, 4);
+        const int32_t left = Form->FView->FLeftCell;
+        const int32_t top = Form->FView->FTopCell;
         // From inside, leftwards out of the window (captured), then back in.
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left + 2, top + 1));
         QTest::mouseMove(Window(), PixelPoint(-41, 4 * 1 + 2)); // ten columns left of the view
@@ -680,7 +679,7 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField, 200), expected);
 
         // Pixels 1 to 3 left of the area map to the first column; 4 to the one before.
-        Form->FField->ClearField();
+        Form->FField->Clear();
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left, top + 8));
         QTest::mouseMove(Window(), PixelPoint(-3, 4 * 9 + 1));
         QTest::mouseMove(Window(), PixelPoint(-4, 4 * 10 + 1));
@@ -691,8 +690,8 @@ private slots:
 
     void clicksOutsideTheEditableCellsOnlyMoveTheCursor() {
         Form->SetZoom(2);
-        Form->FField->CalcViewGeometry(0, 0, 2);
-        const TViewInfiniteLifeField& field = *Form->FField;
+        Form->FView->CalcViewGeometry(0, 0, 2);
+        const TViewInfiniteLifeField& field = *Form->FView;
         const bool partialColumn = field.FAreaWidth % 2 != 0;
         QList<QPoint> points = {PixelPoint(field.FAreaWidth + 5, 10),  // right ruler
                                 PixelPoint(10, field.FAreaHeight + 5), // bottom ruler
@@ -704,13 +703,13 @@ private slots:
                 point == CellPoint(0, 0) ? Qt::MiddleButton : Qt::LeftButton;
             QTest::mouseClick(Window(), button, {}, point);
             QCOMPARE(Form->FDrawing, uint8_t{0});
-            QCOMPARE(Form->FField->CountFishes(), 0);
+            QCOMPARE(Form->FField->Population(), uint64_t{0});
         }
         QTest::mouseClick(Window(), Qt::LeftButton, {}, PixelPoint(field.FAreaWidth + 5, 10));
-        Form->FField->CalcViewGeometry(0, 0, 2);
-        QCOMPARE(Form->FCursorX, Form->FField->FLeftCell + (field.FAreaWidth + 5) / 2);
-        QCOMPARE(Form->FCursorY, Form->FField->FTopCell + 5);
-        QCOMPARE(Form->FField->LineCount(), int16_t{0}); // no cell was even touched
+        Form->FView->CalcViewGeometry(0, 0, 2);
+        QCOMPARE(Form->FCursorX, Form->FView->FLeftCell + (field.FAreaWidth + 5) / 2);
+        QCOMPARE(Form->FCursorY, Form->FView->FTopCell + 5);
+        QCOMPARE(Form->FField->Field().LineCount(), int16_t{0}); // no cell was even touched
     }
 
     // A block dragged cell by cell during a run is whole in the generation
@@ -742,15 +741,15 @@ private slots:
             if (block.count(cell) != 0)
                 kept.insert(cell);
         QCOMPARE(kept, block);
-        QCOMPARE(Form->FField->CountFishes(), 9);
+        QCOMPARE(Form->FField->Population(), uint64_t{9});
     }
 
     void bothButtonsDrawAndReleasingLeftErases() {
         Form->SetZoom(4);
         QTest::mousePress(Window(), Qt::RightButton, {}, CellPoint(0, 0));
         QCOMPARE(Form->FErasing, uint8_t{1});
-        QCOMPARE(Form->FField->CountFishes(), 0);
-        QCOMPARE(Form->FField->LineCount(), int16_t{1}); // erasing still touched the cell
+        QCOMPARE(Form->FField->Population(), uint64_t{0});
+        QCOMPARE(Form->FField->Field().LineCount(), int16_t{1}); // erasing still touched the cell
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
         QTest::mouseMove(Window(), CellPoint(3, 0));
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));

@@ -33,8 +33,8 @@ private:
     TCell CellAt(QPoint Pixel) {
         int32_t x = 0;
         int32_t y = 0;
-        Form->FField->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->FOriginX, Form->FOriginY,
-                                  Form->FZoom);
+        Form->FView->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->FOriginX, Form->FOriginY,
+                                 Form->FZoom);
         return {x, y};
     }
     void Wheel(QPoint Pixel, QPoint Delta, Qt::KeyboardModifiers Modifiers = {}) {
@@ -50,7 +50,7 @@ private:
     }
     // The live cells' pixels in the drawn image at a zoomed-out scale.
     bool FishPixelAt(int32_t X, int32_t Y) {
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         const int64_t column = (int64_t{X} >> field.FShrink) - field.FLeftUnit;
         const int64_t row = (int64_t{Y} >> field.FShrink) - field.FTopUnit;
         if (column < 0 || column >= field.FAreaWidth || row < 0 || row >= field.FAreaHeight)
@@ -167,12 +167,12 @@ private slots:
             QTest::mouseRelease(Form->windowHandle(), drag.Button, drag.Modifiers, InWindow(to));
             QCOMPARE(CellAt(to), grabbed);
             QVERIFY(BarsShowTheOrigin());
-            QCOMPARE(Form->FField->CountFishes(), 0);
+            QCOMPARE(Form->FField->Population(), uint64_t{0});
         }
         // Without Ctrl the left button still draws.
         Form->SetView(4, 0, 0);
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(QPoint(200, 150)));
-        QCOMPARE(Form->FField->CountFishes(), 1);
+        QCOMPARE(Form->FField->Population(), uint64_t{1});
     }
 
     void arrowKeysScrollAPageWhenTheFieldHasTheFocus() {
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(BarsShowTheOrigin());
         // A selection's outline runs around the squares' pixels zoomed out too.
         Form->EditSelectAll->trigger();
-        const TViewInfiniteLifeField& field = *Form->FField;
+        const TViewInfiniteLifeField& field = *Form->FView;
         const QImage& image = Form->PaintBoxField->Image();
         const int left = static_cast<int>(field.PixelOfColumn(-1126));
         const int top = static_cast<int>(field.PixelOfRow(-1248));
@@ -362,7 +362,7 @@ private slots:
         QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(QPoint(40, 40)));
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       1"));
         QTest::mouseMove(Window(), InWindow(QPoint(40 + 4 * 9, 40)));
-        QCOMPARE(Form->FField->CountFishes(), 10);
+        QCOMPARE(Form->FField->Population(), uint64_t{10});
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(QPoint(40 + 4 * 9, 40)));
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
@@ -378,7 +378,7 @@ private slots:
                                                        cell.first, cell.second, 0, 0, 0)[spCoord]));
         // Zoomed out a click edits nothing: a pixel stands for many cells.
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(pointer));
-        QCOMPARE(Form->FField->CountFishes(), 0);
+        QCOMPARE(Form->FField->Population(), uint64_t{0});
     }
 };
 

@@ -389,7 +389,7 @@ private slots:
         const QString path = WriteFile("cut.rle", "x = 3, y = 3\nbo$2bo$3o");
         TPresetMessageBox box;
         Form->OpenPatternFileNamed(path);
-        QCOMPARE(Form->FField->CountFishes(), 5);
+        QCOMPARE(Form->FField->Population(), uint64_t{5});
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text,
                  "File " + path + ": the pattern ends without \"!\": the file may be cut short");
@@ -461,7 +461,7 @@ private slots:
             Form->FileNew->trigger();
             TPresetFileChooser chooser({path});
             Form->FileOpenBitmap->trigger();
-            QCOMPARE(Form->FField->CountFishes(), static_cast<int32_t>(pattern.size()));
+            QCOMPARE(Form->FField->Population(), uint64_t{pattern.size()});
             if (!expected.empty()) {
                 QCOMPARE(LiveCells(*Form->FField), expected);
                 continue;

@@ -35,7 +35,7 @@ private:
     }
     // The device pixel of a cell's top-left corner in the current view.
     QPoint PixelOf(int32_t X, int32_t Y) {
-        TViewInfiniteLifeField& field = *Form->FField;
+        TViewInfiniteLifeField& field = *Form->FView;
         field.CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
         return {static_cast<int>(field.PixelOfColumn(X)), static_cast<int>(field.PixelOfRow(Y))};
     }

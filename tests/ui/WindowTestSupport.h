@@ -5,7 +5,7 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "MainFm.h"
 #include "PaintBox.h"
 #include "TickCount.h"
@@ -34,25 +34,22 @@ inline uint32_t FakeTicks() {
 
 using TCellSet = std::set<std::pair<int32_t, int32_t>>;
 
-// The live cells of Field inside [-Radius, Radius]^2.
-inline TCellSet LiveCells(const TInfiniteLifeField& Field, int32_t Radius = 64) {
+// The live cells of Cells inside [-Radius, Radius]^2.
+inline TCellSet LiveCells(const TLifeCells& Cells, int32_t Radius = 64) {
     TCellSet cells;
-    const auto span = static_cast<int16_t>(2 * Radius + 9);
-    std::vector<uint8_t> row((span + 7) / 8);
-    for (int32_t y = -Radius; y <= Radius; ++y) {
-        Field.ReadRowSpan(row.data(), -Radius, y, span);
-        for (int32_t x = 0; x <= 2 * Radius; ++x)
-            if ((row[x / 8] >> (7 - x % 8)) & 1)
-                cells.insert({x - Radius, y});
-    }
+    Cells.VisitRunsWithin({-Radius, -Radius, Radius, Radius},
+                          [&](int64_t X, int64_t Y, int64_t Length) {
+                              for (int64_t x = X; x < X + Length; ++x)
+                                  cells.insert({static_cast<int32_t>(x), static_cast<int32_t>(Y)});
+                          });
     return cells;
 }
 
 inline const TCellSet Glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
 
-inline void PutCells(TInfiniteLifeField& Field, const TCellSet& Cells) {
+inline void PutCells(TLifeCells& Field, const TCellSet& Cells) {
     for (const auto& [x, y] : Cells)
-        Field.SetCell(x, y, 1);
+        Field.SetCell(x, y, true);
 }
 
 // Runs Action on the next modal dialog as soon as it is open. A dialog that
@@ -97,10 +94,10 @@ protected:
     QWindow* Window() { return Form->windowHandle(); }
     // Window coordinates of the middle of a cell of the current view (1x to 8x).
     QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FField->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        Form->FView->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
         const int32_t zoom = Form->FZoom;
-        const QPoint pixel((X - Form->FField->FLeftCell) * zoom + zoom / 2,
-                           (Y - Form->FField->FTopCell) * zoom + zoom / 2);
+        const QPoint pixel((X - Form->FView->FLeftCell) * zoom + zoom / 2,
+                           (Y - Form->FView->FTopCell) * zoom + zoom / 2);
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
     // One call of the idle handler; true when it asks for no further call.

@@ -2,6 +2,7 @@
 // the pointer, dragging, fitting a rectangle and the wheel's notches, each
 // checked through the hit test of the view it leads to.
 #include "Navigation.h"
+#include "BlockUniverse.h"
 #include "RecordingCanvas.h"
 #include "ViewField.h"
 
@@ -19,7 +20,8 @@ constexpr int32_t AreaHeight = SurfaceHeight - RulerWidth;
 
 struct TView {
     TFixedSurface Surface{SurfaceWidth, SurfaceHeight};
-    TViewInfiniteLifeField Field;
+    TBlockUniverse Cells;
+    TViewInfiniteLifeField Field{Cells};
     TView() { Field.SetSurface(&Surface); }
 
     std::pair<int32_t, int32_t> CellAt(int32_t PixelX, int32_t PixelY, int32_t OriginX,
@@ -133,7 +135,7 @@ TEST(Navigation, DragMovesTheCellsWithThePointer) {
 // Fit picks the largest zoom whose view holds every corner of the box, and
 // no larger zoom could hold it at any origin.
 TEST(Navigation, FitShowsTheWholeBoxAtTheLargestZoom) {
-    const TLifeRect boxes[] = {
+    const TCellArea boxes[] = {
         {0, 0, 0, 0},                                 // one cell: 8x
         {-3, -3, 45, 25},                             // 49 x 29 cells: 8x
         {-100, 7, 120, 50},                           // 221 cells across: 1x
@@ -145,22 +147,22 @@ TEST(Navigation, FitShowsTheWholeBoxAtTheLargestZoom) {
     };
     const int16_t deepest = DeepestZoom(AreaWidth, AreaHeight);
     TView view;
-    for (const TLifeRect& box : boxes) {
+    for (const TCellArea& box : boxes) {
         const TFitView fit = FitBox(box, AreaWidth, AreaHeight, deepest);
         SCOPED_TRACE(testing::Message() << box.Left << ", " << box.Top << " .. " << box.Right
                                         << ", " << box.Bottom << ": zoom " << fit.Zoom);
         view.Field.CalcViewGeometry(fit.OriginX, fit.OriginY, fit.Zoom);
         const int32_t shrink = ShrinkOf(fit.Zoom);
-        const auto unitSpan = [&](int32_t First, int32_t Last, int32_t Shrink) {
-            return (int64_t{Last} >> Shrink) - (int64_t{First} >> Shrink) + 1;
+        const auto unitSpan = [&](int64_t First, int64_t Last, int32_t Shrink) {
+            return (Last >> Shrink) - (First >> Shrink) + 1;
         };
-        for (const int32_t x : {box.Left, box.Right}) {
-            const int64_t column = (int64_t{x} >> shrink) - view.Field.FLeftUnit;
+        for (const int64_t x : {box.Left, box.Right}) {
+            const int64_t column = (x >> shrink) - view.Field.FLeftUnit;
             EXPECT_GE(column, 0);
             EXPECT_LT(column, view.Field.FCellsAcross);
         }
-        for (const int32_t y : {box.Top, box.Bottom}) {
-            const int64_t row = (int64_t{y} >> shrink) - view.Field.FTopUnit;
+        for (const int64_t y : {box.Top, box.Bottom}) {
+            const int64_t row = (y >> shrink) - view.Field.FTopUnit;
             EXPECT_GE(row, 0);
             EXPECT_LT(row, view.Field.FCellsDown);
         }
@@ -176,6 +178,19 @@ TEST(Navigation, FitShowsTheWholeBoxAtTheLargestZoom) {
         EXPECT_TRUE(unitSpan(box.Left, box.Right, ShrinkOf(larger)) > AreaWidth / pixels ||
                     unitSpan(box.Top, box.Bottom, ShrinkOf(larger)) > AreaHeight / pixels);
     }
+}
+
+// A HashLife pattern may reach past the 32-bit board the view moves on: it
+// is fitted as its part on the board.
+TEST(Navigation, FitTakesABoxBeyondTheBoardAsItsPartOnTheBoard) {
+    const int16_t deepest = DeepestZoom(AreaWidth, AreaHeight);
+    const TFitView far =
+        FitBox({INT64_MIN / 2, -5, INT64_MAX / 2, 1000000000000}, AreaWidth, AreaHeight, deepest);
+    const TFitView cut =
+        FitBox({INT32_MIN, -5, INT32_MAX, INT32_MAX}, AreaWidth, AreaHeight, deepest);
+    EXPECT_EQ(far.Zoom, cut.Zoom);
+    EXPECT_EQ(far.OriginX, cut.OriginX);
+    EXPECT_EQ(far.OriginY, cut.OriginY);
 }
 
 TEST(Navigation, WheelDeltasAddUpToNotches) {

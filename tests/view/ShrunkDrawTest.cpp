@@ -2,6 +2,7 @@
 // zoomed-out pictures of random fields (block borders, negative coordinates,
 // the board's edges, 1 : 2 up to the whole board), the board's edge at 1x,
 // and the hit test, checked against what the drawing shows.
+#include "EngineCells.h"
 #include "RecordingCanvas.h"
 #include "ViewField.h"
 
@@ -26,8 +27,10 @@ constexpr int64_t BoardHigh = INT32_MAX;
 using TCell = std::pair<int32_t, int32_t>;
 using TPicture = std::vector<std::string>;
 
-// A field with the set of its live cells kept beside it.
+// The cells of an engine, their view, and the set of the live cells kept beside them.
 struct TSample {
+    explicit TSample(TEngineKind Kind = ekBlock) : Cells(MakeUniverse(Kind)), Field(*Cells) {}
+    std::unique_ptr<TLifeUniverse> Cells;
     TViewInfiniteLifeField Field;
     std::set<TCell> Live;
 
@@ -35,7 +38,7 @@ struct TSample {
         if (X < BoardLow || X > BoardHigh || Y < BoardLow || Y > BoardHigh)
             return;
         const TCell cell{static_cast<int32_t>(X), static_cast<int32_t>(Y)};
-        Field.SetCell(cell.first, cell.second, Value);
+        Cells->SetCell(cell.first, cell.second, Value != 0);
         if (Value != 0)
             Live.insert(cell);
         else
@@ -48,17 +51,20 @@ int64_t LeftUnitOf(int32_t Origin, int32_t Shrink, int32_t Area) {
 }
 
 // The field area as it must look at 1 : 2^Shrink: a pixel is a fish when a
-// live cell lies in its square, and beyond the board it has the brush colour.
-TPicture Reference(const std::set<TCell>& Live, int32_t OriginX, int32_t OriginY, int32_t Shrink) {
+// live cell lies in its square, and beyond Board (the block field's by
+// default) it has the brush colour.
+TPicture Reference(const std::set<TCell>& Live, int32_t OriginX, int32_t OriginY, int32_t Shrink,
+                   const TCellArea& Board = {BoardLow, BoardLow, BoardHigh, BoardHigh}) {
     const int64_t left = LeftUnitOf(OriginX, Shrink, AreaWidth);
     const int64_t top = LeftUnitOf(OriginY, Shrink, AreaHeight);
-    const auto onBoard = [&](int64_t Unit) {
-        return Unit >= (BoardLow >> Shrink) && Unit <= (BoardHigh >> Shrink);
+    const auto onBoard = [&](int64_t Unit, int64_t Low, int64_t High) {
+        return Unit >= (Low >> Shrink) && Unit <= (High >> Shrink);
     };
     TPicture picture(AreaHeight, std::string(AreaWidth, '.'));
     for (int32_t y = 0; y < AreaHeight; ++y)
         for (int32_t x = 0; x < AreaWidth; ++x)
-            if (!onBoard(left + x) || !onBoard(top + y))
+            if (!onBoard(left + x, Board.Left, Board.Right) ||
+                !onBoard(top + y, Board.Top, Board.Bottom))
                 picture[y][x] = 'B';
     for (const auto& [cellX, cellY] : Live) {
         const int64_t x = (int64_t{cellX} >> Shrink) - left;
@@ -118,9 +124,12 @@ struct TScaleFixture {
     TRecordingCanvas Canvas{SurfaceWidth, SurfaceHeight};
 };
 
+// The zoomed-out pictures drawn from each engine's own squares.
+class ShrunkDrawOn : public testing::TestWithParam<TEngineKind> {};
+
 } // namespace
 
-TEST(ShrunkDraw, EveryScaleShowsAFishWhereAnyCellOfThePixelLives) {
+TEST_P(ShrunkDrawOn, EveryScaleShowsAFishWhereAnyCellOfThePixelLives) {
     std::mt19937_64 random(2026);
     std::uniform_int_distribution<int32_t> anywhere(INT32_MIN, INT32_MAX);
     for (int32_t shrink = 1; shrink <= MaxShrink; ++shrink) {
@@ -132,11 +141,12 @@ TEST(ShrunkDraw, EveryScaleShowsAFishWhereAnyCellOfThePixelLives) {
         };
         for (const auto& [originX, originY] : origins) {
             TScaleFixture view;
-            TSample sample;
+            TSample sample(GetParam());
             sample.Field.SetSurface(&view.Surface);
             FillAround(sample, originX, originY, shrink, random);
             sample.Field.DrawView(view.Canvas, originX, originY, -shrink);
-            const TPicture expected = Reference(sample.Live, originX, originY, shrink);
+            const TPicture expected =
+                Reference(sample.Live, originX, originY, shrink, sample.Cells->Board());
             const TPicture drawn = DrawnArea(view.Canvas);
             for (int32_t y = 0; y < AreaHeight; ++y)
                 ASSERT_EQ(drawn[y], expected[y]) << "1:2^" << shrink << " origin " << originX
@@ -164,11 +174,11 @@ TEST(ShrunkDraw, WholeBoardShowsItsCornersAndItsEdge) {
     EXPECT_EQ(view.Canvas.Span(0, 12, AreaWidth), std::string(AreaWidth, 'B'));
 }
 
-TEST(ShrunkDraw, DrawRowRedrawsTheOnePixelRowOfTheCellRow) {
+TEST_P(ShrunkDrawOn, DrawRowRedrawsTheOnePixelRowOfTheCellRow) {
     std::mt19937_64 random(7);
     for (const int32_t shrink : {1, 3, 6, 7, 12}) {
         TScaleFixture full;
-        TSample sample;
+        TSample sample(GetParam());
         sample.Field.SetSurface(&full.Surface);
         FillAround(sample, -77, 300, shrink, random);
         sample.Field.DrawView(full.Canvas, -77, 300, -shrink);
@@ -233,7 +243,8 @@ TEST(HitTest, EveryScaleNamesACellThePixelShows) {
             const int32_t pixelX = across(random);
             const int32_t pixelY = down(random);
             TScaleFixture view;
-            TViewInfiniteLifeField field;
+            TBlockUniverse cells;
+            TViewInfiniteLifeField field(cells);
             field.SetSurface(&view.Surface);
             int32_t cellX = 0;
             int32_t cellY = 0;
@@ -253,7 +264,7 @@ TEST(HitTest, EveryScaleNamesACellThePixelShows) {
                       onBoard)
                 << "a selection or a paste may be placed on any square of the board";
             EXPECT_EQ(TCell(squareX, squareY), TCell(cellX, cellY));
-            field.SetCell(cellX, cellY, 1);
+            cells.SetCell(cellX, cellY, true);
             field.DrawView(view.Canvas, originX, originY, zoom);
             if (!onBoard) {
                 EXPECT_EQ(view.Canvas.Span(pixelX, pixelY, 1), "B");
@@ -270,3 +281,5 @@ TEST(HitTest, EveryScaleNamesACellThePixelShows) {
         }
     }
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(ShrunkDrawOn);

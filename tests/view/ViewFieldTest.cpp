@@ -1,4 +1,5 @@
 #include "ViewField.h"
+#include "BlockUniverse.h"
 #include "RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ struct TViewFixture {
     }
     TFixedSurface Surface;
     TRecordingCanvas Canvas;
-    TViewInfiniteLifeField Field;
+    TBlockUniverse Cells;
+    TViewInfiniteLifeField Field{Cells};
 };
 
 } // namespace
@@ -38,7 +40,8 @@ TEST(ViewGeometry, FollowsSurfaceZoomAndOrigin) {
     };
     for (const TCase& test : cases) {
         TFixedSurface surface(test.Width, test.Height);
-        TViewInfiniteLifeField field;
+        TBlockUniverse cells;
+        TViewInfiniteLifeField field(cells);
         field.SetSurface(&surface);
         field.CalcViewGeometry(test.OriginX, test.OriginY, test.Zoom);
         SCOPED_TRACE(testing::Message()
@@ -56,8 +59,8 @@ TEST(ViewGeometry, FollowsSurfaceZoomAndOrigin) {
 
 TEST(DrawView, PartialColumnShowsTheLeftPartOfTheNextCell) {
     TViewFixture view(121, 120);
-    view.Field.SetCell(25, 0, 1); // the 51st column, only half of it visible
-    view.Field.SetCell(24, 1, 1);
+    view.Cells.SetCell(25, 0, true); // the 51st column, only half of it visible
+    view.Cells.SetCell(24, 1, true);
     view.Draw(0, 0, 2);
     EXPECT_EQ(view.Canvas.Span(96, 50, 5), "....X");
     EXPECT_EQ(view.Canvas.Span(96, 52, 5), "..XX.");
@@ -68,7 +71,7 @@ TEST(DrawView, ZoomOneCopiesCellsAsSinglePixels) {
     TViewFixture view(60, 50); // area 40 x 30, left cell -20, top cell -15
     for (const auto& [x, y] :
          std::array<std::pair<int32_t, int32_t>, 4>{{{-20, -15}, {0, 0}, {1, 0}, {19, 14}}})
-        view.Field.SetCell(x, y, 1);
+        view.Cells.SetCell(x, y, true);
     view.Draw(0, 0, 1);
     EXPECT_EQ(view.Canvas.Span(0, 0, 3), "X..");
     EXPECT_EQ(view.Canvas.Span(19, 15, 4), ".XX.");
@@ -82,8 +85,8 @@ TEST(DrawView, ZoomOneCopiesCellsAsSinglePixels) {
 
 TEST(DrawView, NeighbouringFishesAtZoomFourKeepTheGapOnTheLeft) {
     TViewFixture view(420, 120);
-    view.Field.SetCell(0, 0, 1);
-    view.Field.SetCell(1, 0, 1);
+    view.Cells.SetCell(0, 0, true);
+    view.Cells.SetCell(1, 0, true);
     view.Draw(0, 0, 4); // origin pixel (200, 48)
     for (int32_t row = 0; row < 3; ++row)
         EXPECT_EQ(view.Canvas.Span(200, 48 + row, 8), ".XXX.XXX") << row;
@@ -104,7 +107,7 @@ TEST(DrawView, EveryZoomDrawsItsFishShape) {
     }};
     for (int32_t zoom = 1; zoom <= 8; ++zoom) {
         TViewFixture view(420, 120);
-        view.Field.SetCell(0, 0, 1);
+        view.Cells.SetCell(0, 0, true);
         view.Draw(0, 0, zoom);
         const int32_t left = view.Field.FOriginPixelX;
         const int32_t top = view.Field.FOriginPixelY;
@@ -119,7 +122,7 @@ TEST(DrawView, EveryZoomDrawsItsFishShape) {
 TEST(DrawView, ZoomThreeDrawsOnlyTheTopOfThePartialRow) {
     TViewFixture view(121, 120); // area height 100: 33 whole rows and one pixel row more
     view.Field.CalcViewGeometry(0, 0, 3);
-    view.Field.SetCell(view.Field.FLeftCell, view.Field.FTopCell + 33, 1);
+    view.Cells.SetCell(view.Field.FLeftCell, view.Field.FTopCell + 33, true);
     view.Draw(0, 0, 3);
     std::vector<int32_t> expected(100);
     for (int32_t row = 0; row < 100; ++row)
@@ -161,7 +164,7 @@ TEST(DrawView, RulerLabelsStandBesideTheirMarks) {
 
 TEST(DrawRow, RedrawsOnlyTheRowsPixelsInsideTheArea) {
     TViewFixture view(121, 120);
-    view.Field.SetCell(0, 0, 1);
+    view.Cells.SetCell(0, 0, true);
     view.Field.CalcViewGeometry(0, 0, 2);
     const int32_t top = view.Field.FTopCell;
     view.Field.DrawRow(view.Canvas, 0, 0, 0, 2);
@@ -188,7 +191,7 @@ TEST(DrawView, WideAndTallAreasDrawEveryColumn) {
             zoom == 1 ? std::vector<int32_t>{0, 2031, 2032, 2040, 3000, last}
                       : std::vector<int32_t>{0, 250, last};
         for (const int32_t column : columns)
-            view.Field.SetCell(left + column, view.Field.FTopCell, 1);
+            view.Cells.SetCell(left + column, view.Field.FTopCell, true);
         view.Draw(0, 0, zoom);
         for (const int32_t column : columns) {
             const int32_t pixel = column * zoom + (zoom == 8 ? 2 : 0);
@@ -216,7 +219,8 @@ TEST(ExpandRow, WritesOnlyCompleteBytes) {
 
 TEST(HitTest, WholeCellsOnlyAreEditable) {
     TFixedSurface surface(420, 120); // zoom 4: 100 x 25 whole cells, from (-50, -12)
-    TViewInfiniteLifeField field;
+    TBlockUniverse cells;
+    TViewInfiniteLifeField field(cells);
     field.SetSurface(&surface);
     struct TCase {
         int32_t PixelX, PixelY;
