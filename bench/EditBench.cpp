@@ -181,7 +181,7 @@ void BM_UndoRunMemory(benchmark::State& State) {
         const int64_t start = field->CountFishes();
         TUndoHistory undo;
         State.ResumeTiming();
-        undo.BeginStep(*field, 0, ukRun);
+        undo.BeginStep(*field, 0, ukRun, "Run");
         undo.TouchAll(*field);
         for (int batch = 0; batch < 10; ++batch) {
             next->CalcGenerations(*field, 8);

@@ -1,8 +1,6 @@
 #include "ViewField.h"
 
 #include "Common.h"
-#include "RowReader.h"
-#include "ShrunkRaster.h"
 
 #include <algorithm>
 #include <limits>
@@ -157,9 +155,9 @@ void TViewInfiniteLifeField::DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t O
 void TViewInfiniteLifeField::DrawCellRows(TCanvas& Canvas, int64_t Top, int64_t Bottom,
                                           int32_t Zoom) {
     const int32_t sourceCells = FCellsAcross + 16;
-    TRowReader reader(FCells, sourceCells);
     TRowWidener widener(sourceCells, Zoom);
-    reader.Read(FLeftUnit, Top, Bottom, [&](int64_t Y, const uint8_t* Cells) {
+    const TCellArea area{FLeftUnit, Top, FLeftUnit + sourceCells - 1, Bottom};
+    FCells.VisitRowBitsWithin(area, [&](int64_t Y, const uint8_t* Cells) {
         const int64_t top = (Y - FTopUnit) * Zoom;
         for (int32_t row = 0; row < Zoom && top + row < FAreaHeight; ++row)
             Canvas.CopyMonoRowInverted(widener.PixelRow(Cells, row), FAreaWidth, 0,
@@ -167,11 +165,18 @@ void TViewInfiniteLifeField::DrawCellRows(TCanvas& Canvas, int64_t Top, int64_t 
     });
 }
 
+// Pixel rows FirstRow .. FirstRow + RowCount - 1 zoomed out: a pixel is a
+// fish when its square holds a live cell, as the cells' own structure tells.
 void TViewInfiniteLifeField::DrawShrunkRows(TCanvas& Canvas, int32_t FirstRow, int32_t RowCount) {
-    TShrunkRaster raster(FAreaWidth, FAreaHeight);
-    raster.Build(FCells, {FLeftUnit, FTopUnit, FShrink}, FirstRow, RowCount);
-    for (int32_t row = FirstRow; row < FirstRow + RowCount; ++row)
-        Canvas.CopyMonoRowInverted(raster.Row(row), FAreaWidth, 0, row);
+    // 64-bit, as the view may reach past the board's edge.
+    const TCellArea area{FirstCellOfUnit(FLeftUnit, FShrink),
+                         FirstCellOfUnit(FTopUnit + FirstRow, FShrink),
+                         FirstCellOfUnit(FLeftUnit + FAreaWidth, FShrink) - 1,
+                         FirstCellOfUnit(FTopUnit + FirstRow + RowCount, FShrink) - 1};
+    FCells.VisitSquareBitsWithin(FShrink, area, [&](int64_t Y, const uint8_t* Squares) {
+        const auto row = static_cast<int32_t>((Y >> FShrink) - FTopUnit);
+        Canvas.CopyMonoRowInverted(Squares, FAreaWidth, 0, row);
+    });
 }
 
 // The pixels of pixel rows FirstRow .. EndRow - 1 that lie beyond the edge of

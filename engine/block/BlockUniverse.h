@@ -43,6 +43,13 @@ public:
                             const TSquareVisitor& Visit) const override {
         FCells.VisitSquaresWithin(Level, Area, Visit);
     }
+    void VisitRowBitsWithin(const TCellArea& Area, const TRowBitsVisitor& Visit) const override {
+        FCells.VisitRowBitsWithin(Area, Visit);
+    }
+    void VisitSquareBitsWithin(int Level, const TCellArea& Area,
+                               const TRowBitsVisitor& Visit) const override {
+        FCells.VisitSquareBitsWithin(Level, Area, Visit);
+    }
 
     int64_t Generation() const override { return FGeneration; }
     void SetGeneration(int64_t Generation) override { FGeneration = Generation; }

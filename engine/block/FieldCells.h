@@ -4,6 +4,7 @@
 // be made wherever a field is at hand. Standard library only.
 #pragma once
 
+#include "FieldBits.h"
 #include "InfField.h"
 #include "LifeUniverse.h"
 
@@ -26,6 +27,13 @@ public:
     void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override;
     void VisitSquaresWithin(int Level, const TCellArea& Area,
                             const TSquareVisitor& Visit) const override;
+    void VisitRowBitsWithin(const TCellArea& Area, const TRowBitsVisitor& Visit) const override {
+        VisitFieldRowBits(*FField, Area, Visit);
+    }
+    void VisitSquareBitsWithin(int Level, const TCellArea& Area,
+                               const TRowBitsVisitor& Visit) const override {
+        VisitFieldSquareBits(*FField, Level, Area, Visit);
+    }
 
 private:
     TInfiniteLifeField* FField;

@@ -25,6 +25,15 @@ struct TCellArea {
 using TRunVisitor = std::function<void(int64_t X, int64_t Y, int64_t Length)>;
 // Receives the top left cell of a square that holds a live cell.
 using TSquareVisitor = std::function<void(int64_t X, int64_t Y)>;
+// Receives row Y of an area as bits: its first column in the top bit of byte
+// 0, eight to a byte, the bits past the area's width 0. Valid during the call.
+using TRowBitsVisitor = std::function<void(int64_t Y, const uint8_t* Bits)>;
+
+// The widest row of bits the row visits hand on: 2^31 cells, 256 MB.
+constexpr int64_t MaxRowBitsWidth = int64_t{1} << 31;
+// The columns Left .. Right as a row of bits: their count, or TQuorvanError
+// beyond MaxRowBitsWidth.
+uint64_t RowBitsWidth(int64_t Left, int64_t Right);
 
 // What a long step reports to and asks of its caller; either may be empty.
 struct TStepControl {
@@ -71,6 +80,18 @@ public:
     // own structure, without reading cell by cell where it can.
     virtual void VisitSquaresWithin(int Level, const TCellArea& Area,
                                     const TSquareVisitor& Visit) const = 0;
+
+    // Every row of Area from the top, empty ones too, as bits, in memory for
+    // one row: what the view draws and the editor copies, at the price of a
+    // few byte copies a row where the engine keeps its cells as bits (the
+    // block field overrides it), else made from VisitRunsWithin.
+    // TQuorvanError for an area wider than MaxRowBitsWidth.
+    virtual void VisitRowBitsWithin(const TCellArea& Area, const TRowBitsVisitor& Visit) const;
+    // The same for the squares of VisitSquaresWithin: every row of squares
+    // of 2^Level cells (Level 0 .. 62) that meets Area, Y its top cell, bit i
+    // the square i places right of the one that holds Area's left column.
+    virtual void VisitSquareBitsWithin(int Level, const TCellArea& Area,
+                                       const TRowBitsVisitor& Visit) const;
 };
 
 // Cells that run: a generation counter and a step.

@@ -181,7 +181,7 @@ private slots:
         // changes: twice 1 MB before and after.
         for (int32_t y = -1500; y < 1500; y += 4)
             for (int32_t x = -1500; x < 1500; x += 4)
-                Form->FField->SetCellRun(x, y, 3, 1);
+                Form->FField->SetRun(x, y, 3, true);
         Drag(1, 1, 3, 1);
         QVERIFY(Form->EditUndo->isEnabled());
         Key(Qt::Key_Space);

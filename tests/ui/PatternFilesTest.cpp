@@ -368,10 +368,10 @@ private slots:
             } else {
                 Form->OpenPatternFileNamed(WriteFile("open.rle", entry.Pattern));
             }
-            QVERIFY2(Form->FField->CountFishes() > 0, entry.Name);
-            TLifeRect box{};
-            QVERIFY(Form->FField->GetBoundingBox(box));
-            TViewInfiniteLifeField& field = *Form->FField;
+            QVERIFY2(Form->FField->Population() > 0, entry.Name);
+            TCellArea box{};
+            QVERIFY(Form->FField->BoundingBox(box));
+            TViewInfiniteLifeField& field = *Form->FView;
             field.CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
             const bool whole = box.Left >= field.FLeftCell && box.Top >= field.FTopCell &&
                                box.Right < field.FLeftCell + field.FCellsAcross &&

@@ -2,14 +2,12 @@
 // board's edge, or whose fields outgrow the memory budget, stops with the
 // reason and keeps the last generation that was whole and fitted.
 #include "ErrorBox.h"
-#include "LiveCellWalk.h"
 #include "MainFm.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 
 #include <QTest>
 
-#include <memory>
 #include <set>
 #include <utility>
 
@@ -21,9 +19,12 @@ constexpr int64_t BoardMax = 2147483647;
 
 using TWideCells = std::set<std::pair<int64_t, int64_t>>;
 
-TWideCells AllCells(const TInfiniteLifeField& Field) {
+TWideCells AllCells(const TLifeCells& Cells) {
     TWideCells cells;
-    ForEachLiveCell(Field, [&](int64_t X, int64_t Y) { cells.insert({X, Y}); });
+    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t x = X; x < X + Length; ++x)
+            cells.insert({x, Y});
+    });
     return cells;
 }
 
@@ -66,7 +67,7 @@ private slots:
         QFETCH(int, showEvery);
         const int64_t corner = BoardMax - 20;
         for (const auto& [x, y] : GliderAt(corner, corner))
-            Form->FField->SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+            Form->FField->SetCell(x, y, true);
         ViewOptions->ShowEvery = showEvery;
         Form->ViewRun->trigger();
         RunUntilStopped();
@@ -95,14 +96,10 @@ private slots:
                  qPrintable(message));
         QVERIFY(Form->FGeneration > 0);
         // The field holds the generation the counter shows.
-        auto expected = std::make_unique<TInfiniteLifeField>();
-        auto next = std::make_unique<TInfiniteLifeField>();
-        PutCells(*expected, rPentomino);
-        for (int64_t done = 0; done < Form->FGeneration; ++done) {
-            next->CalcGenerations(*expected, 1);
-            std::swap(expected, next);
-        }
-        QVERIFY(AllCells(*Form->FField) == AllCells(*expected));
+        TBlockUniverse expected;
+        PutCells(expected, rPentomino);
+        expected.Step(Form->FGeneration);
+        QVERIFY(AllCells(*Form->FField) == AllCells(expected));
     }
 };
 
