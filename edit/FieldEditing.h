@@ -54,6 +54,8 @@ public:
     std::optional<int64_t> Undo(TInfiniteLifeField& Field);
     std::optional<int64_t> Redo(TInfiniteLifeField& Field);
     bool CanReset() const { return FHasStart; }
+    // Whether the field is still the run series' own: nothing but runs changed it since it began.
+    bool InRunSeries() const { return FHasStart && FStartCurrent; }
     // Back to the starting pattern and its generation, as one step.
     std::optional<int64_t> Reset(TInfiniteLifeField& Field, int64_t Generation);
 

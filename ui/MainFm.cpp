@@ -105,6 +105,7 @@ void TMainForm::ConnectCommands() {
         {ViewRun, &TMainForm::ViewRunClick},
         {ViewStop, &TMainForm::ViewStopClick},
         {ViewStep, &TMainForm::ViewStepClick},
+        {ViewStepBack, &TMainForm::ViewStepBackClick},
         {ViewZoomIn, &TMainForm::ViewZoomInClick},
         {ViewZoomOut, &TMainForm::ViewZoomOutClick},
         {ViewCenter, &TMainForm::ViewCenterClick},
@@ -225,6 +226,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 void TMainForm::ResetRunState() {
     FEditing.EndRun(FField->Field(), FGeneration);
     StopRun();
+    FStepBack.Forget();
     FRunning = 0;
     FGeneration = 0;
     FCalcTime = 0;
@@ -323,6 +325,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
 // field when it next converts it.
 void TMainForm::UseRule(const TLifeRule& Rule) {
     FField->SetRule(Rule);
+    FStepBack.Forget();
 }
 
 void TMainForm::SavePatternFileAs() {
@@ -430,6 +433,9 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
     }
     // The time spent computing counts towards the delay.
     FLastShow = FTimer->Elapsed();
+    // A stroke during the run began the history anew at the field it drew.
+    if (!FStepBack.LastShown())
+        KeepShownGeneration();
     try {
         ComputeBatch();
     } catch (const TLimitError& limit) {
@@ -442,6 +448,7 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         StopRun();
         throw;
     }
+    KeepShownGeneration();
     RepaintAll();
 }
 
@@ -494,7 +501,11 @@ void TMainForm::ComputeForAFrame() {
 
 // Run and Step both start the run's clock now and compute the first batch at once.
 void TMainForm::BeginRun() {
+    const bool series = FEditing.InRunSeries();
     FEditing.BeginRun(FField->Field(), FGeneration);
+    if (!series)
+        FStepBack.Forget();
+    KeepShownGeneration();
     FRunStart = FTimer->Elapsed();
     FLastShow = FRunStart;
     FComputeNext = 1;
@@ -794,6 +805,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
     }
     if (strokeBegins)
         FEditing.BeginStroke(FField->Field(), FGeneration, value != 0 ? "Drawing" : "Erasing");
+    FStepBack.Forget();
     FEditing.TouchCell(FField->Field(), FCursorX, FCursorY);
     FField->SetCell(FCursorX, FCursorY, value != 0);
     TQtCanvas& canvas = FieldCanvas();

@@ -11,6 +11,7 @@
 #include "PatternNotes.h"
 #include "RecentFiles.h"
 #include "Settings.h"
+#include "StepBackStore.h"
 #include "Timer1000.h"
 #include "ViewField.h"
 
@@ -78,6 +79,15 @@ public:
     void StartRun();
     void StopRun();
     void StepRun();
+    // View > Step Back (MainFmStepBack.cpp): the generation shown before the
+    // current one, back to where the run series began, recomputed from the
+    // store's nearest snapshot; part of the run series' undo step, not one of
+    // its own. An edit, load, rule or stroke begins the history anew.
+    TStepBackStore FStepBack;
+    void StepBack();
+    bool CanStepBack() const;
+    // The field is shown at the counter's generation during a run series.
+    void KeepShownGeneration();
     // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
     int32_t IdleWaitTime() const;
     // Runs a modal dialog with the run paused; the run goes on afterwards.
@@ -254,6 +264,7 @@ public:
     QAction* ViewRun = nullptr;
     QAction* ViewStop = nullptr;
     QAction* ViewStep = nullptr;
+    QAction* ViewStepBack = nullptr;
     QAction* ViewZoomIn = nullptr;
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
@@ -378,6 +389,7 @@ private:
     void ButtonStopClick() { StopRun(); }
     void ViewStepClick() { StepRun(); }
     void ButtonStepClick() { StepRun(); }
+    void ViewStepBackClick() { StepBack(); }
     void ViewZoomInClick() { SetZoom(ZoomInFrom(FZoom)); }
     void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FZoom)); }
     void ComboBoxZoomChange(int Index) { SetZoom(ZoomOfItemIndex(Index)); }

@@ -138,6 +138,7 @@ TKeptState TMainForm::KeptState() const {
     state.DelayIndex = ViewOptions->DelayIndex;
     state.Zoom = FZoom;
     state.FitAfterOpen = ViewOptions->FitAfterOpen;
+    state.StepBackMegabytes = static_cast<int32_t>(FStepBack.BudgetBytes() >> 20);
     state.Geometry = saveGeometry();
     state.WindowState = saveState();
     state.OpenFolder = FolderOf(OpenDialogField);
@@ -153,6 +154,7 @@ void TMainForm::ApplyKeptState(const TKeptState& State) {
     ViewOptions->DelayIndex = State.DelayIndex;
     ViewOptions->DelayTime = TViewOptions::DelayOfIndex(State.DelayIndex);
     ViewOptions->FitAfterOpen = State.FitAfterOpen;
+    FStepBack.SetBudget(int64_t{State.StepBackMegabytes} << 20);
     ShowOptionsInToolBar();
     SetZoom(State.Zoom);
     // Data that Qt does not take (damaged or from another program) leaves the window as it is.

@@ -221,6 +221,7 @@ void TMainForm::UpdateEditMenu() {
     const bool turnable = selected || FEditing.Pasting();
     ShowUndoItems();
     EditReset->setEnabled(FEditing.CanReset());
+    ViewStepBack->setEnabled(FRunning != 0 || CanStepBack());
     EditCut->setEnabled(selected);
     EditCopy->setEnabled(selected);
     EditClear->setEnabled(selected);

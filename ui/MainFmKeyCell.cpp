@@ -115,6 +115,7 @@ void TMainForm::ToggleKeyCell() {
     const bool live = !FField->Cell(FKeyCellX, FKeyCellY);
     EditStep([&] {
         FEditing.BeginStroke(FField->Field(), FGeneration, "Toggle Cell");
+        FStepBack.Forget();
         FEditing.TouchCell(FField->Field(), FKeyCellX, FKeyCellY);
         FField->SetCell(FKeyCellX, FKeyCellY, live);
         FEditing.EndStroke(FField->Field(), FGeneration);

@@ -69,22 +69,41 @@ void TMainForm::TakeShortcutsFirst() {
     new TShortcutKeys(*this);
 }
 
-// A symbol typed with Shift (">", "<") is its shortcut without it.
+// A symbol typed with Shift (">", "<") is its shortcut without it, unless
+// Shift with it is a shortcut of its own (Shift+Space), enabled or not.
 QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
     const QKeySequence pressed(Event.keyCombination());
     const bool symbol = Event.key() < Qt::Key_A || Event.key() > Qt::Key_Z;
     const QKeySequence unshifted(
         QKeyCombination(Event.modifiers() & ~Qt::ShiftModifier, Qt::Key(Event.key())));
-    for (QAction* action :
-         {FileExit, ViewStep, ViewZoomIn, ViewZoomOut, ViewCenter, EditUndo, EditRedo, EditReset,
-          EditCut, EditCopy, EditPaste, EditClear, EditSelectAll, EditDeselect, EditRotateClockwise,
-          EditRotateAnticlockwise, EditFlipHorizontally, EditFlipVertically, EditToggleCell}) {
-        if (!action->isEnabled())
-            continue;
-        for (const QKeySequence& shortcut : action->shortcuts())
-            if (shortcut == pressed || (symbol && shortcut == unshifted))
-                return action;
-    }
+    const std::initializer_list<QAction*> actions{FileExit,
+                                                  ViewStep,
+                                                  ViewStepBack,
+                                                  ViewZoomIn,
+                                                  ViewZoomOut,
+                                                  ViewCenter,
+                                                  EditUndo,
+                                                  EditRedo,
+                                                  EditReset,
+                                                  EditCut,
+                                                  EditCopy,
+                                                  EditPaste,
+                                                  EditClear,
+                                                  EditSelectAll,
+                                                  EditDeselect,
+                                                  EditRotateClockwise,
+                                                  EditRotateAnticlockwise,
+                                                  EditFlipHorizontally,
+                                                  EditFlipVertically,
+                                                  EditToggleCell};
+    for (QAction* action : actions)
+        if (action->shortcuts().contains(pressed))
+            return action->isEnabled() ? action : nullptr;
+    if (!symbol)
+        return nullptr;
+    for (QAction* action : actions)
+        if (action->isEnabled() && action->shortcuts().contains(unshifted))
+            return action;
     return nullptr;
 }
 

@@ -136,6 +136,9 @@ void TMainForm::CreateMenus() {
     ViewStop = AddMenuItem(MenuView, "&Stop");
     MenuView->addSeparator();
     ViewStep = AddMenuItem(MenuView, "S&tep", Qt::Key_Space);
+    ViewStepBack = AddMenuItem(MenuView, "Step &Back", Qt::SHIFT | Qt::Key_Space);
+    // Until a run has shown a generation after its first.
+    ViewStepBack->setEnabled(false);
     MenuView->addSeparator();
     ViewZoomIn = AddMenuItem(MenuView, "Zoom &In", Qt::KeypadModifier | Qt::Key_Plus);
     ViewZoomOut = AddMenuItem(MenuView, "Zoom O&ut", Qt::KeypadModifier | Qt::Key_Minus);

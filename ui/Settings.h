@@ -19,7 +19,8 @@ struct TKeptState {
     int16_t DelayIndex = 0;
     int16_t Zoom = 1;
     bool FitAfterOpen = true;
-    QByteArray Geometry; // empty: the window's own size and place
+    int32_t StepBackMegabytes = 64; // what View > Step Back may keep
+    QByteArray Geometry;            // empty: the window's own size and place
     QByteArray WindowState;
     QString OpenFolder; // empty: the dialog's own choice
     QString OpenFilter; // an entry of the dialog's filter; empty: the dialog's own choice

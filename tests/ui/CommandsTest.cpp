@@ -135,6 +135,7 @@ private slots:
               {"&Stop", QKeySequence(Qt::CTRL | Qt::Key_Return), false},
               {"-", none, true},
               {"S&tep", QKeySequence(Qt::Key_Space), true},
+              {"Step &Back", QKeySequence(Qt::SHIFT | Qt::Key_Space), false},
               {"-", none, true},
               {"Zoom &In", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true},
               {"Zoom O&ut", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), true},
