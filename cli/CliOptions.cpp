@@ -48,6 +48,22 @@ void CheckOutput(TCliOptions& Options) {
           WritableExtensionsText() + ", or --format");
 }
 
+// What the analysing options allow together.
+void CheckAnalysis(TCliOptions& Options) {
+    if (Options.Identify && (Options.UntilStable || !Options.Stats.empty()))
+        Usage("--identify reports on its own: it takes neither --until-stable nor --stats");
+    if (Options.Identify && !Options.Output.empty())
+        Usage("--identify writes no pattern: --output does not apply");
+    if (Options.StatsEvery > 0 && Options.Stats.empty())
+        Usage("--stats-every applies to --stats, which is not given");
+    if (!Options.Stats.empty() && Options.Stats == Options.Output && Options.Output != "-")
+        Usage("--stats and --output name the same file");
+    if (Options.Stats == "-" && Options.Output == "-")
+        Usage("--stats and --output cannot both write to standard output");
+    if ((Options.Identify || Options.UntilStable) && !Options.GenerationsGiven)
+        Options.Generations = DefaultIdentifyGenerations;
+}
+
 bool WholeNumber(const std::string& Text, int64_t& Value) {
     const char* end = Text.data() + Text.size();
     const auto [last, error] = std::from_chars(Text.data(), end, Value);
@@ -126,6 +142,10 @@ enum TOptionKind {
     okProgress,
     okAlgorithm,
     okRule,
+    okIdentify,
+    okUntilStable,
+    okStats,
+    okStatsEvery,
     okHelp,
     okVersion
 };
@@ -148,6 +168,10 @@ constexpr TOptionName OptionNames[] = {{"-g", "--generations", okGenerations, tr
                                        {nullptr, "--progress", okProgress, false},
                                        {nullptr, "--algo", okAlgorithm, true},
                                        {"-r", "--rule", okRule, true},
+                                       {nullptr, "--identify", okIdentify, false},
+                                       {nullptr, "--until-stable", okUntilStable, false},
+                                       {nullptr, "--stats-every", okStatsEvery, true},
+                                       {nullptr, "--stats", okStats, true},
                                        {"-h", "--help", okHelp, false},
                                        {"-V", "--version", okVersion, false}};
 
@@ -181,6 +205,7 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
             Usage("--generations must be a whole number from 0 to " +
                   std::to_string(std::numeric_limits<int64_t>::max()) +
                   " (also written as 1e12 or 2^40)");
+        Options.GenerationsGiven = true;
         break;
     case okPerPass: {
         int64_t perPass = 0;
@@ -234,6 +259,21 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
         } catch (const TQuorvanError& error) {
             Usage(std::string("--rule: ") + error.what());
         }
+        break;
+    case okIdentify:
+        Options.Identify = true;
+        break;
+    case okUntilStable:
+        Options.UntilStable = true;
+        break;
+    case okStats:
+        if (Value.empty())
+            Usage("--stats needs a file name, or \"-\" for standard output");
+        Options.Stats = Value;
+        break;
+    case okStatsEvery:
+        if (!ParseGenerationCount(Value, Options.StatsEvery) || Options.StatsEvery < 1)
+            Usage("--stats-every must be a whole number of generations from 1");
         break;
     case okHelp:
         Options.Action = caHelp;
@@ -292,6 +332,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& Arguments) {
     if (options.Action != caRun)
         return options;
     CheckOutput(options);
+    CheckAnalysis(options);
     if (patterns.empty())
         Usage("no PATTERN file given");
     if (patterns.size() > 1)
@@ -376,6 +417,19 @@ std::string CliHelpText() {
            "                        block run whose two generations need more, and let\n"
            "                        HashLife use as much (default: a quarter of the\n"
            "                        machine's memory, for HashLife at most 4 GB)\n"
+           "      --identify        tell what the pattern is instead of running it: a still\n"
+           "                        life, an oscillator, a spaceship (with its speed), a\n"
+           "                        pattern that dies, or not periodic within -g generations\n"
+           "                        (default 100000); its period, displacement, population,\n"
+           "                        bounding box, heat and apgcode, a line each\n"
+           "      --until-stable    run until the pattern repeats with a period up to 120,\n"
+           "                        gliders and spaceships that have flown off left out, -g\n"
+           "                        generations at most (default 100000); says where\n"
+           "      --stats FILE      write generation,population,width,height rows as CSV\n"
+           "                        (\"-\": standard output)\n"
+           "      --stats-every K   a row every K generations (default 1 for runs up to\n"
+           "                        100000 generations, else the power of two that keeps\n"
+           "                        the rows to 100000)\n"
            "  -q, --quiet           print only errors\n"
            "  -v, --verbose         report each switch of engine on standard error, with\n"
            "                        its generation and its reason\n"
@@ -385,7 +439,8 @@ std::string CliHelpText() {
            "  -V, --version         show the version and the license\n"
            "\n"
            "Warnings (a pattern without its \"!\", cells beyond the header's size) go to\n"
-           "standard error; so does the report when the pattern goes to standard output.\n"
+           "standard error; so does the report when the pattern or the CSV goes to\n"
+           "standard output.\n"
            "\n"
            "Exit status: 0 success, 1 a pattern file that cannot be read or written, 2 a usage\n"
            "error, 3 the run reached a limit of the field, the edge of the block field's\n"

@@ -18,6 +18,7 @@ struct TCliOptions {
     TCliAction Action = caRun;
     std::string Pattern;
     int64_t Generations = 0;
+    bool GenerationsGiven = false; // -g was on the command line
     int16_t PerPass = 8;
     int16_t Threads = 0; // 0: as many as the engine finds useful
     std::string Output;  // empty: write nothing; "-": standard output
@@ -30,7 +31,16 @@ struct TCliOptions {
     TLifeAlgorithm Algorithm = laAuto;
     // --rule: runs the pattern under it in place of the file's own.
     std::optional<TLifeRule> Rule;
+    // --identify: tells what the pattern is instead of running it.
+    bool Identify = false;
+    // --until-stable: runs until the pattern settles, -g at most.
+    bool UntilStable = false;
+    std::string Stats;      // --stats: the CSV file, "-" standard output
+    int64_t StatsEvery = 0; // 0: as DefaultStatsEvery gives
 };
+
+// --identify searches this many generations unless -g says otherwise.
+constexpr int64_t DefaultIdentifyGenerations = 100000;
 
 // A command line that cannot be run; what() is the whole message line,
 // for example "quorvan-cli: --per-pass must be 1..8".

@@ -4,10 +4,13 @@
 #include "FieldCells.h"
 #include "InfField.h"
 #include "PatternFile.h"
+#include "PatternIdentify.h"
+#include "PopulationCsv.h"
 #include "UniverseFile.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <sstream>
@@ -139,6 +142,113 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
     SavePatternFile(cells, Options.Output, Notes, Options.OutputFormat);
 }
 
+// The pattern as it is now, in a universe of its own that a search may run on.
+std::unique_ptr<THashLifeUniverse> CopyOf(TEngineRun& Run, int64_t Generation) {
+    THashLifeUniverse& source = Run.ResultUniverse();
+    auto copy = std::make_unique<THashLifeUniverse>();
+    copy->SetRule(Run.Rule());
+    copy->SetGeneration(Generation);
+    TCellArea box{};
+    if (source.BoundingBox(box))
+        source.VisitRunsWithin(
+            box, [&](int64_t X, int64_t Y, int64_t Length) { copy->SetRun(X, Y, Length, true); });
+    return copy;
+}
+
+TCliExit Identify(TEngineRun& Run, const TCliOptions& Options, int64_t Start, std::ostream& Out,
+                  std::ostream& Err, bool ErrIsTerminal) {
+    TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
+                          Options.Generations);
+    int64_t done = 0;
+    try {
+        THashLifeUniverse& universe = Run.ResultUniverse();
+        universe.SetGeneration(Start);
+        TStepControl control;
+        control.Progress = [&](int64_t Done) {
+            done = Done;
+            progress.Update(Done);
+        };
+        const std::optional<TIdentification> found =
+            IdentifyPattern(universe, Options.Generations, control);
+        progress.Interrupt();
+        for (const std::string& line : IdentificationLines(*found, Run.Rule()))
+            Out << line << "\n";
+        return ceSuccess;
+    } catch (const TQuorvanError& error) {
+        progress.Interrupt();
+        Err << "quorvan-cli: the search stopped at generation " << Start + done << ": "
+            << error.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        progress.Interrupt();
+        Err << "quorvan-cli: the search stopped at generation " << Start + done
+            << ": out of memory\n";
+    }
+    return ceLimitReached;
+}
+
+// How far --until-stable runs: to the settling generation, or all of -g.
+int64_t UntilSettled(TEngineRun& Run, const TCliOptions& Options, int64_t Start,
+                     std::string& Line) {
+    const std::unique_ptr<THashLifeUniverse> search = CopyOf(Run, Start);
+    const std::optional<TSettling> settled = FindSettling(*search, Options.Generations);
+    if (!settled) {
+        Line = "not settled within " + std::to_string(Options.Generations) + " generations";
+        return Options.Generations;
+    }
+    Line = "settled at generation " + std::to_string(settled->Generation) + " with period " +
+           std::to_string(settled->Period);
+    return settled->Generation - Start;
+}
+
+// Where --stats writes: standard output or its file.
+class TStatsOutput {
+public:
+    TStatsOutput(const std::string& Name, std::ostream& Out) {
+        if (Name.empty())
+            return;
+        if (Name == "-") {
+            FOut = &Out;
+            return;
+        }
+        FFile.open(Name, std::ios::binary | std::ios::trunc);
+        if (!FFile)
+            throw TQuorvanError("cannot write \"" + Name + "\"");
+        FOut = &FFile;
+    }
+    bool Wanted() const { return FOut != nullptr; }
+    void Sample(int64_t Generation, const TEngineRun& Run) {
+        TCellArea box{};
+        const bool any = Run.BoundingBox(box);
+        *FOut << PopulationCsvRow(Generation, Run.Population(), any ? &box : nullptr);
+    }
+    void Header() { *FOut << PopulationCsvHeader(); }
+    bool Written() {
+        FOut->flush();
+        return static_cast<bool>(*FOut);
+    }
+
+private:
+    std::ofstream FFile;
+    std::ostream* FOut = nullptr;
+};
+
+// Advances Generations, sampling every Every of them into Stats when wanted.
+void Advance(TEngineRun& Run, int64_t Generations, int64_t Start, int64_t Every,
+             TStatsOutput& Stats, const std::function<void(int64_t)>& Progress) {
+    if (!Stats.Wanted()) {
+        Run.Run(Generations, Progress);
+        return;
+    }
+    Stats.Header();
+    Stats.Sample(Start, Run);
+    for (int64_t done = 0; done < Generations;) {
+        const int64_t step = std::min(Every, Generations - done);
+        Run.Run(step, [&](int64_t Done) { Progress(done + Done); });
+        done += step;
+        Stats.Sample(Start + done, Run);
+    }
+}
+
 } // namespace
 
 TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err,
@@ -163,8 +273,29 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     TInfiniteLifeField::TStepOptions step;
     step.Threads = Options.Threads;
     run.SetStepOptions(step);
-    TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet),
-                          Options.Generations);
+    if (Options.Identify)
+        return Identify(run, Options, start, Out, Err, ErrIsTerminal);
+    std::ostream& report = Options.Output == "-" || Options.Stats == "-" ? Err : Out;
+    int64_t generations = Options.Generations;
+    try {
+        if (Options.UntilStable) {
+            std::string settled;
+            generations = UntilSettled(run, Options, start, settled);
+            if (!Options.Quiet)
+                report << settled << "\n";
+        }
+    } catch (const TQuorvanError& error) {
+        Err << "quorvan-cli: the search for the settling stopped: " << error.what() << "\n";
+        return ceLimitReached;
+    }
+    std::optional<TStatsOutput> stats;
+    try {
+        stats.emplace(Options.Stats, Out);
+    } catch (const TQuorvanError& error) {
+        Err << "quorvan-cli: " << error.what() << "\n";
+        return ceFileError;
+    }
+    TProgressBar progress(Err, Options.Progress || (ErrIsTerminal && !Options.Quiet), generations);
     if (Options.Verbose)
         run.SetSwitchReport([&](int64_t Done, TLifeEngine To, const std::string& Reason) {
             progress.Interrupt();
@@ -172,22 +303,25 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
                 << (To == leHash ? "to HashLife" : "to the block engine") << ": " << Reason << "\n";
         });
     int64_t done = 0;
-    const TClock::time_point began = TClock::now();
     try {
-        run.Run(Options.Generations, [&](int64_t Done) {
-            done = Done;
-            progress.Update(Done);
-        });
+        const TClock::time_point began = TClock::now();
+        Advance(run, generations, start,
+                Options.StatsEvery > 0 ? Options.StatsEvery : DefaultStatsEvery(generations),
+                *stats, [&](int64_t Done) {
+                    done = Done;
+                    progress.Update(Done);
+                });
         const double seconds = std::chrono::duration<double>(TClock::now() - began).count();
-        notes.Generation = start + Options.Generations;
+        if (stats->Wanted() && !stats->Written())
+            throw TQuorvanError("cannot write \"" + Options.Stats + "\"");
+        notes.Generation = start + generations;
         if (!Options.Output.empty())
             Save(run, Options, notes, Err);
         if (!Options.Quiet)
-            Report(Options.Output == "-" ? Err : Out, notes.Generation, Options.Generations, run,
-                   seconds);
+            Report(report, notes.Generation, generations, run, seconds);
         return ceSuccess;
     } catch (const TQuorvanError& error) {
-        if (done == Options.Generations) {
+        if (done == generations) {
             Err << "quorvan-cli: " << error.what() << "\n";
             return ceFileError;
         }

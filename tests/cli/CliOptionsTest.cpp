@@ -125,6 +125,21 @@ TEST(CliOptions, FormatValuesAndHelpFollowTheFormatsTable) {
     EXPECT_NE(help.find("does not tell: rle, cells, txt or mc "), std::string::npos);
 }
 
+TEST(CliOptions, AnalysisOptionsAndTheirLimit) {
+    const TCliOptions identify = ParseCliOptions({"--identify", "a.rle"});
+    EXPECT_TRUE(identify.Identify);
+    EXPECT_EQ(identify.Generations, DefaultIdentifyGenerations);
+    EXPECT_EQ(ParseCliOptions({"--identify", "-g", "50", "a.rle"}).Generations, 50);
+    EXPECT_EQ(ParseCliOptions({"-g", "0", "--until-stable", "a.rle"}).Generations, 0);
+    const TCliOptions stable = ParseCliOptions({"--until-stable", "a.rle"});
+    EXPECT_TRUE(stable.UntilStable);
+    EXPECT_EQ(stable.Generations, DefaultIdentifyGenerations);
+    const TCliOptions stats = ParseCliOptions({"--stats=p.csv", "--stats-every", "1e3", "a.rle"});
+    EXPECT_EQ(stats.Stats, "p.csv");
+    EXPECT_EQ(stats.StatsEvery, 1000);
+    EXPECT_EQ(stats.Generations, 0);
+}
+
 TEST(CliOptions, AlgorithmsByName) {
     EXPECT_EQ(ParseCliOptions({"a.rle"}).Algorithm, laAuto);
     EXPECT_EQ(ParseCliOptions({"--algo", "block", "a.rle"}).Algorithm, laBlock);
@@ -164,6 +179,18 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
         {{"-o", "out.bmp", "a.rle"},
          "quorvan-cli: --output must name a .rle, .cells, .txt or .mc file, not \"out.bmp\""},
         {{"--fast", "a.rle"}, "quorvan-cli: unknown option --fast"},
+        {{"--identify", "--until-stable", "a.rle"},
+         "quorvan-cli: --identify reports on its own: it takes neither --until-stable nor --stats"},
+        {{"--identify", "--stats", "-", "a.rle"},
+         "quorvan-cli: --identify reports on its own: it takes neither --until-stable nor --stats"},
+        {{"--identify", "-o", "b.rle", "a.rle"},
+         "quorvan-cli: --identify writes no pattern: --output does not apply"},
+        {{"--stats-every", "5", "a.rle"},
+         "quorvan-cli: --stats-every applies to --stats, which is not given"},
+        {{"--stats", "p.csv", "--stats-every", "0", "a.rle"},
+         "quorvan-cli: --stats-every must be a whole number of generations from 1"},
+        {{"--stats", "-", "-o", "-", "a.rle"},
+         "quorvan-cli: --stats and --output cannot both write to standard output"},
         {{"-qv", "a.rle"}, "quorvan-cli: unknown option -qv"},
         {{"--progress=yes", "a.rle"}, "quorvan-cli: unknown option --progress=yes"},
         {{}, "quorvan-cli: no PATTERN file given"},

@@ -334,3 +334,80 @@ TEST_F(CliRun, UsageErrorIsExitTwoWithAHint) {
 }
 
 } // namespace
+
+namespace {
+
+const char* const RPentomino = "x = 3, y = 3\nb2o$2o$bo!\n";
+
+TEST_F(CliRun, IdentifyReportsWhatThePatternIs) {
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    ASSERT_EQ(Run({"--identify", glider}), ceSuccess);
+    EXPECT_EQ(FOut.str(), "kind: spaceship\nperiod: 4\ndisplacement: 1 1\nspeed: c/4 diagonal\n"
+                          "population: min 5, max 5, mean 5\nbounding box: 3 x 3\nheat: 4\n"
+                          "apgcode: xq4_153\n");
+    EXPECT_EQ(FErr.str(), "");
+    // -g is the limit; the file's rule is the rule.
+    const std::string soup = FFolder.Write("r.rle", RPentomino);
+    ASSERT_EQ(Run({"--identify", "-g", "100", soup}), ceSuccess);
+    EXPECT_EQ(FOut.str().substr(0, FOut.str().find('\n')),
+              "kind: not periodic within 100 generations");
+    const std::string high = FFolder.Write("high.rle", "x = 3, y = 1, rule = B36/S23\n3o!\n");
+    ASSERT_EQ(Run({"--identify", high}), ceSuccess);
+    EXPECT_NE(FOut.str().find("\napgcode: xp2_7 in b36s23\n"), std::string::npos);
+}
+
+TEST_F(CliRun, UntilStableStopsWhereThePatternSettles) {
+    const std::string soup = FFolder.Write("r.rle", RPentomino);
+    ASSERT_EQ(Run({"--until-stable", "-o", FFolder.Path("settled.rle"), soup}), ceSuccess);
+    EXPECT_EQ(FOut.str().substr(0, FOut.str().find("compute time")),
+              "settled at generation 1103 with period 2\ngeneration    1103\npopulation    116\n"
+              "bounding box  x -241..259, y -259..265 (501 x 525)\n");
+    EXPECT_NE(ReadBack(FFolder.Path("settled.rle")).find(" Gen=1103\n"), std::string::npos);
+    // Not settled within -g: the run goes all the way, and that is no failure.
+    ASSERT_EQ(Run({"--until-stable", "-g", "500", soup}), ceSuccess);
+    EXPECT_EQ(FOut.str().substr(0, FOut.str().find("population")),
+              "not settled within 500 generations\ngeneration    500\n");
+}
+
+// Each row against the runner's own report of a run that far.
+TEST_F(CliRun, StatsRowsAgreeWithTheRunsOwnPopulation) {
+    const std::string soup = FFolder.Write("r.rle", RPentomino);
+    ASSERT_EQ(Run({"-g", "300", "--stats", FFolder.Path("p.csv"), "--stats-every", "100", soup}),
+              ceSuccess);
+    const std::string csv = ReadBack(FFolder.Path("p.csv"));
+    std::istringstream rows(csv);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "generation,population,width,height");
+    int64_t expected = 0;
+    while (std::getline(rows, row)) {
+        const std::string generation = row.substr(0, row.find(','));
+        EXPECT_EQ(generation, std::to_string(expected));
+        ASSERT_EQ(Run({"-q", "-g", generation, "-o", FFolder.Path("at.rle"), soup}), ceSuccess);
+        ASSERT_EQ(Run({"-g", "0", FFolder.Path("at.rle")}), ceSuccess);
+        const std::string report = FOut.str();
+        const size_t population = report.find("population    ") + 14;
+        const size_t open = report.find('(');
+        const std::string box = report.substr(open + 1, report.find(')') - open - 1);
+        EXPECT_EQ(row, generation + "," +
+                           report.substr(population, report.find('\n', population) - population) +
+                           "," + box.substr(0, box.find(' ')) + "," +
+                           box.substr(box.rfind(' ') + 1));
+        expected += 100;
+    }
+    EXPECT_EQ(expected, 400);
+    // To standard output, with the report on standard error; every generation by default.
+    ASSERT_EQ(Run({"-g", "3", "--stats", "-", FFolder.Write("glider.rle", Glider)}), ceSuccess);
+    EXPECT_EQ(FOut.str(),
+              "generation,population,width,height\n0,5,3,3\n1,5,3,3\n2,5,3,3\n3,5,3,3\n");
+    EXPECT_NE(FErr.str().find("generation    3\n"), std::string::npos);
+}
+
+TEST_F(CliRun, AStatsFileThatCannotBeWrittenIsAFileError) {
+    const std::string glider = FFolder.Write("glider.rle", Glider);
+    EXPECT_EQ(Run({"-g", "3", "--stats", FFolder.Path("no/such/folder/p.csv"), glider}),
+              ceFileError);
+    EXPECT_NE(FErr.str().find("cannot write"), std::string::npos);
+}
+
+} // namespace
