@@ -86,7 +86,10 @@ void TMainForm::GoToGeneration() {
         run.LoadedIntoUniverse();
         const int32_t started = FTimer->Elapsed();
         const bool reached = RunWithProgress(run, FGeneration, target - FGeneration, this);
-        FCalcTime = WrapAdd(FCalcTime, WrapSub(FTimer->Elapsed(), started));
+        const int32_t spent = WrapSub(FTimer->Elapsed(), started);
+        FCalcTime = WrapAdd(FCalcTime, spent);
+        // A run paused for the jump counts its own time from FRunStart: not this time again.
+        FRunStart = WrapAdd(FRunStart, spent);
         if (!reached) {
             PaintBoxInfoPaint(this);
             return;

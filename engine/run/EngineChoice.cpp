@@ -19,6 +19,9 @@ constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
 // "Well ahead": HashLife's forecast at most this share of the block engine's.
 constexpr double WellAheadShare = 0.5;
+// Slices the block engine's cost is taken from before the first trial:
+// the first after a start runs on a cold memo and cold caches.
+constexpr int64_t TrustedSlices = 3;
 // A conversion this cheap is always worth measuring the block engine.
 constexpr double CheapConversionSeconds = 0.002;
 // A trial that may lose less than this would learn nothing.
@@ -115,7 +118,7 @@ void TEngineChoice::BlockSlice(int64_t Generations, double Seconds, int64_t Bloc
 
 bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
     const int64_t remaining = FGenerations - Done;
-    if (remaining <= 0 || FBlockSeconds < FDwell)
+    if (remaining <= 0 || FBlockSeconds < FDwell || FSlices < TrustedSlices)
         return false;
     const double blockRest = BlockForecast(remaining);
     // A trial that may lose too little tells nothing (the block engine is

@@ -6,7 +6,7 @@
 // The yardstick is a forecast of the block engine: its cost is about
 // proportional to its blocks, so it is kept as seconds a block and
 // generation (the least of the block field's last few slices: other work on
-// the machine only ever slows a slice) and the blocks'
+// the machine only ever slows a slice; no trial before three) and the blocks'
 // growth a generation (measured on the field and on HashLife's steps, which
 // count the squares the field would need). For G generations from B blocks
 // growing by D a generation the block engine needs Cost * G * (B + D*G/2),

@@ -206,7 +206,8 @@ TEST(EngineChoice, SwitchesAreBoundedOnAPatternThatAlternates) {
 TEST(EngineChoice, TheDwellDoublesAfterEachHandBack) {
     // Long enough for five trials, each with a quarter of the last one's budget.
     TEngineChoice choice(100000000, 100);
-    choice.BlockSlice(1000, 0.01, 100, 100);
+    for (int slice = 0; slice < 3; ++slice)
+        choice.BlockSlice(1000, 0.01, 100, 100);
     double dwell = choice.Dwell();
     for (int trial = 0; trial < 5; ++trial) {
         SCOPED_TRACE(trial);
@@ -225,7 +226,8 @@ TEST(EngineChoice, TheDwellDoublesAfterEachHandBack) {
 TEST(EngineChoice, NoTrialThatCouldLoseTooLittleOrWouldSpendItOnTheConversion) {
     // 1e-7 s a block and generation, 100 blocks: 1 s for 100000 generations.
     TEngineChoice choice(100000, 100);
-    choice.BlockSlice(1000, 0.01, 100, 100);
+    for (int slice = 0; slice < 3; ++slice)
+        choice.BlockSlice(1000, 0.01, 100, 100);
     EXPECT_NEAR(choice.Budget(0), 0.05, 1e-9);
     EXPECT_FALSE(choice.WantsHash(0, 0.03));
     EXPECT_TRUE(choice.WantsHash(0, 0.0001));
