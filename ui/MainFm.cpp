@@ -106,6 +106,7 @@ void TMainForm::ConnectCommands() {
         {ViewStop, &TMainForm::ViewStopClick},
         {ViewStep, &TMainForm::ViewStepClick},
         {ViewStepBack, &TMainForm::ViewStepBackClick},
+        {ViewIdentify, &TMainForm::ViewIdentifyClick},
         {ViewZoomIn, &TMainForm::ViewZoomInClick},
         {ViewZoomOut, &TMainForm::ViewZoomOutClick},
         {ViewCenter, &TMainForm::ViewCenterClick},

@@ -88,6 +88,10 @@ public:
     bool CanStepBack() const;
     // The field is shown at the counter's generation during a run series.
     void KeepShownGeneration();
+    // View > Identify (MainFmIdentify.cpp): what the pattern is, searched
+    // for up to IdentifyLimit generations from the current one, in a box.
+    static constexpr int64_t IdentifyLimit = 100000;
+    void IdentifyPattern();
     // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
     int32_t IdleWaitTime() const;
     // Runs a modal dialog with the run paused; the run goes on afterwards.
@@ -265,6 +269,7 @@ public:
     QAction* ViewStop = nullptr;
     QAction* ViewStep = nullptr;
     QAction* ViewStepBack = nullptr;
+    QAction* ViewIdentify = nullptr;
     QAction* ViewZoomIn = nullptr;
     QAction* ViewZoomOut = nullptr;
     QAction* ViewCenter = nullptr;
@@ -390,6 +395,7 @@ private:
     void ViewStepClick() { StepRun(); }
     void ButtonStepClick() { StepRun(); }
     void ViewStepBackClick() { StepBack(); }
+    void ViewIdentifyClick() { IdentifyPattern(); }
     void ViewZoomInClick() { SetZoom(ZoomInFrom(FZoom)); }
     void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FZoom)); }
     void ComboBoxZoomChange(int Index) { SetZoom(ZoomOfItemIndex(Index)); }

@@ -139,6 +139,7 @@ void TMainForm::CreateMenus() {
     ViewStepBack = AddMenuItem(MenuView, "Step &Back", Qt::SHIFT | Qt::Key_Space);
     // Until a run has shown a generation after its first.
     ViewStepBack->setEnabled(false);
+    ViewIdentify = AddMenuItem(MenuView, "&Identify", Qt::CTRL | Qt::SHIFT | Qt::Key_I);
     MenuView->addSeparator();
     ViewZoomIn = AddMenuItem(MenuView, "Zoom &In", Qt::KeypadModifier | Qt::Key_Plus);
     ViewZoomOut = AddMenuItem(MenuView, "Zoom O&ut", Qt::KeypadModifier | Qt::Key_Minus);

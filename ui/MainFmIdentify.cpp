@@ -1,0 +1,58 @@
+// View > Identify: what the pattern is, from the current generation on, run
+// on a copy so that the field and its counter stay; a progress box with
+// Cancel for a long search, the report's lines in a box.
+#include "MainFm.h"
+
+#include "BlockUniverse.h"
+#include "FieldBlocks.h"
+#include "MsgBox.h"
+#include "PatternIdentify.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QStringList>
+
+namespace {
+
+const char* const IdentifyCaption = "Identify";
+
+} // namespace
+
+void TMainForm::IdentifyPattern() {
+    WithRunPaused([this] {
+        TBlockUniverse universe;
+        universe.SetRule(FField->Rule());
+        TFieldSnapshot cells;
+        cells.Take(FField->Field());
+        cells.Restore(universe.Field());
+        universe.SetGeneration(FGeneration);
+        QProgressDialog progress("Identifying the pattern...", "Cancel", 0, 0, this);
+        progress.setWindowTitle(IdentifyCaption);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setValue(0);
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        TStepControl control;
+        control.Progress = [&](int64_t Done) {
+            progress.setLabelText("Identifying the pattern: " + QString::number(Done) +
+                                  " generations run...");
+        };
+        control.Cancelled = [&] {
+            if (sinceEvents.elapsed() < 50)
+                return false;
+            sinceEvents.restart();
+            QApplication::processEvents();
+            return progress.wasCanceled();
+        };
+        const auto found = ::IdentifyPattern(universe, IdentifyLimit, control);
+        progress.reset();
+        if (!found)
+            return;
+        QStringList lines;
+        for (const std::string& line : IdentificationLines(*found, FField->Rule()))
+            lines << QString::fromStdString(line);
+        ShowMessageBox(lines.join('\n'), IdentifyCaption, mbOk);
+    });
+}
