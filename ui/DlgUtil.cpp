@@ -46,7 +46,7 @@ void CentreOnScreen(QWidget& Dialog) {
     Dialog.move(screen.center() - Dialog.rect().center());
 }
 
-void LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields) {
+QPushButton* LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton* ok = NewOkButton(&Dialog);
@@ -56,4 +56,5 @@ void LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields) {
     auto* column = new QVBoxLayout(&Dialog);
     column->addLayout(Fields);
     column->addLayout(buttons);
+    return ok;
 }

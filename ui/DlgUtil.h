@@ -19,5 +19,5 @@ QPushButton* NewOkButton(QDialog* Dialog);
 QPushButton* NewCancelButton(QDialog* Dialog);
 void CentreOnScreen(QWidget& Dialog);
 // Lays Dialog out as its Fields above a right-aligned row of OK (the default
-// button) and Cancel.
-void LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields);
+// button) and Cancel; returns the OK button.
+QPushButton* LayOutFieldsAboveOkCancel(QDialog& Dialog, QFormLayout* Fields);

@@ -19,6 +19,7 @@
 #include "QtCanvas.h"
 #include "RulesDg.h"
 #include "RunLimits.h"
+#include "SetRuleDg.h"
 #include "StatusText.h"
 #include "VParamDg.h"
 #include "Viewport.h"
@@ -114,6 +115,7 @@ void TMainForm::ConnectCommands() {
         {ViewGoToGeneration, &TMainForm::ViewGoToGenerationClick},
         {ViewFit, &TMainForm::ViewFitClick},
         {ViewParams, &TMainForm::ViewParamsClick},
+        {ViewSetRule, &TMainForm::ViewSetRuleClick},
         {Rules1, &TMainForm::Rules1Click},
         {HelpAbout, &TMainForm::HelpAboutClick},
     };
@@ -329,6 +331,21 @@ void TMainForm::UseRule(const TLifeRule& Rule) {
     FStepBack.Forget();
 }
 
+void TMainForm::ViewSetRuleClick() {
+    WithRunPaused([this] {
+        TLifeRule rule = FField->Rule();
+        if (!ExecuteSetRuleDialog(rule, this) || rule == FField->Rule())
+            return;
+        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Set Rule", [&] {
+            UseRule(rule);
+            return FGeneration;
+        });
+        ShowFileInTitle(FPatternFile);
+        UpdateEditMenu();
+        RepaintAll();
+    });
+}
+
 void TMainForm::SavePatternFileAs() {
     if (!SaveDialogField.Execute(this))
         return;
@@ -359,7 +376,8 @@ void TMainForm::ViewParamsClick() {
 }
 
 void TMainForm::Rules1Click() {
-    WithRunPaused([this] { ExecuteRulesDialog(this); });
+    WithRunPaused(
+        [this] { ExecuteRulesDialog(QString::fromStdString(FField->Rule().Name()), this); });
 }
 
 void TMainForm::HelpAboutClick() {

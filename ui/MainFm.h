@@ -122,6 +122,7 @@ public:
     // Options, Rules and About, each with the run paused.
     void ViewParamsClick();
     void Rules1Click();
+    void ViewSetRuleClick();
     void HelpAboutClick();
     // Shows the options in the toolbar's lists and stop-generation edit.
     void ShowOptionsInToolBar();
@@ -282,6 +283,7 @@ public:
     QToolButton* ButtonMore = nullptr;
     QMenu* MenuMore = nullptr;
     QAction* ViewParams = nullptr;
+    QAction* ViewSetRule = nullptr;
     QAction* FileOpenClipboard = nullptr;
     QMenu* MenuEdit = nullptr;
     QAction* EditUndo = nullptr;

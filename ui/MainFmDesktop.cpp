@@ -196,7 +196,7 @@ void TMainForm::ShowFileInTitle(const QString& FileName) {
                              ? " [" + QString::fromStdString(FField->Rule().Name()) + "]"
                              : QString();
     if (FileName.isEmpty())
-        setWindowTitle(program);
+        setWindowTitle(rule.isEmpty() ? program : rule.mid(2, rule.size() - 3) + " - " + program);
     else
         setWindowTitle((name.isEmpty() ? file : name + " (" + file + ")") + rule + " - " + program);
 }

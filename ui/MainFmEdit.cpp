@@ -275,10 +275,13 @@ void TMainForm::EditStep(const std::function<void()>& Step) {
     try {
         Step();
     } catch (...) {
+        ShowFileInTitle(FPatternFile);
         UpdateEditMenu();
         RepaintAll();
         throw;
     }
+    // The title names the rule, which an Undo or Redo may have put back.
+    ShowFileInTitle(FPatternFile);
     UpdateEditMenu();
     RepaintAll();
 }

@@ -150,6 +150,7 @@ void TMainForm::CreateMenus() {
         AddMenuItem(MenuView, "Go To Ge&neration...", Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     ViewFit = AddMenuItem(MenuView, "&Fit Pattern", Qt::Key_F);
     MenuView->addSeparator();
+    ViewSetRule = AddMenuItem(MenuView, "Set Ru&le...", Qt::CTRL | Qt::SHIFT | Qt::Key_R);
     ViewParams = AddMenuItem(MenuView, "&Options...");
     // The window starts stopped.
     ViewStop->setEnabled(false);

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-QString RulesText() {
+QString RulesText(const QString& RuleName) {
     return ProgramName() +
            QStringLiteral(
                "\n\n"
@@ -25,15 +25,18 @@ QString RulesText() {
                "3. Birth. An empty cell with exactly three adjacent fishes receives a new "
                "fish in the next turn.\n\n"
                "All deaths and births happen at the same time. Together they make up one "
-               "generation, also called one \"turn\", of the evolution.");
+               "generation, also called one \"turn\", of the evolution.\n\n") +
+           (RuleName == "B3/S23" ? "This field runs these laws, the rule B3/S23"
+                                 : "This field runs the rule " + RuleName + " instead") +
+           " (View > Set Rule chooses another).";
 }
 
-TRulesDlg::TRulesDlg(QWidget* Parent) : QDialog(Parent) {
+TRulesDlg::TRulesDlg(const QString& RuleName, QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Rules"));
     setFont(BoldDialogFont());
     setFixedSize(573, 408);
 
-    Memo1 = new QPlainTextEdit(RulesText(), this);
+    Memo1 = new QPlainTextEdit(RulesText(RuleName), this);
     Memo1->setGeometry(4, 4, 565, 365);
     Memo1->setReadOnly(true);
     Memo1->setFont(PlainDialogFont());
@@ -72,8 +75,8 @@ bool TRulesDlg::eventFilter(QObject* Watched, QEvent* Event) {
     return QDialog::eventFilter(Watched, Event);
 }
 
-void ExecuteRulesDialog(QWidget* Parent) {
-    TRulesDlg dialog(Parent); // destroyed on every way out
+void ExecuteRulesDialog(const QString& RuleName, QWidget* Parent) {
+    TRulesDlg dialog(RuleName, Parent); // destroyed on every way out
     CentreOnScreen(dialog);
     dialog.exec();
 }

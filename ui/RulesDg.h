@@ -7,13 +7,14 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// The rules of the game as the dialog shows them.
-QString RulesText();
+// The rules of the game as the dialog shows them, naming the rule the field
+// runs (its canonical name).
+QString RulesText(const QString& RuleName);
 
 class TRulesDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TRulesDlg(QWidget* Parent = nullptr);
+    explicit TRulesDlg(const QString& RuleName, QWidget* Parent = nullptr);
 
     // Sees every key before the focused control: Escape closes the dialog.
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
@@ -26,4 +27,4 @@ protected:
 };
 
 // Shows the Rules dialog modally and destroys it when it closes.
-void ExecuteRulesDialog(QWidget* Parent);
+void ExecuteRulesDialog(const QString& RuleName, QWidget* Parent);

@@ -146,6 +146,7 @@ private slots:
               {"Go To Ge&neration...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), true},
               {"&Fit Pattern", QKeySequence(Qt::Key_F), true},
               {"-", none, true},
+              {"Set Ru&le...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), true},
               {"&Options...", none, true}}},
             {"&Help",
              {{"&Rules...", QKeySequence(Qt::Key_F1), true},
@@ -422,6 +423,8 @@ private slots:
              "TViewParamsDlg"},
             {Form->Rules1, [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
              "TRulesDlg"},
+            {Form->ViewSetRule, [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+             "TSetRuleDlg"},
             {Form->FilePatternInfo,
              [](QDialog& dialog) {
                  QTest::mouseClick(static_cast<TPatternInfoDlg&>(dialog).OKBtn, Qt::LeftButton);

@@ -36,14 +36,14 @@ bool TRulesDgTest::Run(const std::function<void(TRulesDlg&)>& Interact) {
         Interact(*dialog);
         dialog->reject();
     });
-    ExecuteRulesDialog(nullptr);
+    ExecuteRulesDialog("B3/S23", nullptr);
     return shown;
 }
 
 void TRulesDgTest::TextGivesTitleBoardAndTheThreeLaws() {
-    const QStringList paragraphs = RulesText().split("\n\n");
+    const QStringList paragraphs = RulesText("B3/S23").split("\n\n");
     QCOMPARE(paragraphs.front(), QString("Quorvan"));
-    const QString text = RulesText();
+    const QString text = RulesText("B3/S23");
     for (const char* part : {"fishes", "\"genetic\"", "infinite", "8 adjacent cells", "1. Survival",
                              "two or three", "2. Destruction", "more than three", "loneliness",
                              "3. Birth", "exactly three", "same time", "\"turn\""})
@@ -52,7 +52,7 @@ void TRulesDgTest::TextGivesTitleBoardAndTheThreeLaws() {
 }
 
 void TRulesDgTest::LaidOutAtTheDesignValuesWithTheWholeTextVisible() {
-    TRulesDlg dialog;
+    TRulesDlg dialog("B3/S23");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QString("Rules"));
@@ -61,7 +61,7 @@ void TRulesDgTest::LaidOutAtTheDesignValuesWithTheWholeTextVisible() {
     QCOMPARE(dialog.OKBtn->geometry(), QRect(248, 376, 77, 27));
     QVERIFY(dialog.Memo1->isReadOnly());
     QVERIFY(!dialog.Memo1->font().bold()); // the text is regular, the dialog bold
-    QCOMPARE(dialog.Memo1->toPlainText(), RulesText());
+    QCOMPARE(dialog.Memo1->toPlainText(), RulesText("B3/S23"));
     QCOMPARE(dialog.focusWidget(), dialog.OKBtn);
     // There are no scroll bars, so the text must fit.
     QCOMPARE(dialog.Memo1->verticalScrollBar()->maximum(), 0);

@@ -1,0 +1,136 @@
+// View > Set Rule: the text is checked as it is typed, a preset fills it, the
+// field then runs the chosen rule, and the change is one step that Undo takes
+// back with the title.
+#include "MainFm.h"
+#include "RulesDg.h"
+#include "SetRuleDg.h"
+#include "VParamDg.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace WindowTest;
+
+// The replicator of HighLife; under Conway's rule it turns into something else.
+const TCellSet Replicator = {{2, 0}, {3, 0}, {4, 0}, {1, 1}, {4, 1}, {0, 2},
+                             {4, 2}, {0, 3}, {3, 3}, {0, 4}, {1, 4}, {2, 4}};
+
+class TSetRuleTest : public QObject, private TMainWindowFixture {
+    Q_OBJECT
+
+private:
+    // Opens the dialog, lets Interact work on it and returns what it saw.
+    void WithDialog(const std::function<void(TSetRuleDlg&)>& Interact) {
+        bool opened = false;
+        OnModal([&](QDialog& dialog) {
+            auto* setRule = qobject_cast<TSetRuleDlg*>(&dialog);
+            QVERIFY(setRule != nullptr);
+            opened = true;
+            Interact(*setRule);
+        });
+        Form->ViewSetRule->trigger();
+        QVERIFY(opened);
+    }
+    void ChoosePreset(const char* Rule) {
+        WithDialog([Rule](TSetRuleDlg& dialog) {
+            const auto& presets = RulePresets();
+            for (size_t row = 0; row < presets.size(); ++row)
+                if (QString(presets[row].Rule) == Rule)
+                    dialog.ListPresets->setCurrentRow(static_cast<int>(row));
+            QCOMPARE(dialog.EditRule->text(), QString(Rule));
+            QVERIFY(dialog.OKBtn->isEnabled());
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+    }
+    // The cells after a run of Generations from Cells alone, at generation 0.
+    TCellSet RunFrom(const TCellSet& Cells, int64_t Generations) {
+        Form->FField->Clear();
+        Form->FGeneration = 0;
+        PutCells(*Form->FField, Cells);
+        ViewOptions->StopGeneration = Generations;
+        Form->ViewRun->trigger();
+        while (!IdleOnce()) {
+        }
+        [&] { QCOMPARE(Form->FGeneration, Generations); }();
+        return LiveCells(*Form->FField);
+    }
+
+private slots:
+    void init() { OpenWindow(); }
+    void cleanup() {
+        CloseWindow();
+        QVERIFY(Errors.empty());
+    }
+
+    void invalidTextShowsTheReasonAndDisablesOk() {
+        struct TCase {
+            const char* Text;
+            const char* Reason; // empty: a valid rule, shown by its canonical name
+        };
+        const TCase cases[] = {
+            {"B3/S23", ""}, {"b36s23", ""},  {"B9/S23", "B9/S23"},
+            {"xyz", "xyz"}, {"B0/S8", "B0"}, {"B2-a/S12", ""},
+        };
+        WithDialog([&](TSetRuleDlg& dialog) {
+            for (const TCase& check : cases) {
+                dialog.EditRule->setText(check.Text);
+                const bool valid = QString(check.Reason).isEmpty();
+                QVERIFY2(dialog.OKBtn->isEnabled() == valid, check.Text);
+                if (valid)
+                    QCOMPARE(dialog.LabelReason->text(),
+                             QString::fromStdString(TLifeRule::Parse(check.Text).Name()));
+                else
+                    QVERIFY2(dialog.LabelReason->text().contains(check.Reason),
+                             qPrintable(dialog.LabelReason->text()));
+            }
+            // Enter on an invalid rule does not close the dialog with it.
+            dialog.EditRule->setText("nonsense");
+            QTest::keyClick(dialog.EditRule, Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            dialog.reject();
+        });
+        QVERIFY(Form->FField->Rule().IsConway());
+        QVERIFY(!Form->EditUndo->isEnabled());
+    }
+
+    void everyPresetIsARuleTheEnginesRun() {
+        for (const TRulePreset& preset : RulePresets()) {
+            const TLifeRule rule = TLifeRule::Parse(preset.Rule);
+            RequireRunnableRule(rule);
+            QCOMPARE(QString::fromStdString(rule.Name()), QString(preset.Rule));
+        }
+    }
+
+    void aPresetRunsTheFieldUnderItAndUndoRestoresConway() {
+        const TCellSet conway = RunFrom(Replicator, 12);
+        ChoosePreset("B36/S23");
+        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B36/S23"));
+        QVERIFY(Form->windowTitle().contains("B36/S23"));
+        QCOMPARE(Form->EditUndo->text().remove('&'), QString("Undo Set Rule"));
+        QVERIFY(RulesText(QString::fromStdString(Form->FField->Rule().Name())).contains("B36/S23"));
+        const TCellSet highLife = RunFrom(Replicator, 12);
+        QVERIFY(highLife != conway);
+        // Every 12 generations the replicator makes two copies of itself.
+        QVERIFY(highLife.size() > Replicator.size());
+
+        Form->EditUndo->trigger(); // the run
+        Form->EditUndo->trigger(); // the rule
+        QVERIFY(Form->FField->Rule().IsConway());
+        QCOMPARE(Form->windowTitle(), QString("Quorvan"));
+        Form->EditRedo->trigger();
+        QCOMPARE(Form->windowTitle(), QString("B36/S23 - Quorvan"));
+        Form->EditUndo->trigger();
+        QCOMPARE(RunFrom(Replicator, 12), conway);
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TSetRuleTest>(argc, argv);
+}
+
+#include "SetRuleTest.moc"
