@@ -32,10 +32,10 @@ struct TReadWatch {
     int WriterWaitMs = FifoWaitMilliseconds;
     // Asked every StreamPollMilliseconds while a FIFO or pipe has nothing to
     // read; false ends the read with "reading was cancelled".
-    std::function<bool()> KeepWaiting;
+    std::function<bool()> KeepWaiting{};
     // Told the bytes read so far and where the new ones start, after each
     // read; may throw to refuse them before more are read.
-    std::function<void(std::string_view Bytes, size_t From)> Arrived;
+    std::function<void(std::string_view Bytes, size_t From)> Arrived{};
 };
 
 // The file's bytes; "-" reads standard input. A FIFO or device is read as a

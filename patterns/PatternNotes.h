@@ -14,12 +14,12 @@
 #include <vector>
 
 struct TPatternNotes {
-    std::string Name;
-    std::string Author;
-    std::vector<std::string> Comments; // one per line, without the format's marker
+    std::string Name{};
+    std::string Author{};
+    std::vector<std::string> Comments{}; // one per line, without the format's marker
     int64_t Generation = 0;
     // Conway's where the file names none.
-    TLifeRule Rule;
+    TLifeRule Rule{};
     // The file held more than a reader keeps (see AddComment): some was left out.
     bool Shortened = false;
 };

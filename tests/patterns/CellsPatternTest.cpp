@@ -43,10 +43,10 @@ TEST(CellsWriter, WritesTheNameFirstThenTheNotesAndTheRows) {
     TInfiniteLifeField field;
     for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatCells(TFieldCells(field), TPatternNotes{"Odd", "", {}, 9}),
+    EXPECT_EQ(FormatCells(TFieldCells(field), TPatternNotes{.Name = "Odd", .Generation = 9}),
               "!Name: Odd\nO.O\n\n.O\n");
     EXPECT_EQ(
-        FormatCells(TFieldCells(field), TPatternNotes{"Odd", "Someone", {"two", "", "lines"}, 0}),
+        FormatCells(TFieldCells(field), TPatternNotes{.Name = "Odd", .Author = "Someone", .Comments = {"two", "", "lines"}}),
         "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
 }
 

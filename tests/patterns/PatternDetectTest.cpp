@@ -348,7 +348,7 @@ TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
     try {
-        ReadWholeFile(fifo, {50});
+        ReadWholeFile(fifo, {.WriterWaitMs = 50});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_STREQ(error.what(), "it is a FIFO, and no program wrote to it within 50 ms");
@@ -381,12 +381,12 @@ TEST(PatternStreams, AWriterThatHasTheFifoOpenIsWaitedForUntilItWritesOrIsCancel
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // Open at once, writing only after four times the wait for a writer.
     std::thread writer = SlowWriter(fifo, 200, GliderRle);
-    EXPECT_EQ(ReadWholeFile(fifo, {50}), GliderRle);
+    EXPECT_EQ(ReadWholeFile(fifo, {.WriterWaitMs = 50}), GliderRle);
     writer.join();
     // The one who waits may give up; asked while nothing comes.
     std::thread silent = SlowWriter(fifo, 300, "");
     int asked = 0;
-    TReadWatch watch{50};
+    TReadWatch watch{.WriterWaitMs = 50};
     watch.KeepWaiting = [&asked] { return ++asked < 2; };
     try {
         ReadWholeFile(fifo, watch);

@@ -78,7 +78,7 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
     TTempFolder folder;
     TInfiniteLifeField field;
     field.SetCellRun(-1, 3, 3, 1);
-    const TPatternNotes notes{"Blinker", "John Conway", {"Period 2.", "", "  drawn: ooo"}, 77};
+    const TPatternNotes notes{.Name = "Blinker", .Author = "John Conway", .Comments = {"Period 2.", "", "  drawn: ooo"}, .Generation = 77};
     for (const TCase& test : cases) {
         SavePatternFile(TFieldCells(field), folder.Path(test.Name), notes);
         const TLoadedPattern back = ReadPatternFile(folder.Path(test.Name));

@@ -140,11 +140,13 @@ TEST(PatternFormatTable, ManualPagesNameEveryFormat) {
     const size_t format = cli.find("\\-\\-format \" \\fIF\\fR");
     ASSERT_NE(format, std::string::npos);
     const std::string values = cli.substr(format, cli.find(".TP", format) - format);
-    for (const TPatternFormatEntry& entry : PatternFormatTable())
-        if (entry.Write)
+    for (const TPatternFormatEntry& entry : PatternFormatTable()) {
+        if (entry.Write) {
             EXPECT_TRUE(std::regex_search(
                 values, std::regex(std::string("[ \"]") + entry.Option + "[ \".]")))
                 << entry.Option;
+        }
+    }
 }
 
 } // namespace

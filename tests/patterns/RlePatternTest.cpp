@@ -209,7 +209,7 @@ TEST(RleWriter, WritesNotesPositionGenerationHeaderAndRuns) {
     EXPECT_EQ(FormatRle(TFieldCells(field), AtGeneration(42)),
               "#CXRLE Pos=10,-20 Gen=42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
               "bo$2bo$3o!\n");
-    TPatternNotes notes{"Glider", "Richard K. Guy", {"The smallest spaceship.", "", "  drawn"}, 0};
+    TPatternNotes notes{.Name = "Glider", .Author = "Richard K. Guy", .Comments = {"The smallest spaceship.", "", "  drawn"}};
     EXPECT_EQ(FormatRle(TFieldCells(field), notes),
               "#N Glider\n#O Richard K. Guy\n#C The smallest spaceship.\n#C\n#C   drawn\n"
               "#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");

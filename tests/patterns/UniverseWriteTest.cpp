@@ -67,7 +67,7 @@ TEST_F(WritersFromEitherEngine, AGunAfterTenMillionGenerationsRoundTripsAsRleAnd
     EXPECT_THROW(UniverseToField(gun, field), TQuorvanError);
 
     const std::string rlePath = FFolder.Path("gun.rle");
-    SavePatternFile(gun, rlePath, {"Gun", "", {}, gun.Generation()});
+    SavePatternFile(gun, rlePath, {.Name = "Gun", .Generation = gun.Generation()});
     const TReadingForHashLife forHashLife;
     const TRlePattern rle = ParseRle(FileText(rlePath));
     ASSERT_TRUE(rle.HasPosition);
@@ -148,7 +148,7 @@ TEST_F(WritersFromEitherEngine, BothEnginesWriteTheSameText) {
     PlaceRuns(block, gun, -40, 1000);
     hash.Step(300);
     block.Step(300);
-    const TPatternNotes notes{"Gun", "", {"a comment"}, 300};
+    const TPatternNotes notes{.Name = "Gun", .Comments = {"a comment"}, .Generation = 300};
     EXPECT_EQ(FormatRle(hash, notes), FormatRle(block, notes));
     EXPECT_EQ(FormatCells(hash, notes), FormatCells(block, notes));
     EXPECT_EQ(FormatTextPattern(hash), FormatTextPattern(block));
