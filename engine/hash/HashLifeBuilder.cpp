@@ -7,12 +7,14 @@ namespace {
 
 enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
 
-// A node and where it lies, in units of its own side.
-struct TPlacedNode {
-    int64_t X;
-    int64_t Y;
-    uint32_t Node;
-};
+// Whether every node is one of the four around (0, 0): the quadrants of a root.
+bool AllQuadrants(const std::vector<TPlacedNode>& Nodes) {
+    return std::all_of(Nodes.begin(), Nodes.end(), [](const TPlacedNode& Node) {
+        return Node.X >= -1 && Node.X <= 0 && Node.Y >= -1 && Node.Y <= 0;
+    });
+}
+
+} // namespace
 
 // Joins the nodes of one level by four into nodes of the next, empty squares
 // filling the gaps. Protects what it makes.
@@ -40,14 +42,16 @@ std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNod
     return parents;
 }
 
-// Whether every node is one of the four around (0, 0): the quadrants of a root.
-bool AllQuadrants(const std::vector<TPlacedNode>& Nodes) {
-    return std::all_of(Nodes.begin(), Nodes.end(), [](const TPlacedNode& Node) {
-        return Node.X >= -1 && Node.X <= 0 && Node.Y >= -1 && Node.Y <= 0;
-    });
+void SetPatternFromQuadrants(THashLifeUniverse& Universe, const std::vector<TPlacedNode>& Nodes,
+                             int Level) {
+    THashNodeStore& store = Universe.Store();
+    const uint32_t empty = store.Empty(Level);
+    uint32_t quadrants[4] = {empty, empty, empty, empty};
+    for (const TPlacedNode& node : Nodes)
+        quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
+    Universe.SetPattern(store.Interior(quadrants[qdNorthWest], quadrants[qdNorthEast],
+                                       quadrants[qdSouthWest], quadrants[qdSouthEast]));
 }
-
-} // namespace
 
 void THashLifeBuilder::AddRun(int64_t X, int64_t Y, int64_t Length) {
     const int row = static_cast<int>(static_cast<uint64_t>(Y) & 7);
@@ -76,10 +80,5 @@ void THashLifeBuilder::BuildInto(THashLifeUniverse& Universe) {
     // At least the smallest root's quadrants, and until all nodes are quadrants.
     for (; level < 4 || !AllQuadrants(nodes); ++level)
         nodes = JoinLevel(store, std::move(nodes), level);
-    const uint32_t empty = store.Empty(level);
-    uint32_t quadrants[4] = {empty, empty, empty, empty};
-    for (const TPlacedNode& node : nodes)
-        quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
-    Universe.SetPattern(store.Interior(quadrants[qdNorthWest], quadrants[qdNorthEast],
-                                       quadrants[qdSouthWest], quadrants[qdSouthEast]));
+    SetPatternFromQuadrants(Universe, nodes, level);
 }

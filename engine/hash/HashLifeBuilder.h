@@ -1,13 +1,31 @@
 // Builds a HashLife pattern from runs of live cells: the leaves first, then
 // the tree from them in one pass a level at a time, so that a run costs the
 // leaves it touches instead of a descent from the root. Serves the readers
-// that place a large pattern into HashLife. Standard library only.
+// that place a large pattern into HashLife, and the conversion from the
+// block field, which joins its blocks the same way. Standard library only.
 #pragma once
 
 #include "HashLifeUniverse.h"
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
+
+// A node and where it lies, in units of its own side.
+struct TPlacedNode {
+    int64_t X;
+    int64_t Y;
+    uint32_t Node;
+};
+
+// Joins the nodes of one level by four into nodes of the next, empty squares
+// filling the gaps. Protects what it makes.
+std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNode> Nodes,
+                                   int Level);
+// Makes Universe's pattern the root whose quadrants are Nodes, of level
+// Level, each at -1 or 0 both ways; missing quadrants are empty.
+void SetPatternFromQuadrants(THashLifeUniverse& Universe, const std::vector<TPlacedNode>& Nodes,
+                             int Level);
 
 class THashLifeBuilder {
 public:

@@ -3,22 +3,13 @@
 #include "BlockUniverse.h"
 #include "Common.h"
 #include "FieldCells.h"
+#include "HashLifeBuilder.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
 namespace {
-
-enum TQuadrant { qdNorthWest, qdNorthEast, qdSouthWest, qdSouthEast };
-
-// A node and where it lies, in units of its own side.
-struct TPlacedNode {
-    int32_t X;
-    int32_t Y;
-    uint32_t Node;
-};
 
 // A block as a level 7 node: its 16 x 16 leaves joined four by four. Every
 // node made stays protected; the caller unprotects.
@@ -48,32 +39,6 @@ uint32_t BlockNode(THashNodeStore& Store, const TLifeBlock& Block) {
     return grid[0];
 }
 
-// Joins the nodes of one level by four into nodes of the next, empty
-// squares filling the gaps. Protects what it makes.
-std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNode> Nodes,
-                                   int Level) {
-    const auto parentOf = [](const TPlacedNode& Node) {
-        return std::pair{Node.Y >> 1, Node.X >> 1};
-    };
-    std::sort(Nodes.begin(), Nodes.end(), [&](const TPlacedNode& A, const TPlacedNode& B) {
-        return parentOf(A) < parentOf(B);
-    });
-    std::vector<TPlacedNode> parents;
-    const uint32_t empty = Store.Empty(Level);
-    for (size_t first = 0; first < Nodes.size();) {
-        uint32_t children[4] = {empty, empty, empty, empty};
-        const auto [parentY, parentX] = parentOf(Nodes[first]);
-        size_t next = first;
-        for (; next < Nodes.size() && parentOf(Nodes[next]) == parentOf(Nodes[first]); ++next)
-            children[(Nodes[next].Y & 1) * 2 + (Nodes[next].X & 1)] = Nodes[next].Node;
-        const uint32_t parent = Store.Interior(children[0], children[1], children[2], children[3]);
-        Store.Protect(parent);
-        parents.push_back({parentX, parentY, parent});
-        first = next;
-    }
-    return parents;
-}
-
 } // namespace
 
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
@@ -96,12 +61,7 @@ void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Univers
     constexpr int BoardLevel = 32;
     for (int level = BlockLevel; level < BoardLevel - 1; ++level)
         nodes = JoinLevel(store, std::move(nodes), level);
-    const uint32_t empty = store.Empty(BoardLevel - 1);
-    uint32_t quadrants[4] = {empty, empty, empty, empty};
-    for (const TPlacedNode& node : nodes)
-        quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
-    Universe.SetPattern(store.Interior(quadrants[qdNorthWest], quadrants[qdNorthEast],
-                                       quadrants[qdSouthWest], quadrants[qdSouthEast]));
+    SetPatternFromQuadrants(Universe, nodes, BoardLevel - 1);
 }
 
 void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe) {
