@@ -15,6 +15,7 @@
 #include "PatternFile.h"
 #include "PatternFilters.h"
 #include "PatternInfoDg.h"
+#include "PopulationDock.h"
 #include "Program.h"
 #include "QtCanvas.h"
 #include "RulesDg.h"
@@ -89,6 +90,7 @@ TMainForm::TMainForm()
     column->addWidget(PanelInfo);
     ConnectCommands();
     CreateDesktopCommands();
+    CreatePopulationPlot();
     TakeShortcutsFirst();
     FormCreate();
 }
@@ -255,6 +257,8 @@ void TMainForm::NewField() {
     });
     FPatternNotes = {};
     FPatternFile.clear();
+    PopulationDock->Restart();
+    PlotShownGeneration();
     ShowFileInTitle({});
     UpdateEditMenu();
     RepaintAll();
@@ -312,6 +316,8 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         });
     });
     FPatternNotes = pattern.Notes;
+    PopulationDock->Restart();
+    PlotShownGeneration();
     FitOpenedPattern();
     SaveDialogField.SetFileName(SaveNameFor(FileName));
     FileInUse(FileName);
@@ -629,6 +635,7 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
     SetCaption(PanelInfoGeneration, texts[spGeneration]);
     SetCaption(PanelInfoTime, texts[spTime]);
     SetCaption(PanelInfoSpeed, texts[spSpeed]);
+    PlotShownGeneration();
 }
 
 // ---- Viewport ----

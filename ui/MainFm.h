@@ -35,6 +35,7 @@ class QToolButton;
 class TButtonEdit;
 class THashLifeUniverse;
 class TPaintBox;
+class TPopulationDock;
 class TQtCanvas;
 
 class TMainForm : public QMainWindow {
@@ -92,6 +93,14 @@ public:
     // for up to IdentifyLimit generations from the current one, in a box.
     static constexpr int64_t IdentifyLimit = 100000;
     void IdentifyPattern();
+    // View > Population Plot (MainFmPlot.cpp): a dock, hidden at first,
+    // fed with every generation the window shows and every one a jump reaches.
+    TPopulationDock* PopulationDock = nullptr;
+    QAction* ViewPopulationPlot = nullptr;
+    void CreatePopulationPlot();
+    // The generation the status panel shows; one a run passes through
+    // counts only when due.
+    void PlotShownGeneration();
     // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
     int32_t IdleWaitTime() const;
     // Runs a modal dialog with the run paused; the run goes on afterwards.

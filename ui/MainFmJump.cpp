@@ -11,6 +11,7 @@
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
 #include "MsgBox.h"
+#include "PopulationDock.h"
 #include "VParamDg.h"
 
 #include <QApplication>
@@ -21,9 +22,24 @@ namespace {
 
 const char* const JumpCaption = "Go To Generation";
 
+// The population and box of the generation Run has reached.
+TPopulationSample RunSample(const TEngineRun& Run, int64_t Generation) {
+    TPopulationSample sample;
+    sample.Generation = Generation;
+    sample.Population = Run.Population();
+    TCellArea box{};
+    if (Run.BoundingBox(box)) {
+        sample.Width = box.Right - box.Left + 1;
+        sample.Height = box.Bottom - box.Top + 1;
+    }
+    return sample;
+}
+
 // Runs Generations generations with the engines the run chooses, under a
-// modal progress dialog; false when the user cancelled it.
-bool RunWithProgress(TEngineRun& Run, int64_t From, int64_t Generations, QWidget* Parent) {
+// modal progress dialog, telling Reached each generation it reaches; false
+// when the user cancelled it.
+bool RunWithProgress(TEngineRun& Run, int64_t From, int64_t Generations, QWidget* Parent,
+                     const std::function<void(int64_t)>& Reached) {
     const QString target = QString::number(From + Generations);
     const auto reachedText = [&](int64_t Reached) {
         return "Computing generation " + target + ": " + QString::number(Reached) + " reached...";
@@ -57,7 +73,10 @@ bool RunWithProgress(TEngineRun& Run, int64_t From, int64_t Generations, QWidget
         return progress.wasCanceled();
     });
     try {
-        Run.Run(Generations, [&](int64_t Done) { reached = From + Done; });
+        Run.Run(Generations, [&](int64_t Done) {
+            reached = From + Done;
+            Reached(reached);
+        });
     } catch (const TRunCancelled&) {
         return false;
     }
@@ -85,7 +104,11 @@ void TMainForm::GoToGeneration() {
         FieldToUniverse(FField->Field(), run.Universe());
         run.LoadedIntoUniverse();
         const int32_t started = FTimer->Elapsed();
-        const bool reached = RunWithProgress(run, FGeneration, target - FGeneration, this);
+        const bool reached =
+            RunWithProgress(run, FGeneration, target - FGeneration, this, [&](int64_t Reached) {
+                PopulationDock->Reached(
+                    Reached, [&] { return RunSample(run, Reached); }, false);
+            });
         const int32_t spent = WrapSub(FTimer->Elapsed(), started);
         FCalcTime = WrapAdd(FCalcTime, spent);
         // A run paused for the jump counts its own time from FRunStart: not this time again.

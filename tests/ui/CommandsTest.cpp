@@ -137,6 +137,7 @@ private slots:
               {"S&tep", QKeySequence(Qt::Key_Space), true},
               {"Step &Back", QKeySequence(Qt::SHIFT | Qt::Key_Space), false},
               {"&Identify", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), true},
+              {"&Population Plot", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), true},
               {"-", none, true},
               {"Zoom &In", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true},
               {"Zoom O&ut", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), true},
