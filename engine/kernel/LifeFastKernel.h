@@ -2,8 +2,10 @@
 // four 64-bit lanes and advanced a whole row at a time with a bit-sliced
 // neighbour count, on AVX2 when the processor has it and in plain 64-bit words
 // otherwise. It computes the same cells as the table-driven row kernel.
-// Conway's rule has a step of its own; any other rule runs through its
-// circuit (RuleCircuit.h) over the nine neighbourhood words of each row.
+// One row loop serves every rule: Conway's rule has a step of its own, an
+// outer-totalistic rule runs on the bit-sliced neighbour counts (CountRule.h;
+// the named rules compiled in, any other from its count code), and any other
+// rule through its circuit (RuleCircuit.h) over the nine neighbourhood words.
 #pragma once
 
 #include <bit>

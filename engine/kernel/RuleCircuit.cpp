@@ -7,10 +7,8 @@
 namespace {
 
 // The order the diagram asks the cells in: the cell itself, the orthogonal
-// neighbours, the diagonal ones; or the cell and the count's bits, the
-// highest first.
+// neighbours, the diagonal ones.
 constexpr uint8_t CellOrder[9] = {4, 7, 1, 5, 3, 8, 6, 2, 0};
-constexpr uint8_t CountOrder[5] = {4, 3, 2, 1, 0};
 
 // The neighbourhood of Count live neighbours (the first ones) around a cell.
 uint32_t WithCount(bool Alive, int Count) {
@@ -75,12 +73,10 @@ private:
 
 TRuleCircuit::TRuleCircuit(const TLifeRule& Rule) : FRule(Rule), FCounted(OuterTotalistic(Rule)) {
     if (FCounted) {
-        // Counts 9 .. 15 do not occur.
-        std::vector<bool> table(32);
-        for (int count = 0; count <= 8; ++count)
-            for (const bool alive : {false, true})
-                table[(alive ? 16 : 0) + count] = Rule.Next(WithCount(alive, count));
-        FOutput = TCircuitBuilder(FNodes, CountOrder).Build(0, table);
+        for (int count = 0; count <= 8; ++count) {
+            FCountCode |= (Rule.Next(WithCount(false, count)) ? 1u : 0u) << count;
+            FCountCode |= (Rule.Next(WithCount(true, count)) ? 1u : 0u) << (9 + count);
+        }
         return;
     }
     std::vector<bool> table(512);

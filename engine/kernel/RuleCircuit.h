@@ -13,7 +13,7 @@
 
 // An outer-totalistic rule of the eight neighbours asks the count of live
 // neighbours instead, which the steps add up bit-sliced as Conway's step
-// does: a circuit of five inputs, a handful of nodes.
+// does, and is kept as its table of counts (CountRule.h computes it).
 //
 // Value indexes: 0 is all dead, 1 all live, 2 + k the value of node k.
 struct TRuleNode {
@@ -27,16 +27,20 @@ public:
     explicit TRuleCircuit(const TLifeRule& Rule);
 
     const TLifeRule& Rule() const { return FRule; }
-    // The inputs are bits 0 .. 3 of the count of live neighbours and, as
-    // input 4 (RuleCentreBit's place), the cell itself.
+    // Whether the rule asks only the count of live neighbours and the cell;
+    // it then has no nodes, and CountCode() is the rule: bit n says whether a
+    // dead cell with n live neighbours is born, bit 9 + n whether a live one
+    // survives.
     bool Counted() const { return FCounted; }
+    uint32_t CountCode() const { return FCountCode; }
     // In the order they are to be computed: every node after the values it reads.
     const std::vector<TRuleNode>& Nodes() const { return FNodes; }
     uint8_t Output() const { return FOutput; }
 
     // The rule on words: Cells[b] holds neighbourhood bit b of each position,
     // Values room for 2 + Nodes().size() words.
-    template <typename TBits> TBits Evaluate(const TBits* Cells, TBits* Values) const {
+    template <typename TBits>
+    [[gnu::always_inline]] inline TBits Evaluate(const TBits* Cells, TBits* Values) const {
         Values[0] = TBits{};
         Values[1] = ~TBits{};
         TBits* value = Values + 2;
@@ -52,6 +56,7 @@ private:
     std::vector<TRuleNode> FNodes;
     uint8_t FOutput = 0;
     bool FCounted = false;
+    uint32_t FCountCode = 0;
 };
 
 // Most nodes a circuit of nine cells can have: the diagram's levels hold at

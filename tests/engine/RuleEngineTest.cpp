@@ -122,36 +122,56 @@ protected:
     static void SetUpTestSuite() { BuildKernelTables(); }
 };
 
+// Runs Soup (within Side x Side around the origin) under Rule in both
+// engines and the reference grid, in uneven steps so that passes and
+// HashLife steps of several sizes run, and compares the cells.
+void ExpectEnginesFollowTable(const TLifeRule& Rule, const TCells& Soup, int64_t Side) {
+    constexpr int64_t Generations = 37;
+    TReferenceGrid grid(Side + 2 * Generations + 8, Soup);
+    TBlockUniverse block(8);
+    TBlockUniverse singles(1);
+    THashLifeUniverse hash;
+    for (TLifeUniverse* universe : std::initializer_list<TLifeUniverse*>{&block, &singles, &hash}) {
+        universe->SetRule(Rule);
+        for (const auto& [x, y] : Soup)
+            universe->SetCell(x, y, true);
+    }
+    for (const int64_t step : {1, 5, 8, 23}) {
+        for (int64_t generation = 0; generation < step; ++generation)
+            grid.Step(Rule);
+        block.Step(step);
+        singles.Step(step);
+        hash.Step(step);
+    }
+    const TCells expected = grid.Cells();
+    EXPECT_EQ(UniverseCells(block), expected) << Rule.Name();
+    EXPECT_EQ(UniverseCells(singles), expected) << Rule.Name();
+    EXPECT_EQ(UniverseCells(hash), expected) << Rule.Name();
+}
+
 TEST_P(RuleEngines, BothEnginesRunRandomRulesAsTheTableSays) {
     std::mt19937 random(1234 + static_cast<unsigned>(GetParam()));
-    constexpr int64_t Generations = 37;
     constexpr int64_t Soup = 40;
     for (int trial = 0; trial < 6; ++trial) {
         const TLifeRule rule = RandomRule(random, GetParam());
-        const TCells soup = RandomSoup(random, Soup);
-        TReferenceGrid grid(Soup + 2 * Generations + 8, soup);
-        TBlockUniverse block(8);
-        TBlockUniverse singles(1);
-        THashLifeUniverse hash;
-        for (TLifeUniverse* universe :
-             std::initializer_list<TLifeUniverse*>{&block, &singles, &hash}) {
-            universe->SetRule(rule);
-            for (const auto& [x, y] : soup)
-                universe->SetCell(x, y, true);
-        }
-        // Uneven steps, so that passes and HashLife steps of several sizes run.
-        for (const int64_t step : {1, 5, 8, 23}) {
-            for (int64_t generation = 0; generation < step; ++generation)
-                grid.Step(rule);
-            block.Step(step);
-            singles.Step(step);
-            hash.Step(step);
-        }
-        const TCells expected = grid.Cells();
-        EXPECT_EQ(UniverseCells(block), expected) << rule.Name();
-        EXPECT_EQ(UniverseCells(singles), expected) << rule.Name();
-        EXPECT_EQ(UniverseCells(hash), expected) << rule.Name();
+        ExpectEnginesFollowTable(rule, RandomSoup(random, Soup), Soup);
     }
+}
+
+// The outer-totalistic rules that are stepped by code compiled for each
+// (the named ones users run most) and, beside them, rules of counts 0 and 8
+// and their neighbours, which the steps fold in a case of their own.
+class NamedRuleEngines : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildKernelTables(); }
+};
+
+TEST_F(NamedRuleEngines, NamedAndEdgeCountRulesRunAsTheTableSays) {
+    std::mt19937 random(99);
+    for (const char* name :
+         {"B36/S23", "B3678/S34678", "B2/S", "B3/S012345678", "B368/S245", "B36/S125",
+          "B1357/S1357", "B3/S12345", "B34/S34", "B38/S08", "B18/S7", "B3/S8", "B78/S1"})
+        ExpectEnginesFollowTable(TLifeRule::Parse(name), RandomSoup(random, 40), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RuleEngines,
@@ -163,10 +183,16 @@ INSTANTIATE_TEST_SUITE_P(, RuleEngines,
 TEST(RuleKernel, PlainAndVectorStepsAgree) {
     std::mt19937_64 random(5);
     constexpr uint64_t LaneMask[4] = {0xFF, ~0ull, ~0ull, 0xFF00000000000000ull};
+    std::vector<std::pair<TLifeRule, bool>> rules;
     for (const TRuleKind kind : {rkTotalistic, rkIsotropic, rkMap}) {
         std::mt19937 ruleRandom(static_cast<unsigned>(kind));
-        const TRuleCircuit circuit(RandomRule(ruleRandom, kind));
-        EXPECT_EQ(circuit.Counted(), kind == rkTotalistic);
+        rules.emplace_back(RandomRule(ruleRandom, kind), kind == rkTotalistic);
+    }
+    // One of the rules compiled in.
+    rules.emplace_back(TLifeRule::Parse("B36/S23"), true);
+    for (const auto& [rule, counted] : rules) {
+        const TRuleCircuit circuit(rule);
+        EXPECT_EQ(circuit.Counted(), counted);
         alignas(32) TWordRow plain[64];
         alignas(32) TWordRow vector[64];
         for (TWordRow& row : plain)
