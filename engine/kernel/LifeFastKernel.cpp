@@ -123,19 +123,46 @@ template <uint32_t Code> struct TCompiledStep {
     };
 };
 
+// A row as a circuit reads it: its cells shifted either way, and their sums.
+template <typename TBits> struct TCircuitRow {
+    TRowShifts<TBits> Shifts;
+    TRowSums<TBits> Sums;
+};
+
+// A circuit's inputs for the row At between Above and Below: the
+// neighbourhood bits 0 .. 8, south-east to north-west, and the count's bits.
+template <typename TBits>
+[[gnu::always_inline]] inline void CircuitInputs(const TCircuitRow<TBits>& Above,
+                                                 const TCircuitRow<TBits>& At,
+                                                 const TCircuitRow<TBits>& Below, TBits* Inputs) {
+    Inputs[0] = Below.Shifts.Right;
+    Inputs[1] = Below.Shifts.Cells;
+    Inputs[2] = Below.Shifts.Left;
+    Inputs[3] = At.Shifts.Right;
+    Inputs[4] = At.Shifts.Cells;
+    Inputs[5] = At.Shifts.Left;
+    Inputs[6] = Above.Shifts.Right;
+    Inputs[7] = Above.Shifts.Cells;
+    Inputs[8] = Above.Shifts.Left;
+    const TCountBits<TBits> count = CountBits(Above.Sums, At.Sums, Below.Sums, At.Shifts.Cells);
+    Inputs[RuleCountInput] = count.N0;
+    Inputs[RuleCountInput + 1] = count.N1;
+    Inputs[RuleCountInput + 2] = count.N2;
+    Inputs[RuleCountInput + 3] = count.N3;
+}
+
 // Any rule of the nine cells, through its circuit.
 template <typename TBits> struct TCircuitStep {
-    using TRow = TRowShifts<TBits>;
+    using TRow = TCircuitRow<TBits>;
     explicit TCircuitStep(const TRuleCircuit* Circuit) : FCircuit(*Circuit) {}
     [[gnu::always_inline]] static inline TRow Prepare(TBits Left, TBits Cells, TBits Right) {
-        return {Left, Cells, Right};
+        return {{Left, Cells, Right}, RowSums(Left, Cells, Right)};
     }
     [[gnu::always_inline]] inline TBits Next(const TRow& Above, const TRow& At, const TRow& Below,
                                              TBits) {
-        // Neighbourhood bits 0 .. 8, south-east to north-west.
-        const TBits cells[9] = {Below.Right, Below.Cells, Below.Left,  At.Right,  At.Cells,
-                                At.Left,     Above.Right, Above.Cells, Above.Left};
-        return FCircuit.Evaluate(cells, FValues);
+        TBits inputs[RuleInputs];
+        CircuitInputs(Above, At, Below, inputs);
+        return FCircuit.Evaluate(inputs, FValues);
     }
     const TRuleCircuit& FCircuit;
     TBits FValues[MaxRuleNodes + 2];
@@ -296,6 +323,78 @@ __attribute__((target("avx2"))) TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCou
     return changed;
 }
 
+// StepAvx2 for TCircuitStep, CircuitRows rows at a time: each node of the
+// circuit is evaluated for all of them before the next, so that the rows'
+// chains of nodes, which pass their values through memory, run side by
+// side instead of one after the other.
+constexpr int32_t CircuitRows = 8;
+
+template <bool Track>
+__attribute__((target("avx2"))) TRowSpan StepCircuitAvx2(TWordRow* Rows, int32_t RowCount,
+                                                         int32_t First, int32_t Last,
+                                                         const TRuleCircuit* Circuit) {
+    using TRow = TCircuitRow<TRowVector>;
+    TRowSpan changed{RowCount, -1};
+    const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
+                                            static_cast<long long>(LaneMask[3]));
+    const __m256i zero = _mm256_setzero_si256();
+    const TRuleNode* const nodes = Circuit->Nodes().data();
+    const TRuleNode* const nodesEnd = nodes + Circuit->Nodes().size();
+    // Values and inputs: CircuitRows vectors each, one per row.
+    __m256i values[(MaxRuleNodes + 2) * CircuitRows];
+    __m256i inputs[RuleInputs * CircuitRows];
+    for (int32_t row = 0; row < CircuitRows; ++row) {
+        values[row] = zero;
+        values[CircuitRows + row] = _mm256_set1_epi64x(-1);
+    }
+    __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
+    const TRow none = PrepareVector<TCircuitStep>(zero);
+    TRow above =
+        First > 0 ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + First - 1)) : none;
+    TRow at = PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + First));
+    for (int32_t group = First; group <= Last; group += CircuitRows) {
+        const int32_t count = std::min(CircuitRows, Last - group + 1);
+        // The rows' inputs, read before any row of the group is written.
+        for (int32_t row = 0; row < CircuitRows; ++row) {
+            const TRow below =
+                row < count && group + row + 1 < RowCount
+                    ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + group + row + 1))
+                    : none;
+            TRowVector rowInputs[RuleInputs];
+            CircuitInputs(above, at, below, rowInputs);
+            for (int input = 0; input < RuleInputs; ++input)
+                inputs[input * CircuitRows + row] = rowInputs[input];
+            if (row < count) {
+                above = at;
+                at = below;
+            }
+        }
+        __m256i* value = values + 2 * CircuitRows;
+        for (const TRuleNode* node = nodes; node != nodesEnd; ++node, value += CircuitRows) {
+            const __m256i* low = values + node->Low * CircuitRows;
+            const __m256i* high = values + node->High * CircuitRows;
+            const __m256i* cell = inputs + node->Cell * CircuitRows;
+            for (int32_t row = 0; row < CircuitRows; ++row)
+                value[row] = _mm256_xor_si256(
+                    low[row], _mm256_and_si256(cell[row], _mm256_xor_si256(high[row], low[row])));
+        }
+        const __m256i* output = values + Circuit->Output() * CircuitRows;
+        for (int32_t row = 0; row < count; ++row) {
+            const __m256i old = inputs[4 * CircuitRows + row];
+            const __m256i next = _mm256_and_si256(output[row], mask);
+            _mm256_store_si256(vectors + group + row, next);
+            if constexpr (Track) {
+                const __m256i difference = _mm256_xor_si256(next, old);
+                if (!_mm256_testz_si256(difference, difference)) {
+                    changed.First = std::min(changed.First, group + row);
+                    changed.Last = group + row;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
 bool Avx2StepAvailable() {
     return __builtin_cpu_supports("avx2");
 }
@@ -306,6 +405,12 @@ template <template <typename> class TStep, bool Track>
 TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
                   const TRuleCircuit* Circuit) {
     return StepScalar<TStep, Track>(Rows, RowCount, First, Last, Circuit);
+}
+
+template <bool Track>
+TRowSpan StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                         const TRuleCircuit* Circuit) {
+    return StepScalar<TCircuitStep, Track>(Rows, RowCount, First, Last, Circuit);
 }
 
 bool Avx2StepAvailable() {
@@ -329,6 +434,7 @@ constexpr TStepRuns ScalarStepRuns{StepScalar<TStep, true>, StepScalar<TStep, fa
 template <template <typename> class TStep>
 constexpr TStepRuns Avx2StepRuns{StepAvx2<TStep, true>, StepAvx2<TStep, false>};
 
+constexpr TStepRuns Avx2CircuitRuns{StepCircuitAvx2<true>, StepCircuitAvx2<false>};
 constexpr const TStepRuns& ScalarRuns = ScalarStepRuns<TConwayStep>;
 constexpr const TStepRuns& Avx2Runs = Avx2StepRuns<TConwayStep>;
 
@@ -346,7 +452,7 @@ constexpr auto Avx2CompiledRuns = CompiledRuns(CompiledRuleIndexes, true);
 // The steps for a rule's circuit.
 const TStepRuns& RuleRuns(const TRuleCircuit& Circuit, bool Vector) {
     if (!Circuit.Counted())
-        return Vector ? Avx2StepRuns<TCircuitStep> : ScalarStepRuns<TCircuitStep>;
+        return Vector ? Avx2CircuitRuns : ScalarStepRuns<TCircuitStep>;
     const auto compiled =
         std::find(std::begin(CompiledRules), std::end(CompiledRules), Circuit.CountCode());
     if (compiled != std::end(CompiledRules)) {

@@ -1,14 +1,34 @@
 #include "RuleCircuit.h"
 
 #include <bit>
+#include <bitset>
+#include <functional>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
-// The order the diagram asks the cells in: the cell itself, the orthogonal
-// neighbours, the diagonal ones.
+// The orders the diagram may ask its inputs in, the first asked first: the
+// cell itself, the orthogonal neighbours, the diagonal ones; or the count of
+// live neighbours from its highest bit, the neighbours round the ring, the
+// cell last. The second suits the isotropic rules: the count settles most of
+// the rule, and the few shapes that it leaves open are told apart by few
+// cells.
 constexpr uint8_t CellOrder[9] = {4, 7, 1, 5, 3, 8, 6, 2, 0};
+constexpr uint8_t CountOrder[13] = {RuleCountInput + 3,
+                                    RuleCountInput + 2,
+                                    RuleCountInput + 1,
+                                    RuleCountInput,
+                                    7,
+                                    8,
+                                    5,
+                                    2,
+                                    1,
+                                    0,
+                                    3,
+                                    6,
+                                    4};
 
 // The neighbourhood of Count live neighbours (the first ones) around a cell.
 uint32_t WithCount(bool Alive, int Count) {
@@ -31,42 +51,89 @@ bool OuterTotalistic(const TLifeRule& Rule) {
     return true;
 }
 
+// Input Input of the neighbourhood Neighbourhood: a cell, or a bit of its count.
+bool InputOf(uint32_t Neighbourhood, uint8_t Input) {
+    if (Input < RuleCountInput)
+        return ((Neighbourhood >> Input) & 1u) != 0;
+    const int count = std::popcount(Neighbourhood & ~RuleCentreBit);
+    return ((count >> (Input - RuleCountInput)) & 1) != 0;
+}
+
+using TNeighbourhoods = std::bitset<512>;
+
+// A reduced ordered decision diagram of the rule over the inputs in Order,
+// built over the neighbourhoods that agree with the inputs asked so far:
+// where the rule is the same for all of them, or an input splits them into
+// halves that come out the same, the diagram asks no further. Inputs that
+// cannot occur together (a count and cells that do not add up to it) thus
+// cost nothing.
 class TCircuitBuilder {
 public:
-    TCircuitBuilder(std::vector<TRuleNode>& Nodes, const uint8_t* Order)
-        : FNodes(Nodes), FOrder(Order) {}
+    TCircuitBuilder(const TLifeRule& Rule, const uint8_t* Order) : FRule(Rule), FOrder(Order) {}
 
-    // The value of Table (2^(9 - Level) entries, the cell asked at Level
-    // the most significant) over the cells from Level on.
-    uint8_t Build(int Level, const std::vector<bool>& Table) {
-        bool allLive = true;
-        bool allDead = true;
-        for (const bool entry : Table) {
-            allLive = allLive && entry;
-            allDead = allDead && !entry;
+    // The circuit's output, or false when it would have more than MaxRuleNodes nodes.
+    bool Build(std::vector<TRuleNode>& Nodes, uint8_t& Output) {
+        TNeighbourhoods all;
+        all.set();
+        try {
+            Output = Value(0, all);
+        } catch (const TTooLarge&) {
+            return false;
         }
-        if (allDead || allLive)
-            return allLive ? 1 : 0;
-        const size_t half = Table.size() / 2;
-        const uint8_t low =
-            Build(Level + 1, std::vector<bool>(Table.begin(), Table.begin() + half));
-        const uint8_t high = Build(Level + 1, std::vector<bool>(Table.begin() + half, Table.end()));
-        if (low == high)
-            return low;
-        const auto key = std::make_tuple(FOrder[Level], high, low);
+        Nodes = std::move(FNodes);
+        return true;
+    }
+
+private:
+    struct TTooLarge {};
+
+    uint8_t Value(int Level, const TNeighbourhoods& Care) {
+        bool anyLive = false;
+        bool anyDead = false;
+        for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood)
+            if (Care[neighbourhood])
+                (FRule.Next(neighbourhood) ? anyLive : anyDead) = true;
+        if (!anyLive || !anyDead)
+            return anyLive ? 1 : 0;
+        const auto known = FKnown.find(Care);
+        if (known != FKnown.end() && known->second.first == Level)
+            return known->second.second;
+        const uint8_t input = FOrder[Level];
+        TNeighbourhoods low;
+        TNeighbourhoods high;
+        for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood)
+            if (Care[neighbourhood])
+                (InputOf(neighbourhood, input) ? high : low).set(neighbourhood);
+        uint8_t value;
+        if (low.none() || high.none()) {
+            value = Value(Level + 1, low.none() ? high : low);
+        } else {
+            const uint8_t lowValue = Value(Level + 1, low);
+            const uint8_t highValue = Value(Level + 1, high);
+            value = lowValue == highValue ? lowValue : Node(input, highValue, lowValue);
+        }
+        FKnown[Care] = {Level, value};
+        return value;
+    }
+
+    uint8_t Node(uint8_t Input, uint8_t High, uint8_t Low) {
+        const auto key = std::make_tuple(Input, High, Low);
         const auto found = FUnique.find(key);
         if (found != FUnique.end())
             return found->second;
-        FNodes.push_back({FOrder[Level], high, low});
+        if (FNodes.size() >= static_cast<size_t>(MaxRuleNodes))
+            throw TTooLarge{};
+        FNodes.push_back({Input, High, Low});
         const auto value = static_cast<uint8_t>(FNodes.size() + 1);
         FUnique.emplace(key, value);
         return value;
     }
 
-private:
-    std::vector<TRuleNode>& FNodes;
+    const TLifeRule& FRule;
     const uint8_t* FOrder;
+    std::vector<TRuleNode> FNodes;
     std::map<std::tuple<uint8_t, uint8_t, uint8_t>, uint8_t> FUnique;
+    std::unordered_map<TNeighbourhoods, std::pair<int, uint8_t>> FKnown;
 };
 
 } // namespace
@@ -79,12 +146,13 @@ TRuleCircuit::TRuleCircuit(const TLifeRule& Rule) : FRule(Rule), FCounted(OuterT
         }
         return;
     }
-    std::vector<bool> table(512);
-    for (uint32_t entry = 0; entry < 512; ++entry) {
-        uint32_t neighbourhood = 0;
-        for (int level = 0; level < 9; ++level)
-            neighbourhood |= ((entry >> (8 - level)) & 1u) << CellOrder[level];
-        table[entry] = Rule.Next(neighbourhood);
+    // The smaller of the two diagrams; the cells' own always fits.
+    TCircuitBuilder(Rule, CellOrder).Build(FNodes, FOutput);
+    std::vector<TRuleNode> counted;
+    uint8_t countedOutput = 0;
+    if (TCircuitBuilder(Rule, CountOrder).Build(counted, countedOutput) &&
+        counted.size() < FNodes.size()) {
+        FNodes = std::move(counted);
+        FOutput = countedOutput;
     }
-    FOutput = TCircuitBuilder(FNodes, CellOrder).Build(0, table);
 }

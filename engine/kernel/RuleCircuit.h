@@ -1,9 +1,9 @@
 // A rule as the bit-parallel steps run it: a reduced ordered decision
-// diagram over the nine cells of a neighbourhood, each node choosing
-// between two values made before it by one of the cells. Evaluated on whole
-// words, it computes a word of cells at once for any two-state rule, in a
-// few dozen operations for the usual ones (a symmetric rule's diagram has at
-// most a node per count and level). Standard library only.
+// diagram over the nine cells of a neighbourhood and the four bits of the
+// count of live neighbours, each node choosing between two values made
+// before it by one of those inputs. Evaluated on whole words, it computes a
+// word of cells at once for any two-state rule, in a few dozen operations
+// for the usual ones. Standard library only.
 #pragma once
 
 #include "LifeRuleTable.h"
@@ -16,8 +16,13 @@
 // does, and is kept as its table of counts (CountRule.h computes it).
 //
 // Value indexes: 0 is all dead, 1 all live, 2 + k the value of node k.
+// Inputs 0 .. 8 are the neighbourhood's bits (LifeRuleTable.h), input
+// RuleCountInput + k bit k of the count of live neighbours.
+constexpr uint8_t RuleCountInput = 9;
+constexpr int RuleInputs = RuleCountInput + 4;
+
 struct TRuleNode {
-    uint8_t Cell; // neighbourhood bit (LifeRuleTable.h), or with Counted the input
+    uint8_t Cell; // the input
     uint8_t High; // the value where the cell lives
     uint8_t Low;  // and where it is dead
 };
@@ -37,8 +42,8 @@ public:
     const std::vector<TRuleNode>& Nodes() const { return FNodes; }
     uint8_t Output() const { return FOutput; }
 
-    // The rule on words: Cells[b] holds neighbourhood bit b of each position,
-    // Values room for 2 + Nodes().size() words.
+    // The rule on words: Cells[i] holds input i of each position (RuleInputs
+    // of them), Values room for 2 + Nodes().size() words.
     template <typename TBits>
     [[gnu::always_inline]] inline TBits Evaluate(const TBits* Cells, TBits* Values) const {
         Values[0] = TBits{};
@@ -59,6 +64,7 @@ private:
     uint32_t FCountCode = 0;
 };
 
-// Most nodes a circuit of nine cells can have: the diagram's levels hold at
-// most min(2^level, the functions of the cells below) nodes each.
+// Most nodes a circuit can have: a diagram of the nine cells alone has no
+// more (its levels hold at most min(2^level, the functions of the cells
+// below) nodes each), and one that asks the count is kept only when smaller.
 constexpr int MaxRuleNodes = 160;

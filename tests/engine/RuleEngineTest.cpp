@@ -160,7 +160,8 @@ TEST_P(RuleEngines, BothEnginesRunRandomRulesAsTheTableSays) {
 
 // The outer-totalistic rules that are stepped by code compiled for each
 // (the named ones users run most) and, beside them, rules of counts 0 and 8
-// and their neighbours, which the steps fold in a case of their own.
+// and their neighbours, which the steps fold in a case of their own; and the
+// named isotropic rules, whose circuits ask the count first.
 class NamedRuleEngines : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildKernelTables(); }
