@@ -255,7 +255,6 @@ void ApplyOption(const TOptionName& Option, const std::string& Value, TCliOption
     case okRule:
         try {
             Options.Rule = TLifeRule::Parse(Value);
-            RequireRunnableRule(*Options.Rule);
         } catch (const TQuorvanError& error) {
             Usage(std::string("--rule: ") + error.what());
         }

@@ -5,7 +5,5 @@
 TLifeRule ReadPatternRule(std::string_view Text) {
     if (Trim(Text).empty())
         return TLifeRule();
-    TLifeRule rule = TLifeRule::Parse(Text);
-    RequireRunnableRule(rule);
-    return rule;
+    return TLifeRule::Parse(Text);
 }

@@ -8,5 +8,5 @@
 #include <string_view>
 
 // The rule Text names; an empty text names Conway's. TQuorvanError naming
-// the rule and what Quorvan runs for a rule it cannot read or run.
+// the rule and what Quorvan runs for any other text.
 TLifeRule ReadPatternRule(std::string_view Text);

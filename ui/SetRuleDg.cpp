@@ -65,7 +65,6 @@ TSetRuleDlg::TSetRuleDlg(const TLifeRule& Current, QWidget* Parent) : QDialog(Pa
 void TSetRuleDlg::CheckText() {
     try {
         TLifeRule rule = TLifeRule::Parse(EditRule->text().toStdString());
-        RequireRunnableRule(rule);
         LabelReason->setText(QString::fromStdString(rule.Name()));
         FChosen = std::move(rule);
     } catch (const TQuorvanError& error) {

@@ -23,6 +23,11 @@ void TBlockUniverse::SetRule(const TLifeRule& Rule) {
     FSpare->SetRule(Rule);
 }
 
+void TBlockUniverse::SetGeneration(int64_t Generation) {
+    FGeneration = Generation;
+    FField->SetOddGeneration((Generation & 1) != 0);
+}
+
 void TBlockUniverse::TakeSpare() {
     std::swap(FField, FSpare);
     FCells.Attach(*FField);
@@ -37,7 +42,8 @@ int64_t TBlockUniverse::Step(int64_t Generations, const TStepControl& Control) {
     while (done < Generations) {
         if (Control.Cancelled && Control.Cancelled())
             break;
-        const auto count = static_cast<int16_t>(std::min<int64_t>(FPerPass, Generations - done));
+        const auto count = static_cast<int16_t>(std::min<int64_t>(
+            std::min(FPerPass, FField->MostPassGenerations()), Generations - done));
         FSpare->CalcGenerations(*FField, count);
         std::swap(FField, FSpare);
         FCells.Attach(*FField);

@@ -52,9 +52,10 @@ public:
     }
 
     int64_t Generation() const override { return FGeneration; }
-    void SetGeneration(int64_t Generation) override { FGeneration = Generation; }
+    // The field's cells take the generation's parity.
+    void SetGeneration(int64_t Generation) override;
     const TLifeRule& Rule() const override { return FField->Rule(); }
-    // On both fields; B0 rules throw, as the field does.
+    // On both fields.
     void SetRule(const TLifeRule& Rule) override;
     // Passes of PerPass generations (the last one shorter); Control is told
     // and asked after each.

@@ -27,7 +27,7 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     if (&Source == this)
         throw TQuorvanError(
             "Error - TInfiniteLifeField.CalcGenerations: Source is the destination.");
-    if (Count < 0 || Count > MaxGenerations)
+    if (Count < 0 || Count > Source.MostPassGenerations())
         throw TQuorvanError("Error - TInfiniteLifeField.CalcGenerations: Count is out of range.");
     if (!KernelTablesBuilt())
         throw TQuorvanError(
@@ -39,13 +39,17 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
     // pointer carries its own deleter, so the storage needs none of it.
     if (FStepShared == nullptr)
         FStepShared = std::make_shared<TStepShared>();
-    // The memo and the stages ahead hold results of one rule.
-    if (FStepShared->Rule.Table() != FRule.Table()) {
+    // The memo and the stages ahead hold results of one rule: the one that
+    // steps from Source's generation.
+    const TLifeRule& step = FPhases.From(Source.FOddGeneration);
+    FCircuit = FCircuits[Source.FOddGeneration ? 1 : 0];
+    if (FStepShared->Rule.Table() != step.Table()) {
         FStepShared->Memo.Clear();
         FStepShared->Ahead.reset();
-        FStepShared->Rule = FRule;
+        FStepShared->Rule = step;
     }
-    if (FStepShared->Ahead != nullptr && FStepShared->Ahead->Take(Source, Count, *this))
-        return;
-    TStepPass(Source, *this, Count).Run();
+    const bool odd = Source.FOddGeneration != ((Count & 1) != 0);
+    if (FStepShared->Ahead == nullptr || !FStepShared->Ahead->Take(Source, Count, *this))
+        TStepPass(Source, *this, Count).Run();
+    FOddGeneration = odd;
 }

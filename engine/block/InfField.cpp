@@ -624,24 +624,36 @@ void TInfiniteLifeField::Changed() {
 
 // Trades contents with Other, records apart.
 void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
-    RequireRunnableRule(Rule);
     if (Rule.Table() == FRule.Table()) {
         FRule = Rule;
         return;
     }
-    std::shared_ptr<const TRuleCircuit> circuit =
-        Rule.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(Rule);
+    TRulePhases phases(Rule);
+    const auto circuit = [&](bool Odd) -> std::shared_ptr<const TRuleCircuit> {
+        const TLifeRule& step = phases.From(Odd);
+        return step.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(step);
+    };
+    std::shared_ptr<const TRuleCircuit> even = circuit(false);
+    std::shared_ptr<const TRuleCircuit> odd = phases.Alternates() ? circuit(true) : even;
     FRule = Rule;
-    FCircuit = std::move(circuit);
+    FPhases = std::move(phases);
+    FCircuits[0] = std::move(even);
+    FCircuits[1] = std::move(odd);
+    FCircuit = FCircuits[0];
     FComputed.clear();
     FComputedBefore.clear();
     Changed();
+}
+
+int16_t TInfiniteLifeField::MostPassGenerations() const {
+    return FPhases.Alternates() ? int16_t{1} : int16_t{MaxGenerations};
 }
 
 void TInfiniteLifeField::TradeContent(TInfiniteLifeField& Other) {
     std::swap(MassLines, Other.MassLines);
     std::swap(FLineCount, Other.FLineCount);
     std::swap(FLineCapacity, Other.FLineCapacity);
+    std::swap(FOddGeneration, Other.FOddGeneration);
     FRunLine = FRunBlock = 0;
     Other.FRunLine = Other.FRunBlock = 0;
     Changed();

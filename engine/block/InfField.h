@@ -26,6 +26,7 @@
 
 #include "Common.h"
 #include "LifeRuleTable.h"
+#include "RulePhases.h"
 
 #include <cstdint>
 #include <functional>
@@ -150,18 +151,28 @@ public:
     // NCells <= 0. A failing limit or allocation leaves the blocks before it written.
     void WriteRowSpan(const uint8_t* Buf, int32_t X, int32_t Y, int32_t NCells);
     // Replaces this field's content with Source advanced Count generations
-    // (0 .. 8) under Source's rule, which this field takes. Source must be another field. A wrong
-    // Count or Source, or missing kernel tables, throw before anything changes.
+    // (0 .. Source.MostPassGenerations()) under Source's rule, which this
+    // field takes with the parity of the generation reached. Source must be
+    // another field. A wrong Count or Source, or missing kernel tables,
+    // throw before anything changes.
     void CalcGenerations(const TInfiniteLifeField& Source, int16_t Count);
     // The bounding box of the live cells; false (Box untouched) when none live.
     bool GetBoundingBox(TLifeRect& Box) const;
 
     // The rule the steps into this field run; Conway's for a new field. A
     // rule with another table forgets what earlier steps recorded. A rule
-    // under which empty space comes alive (B0) throws, the rule unchanged:
-    // the field's dead surroundings would not stay dead.
+    // under which empty space comes alive (B0) runs as RulePhases.h tells.
     void SetRule(const TLifeRule& Rule);
     const TLifeRule& Rule() const { return FRule; }
+    const TRulePhases& Phases() const { return FPhases; }
+    // Whether the cells are of an odd generation, which under a rule that
+    // alternates are kept inverted and step by the odd generation's rule.
+    // Passes hand it on; a new field's cells are of an even one.
+    bool OddGeneration() const { return FOddGeneration; }
+    void SetOddGeneration(bool Odd) { FOddGeneration = Odd; }
+    // The most generations a pass from this field may take: one under a
+    // rule that alternates, as a pass runs one rule throughout.
+    int16_t MostPassGenerations() const;
 
     // Read-only view of the storage, for drawing, writers and tests.
     int16_t LineCount() const { return FLineCount; }
@@ -298,8 +309,12 @@ private:
     std::vector<TComputedPosition> FComputedBefore;
     TStepOptions FStepOptions;
     TLifeRule FRule;
-    // The rule's circuit for the bit-parallel step; nullptr for Conway's
-    // rule, which has a step of its own.
+    TRulePhases FPhases{FRule};
+    bool FOddGeneration = false;
+    // The circuits of the rules that step from an even and an odd
+    // generation, and the one the pass into this field runs; nullptr for
+    // Conway's rule, which has a step of its own.
+    std::shared_ptr<const TRuleCircuit> FCircuits[2];
     std::shared_ptr<const TRuleCircuit> FCircuit;
     // Names the content: it changes with every change of the storage, and
     // no two contents of any fields share one.

@@ -16,7 +16,7 @@ TLookAhead::~TLookAhead() = default;
 int16_t TLookAhead::Depth(const TInfiniteLifeField& Source, int16_t Count,
                           const TInfiniteLifeField::TStepOptions& Options) {
     if (!Options.LookAhead || !Options.FastKernel || !Options.ReuseResults || Count < 1 ||
-        2 * Count > MaxGenerations)
+        2 * Count > Source.MostPassGenerations())
         return 1;
     const auto inside = [](int32_t Key) { return Key > MinBlockKey + 1 && Key < MaxBlockKey - 1; };
     int32_t blocks = 0;

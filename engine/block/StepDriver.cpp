@@ -121,7 +121,9 @@ int64_t TStepShared::MemoryBytes() const {
 TStepPass::TStepPass(const TInfiniteLifeField& Source, TInfiniteLifeField& Destination,
                      int16_t Count)
     : FSource(Source), FField(Destination), FCount(Count),
-      FReuse(Destination.FStepOptions.ReuseResults),
+      // Records and the memo know nothing of a generation's parity, by
+      // which a rule that alternates steps: its passes compute every position.
+      FReuse(Destination.FStepOptions.ReuseResults && !Destination.FPhases.Alternates()),
       FFastKernel(Destination.FStepOptions.FastKernel), FCircuit(Destination.FCircuit.get()),
       FSourceRecordsApply(Source.FRule.Table() == Destination.FRule.Table()),
       FMemo(TInfiniteLifeField::FStepShared->Memo), FLists(*TInfiniteLifeField::FStepShared),

@@ -15,16 +15,31 @@ uint64_t LeafRow(uint64_t Leaf, int Row) {
 // How many results are computed between two interrupt checks.
 constexpr int64_t PollInterval = 256;
 
+// Marks the ResultStep of a result that starts from an odd generation.
+constexpr uint8_t OddStartMark = 0x80;
+
 } // namespace
 
 uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
                     int Generations, const TRuleCircuit* Circuit) {
+    return LeafCentre(NorthWest, NorthEast, SouthWest, SouthEast, Generations, Circuit, Circuit);
+}
+
+uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
+                    int Generations, const TRuleCircuit* Circuit, const TRuleCircuit* Then) {
     uint64_t rows[16];
     for (int row = 0; row < 8; ++row) {
         rows[row] = LeafRow(NorthWest, row) << 8 | LeafRow(NorthEast, row);
         rows[row + 8] = LeafRow(SouthWest, row) << 8 | LeafRow(SouthEast, row);
     }
-    AdvanceNarrowInner(rows, 16, 0xFFFF, Generations, Circuit);
+    if (Circuit == Then) {
+        AdvanceNarrowInner(rows, 16, 0xFFFF, Generations, Circuit);
+    } else {
+        // A generation at a time: each pass leaves the outer rows and
+        // columns stale, one more of them each time, still short of the centre.
+        for (int generation = 0; generation < Generations; ++generation)
+            AdvanceNarrowInner(rows, 16, 0xFFFF, 1, generation % 2 == 0 ? Circuit : Then);
+    }
     uint64_t centre = 0;
     for (int row = 0; row < 8; ++row)
         centre |= ((rows[row + 4] >> 4) & 0xFF) << (56 - 8 * row);
@@ -39,7 +54,8 @@ void THashLifeStep::Poll() {
 uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
     const THashNode& node = FStore.At(Node);
     const int level = node.Level;
-    const auto resultStep = static_cast<uint8_t>(std::min(Step, level - 2));
+    const auto generations = static_cast<uint8_t>(std::min(Step, level - 2));
+    const auto resultStep = static_cast<uint8_t>(generations | (FOddStart ? OddStartMark : 0));
     if (node.Result != 0 && node.ResultStep == resultStep) {
         ++FRecalled;
         return node.Result;
@@ -48,8 +64,8 @@ uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
     const size_t depth = FStore.Depth();
     uint32_t result = 0;
     if (level == LeafLevel + 1)
-        result = BaseResult(node, 1 << resultStep);
-    else if (resultStep == level - 2)
+        result = BaseResult(node, 1 << generations);
+    else if (generations == level - 2)
         result = FullResult(Node, Step);
     else
         result = PartResult(Node, Step);
@@ -66,7 +82,8 @@ uint32_t THashLifeStep::BaseResult(const THashNode& Node, int Generations) {
         return THashNodeStore::LeafBits(FStore.At(Node.Child[Quadrant]));
     };
     return FStore.Leaf(LeafCentre(leaf(qdNorthWest), leaf(qdNorthEast), leaf(qdSouthWest),
-                                  leaf(qdSouthEast), Generations, FCircuit));
+                                  leaf(qdSouthEast), Generations, FCircuits[FOddStart ? 1 : 0],
+                                  FCircuits[FOddStart ? 0 : 1]));
 }
 
 // The nine overlapping subsquares of half the side, row by row, protected.

@@ -22,7 +22,13 @@
 //
 // Leaves are 8 x 8 cells; the result of a level 4 node (four leaves, 16 x 16
 // cells) comes from the block engine's bit-parallel row step, under the
-// rule of SetCircuit.
+// rules of SetCircuits.
+//
+// A rule that alternates (RulePhases.h) steps an even and an odd generation
+// by different rules. Every result a step asks for starts where the step
+// does or a multiple of 4 generations later (half steps of 4 or more, or
+// none), so one parity holds for all of them: the step's own, which the
+// results it computes are recorded with.
 //
 // Invariant: the node a call works on is protected or reachable from a
 // protected node; the call protects what it makes while it runs, and the
@@ -48,10 +54,15 @@ class THashLifeStep {
 public:
     explicit THashLifeStep(THashNodeStore& Store) : FStore(Store) {}
 
-    // The rule's circuit the leaves are advanced with, nullptr for Conway's
-    // rule. The results memoised in the nodes are the old rule's: the
-    // caller forgets them.
-    void SetCircuit(const TRuleCircuit* Circuit) { FCircuit = Circuit; }
+    // The circuits the leaves are advanced with from an even and from an odd
+    // generation, nullptr for Conway's rule. The results memoised in the
+    // nodes are the old rule's: the caller forgets them.
+    void SetCircuits(const TRuleCircuit* Even, const TRuleCircuit* Odd) {
+        FCircuits[0] = Even;
+        FCircuits[1] = Odd;
+    }
+    // The parity of the generation the next steps start from.
+    void SetOddStart(bool Odd) { FOddStart = Odd && FCircuits[0] != FCircuits[1]; }
 
     // The centre of Node (level 4 or more) advanced 2^min(Step, level - 2) generations.
     uint32_t Result(uint32_t Node, int Step);
@@ -77,13 +88,17 @@ private:
     void Poll();
 
     THashNodeStore& FStore;
-    const TRuleCircuit* FCircuit = nullptr;
+    const TRuleCircuit* FCircuits[2] = {nullptr, nullptr};
+    bool FOddStart = false;
     std::function<bool()> FInterrupt;
     int64_t FComputed = 0;
     int64_t FRecalled = 0;
 };
 
 // The 8 x 8 cells at the centre of four leaves laid out as a 16 x 16 square,
-// advanced Generations (0 .. 4) generations under Circuit's rule (nullptr: Conway's).
+// advanced Generations (0 .. 4) generations under Circuit's rule (nullptr:
+// Conway's); with Then, under Circuit's and Then's rules in turn.
 uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
                     int Generations, const TRuleCircuit* Circuit = nullptr);
+uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
+                    int Generations, const TRuleCircuit* Circuit, const TRuleCircuit* Then);

@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "RuleCircuit.h"
+#include "RulePhases.h"
 
 #include <algorithm>
 #include <bit>
@@ -174,10 +175,15 @@ TCellArea THashLifeUniverse::Board() const {
 }
 
 void THashLifeUniverse::SetRule(const TLifeRule& Rule) {
-    RequireRunnableRule(Rule);
     if (Rule.Table() != FRule.Table()) {
-        FCircuit = Rule.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(Rule);
-        FStep.SetCircuit(FCircuit.get());
+        const TRulePhases phases(Rule);
+        const auto circuit = [&](bool Odd) -> std::shared_ptr<const TRuleCircuit> {
+            const TLifeRule& step = phases.From(Odd);
+            return step.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(step);
+        };
+        FCircuits[0] = circuit(false);
+        FCircuits[1] = phases.Alternates() ? circuit(true) : FCircuits[0];
+        FStep.SetCircuits(FCircuits[0].get(), FCircuits[1].get());
         FStore.Collect(false);
     }
     FRule = Rule;
@@ -290,6 +296,7 @@ void THashLifeUniverse::AdvancePower(int Exponent) {
         Expand();
     Expand();
     uint32_t result = 0;
+    FStep.SetOddStart(FOddGeneration);
     {
         const TProtectScope scope(FStore);
         result = FStep.Result(FRoot, Exponent);
@@ -297,6 +304,7 @@ void THashLifeUniverse::AdvancePower(int Exponent) {
     SetRoot(result);
     FGeneration =
         static_cast<int64_t>(static_cast<uint64_t>(FGeneration) + (uint64_t{1} << Exponent));
+    FOddGeneration = FOddGeneration != (Exponent == 0);
     Shrink();
 }
 

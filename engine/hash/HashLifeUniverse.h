@@ -45,9 +45,19 @@ public:
     int64_t Step(int64_t Generations, const TStepControl& Control = {}) override;
 
     // Generation counter: Advance adds to it, the rest leave it alone.
+    // Setting it sets the parity of the cells' generation too.
     int64_t Generation() const override { return FGeneration; }
-    void SetGeneration(int64_t Generation) override { FGeneration = Generation; }
-    // Another rule's table forgets every memoised result; B0 rules throw.
+    void SetGeneration(int64_t Generation) override {
+        FGeneration = Generation;
+        FOddGeneration = (Generation & 1) != 0;
+    }
+    // Whether the cells are of an odd generation, which under a rule that
+    // alternates (RulePhases.h) steps by the odd generation's rule. It goes
+    // with the cells, apart from the counter, for the conversions from the
+    // block field, which counts no generations.
+    bool OddGeneration() const { return FOddGeneration; }
+    void SetOddGeneration(bool Odd) { FOddGeneration = Odd; }
+    // Another rule's table forgets every memoised result.
     const TLifeRule& Rule() const override { return FRule; }
     void SetRule(const TLifeRule& Rule) override;
 
@@ -91,7 +101,9 @@ private:
     THashNodeStore FStore;
     THashLifeStep FStep;
     TLifeRule FRule;
-    std::shared_ptr<const TRuleCircuit> FCircuit;
+    // The circuits of the rules that step from an even and an odd generation.
+    std::shared_ptr<const TRuleCircuit> FCircuits[2];
     uint32_t FRoot;
     int64_t FGeneration = 0;
+    bool FOddGeneration = false;
 };

@@ -1,6 +1,5 @@
 #include "LifeRuleTable.h"
 
-#include "Common.h"
 #include "HenselLetters.h"
 #include "LifeRuleName.h"
 
@@ -27,13 +26,6 @@ TLifeRule::TLifeRule(const std::bitset<512>& Table, std::string Name)
 
 TLifeRule TLifeRule::FromTable(const std::bitset<512>& Table) {
     return TLifeRule(Table, MapName(Table));
-}
-
-void RequireRunnableRule(const TLifeRule& Rule) {
-    if (Rule.BirthFromEmpty())
-        throw TQuorvanError("the rule " + Rule.Name() +
-                            " is not supported: rules with B0, under which empty space comes "
-                            "alive, are not supported yet");
 }
 
 bool TLifeRule::IsConway() const {

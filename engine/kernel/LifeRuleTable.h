@@ -46,7 +46,3 @@ private:
     std::bitset<512> FTable;
     std::string FName;
 };
-
-// TQuorvanError naming the rule unless the engines run it: they do not run
-// B0 rules yet.
-void RequireRunnableRule(const TLifeRule& Rule);

@@ -52,8 +52,7 @@ public:
     // without a budget set, as many as the machine gives.
     void SetFieldBudget(int64_t Bytes) { FFieldBudget = Bytes; }
 
-    // The rule both engines run (Conway's at first); B0 rules throw, the
-    // rule unchanged.
+    // The rule both engines run (Conway's at first).
     void SetRule(const TLifeRule& Rule);
     const TLifeRule& Rule() const { return FUniverse.Rule(); }
 

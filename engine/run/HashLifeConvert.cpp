@@ -44,6 +44,7 @@ uint32_t BlockNode(THashNodeStore& Store, const TLifeBlock& Block) {
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe) {
     // First: a new rule forgets the universe's results.
     Universe.SetRule(Field.Rule());
+    Universe.SetOddGeneration(Field.OddGeneration());
     THashNodeStore& store = Universe.Store();
     const TProtectScope scope(store);
     std::vector<TPlacedNode> nodes;
@@ -95,6 +96,7 @@ void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Fiel
     if (!UniverseFitsBoard(Universe))
         throw TQuorvanError("The pattern has left the block field's board of 32-bit coordinates");
     Field.SetRule(Universe.Rule());
+    Field.SetOddGeneration(Universe.OddGeneration());
     Field.ClearField();
     Universe.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         Field.SetCellRun(static_cast<int32_t>(X), static_cast<int32_t>(Y),

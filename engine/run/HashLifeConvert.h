@@ -9,7 +9,8 @@
 
 #include <functional>
 
-// Replaces Universe's pattern and rule with Field's; the generation counter stays.
+// Replaces Universe's pattern and rule with Field's, and the parity of its
+// cells' generation; the generation counter stays.
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
 
 // The same from either engine: from a block field's blocks, else run by run.
@@ -18,7 +19,7 @@ void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe);
 // Whether every live cell of Universe lies on the block field's 32-bit board.
 bool UniverseFitsBoard(const THashLifeUniverse& Universe);
 
-// Replaces Field's content and rule with Universe's pattern and rule. Throws, with the field
+// Replaces Field's content, rule and generation parity with Universe's. Throws, with the field
 // cleared or partly written, when the pattern leaves the board or the
 // field's line and block limits; write into a spare field where that matters.
 void UniverseToField(const THashLifeUniverse& Universe, TInfiniteLifeField& Field);

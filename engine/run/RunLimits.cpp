@@ -142,7 +142,8 @@ int16_t GenerationsOnBoard(const TInfiniteLifeField& Field, int16_t Count) {
 
 int16_t GuardedPass(TInfiniteLifeField& Next, const TInfiniteLifeField& Current, int16_t Count,
                     int64_t BudgetBytes) {
-    const int16_t count = GenerationsOnBoard(Current, Count);
+    const int16_t count =
+        GenerationsOnBoard(Current, std::min(Count, Current.MostPassGenerations()));
     if (count == 0)
         throw TLimitError(lkBoardEdge,
                           "The next generation has cells beyond the block field's board",

@@ -2,10 +2,14 @@
 // neighbourhood up in the rule's 512-entry table, for random rules of each
 // kind and random soups.
 #include "BlockUniverse.h"
+#include "EngineRun.h"
+#include "FieldCells.h"
+#include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
 #include "LifeFastKernel.h"
 #include "LifeRuleTable.h"
 #include "RuleCircuit.h"
+#include "RulePhases.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -22,41 +26,54 @@ namespace {
 
 using TCells = std::set<std::pair<int64_t, int64_t>>;
 
-// A square of Side cells around (0, 0), dead beyond it; wide enough that
-// nothing reaches its edge in the generations a test runs.
+// A square of Side cells around (0, 0), every cell beyond it the
+// background's; wide enough that nothing reaches its edge in the
+// generations a test runs. Background: the cells given are the dead ones of
+// a live board.
 class TReferenceGrid {
 public:
-    TReferenceGrid(int64_t Side, const TCells& Cells) : FSide(Side), FCells(Side * Side) {
+    TReferenceGrid(int64_t Side, const TCells& Cells, bool Background = false)
+        : FSide(Side), FCells(Side * Side, Background ? 1 : 0), FBackground(Background ? 1 : 0) {
         for (const auto& [x, y] : Cells)
-            FCells[Index(x, y)] = 1;
+            FCells[Index(x, y)] ^= 1;
     }
 
     void Step(const TLifeRule& Rule) {
         std::vector<uint8_t> next(FCells.size());
-        for (int64_t y = 1; y + 1 < FSide; ++y)
-            for (int64_t x = 1; x + 1 < FSide; ++x) {
+        for (int64_t y = 0; y < FSide; ++y)
+            for (int64_t x = 0; x < FSide; ++x) {
                 uint32_t neighbourhood = 0;
                 for (int64_t dy = -1; dy <= 1; ++dy)
                     for (int64_t dx = -1; dx <= 1; ++dx)
-                        neighbourhood = neighbourhood << 1 | FCells[(y + dy) * FSide + x + dx];
+                        neighbourhood = neighbourhood << 1 | At(x + dx, y + dy);
                 next[y * FSide + x] = Rule.Next(neighbourhood) ? 1 : 0;
             }
         FCells.swap(next);
+        FBackground = Rule.Next(FBackground != 0 ? 511 : 0) ? 1 : 0;
     }
 
-    TCells Cells() const {
+    // The live cells, or with Inverted the dead ones; either way the
+    // background beyond the square must be the other state.
+    TCells Cells(bool Inverted = false) const {
+        EXPECT_EQ(FBackground != 0, Inverted);
         TCells cells;
         for (int64_t index = 0; index < FSide * FSide; ++index)
-            if (FCells[index] != 0)
+            if ((FCells[index] != 0) != Inverted)
                 cells.emplace(index % FSide - FSide / 2, index / FSide - FSide / 2);
         return cells;
     }
 
 private:
     int64_t Index(int64_t X, int64_t Y) const { return (Y + FSide / 2) * FSide + X + FSide / 2; }
+    uint8_t At(int64_t X, int64_t Y) const {
+        if (X < 0 || Y < 0 || X >= FSide || Y >= FSide)
+            return FBackground;
+        return FCells[Y * FSide + X];
+    }
 
     int64_t FSide;
     std::vector<uint8_t> FCells;
+    uint8_t FBackground;
 };
 
 TCells UniverseCells(const TLifeUniverse& Universe) {
@@ -239,20 +256,101 @@ TEST(RuleChange, ForgetsTheResultsOfTheOldRule) {
     }
 }
 
-TEST(RuleChange, RefusesBirthFromEmptySpace) {
-    TBlockUniverse block;
-    THashLifeUniverse hash;
-    for (TLifeUniverse* universe : std::initializer_list<TLifeUniverse*>{&block, &hash}) {
-        try {
-            universe->SetRule(TLifeRule::Parse("B0123478/S34678"));
-            ADD_FAILURE() << "B0 accepted";
-        } catch (const TQuorvanError& error) {
-            EXPECT_STREQ(error.what(),
-                         "the rule B0123478/S34678 is not supported: rules with B0, "
-                         "under which empty space comes alive, are not supported yet");
-        }
-        EXPECT_TRUE(universe->Rule().IsConway());
+// Rules under which empty space comes alive, with S8 (the background stays
+// live) and without (it flips each generation), in each notation; a random
+// MAP rule of each kind.
+std::vector<TLifeRule> BirthFromEmptyRules() {
+    std::vector<TLifeRule> rules;
+    for (const char* name : {"B0123478/S34678", "B0/S8", "B01/S78", "B0125/S0128", "B03/S23",
+                             "B0/S", "B0123/S012345", "B02-a3i/S1e23-k", "B01/S0H", "B0134/S1V"})
+        rules.push_back(TLifeRule::Parse(name));
+    std::mt19937 random(77);
+    for (const bool liveStaysLive : {true, false}) {
+        std::bitset<512> table;
+        for (size_t index = 1; index < 511; ++index)
+            table.set(index, random() % 2 == 0);
+        table.set(0);
+        table.set(511, liveStaysLive);
+        rules.push_back(TLifeRule::FromTable(table));
     }
+    return rules;
+}
+
+// The cells each engine keeps, generation after generation, are the
+// reference board's: its live cells, or its dead ones where the rule's
+// phases keep that generation inverted.
+TEST(BirthFromEmpty, BothEnginesKeepTheBoardOrItsInverseAsTheRulePhasesSay) {
+    BuildKernelTables();
+    std::mt19937 random(4321);
+    constexpr int64_t Soup = 24;
+    for (const TLifeRule& rule : BirthFromEmptyRules()) {
+        const TRulePhases phases(rule);
+        EXPECT_NE(phases.Background(), rbDead) << rule.Name();
+        EXPECT_FALSE(phases.From(false).BirthFromEmpty() || phases.From(true).BirthFromEmpty());
+        const TCells soup = RandomSoup(random, Soup);
+        TReferenceGrid grid(Soup + 2 * 40 + 8, soup, phases.Inverted(0));
+        TBlockUniverse block(8);
+        TBlockUniverse singles(1);
+        THashLifeUniverse hash;
+        const std::initializer_list<TLifeUniverse*> universes{&block, &singles, &hash};
+        for (TLifeUniverse* universe : universes) {
+            universe->SetRule(rule);
+            for (const auto& [x, y] : soup)
+                universe->SetCell(x, y, true);
+        }
+        int64_t generation = 0;
+        for (const int64_t step : {1, 2, 1, 4, 5, 8, 3, 16}) {
+            for (int64_t done = 0; done < step; ++done)
+                grid.Step(rule);
+            generation += step;
+            const TCells expected = grid.Cells(phases.Inverted(generation));
+            for (TLifeUniverse* universe : universes) {
+                EXPECT_EQ(universe->Step(step), step);
+                EXPECT_EQ(UniverseCells(*universe), expected)
+                    << rule.Name() << " generation " << generation
+                    << (universe == &hash ? " HashLife" : " block");
+                EXPECT_EQ(universe->Population(), expected.size());
+            }
+        }
+    }
+}
+
+// The run switches engines at odd generations too: the parity goes with
+// the cells through both conversions, and the counter of a universe given
+// cells of another generation sets their parity.
+TEST(BirthFromEmpty, ConversionsAndRunsKeepTheGenerationsParity) {
+    BuildKernelTables();
+    std::mt19937 random(8);
+    const TLifeRule rule = TLifeRule::Parse("B03/S23");
+    const TCells soup = RandomSoup(random, 20);
+    TReferenceGrid grid(20 + 2 * 30 + 8, soup);
+    TEngineRun run(laBlock, 8);
+    run.SetRule(rule);
+    for (const auto& [x, y] : soup)
+        run.Field().SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+    run.Run(3);
+    THashLifeUniverse& universe = run.ResultUniverse();
+    EXPECT_TRUE(universe.OddGeneration());
+    universe.Advance(6);
+    for (int generation = 0; generation < 9; ++generation)
+        grid.Step(rule);
+    EXPECT_EQ(UniverseCells(universe), grid.Cells(true));
+
+    TInfiniteLifeField field;
+    UniverseToField(universe, field);
+    EXPECT_TRUE(field.OddGeneration());
+    TBlockUniverse block;
+    block.SetRule(rule);
+    CellsToUniverse(TFieldCells(field), universe);
+    for (const auto& [x, y] : grid.Cells(true))
+        block.SetCell(x, y, true);
+    block.SetGeneration(9);
+    block.Step(5);
+    universe.Step(5);
+    for (int generation = 0; generation < 5; ++generation)
+        grid.Step(rule);
+    EXPECT_EQ(UniverseCells(block), grid.Cells());
+    EXPECT_EQ(UniverseCells(universe), grid.Cells());
 }
 
 } // namespace

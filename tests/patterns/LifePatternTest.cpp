@@ -58,7 +58,8 @@ TEST(LifeReader, ReadsTheRuleAndRefusesOnesItDoesNotRun) {
     EXPECT_EQ(rule.Name(), "B36/S23");
     EXPECT_NE(LoadError("#Life 1.05\n#R 12/34/3\n#P 0 0\n*\n").find("\"12/34/3\" is not supported"),
               std::string::npos);
-    EXPECT_NE(LoadError("#Life 1.06\n#R 8/0\n0 0\n").find("rules with B0"), std::string::npos);
+    ParseLife("#Life 1.06\n#R 8/0\n0 0\n", &rule);
+    EXPECT_EQ(rule.Name(), "B0/S8");
 }
 
 TEST(LifeReader, ReportsMalformedFiles) {

@@ -15,12 +15,11 @@ TEST(LifeRule, ReadsTheRuleAFileNames) {
     EXPECT_TRUE(ReadPatternRule("23/3").IsConway());
     EXPECT_EQ(ReadPatternRule("b36/s23").Name(), "B36/S23");
     EXPECT_EQ(ReadPatternRule("B2-a/S12").Name(), "B2-a/S12");
+    EXPECT_EQ(ReadPatternRule("s34678/b0123478").Name(), "B0123478/S34678");
 }
 
 TEST(LifeRule, RefusesRulesQuorvanDoesNotRun) {
     const std::pair<const char*, const char*> cases[] = {
-        {"B0123478/S34678", "the rule B0123478/S34678 is not supported: rules with B0, under "
-                            "which empty space comes alive, are not supported yet"},
         {"B3/S23:T100,100", "the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
                             "part from \":\" on) are not supported yet. Quorvan runs"},
         {"B2/S/3", "the rule \"B2/S/3\" is not supported: rules with more than two states "

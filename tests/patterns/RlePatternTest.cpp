@@ -166,7 +166,6 @@ TEST(RleReader, RefusesARuleItDoesNotRunByName) {
                            "than two states (Generations) are not supported"),
               std::string::npos)
         << message;
-    EXPECT_NE(LoadError("#r B0/S8\nx = 1, y = 1\no!").find("B0/S8"), std::string::npos);
 }
 
 TEST(RleReader, ReportsMalformedInputWithItsLine) {

@@ -73,8 +73,8 @@ private slots:
             const char* Reason; // empty: a valid rule, shown by its canonical name
         };
         const TCase cases[] = {
-            {"B3/S23", ""}, {"b36s23", ""},  {"B9/S23", "B9/S23"},
-            {"xyz", "xyz"}, {"B0/S8", "B0"}, {"B2-a/S12", ""},
+            {"B3/S23", ""}, {"b36s23", ""}, {"B9/S23", "B9/S23"},
+            {"xyz", "xyz"}, {"b0/s8", ""},  {"B2-a/S12", ""},
         };
         WithDialog([&](TSetRuleDlg& dialog) {
             for (const TCase& check : cases) {
@@ -98,10 +98,9 @@ private slots:
         QVERIFY(!Form->EditUndo->isEnabled());
     }
 
-    void everyPresetIsARuleTheEnginesRun() {
+    void everyPresetIsARuleInItsCanonicalName() {
         for (const TRulePreset& preset : RulePresets()) {
             const TLifeRule rule = TLifeRule::Parse(preset.Rule);
-            RequireRunnableRule(rule);
             QCOMPARE(QString::fromStdString(rule.Name()), QString(preset.Rule));
         }
     }
