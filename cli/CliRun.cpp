@@ -6,6 +6,7 @@
 #include "PatternFile.h"
 #include "PatternIdentify.h"
 #include "PopulationCsv.h"
+#include "RulePhases.h"
 #include "UniverseFile.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ void Report(std::ostream& Out, int64_t Generation, int64_t Advanced, const TEngi
         << "speed         " << Speed(Advanced, Seconds) << "\n"
         << "engine        " << Engines(Run) << "\n"
         << "rule          " << Run.Rule().Name() << "\n";
+    const std::string note = TRulePhases(Run.Rule()).Note();
+    if (!note.empty())
+        Out << "              " << note << "\n";
 }
 
 int64_t MemoryBudget(const TCliOptions& Options) {
@@ -263,6 +267,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
     run.SetRule(notes.Rule);
     // The counter goes on from the generation the file was saved at.
     const int64_t start = notes.Generation;
+    run.SetOddGeneration(start % 2 != 0);
     if (Options.Generations > std::numeric_limits<int64_t>::max() - start) {
         Err << "quorvan-cli: the pattern is at generation " << start << ", and "
             << Options.Generations << " more would pass the last generation that can be counted, "

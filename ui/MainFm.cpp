@@ -527,6 +527,9 @@ void TMainForm::ComputeForAFrame() {
 // Run and Step both start the run's clock now and compute the first batch at once.
 void TMainForm::BeginRun() {
     const bool series = FEditing.InRunSeries();
+    // Whatever put the cells there (undo, Open, step back), a rule that
+    // alternates steps them by their generation's parity.
+    FField->SetGeneration(FGeneration);
     FEditing.BeginRun(FField->Field(), FGeneration);
     if (!series)
         FStepBack.Forget();

@@ -101,6 +101,7 @@ void TMainForm::GoToGeneration() {
         // as calculation time, cancelled or not.
         TEngineRun run(laAuto, 8);
         run.SetFieldBudget(FRunBudget);
+        FField->SetGeneration(FGeneration);
         FieldToUniverse(FField->Field(), run.Universe());
         run.LoadedIntoUniverse();
         const int32_t started = FTimer->Elapsed();

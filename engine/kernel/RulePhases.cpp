@@ -27,6 +27,20 @@ TRulePhases::TRulePhases(const TLifeRule& Rule) : FStep{Rule, Rule} {
     FStep[1] = Recast(Rule, true, false);
 }
 
+std::string TRulePhases::Note() const {
+    switch (FBackground) {
+    case rbInverted:
+        return "B0 with S8: every generation is kept inverted, its live cells the board's dead "
+               "ones";
+    case rbAlternates:
+        return "B0 without S8: odd generations are kept inverted, their live cells the board's "
+               "dead ones";
+    case rbDead:
+        break;
+    }
+    return {};
+}
+
 bool TRulePhases::Inverted(int64_t Generation) const {
     switch (FBackground) {
     case rbInverted:

@@ -16,6 +16,7 @@
 #include "LifeRuleTable.h"
 
 #include <cstdint>
+#include <string>
 
 enum TRuleBackground {
     rbDead,      // empty space stays empty
@@ -34,6 +35,9 @@ public:
     const TLifeRule& From(bool OddGeneration) const { return FStep[OddGeneration ? 1 : 0]; }
     // Whether the cells kept for Generation are the board inverted.
     bool Inverted(int64_t Generation) const;
+    // For the reports: which generations are kept inverted; empty for a rule
+    // under which empty space stays empty.
+    std::string Note() const;
 
 private:
     TRuleBackground FBackground = rbDead;

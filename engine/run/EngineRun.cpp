@@ -50,6 +50,11 @@ void TEngineRun::SetRule(const TLifeRule& Rule) {
     FSpare->SetRule(Rule);
 }
 
+void TEngineRun::SetOddGeneration(bool Odd) {
+    FField->SetOddGeneration(Odd);
+    FUniverse.SetOddGeneration(Odd);
+}
+
 void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options) {
     FField->SetStepOptions(Options);
     FSpare->SetStepOptions(Options);
@@ -150,7 +155,11 @@ void TEngineRun::RunHash(int64_t Until, const std::string& Reason) {
     FSpare->ClearField();
     if (FCancel)
         FUniverse.SetInterrupt([this] { return Cancelled(); });
+    // Counted from 0, so that no run passes the counter's end; the parity
+    // stays the cells'.
+    const bool odd = FUniverse.OddGeneration();
     FUniverse.SetGeneration(0);
+    FUniverse.SetOddGeneration(odd);
     const int64_t before = FDone;
     try {
         FUniverse.Advance(Until - FDone, [&](int64_t Done) {

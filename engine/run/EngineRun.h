@@ -54,6 +54,9 @@ public:
 
     // The rule both engines run (Conway's at first).
     void SetRule(const TLifeRule& Rule);
+    // The parity of the loaded pattern's generation, by which a rule that
+    // alternates (RulePhases.h) steps it; even at first.
+    void SetOddGeneration(bool Odd);
     const TLifeRule& Rule() const { return FUniverse.Rule(); }
 
     // How the block passes compute (see TInfiniteLifeField::TStepOptions).

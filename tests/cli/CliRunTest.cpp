@@ -255,7 +255,38 @@ TEST_F(CliRun, RunsTheFilesRuleOrTheOneGiven) {
         << FErr.str();
 }
 
-// One live cell at the top-left corner of a macrocell root of level Level.
+// A B0 rule runs as both engines keep it, the report says which generations
+// are kept inverted, and a result saved at an odd generation runs on from
+// that generation's parity: in two runs as in one.
+TEST_F(CliRun, RunsB0RulesOnFromTheGenerationTheFileWasSavedAt) {
+    const std::pair<const char*, const char*> rules[] = {
+        {"B03/S23", "odd generations are kept inverted"},
+        {"B0123478/S34678", "every generation is kept inverted"}};
+    const std::string soup = FFolder.Write("soup.rle", "x = 8, y = 5\n3o$3b3o$2o2bo2bo$2o$3b2o!\n");
+    for (const auto& [rule, note] : rules) {
+        std::string whole;
+        for (const char* algorithm : {"block", "hash"}) {
+            const std::string half = FFolder.Path(std::string("half-") + algorithm + ".rle");
+            const std::string end = FFolder.Path(std::string("end-") + algorithm + ".rle");
+            ASSERT_EQ(Run({"--algo", algorithm, "-r", rule, "-g", "5", "-o", half, soup}),
+                      ceSuccess);
+            EXPECT_NE(FOut.str().find(std::string("rule          ") + rule + "\n              B0 "),
+                      std::string::npos)
+                << FOut.str();
+            EXPECT_NE(FOut.str().find(note), std::string::npos) << FOut.str();
+            ASSERT_EQ(Run({"--algo", algorithm, "-g", "4", "-o", end, half}), ceSuccess);
+            EXPECT_NE(FOut.str().find("generation    9\n"), std::string::npos) << FOut.str();
+            ASSERT_EQ(Run({"--algo", algorithm, "-r", rule, "-g", "9", "-o",
+                           FFolder.Path("whole.rle"), soup}),
+                      ceSuccess);
+            EXPECT_EQ(ReadBack(end), ReadBack(FFolder.Path("whole.rle"))) << rule << algorithm;
+            if (whole.empty())
+                whole = ReadBack(end);
+            EXPECT_EQ(ReadBack(end), whole) << rule << algorithm;
+        }
+    }
+}
+
 std::string MacrocellCornerCell(int Level) {
     std::string text = "[M2]\n*$\n";
     for (int level = 4; level <= Level; ++level)
