@@ -18,6 +18,7 @@
 #include "PopulationDock.h"
 #include "Program.h"
 #include "QtCanvas.h"
+#include "RulePhases.h"
 #include "RulesDg.h"
 #include "RunLimits.h"
 #include "SetRuleDg.h"
@@ -638,6 +639,12 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
     SetCaption(PanelInfoGeneration, texts[spGeneration]);
     SetCaption(PanelInfoTime, texts[spTime]);
     SetCaption(PanelInfoSpeed, texts[spSpeed]);
+    const TLifeRule& rule = FField->Rule();
+    const TRulePhases phases(rule);
+    SetCaption(PanelInfoRule, RuleStatusText(rule.Name(), phases.Inverted(FGeneration)));
+    const std::string note = phases.Note();
+    PanelInfoRule->setToolTip(
+        QString::fromStdString(note.empty() ? rule.Name() : rule.Name() + "\n" + note));
     PlotShownGeneration();
 }
 

@@ -269,6 +269,7 @@ public:
     QLabel* PanelInfoGeneration = nullptr;
     QLabel* PanelInfoTime = nullptr;
     QLabel* PanelInfoSpeed = nullptr;
+    QLabel* PanelInfoRule = nullptr;
     QMenu* MenuFile = nullptr;
     QAction* FileNew = nullptr;
     QAction* FileOpenBitmap = nullptr;

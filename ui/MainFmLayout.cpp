@@ -315,24 +315,35 @@ void TMainForm::CreateInfoPanel() {
         const char* Caption;
         int32_t Width;
     };
-    // The speed panel's design width is the rest of the bar at the design size.
+    // The speed panel, last, takes the rest of the bar at the design size,
+    // beside the rule's share.
+    constexpr int32_t RuleShare = 96;
     const TPanelDesign designs[] = {
         {&PanelInfoCoord, "Coordinates", 96},
         {&PanelInfoFishs, " Fishes", 80},
         {&PanelInfoGeneration, " Generation", 104},
         {&PanelInfoTime, " Calc Time", 112},
-        {&PanelInfoSpeed, " Speed", 596 - 96 - 80 - 104 - 112},
+        {&PanelInfoSpeed, " Speed", 596 - 96 - 80 - 104 - 112 - RuleShare},
     };
     const auto widest = WidestStatusTexts();
-    for (int index = 0; index < spCount; ++index) {
-        const TPanelDesign& design = designs[index];
-        auto* panel = new TInfoPanel(design.Caption, QString::fromStdString(widest[index]),
-                                     design.Width, PanelInfo);
+    const auto add = [&](QLabel** Panel, const char* Caption, const std::string& Widest,
+                         int32_t Width) {
+        auto* panel = new TInfoPanel(Caption, QString::fromStdString(Widest), Width, PanelInfo);
         panel->setFont(font);
         row->addWidget(panel);
-        *design.Panel = panel;
+        *Panel = panel;
+    };
+    for (int index = 0; index < spCount; ++index) {
+        // The rule's panel, before the speed, asks for its present text
+        // only, which a long rule shortens as the other texts do; the
+        // panel's tip holds it whole.
+        if (index == spSpeed)
+            add(&PanelInfoRule, " Rule", "", 0);
+        const TPanelDesign& design = designs[index];
+        add(design.Panel, design.Caption, widest[index], design.Width);
     }
     PanelInfoCoord->setAlignment(Qt::AlignCenter);
+    PanelInfoRule->setObjectName("PanelInfoRule");
 }
 
 void TMainForm::FormResize() {

@@ -43,6 +43,10 @@ std::string CalcTimeText(int32_t CalcTime) {
     return Format(" Calc Time: %2.1d:%2.2d:%2.2d.%1.1d", hours, minutes, seconds, tenths);
 }
 
+std::string RuleStatusText(const std::string& RuleName, bool Inverted) {
+    return " Rule: " + RuleName + (Inverted ? " (inverted)" : "");
+}
+
 std::string SpeedText(int64_t Generation, int32_t CalcTime) {
     if (CalcTime <= 10)
         return " Gen/sec: 0.0";

@@ -14,6 +14,9 @@ std::array<std::string, spCount> StatusTexts(int32_t CursorX, int32_t CursorY, i
                                              int64_t Generation, int32_t CalcTime);
 
 std::string CalcTimeText(int32_t CalcTime);
+// The rule's panel: its name, and whether the generation shown is the board
+// inverted (under a B0 rule).
+std::string RuleStatusText(const std::string& RuleName, bool Inverted);
 std::string SpeedText(int64_t Generation, int32_t CalcTime);
 
 // The widest text each panel can show: its largest values (for the fishes,

@@ -302,9 +302,9 @@ private slots:
         QVERIFY(Form->ButtonEditStop->font().bold());
 
         QCOMPARE(Form->PanelInfo->height(), 24);
-        const QList<QLabel*> panels = {Form->PanelInfoCoord, Form->PanelInfoFishs,
+        const QList<QLabel*> panels = {Form->PanelInfoCoord,      Form->PanelInfoFishs,
                                        Form->PanelInfoGeneration, Form->PanelInfoTime,
-                                       Form->PanelInfoSpeed};
+                                       Form->PanelInfoRule,       Form->PanelInfoSpeed};
         int left = panels.front()->x();
         for (QLabel* panel : panels) {
             QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -312,7 +312,8 @@ private slots:
             left += panel->width();
         }
         QVERIFY(Form->PanelInfoCoord->width() >= 96); // wider where the font needs it
-        QVERIFY(Form->PanelInfoSpeed->width() > 100); // the rest of the width
+        // The rest of the width, beside the rule's panel: at least its text's.
+        QVERIFY(Form->PanelInfoSpeed->width() >= Form->PanelInfoSpeed->minimumSizeHint().width());
     }
 
     // ---- The command map ----

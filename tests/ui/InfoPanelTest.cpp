@@ -23,7 +23,7 @@ private:
     QList<TInfoPanel*> Panels() const {
         QList<TInfoPanel*> panels;
         for (QLabel* label : {Form->PanelInfoCoord, Form->PanelInfoFishs, Form->PanelInfoGeneration,
-                              Form->PanelInfoTime, Form->PanelInfoSpeed})
+                              Form->PanelInfoTime, Form->PanelInfoRule, Form->PanelInfoSpeed})
             panels.append(static_cast<TInfoPanel*>(label));
         return panels;
     }
@@ -89,12 +89,13 @@ private slots:
                 TextWidth(Form->PanelInfoFishs, " Fishes: 2147483647"));
     }
 
-    // The design size: long present values still show whole.
+    // The design size: long present values still show whole, the rule's
+    // among them, and the speed panel, last, keeps its text's width.
     void presentValuesAreShownWholeAtTheDesignSize() {
         ShowAt(598, -1234567, 12345678, 3723456);
         for (TInfoPanel* panel : Panels())
             QVERIFY2(panel->ShownText() == panel->text(), qPrintable(panel->text()));
-        QVERIFY(Form->PanelInfoSpeed->width() > 100);
+        QVERIFY(Form->PanelInfoSpeed->width() >= Form->PanelInfoSpeed->minimumSizeHint().width());
     }
 
     // Narrow: the panels stay side by side inside the bar, a text that does not

@@ -8,10 +8,12 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace WindowTest;
@@ -125,6 +127,44 @@ private slots:
         QCOMPARE(Form->windowTitle(), QString("B36/S23 - Quorvan"));
         Form->EditUndo->trigger();
         QCOMPARE(RunFrom(Replicator, 12), conway);
+    }
+
+    // The rule's panel follows each change of the rule: the dialog, its Undo,
+    // a file opened with its own rule. Under a B0 rule it marks a generation
+    // the field keeps inverted: every one with S8, the odd ones without.
+    void theStatusBarNamesTheRuleAndMarksAnInvertedGeneration() {
+        const auto panel = [this] { return Form->PanelInfoRule->text(); };
+        QCOMPARE(panel(), QString(" Rule: B3/S23"));
+        ChoosePreset("B36/S23");
+        QCOMPARE(panel(), QString(" Rule: B36/S23"));
+        Form->EditUndo->trigger();
+        QCOMPARE(panel(), QString(" Rule: B3/S23"));
+
+        struct TCase {
+            const char* Rule;
+            bool InvertedAtEven;
+            const char* Note;
+        };
+        const TCase cases[] = {{"B03/S23", false, "odd generations are kept inverted"},
+                               {"B0123478/S34678", true, "every generation is kept inverted"}};
+        QTemporaryDir folder;
+        for (const TCase& check : cases) {
+            const QString path = folder.filePath("b0.rle");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("x = 3, y = 1, rule = ") + check.Rule + "\n3o!\n");
+            file.close();
+            Form->OpenPatternFileNamed(path);
+            const QString name = QString(" Rule: ") + check.Rule;
+            const QString inverted = name + " (inverted)";
+            QCOMPARE(panel(), check.InvertedAtEven ? inverted : name);
+            QVERIFY2(Form->PanelInfoRule->toolTip().contains(check.Note),
+                     qPrintable(Form->PanelInfoRule->toolTip()));
+            RunFrom({{0, 0}, {1, 0}, {2, 0}}, 1);
+            QCOMPARE(panel(), inverted);
+            RunFrom({{0, 0}, {1, 0}, {2, 0}}, 2);
+            QCOMPARE(panel(), check.InvertedAtEven ? inverted : name);
+        }
     }
 };
 
