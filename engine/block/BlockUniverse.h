@@ -34,6 +34,10 @@ public:
         FCells.SetRun(X, Y, Length, Live);
     }
     void Clear() override { FCells.Clear(); }
+    void ClearWithin(const TCellArea& Area) override { FCells.ClearWithin(Area); }
+    void SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) override {
+        FCells.SetRowBitsWithin(Area, Fill);
+    }
     uint64_t Population() const override { return FCells.Population(); }
     bool BoundingBox(TCellArea& Box) const override { return FCells.BoundingBox(Box); }
     void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override {

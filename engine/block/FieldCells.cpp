@@ -15,6 +15,9 @@ constexpr int64_t BoardHigh = std::numeric_limits<int32_t>::max();
 constexpr int BlockLevel = 7;
 // The most cells SetRun hands the field in one SetCellRun.
 constexpr int64_t RunPiece = int64_t{1} << 30;
+// The most cells SetRowBitsWithin and ClearWithin hand the field in one
+// WriteRowSpan: whole bytes, within what one call takes.
+constexpr int64_t RowPiece = int64_t{1} << 19;
 
 bool OnBoard(int64_t X, int64_t Y) {
     return X >= BoardLow && X <= BoardHigh && Y >= BoardLow && Y <= BoardHigh;
@@ -189,6 +192,15 @@ void VisitSmallSquares(const TLifeLine& Line, int Level, const TCellArea& Area,
     }
 }
 
+// Cells Left .. Right of row Y from Bits on, a piece at a time.
+void WriteRowPieces(TInfiniteLifeField& Field, const uint8_t* Bits, int64_t Left, int64_t Right,
+                    int64_t Y) {
+    for (int64_t from = Left; from <= Right; from += RowPiece)
+        Field.WriteRowSpan(Bits + (from - Left) / 8, static_cast<int32_t>(from),
+                           static_cast<int32_t>(Y),
+                           static_cast<int32_t>(std::min(RowPiece, Right - from + 1)));
+}
+
 } // namespace
 
 TCellArea TFieldCells::Board() const {
@@ -219,6 +231,60 @@ void TFieldCells::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
     for (int64_t done = 0; done < Length; done += RunPiece)
         FField->SetCellRun(static_cast<int32_t>(X + done), static_cast<int32_t>(Y),
                            static_cast<int32_t>(std::min(RunPiece, Length - done)), Live ? 1 : 0);
+}
+
+void TFieldCells::ClearWithin(const TCellArea& Area) {
+    TCellArea area{};
+    if (!ClipToBoard(Area, area))
+        return;
+    // The stretches of neighbouring live blocks within Area, found before
+    // anything is written; clearing makes no block and drops none.
+    std::vector<TCellArea> stretches;
+    for (int16_t lineIndex = 0; lineIndex < FField->LineCount(); ++lineIndex) {
+        const TLifeLine& line = FField->Line(lineIndex);
+        const int64_t top = int64_t{line.Key} * BlockSize;
+        if (top + BlockSize - 1 < area.Top || top > area.Bottom)
+            continue;
+        const int64_t lastKey = FloorShift(area.Right, BlockLevel);
+        for (int16_t index = FirstBlockFrom(line, FloorShift(area.Left, BlockLevel));
+             index < line.BlockCount && line.MassBlocks[index]->Key <= lastKey; ++index) {
+            const TLifeBlock& block = *line.MassBlocks[index];
+            if (block.Population == 0)
+                continue;
+            const int64_t left = std::max<int64_t>(int64_t{block.Key} * BlockSize, area.Left);
+            const int64_t right =
+                std::min<int64_t>(int64_t{block.Key} * BlockSize + BlockSize - 1, area.Right);
+            if (!stretches.empty() && stretches.back().Top == std::max(top, area.Top) &&
+                stretches.back().Right + 1 == left) {
+                stretches.back().Right = right;
+                continue;
+            }
+            stretches.push_back(
+                {left, std::max(top, area.Top), right, std::min(top + BlockSize - 1, area.Bottom)});
+        }
+    }
+    static const std::vector<uint8_t> dead(static_cast<size_t>(RowPiece / 8), 0);
+    for (const TCellArea& stretch : stretches)
+        for (int64_t y = stretch.Top; y <= stretch.Bottom; ++y)
+            for (int64_t from = stretch.Left; from <= stretch.Right; from += RowPiece)
+                FField->WriteRowSpan(
+                    dead.data(), static_cast<int32_t>(from), static_cast<int32_t>(y),
+                    static_cast<int32_t>(std::min(RowPiece, stretch.Right - from + 1)));
+}
+
+void TFieldCells::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) {
+    if (Area.Left > Area.Right || Area.Top > Area.Bottom)
+        return;
+    if (!OnBoard(Area.Left, Area.Top))
+        RefuseOffBoard(Area.Left, Area.Top);
+    if (!OnBoard(Area.Right, Area.Bottom))
+        RefuseOffBoard(Area.Right, Area.Bottom);
+    std::vector<uint8_t> row(static_cast<size_t>((RowBitsWidth(Area.Left, Area.Right) + 7) / 8));
+    for (int64_t y = Area.Top; y <= Area.Bottom; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        Fill(y, row.data());
+        WriteRowPieces(*FField, row.data(), Area.Left, Area.Right, y);
+    }
 }
 
 uint64_t TFieldCells::Population() const {

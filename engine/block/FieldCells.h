@@ -22,6 +22,9 @@ public:
     void SetCell(int64_t X, int64_t Y, bool Live) override;
     void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
     void Clear() override { FField->ClearField(); }
+    // Through the stored blocks that meet Area only.
+    void ClearWithin(const TCellArea& Area) override;
+    void SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) override;
     uint64_t Population() const override;
     bool BoundingBox(TCellArea& Box) const override;
     void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override;

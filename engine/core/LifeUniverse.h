@@ -28,6 +28,9 @@ using TSquareVisitor = std::function<void(int64_t X, int64_t Y)>;
 // Receives row Y of an area as bits: its first column in the top bit of byte
 // 0, eight to a byte, the bits past the area's width 0. Valid during the call.
 using TRowBitsVisitor = std::function<void(int64_t Y, const uint8_t* Bits)>;
+// Fills row Y of an area in the same layout, into a buffer that comes
+// cleared; the bits past the area's width are not read.
+using TRowBitsSource = std::function<void(int64_t Y, uint8_t* Bits)>;
 
 // The widest row of bits the row visits hand on: 2^31 cells, 256 MB.
 constexpr int64_t MaxRowBitsWidth = int64_t{1} << 31;
@@ -61,6 +64,15 @@ public:
     virtual void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) = 0;
     // Every cell dead.
     virtual void Clear() = 0;
+    // Every cell within Area dead, at the cost of the live cells there, not
+    // of the area: what a cut and a clear outside a selection do.
+    virtual void ClearWithin(const TCellArea& Area) = 0;
+    // Every cell of Area, dead ones too, takes the bits Fill gives its row,
+    // rows from the top: the mirror of VisitRowBitsWithin, what a paste and
+    // an undo write. Fill must not change the cells. TQuorvanError, nothing
+    // changed, when Area leaves the board or is wider than MaxRowBitsWidth;
+    // an engine's own limits may stop it part way.
+    virtual void SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) = 0;
 
     // Live cells; UINT64_MAX when there are that many or more.
     virtual uint64_t Population() const = 0;

@@ -1,6 +1,7 @@
 #include "HashLifeUniverse.h"
 
 #include "Common.h"
+#include "HashLifeBuilder.h"
 #include "RuleCircuit.h"
 #include "RulePhases.h"
 
@@ -106,21 +107,97 @@ private:
     std::unordered_map<uint32_t, TWide> FMemo;
 };
 
-// Node with the cells Columns of its own square's row Y set to Live: the
-// columns lie in the leaf of cell (X, Y), bit 7 of Columns its leftmost.
-uint32_t SetIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedWide Y,
-               uint8_t Columns, bool Live) {
+// Node with the leaf that holds cell (X, Y) of its square changed: the bits
+// of Clear dead, then those of Set live.
+uint32_t ChangeLeafIn(THashNodeStore& Store, uint32_t Node, TUnsignedWide X, TUnsignedWide Y,
+                      uint64_t Set, uint64_t Clear) {
     const THashNode& node = Store.At(Node);
-    if (node.Level == LeafLevel) {
-        const uint64_t bits = uint64_t{Columns} << (56 - 8 * static_cast<int>(Y));
-        const uint64_t old = THashNodeStore::LeafBits(node);
-        return Store.Leaf(Live ? old | bits : old & ~bits);
-    }
+    if (node.Level == LeafLevel)
+        return Store.Leaf((THashNodeStore::LeafBits(node) & ~Clear) | Set);
     const TUnsignedWide half = TUnsignedWide{1} << (node.Level - 1);
     const int quadrant = (Y >= half ? 2 : 0) + (X >= half ? 1 : 0);
     uint32_t children[4] = {node.Child[0], node.Child[1], node.Child[2], node.Child[3]};
-    children[quadrant] = SetIn(Store, children[quadrant], X % half, Y % half, Columns, Live);
+    children[quadrant] = ChangeLeafIn(Store, children[quadrant], X % half, Y % half, Set, Clear);
     return Store.Interior(children[0], children[1], children[2], children[3]);
+}
+
+// A rectangle of cells in the wide coordinates, both corners included.
+struct TWideArea {
+    TWide Left;
+    TWide Top;
+    TWide Right;
+    TWide Bottom;
+};
+
+// The bits of a leaf whose top left cell is (X, Y) that lie within Area.
+uint64_t LeafMaskWithin(TWide X, TWide Y, const TWideArea& Area) {
+    const int first = static_cast<int>(std::max<TWide>(Area.Left - X, 0));
+    const int last = static_cast<int>(std::min<TWide>(Area.Right - X, 7));
+    const auto columns = static_cast<uint8_t>((0xFFu >> first) & (0xFFu << (7 - last)));
+    uint64_t mask = 0;
+    for (TWide row = std::max<TWide>(Area.Top - Y, 0); row <= std::min<TWide>(Area.Bottom - Y, 7);
+         ++row)
+        mask |= uint64_t{columns} << (56 - 8 * static_cast<int>(row));
+    return mask;
+}
+
+// Node, the square whose top left cell is (X, Y), with its cells within
+// Area dead: nodes outside Area kept, those inside it made empty, only the
+// ones across its edge walked into.
+uint32_t ClearIn(THashNodeStore& Store, uint32_t Node, TWide X, TWide Y, const TWideArea& Area) {
+    if (Store.IsEmpty(Node))
+        return Node;
+    const int level = Store.At(Node).Level;
+    const TWide last = Side(level) - 1;
+    if (X > Area.Right || X + last < Area.Left || Y > Area.Bottom || Y + last < Area.Top)
+        return Node;
+    if (X >= Area.Left && X + last <= Area.Right && Y >= Area.Top && Y + last <= Area.Bottom)
+        return Store.Empty(level);
+    if (level == LeafLevel)
+        return Store.Leaf(THashNodeStore::LeafBits(Store.At(Node)) & ~LeafMaskWithin(X, Y, Area));
+    // The children made so far are reachable from nothing else.
+    const TProtectScope scope(Store);
+    const TWide half = Side(level - 1);
+    uint32_t children[4];
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        children[quadrant] =
+            ClearIn(Store, Store.At(Node).Child[quadrant], X + (quadrant & 1 ? half : 0),
+                    Y + (quadrant & 2 ? half : 0), Area);
+        Store.Protect(children[quadrant]);
+    }
+    return Store.Interior(children[0], children[1], children[2], children[3]);
+}
+
+// The cells of both squares, A and B of one level and place, live where
+// either is: walked only where both hold a live cell.
+uint32_t UnionOf(THashNodeStore& Store, uint32_t A, uint32_t B) {
+    if (Store.IsEmpty(A) || A == B)
+        return B;
+    if (Store.IsEmpty(B))
+        return A;
+    if (Store.At(A).Level == LeafLevel)
+        return Store.Leaf(THashNodeStore::LeafBits(Store.At(A)) |
+                          THashNodeStore::LeafBits(Store.At(B)));
+    const TProtectScope scope(Store);
+    uint32_t children[4];
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        children[quadrant] =
+            UnionOf(Store, Store.At(A).Child[quadrant], Store.At(B).Child[quadrant]);
+        Store.Protect(children[quadrant]);
+    }
+    return Store.Interior(children[0], children[1], children[2], children[3]);
+}
+
+// The eight cells from bit Offset of a row of Bytes bytes (one more, 0,
+// after them), Offset -7 .. 8 * Bytes - 1: those before the row dead.
+uint8_t RowByteAt(const uint8_t* Row, int64_t Offset) {
+    if (Offset < 0)
+        return static_cast<uint8_t>(Row[0] >> -Offset);
+    const int64_t index = Offset / 8;
+    const int shift = static_cast<int>(Offset % 8);
+    if (shift == 0)
+        return Row[index];
+    return static_cast<uint8_t>(Row[index] << shift | Row[index + 1] >> (8 - shift));
 }
 
 // Sums Own over the tree under Root, a shared node as often as it occurs:
@@ -262,10 +339,79 @@ void THashLifeUniverse::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) 
         const TWide last = std::min<TWide>(TWide{X} + (Length - 1), column + (7 - offset));
         const int count = static_cast<int>(last - column) + 1;
         const auto columns = static_cast<uint8_t>((0xFF00u >> count & 0xFFu) >> offset);
-        SetRoot(SetIn(FStore, FRoot, static_cast<TUnsignedWide>(column + half),
-                      static_cast<TUnsignedWide>(Y + half), columns, Live));
+        const uint64_t bits = uint64_t{columns}
+                              << (56 - 8 * static_cast<int>(static_cast<uint64_t>(Y) & 7));
+        SetRoot(ChangeLeafIn(FStore, FRoot, static_cast<TUnsignedWide>(column + half),
+                             static_cast<TUnsignedWide>(Y + half), Live ? bits : 0, bits));
         column = last + 1;
     }
+}
+
+void THashLifeUniverse::ClearWithin(const TCellArea& Area) {
+    if (Area.Left > Area.Right || Area.Top > Area.Bottom)
+        return;
+    const TWide half = Side(RootLevel() - 1);
+    SetRoot(ClearIn(FStore, FRoot, -half, -half, {Area.Left, Area.Top, Area.Right, Area.Bottom}));
+}
+
+void THashLifeUniverse::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) {
+    if (Area.Left > Area.Right || Area.Top > Area.Bottom)
+        return;
+    const uint64_t width = RowBitsWidth(Area.Left, Area.Right);
+    const auto bytes = static_cast<size_t>((width + 7) / 8);
+    ClearWithin(Area);
+    Reach(Area.Left, Area.Top);
+    Reach(Area.Right, Area.Bottom);
+    const TProtectScope scope(FStore);
+    std::vector<TPlacedNode> leaves;
+    // The eight rows of a band of leaves, each with a dead byte after it.
+    std::vector<uint8_t> band(8 * (bytes + 1));
+    const auto rowOf = [&](int row) {
+        return band.data() + static_cast<size_t>(row) * (bytes + 1);
+    };
+    const TWide firstColumn = TWide{Area.Left} - (static_cast<uint64_t>(Area.Left) & 7);
+    for (TWide top = TWide{Area.Top} - (static_cast<uint64_t>(Area.Top) & 7); top <= Area.Bottom;
+         top += 8) {
+        std::fill(band.begin(), band.end(), 0);
+        bool live = false;
+        for (int row = 0; row < 8; ++row) {
+            if (top + row < Area.Top || top + row > Area.Bottom)
+                continue;
+            uint8_t* bits = rowOf(row);
+            Fill(static_cast<int64_t>(top + row), bits);
+            if (width % 8 != 0)
+                bits[bytes - 1] &= static_cast<uint8_t>(0xFFu << (8 - width % 8));
+            live = live || std::any_of(bits, bits + bytes, [](uint8_t Byte) { return Byte != 0; });
+        }
+        if (!live)
+            continue;
+        for (TWide left = firstColumn; left <= Area.Right; left += 8) {
+            uint64_t bits = 0;
+            for (int row = 0; row < 8; ++row)
+                bits = bits << 8 | RowByteAt(rowOf(row), static_cast<int64_t>(left - Area.Left));
+            if (bits == 0)
+                continue;
+            const uint32_t leaf = FStore.Leaf(bits);
+            FStore.Protect(leaf);
+            leaves.push_back(
+                {static_cast<int64_t>(left >> 3), static_cast<int64_t>(top >> 3), leaf});
+        }
+    }
+    // The leaves joined into a tree of the root's size, then laid over the
+    // cleared area: a node per square instead of a descent per leaf.
+    const int rootLevel = RootLevel();
+    for (int level = LeafLevel; level < rootLevel - 1 && !leaves.empty(); ++level)
+        leaves = JoinLevel(FStore, std::move(leaves), level);
+    if (leaves.empty())
+        return;
+    const uint32_t empty = FStore.Empty(rootLevel - 1);
+    uint32_t quadrants[4] = {empty, empty, empty, empty};
+    for (const TPlacedNode& node : leaves)
+        quadrants[(node.Y + 1) * 2 + (node.X + 1)] = node.Node;
+    const uint32_t written =
+        FStore.Interior(quadrants[0], quadrants[1], quadrants[2], quadrants[3]);
+    FStore.Protect(written);
+    SetRoot(UnionOf(FStore, FRoot, written));
 }
 
 bool THashLifeUniverse::Cell(int64_t X, int64_t Y) const {

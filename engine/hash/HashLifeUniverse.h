@@ -28,8 +28,12 @@ public:
     // Every cell dead; the generation counter stays.
     void Clear() override;
     void SetCell(int64_t X, int64_t Y, bool Live) override;
-    // Cell by cell: a run costs what its cells do.
+    // A leaf's row at a time: a run costs a descent per eight of its cells.
     void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
+    // In one walk of the nodes that meet Area: those inside it become empty.
+    void ClearWithin(const TCellArea& Area) override;
+    // Area cleared, then a descent for each leaf of it that gets a live cell.
+    void SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) override;
     bool Cell(int64_t X, int64_t Y) const override;
 
     // Advances Generations (>= 0) generations: one step for each set bit,

@@ -262,6 +262,91 @@ TEST_P(UniverseContract, WritesBeyondTheBoardAndBadStepsAreRefusedAndChangeNothi
     ExpectAsModel("after the refused steps");
 }
 
+// Areas across leaf, byte and block edges, a single cell, an empty one, and
+// one past the 32-bit board.
+const TCellArea EditAreas[] = {
+    {-37, -20, 60, 45},    {-128, 0, 127, 127}, {5, 5, 5, 5},
+    {-200, 300, 200, 300}, {10, 20, 9, 30},     {int64_t{1} << 40, 0, (int64_t{1} << 40) + 9, 3},
+};
+
+bool InArea(const TCellArea& Area, const TCell& Cell) {
+    return Cell.X >= Area.Left && Cell.X <= Area.Right && Cell.Y >= Area.Top &&
+           Cell.Y <= Area.Bottom;
+}
+
+TEST_P(UniverseContract, ClearingWithinAnAreaKillsItsCellsAndNoOthers) {
+    SetCells(RandomSoup(21, -250, -100, 400, 300, 0.3), true);
+    SetRun(-1000, 300, 2000, true);
+    SetCells({{BoardMin, BoardMin}, {BoardMax, BoardMax}}, true);
+    for (const TCellArea& area : EditAreas) {
+        FUniverse->ClearWithin(area);
+        std::erase_if(FModel.Cells, [&](const TCell& Cell) { return InArea(area, Cell); });
+        ExpectAsModel(
+            ("cleared from " + std::to_string(area.Left) + ", " + std::to_string(area.Top))
+                .c_str());
+    }
+    // The whole board at once, past its edges too, costs no more than its cells.
+    FUniverse->ClearWithin({INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX});
+    FModel.Cells.clear();
+    ExpectAsModel("cleared everywhere");
+}
+
+// Row Y's bits as a hash of the row and the byte; the bits past Width set,
+// as a writer must not read them.
+void FillRow(int64_t Y, uint64_t Width, uint8_t* Bits) {
+    const auto bytes = static_cast<size_t>((Width + 7) / 8);
+    for (size_t index = 0; index < bytes; ++index) {
+        auto value = static_cast<uint8_t>(
+            (static_cast<uint64_t>(Y) * 0x9E3779B97F4A7C15ull + index * 0xBF58476D1CE4E5B9ull) >>
+            56);
+        // Only a last byte that is partly past Width has this index.
+        if (index == Width / 8)
+            value |= static_cast<uint8_t>(0xFFu >> (Width % 8));
+        Bits[index] = value;
+    }
+}
+
+TEST_P(UniverseContract, RowsOfBitsSetEveryCellOfTheirAreaDeadOrLive) {
+    SetCells(RandomSoup(22, -250, -100, 400, 300, 0.3), true);
+    const TCellArea board = FUniverse->Board();
+    for (const TCellArea& area : EditAreas) {
+        // Empty areas, and those past the board, which the next test refuses.
+        if (area.Left > area.Right || !InArea(board, {area.Right, area.Bottom}))
+            continue;
+        const uint64_t width = RowBitsWidth(area.Left, area.Right);
+        std::vector<int64_t> rows;
+        FUniverse->SetRowBitsWithin(area, [&](int64_t Y, uint8_t* Bits) {
+            rows.push_back(Y);
+            FillRow(Y, width, Bits);
+        });
+        std::vector<uint8_t> bits(static_cast<size_t>((width + 7) / 8));
+        for (int64_t y = area.Top; y <= area.Bottom; ++y) {
+            FillRow(y, width, bits.data());
+            for (uint64_t column = 0; column < width; ++column)
+                FModel.SetRun(area.Left + static_cast<int64_t>(column), y, 1,
+                              (bits[column / 8] >> (7 - column % 8) & 1) != 0);
+        }
+        EXPECT_EQ(rows.size(), static_cast<size_t>(area.Bottom - area.Top + 1));
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+        ExpectAsModel(
+            ("written from " + std::to_string(area.Left) + ", " + std::to_string(area.Top))
+                .c_str());
+    }
+}
+
+TEST_P(UniverseContract, RowsOfBitsPastTheBoardOrTooWideAreRefusedAndChangeNothing) {
+    SetCells(Glider, true);
+    const TCellArea board = FUniverse->Board();
+    const auto fill = [](int64_t, uint8_t* Bits) { Bits[0] = 0xFF; };
+    EXPECT_THROW(FUniverse->SetRowBitsWithin({0, 0, MaxRowBitsWidth, 0}, fill), TQuorvanError);
+    if (board.Right < INT64_MAX) {
+        EXPECT_THROW(FUniverse->SetRowBitsWithin({board.Right - 3, 0, board.Right + 4, 1}, fill),
+                     TQuorvanError);
+        EXPECT_THROW(FUniverse->SetRowBitsWithin({0, board.Top - 1, 7, 1}, fill), TQuorvanError);
+    }
+    ExpectAsModel("after the refused writes");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, UniverseContract, ::testing::ValuesIn(Engines),
                          [](const ::testing::TestParamInfo<TEngineCase>& Info) {
                              return std::string(Info.param.Name);
