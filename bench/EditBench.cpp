@@ -2,12 +2,15 @@
 // of the field and writing it as RLE, turning it, pasting it back in each
 // mode, reading clipboard RLE back, drawing it as a floating paste zoomed
 // out; and the undo history's memory for a run of the soup against the
-// field's own. Checks each result's live cells against a fresh count, so
-// that a fast wrong answer shows.
+// field's own. The editing goes through the universe interface: the block
+// engine as the window runs it, and the paste and the turn on HashLife too.
+// Checks each result's live cells against a fresh count, so that a fast
+// wrong answer shows.
+#include "BlockUniverse.h"
 #include "ClipboardPattern.h"
 #include "FieldEditing.h"
 #include "FieldGrid.h"
-#include "InfField.h"
+#include "HashLifeUniverse.h"
 #include "ShrunkGrid.h"
 #include "UndoHistory.h"
 #include "life_kernel.h"
@@ -26,23 +29,32 @@ constexpr int32_t Side = 4096;
 constexpr TCellRect Selection{0, 0, Side - 1, Side - 1};
 
 // Rows of random bytes: half the cells live.
-void FillSoup(TInfiniteLifeField& Field, int32_t SideCells) {
+void FillSoup(TLifeCells& Cells, int32_t SideCells) {
     std::mt19937 random(2026);
-    std::vector<uint8_t> row(static_cast<size_t>(SideCells / 8));
-    for (int32_t y = 0; y < SideCells; ++y) {
-        for (uint8_t& byte : row)
-            byte = static_cast<uint8_t>(random());
-        Field.WriteRowSpan(row.data(), 0, y, SideCells);
-    }
+    Cells.SetRowBitsWithin({0, 0, SideCells - 1, SideCells - 1}, [&](int64_t, uint8_t* Bits) {
+        for (int32_t index = 0; index < SideCells / 8; ++index)
+            Bits[index] = static_cast<uint8_t>(random());
+    });
 }
 
-TInfiniteLifeField& Soup() {
-    static TInfiniteLifeField* field = [] {
-        auto* made = new TInfiniteLifeField;
+const TBlockUniverse& Soup() {
+    static TBlockUniverse* universe = [] {
+        auto* made = new TBlockUniverse;
         FillSoup(*made, Side);
         return made;
     }();
-    return *field;
+    return *universe;
+}
+
+int64_t LiveCount(const TLifeCells& Cells) {
+    return static_cast<int64_t>(Cells.Population());
+}
+
+// The engine the argument names: 0 the block engine, 1 HashLife.
+std::unique_ptr<TLifeUniverse> NewUniverse(int64_t Engine) {
+    if (Engine == 1)
+        return std::make_unique<THashLifeUniverse>();
+    return std::make_unique<TBlockUniverse>();
 }
 
 void Check(benchmark::State& State, int64_t Got, int64_t Expected) {
@@ -58,19 +70,19 @@ void CountCells(benchmark::State& State) {
 }
 
 void BM_CopySelection(benchmark::State& State) {
-    const TInfiniteLifeField& field = Soup();
+    const TLifeCells& field = Soup();
     for (auto _ : State) {
         const TCellGrid grid = ReadGrid(field, Selection);
         benchmark::DoNotOptimize(grid.Row(0));
         State.PauseTiming();
-        Check(State, grid.LiveCount(), field.CountFishes());
+        Check(State, grid.LiveCount(), LiveCount(field));
         State.ResumeTiming();
     }
     CountCells(State);
 }
 
 void BM_CopySelectionAsRle(benchmark::State& State) {
-    const TInfiniteLifeField& field = Soup();
+    const TLifeCells& field = Soup();
     size_t bytes = 0;
     for (auto _ : State) {
         const std::string text = GridToRle(ReadGrid(field, Selection));
@@ -93,17 +105,18 @@ void BM_RotateSelection(benchmark::State& State) {
     CountCells(State);
 }
 
-// Pasting the selection somewhere empty, in the mode the argument names.
+// Pasting the selection somewhere empty, in the mode the first argument
+// names, on the engine the second one names.
 void BM_PasteSelection(benchmark::State& State) {
     const TCellGrid grid = ReadGrid(Soup(), Selection);
     const auto mode = static_cast<TPasteMode>(State.range(0));
     for (auto _ : State) {
         State.PauseTiming();
-        TInfiniteLifeField field;
+        const auto field = NewUniverse(State.range(1));
         State.ResumeTiming();
-        WriteGrid(field, grid, 100000, -7, mode);
+        WriteGrid(*field, grid, 100000, -7, mode);
         State.PauseTiming();
-        Check(State, field.CountFishes(), grid.LiveCount());
+        Check(State, LiveCount(*field), grid.LiveCount());
         State.ResumeTiming();
     }
     CountCells(State);
@@ -111,7 +124,7 @@ void BM_PasteSelection(benchmark::State& State) {
 
 void BM_PasteClipboardRle(benchmark::State& State) {
     const std::string text = GridToRle(ReadGrid(Soup(), Selection));
-    const int64_t live = Soup().CountFishes();
+    const int64_t live = LiveCount(Soup());
     for (auto _ : State) {
         const TCellGrid grid = GridOfCells(ParseClipboardPattern(text).Cells);
         State.PauseTiming();
@@ -153,17 +166,18 @@ void BM_FloatingPasteZoomedOut(benchmark::State& State) {
     CountCells(State);
 }
 
-// Cut, turn and undo as the window does them: one step each on the field.
+// Turn and undo as the window does them: one step each on the field of
+// the engine the argument names.
 void BM_TurnSelectionInField(benchmark::State& State) {
     for (auto _ : State) {
         State.PauseTiming();
-        TInfiniteLifeField field;
-        FillSoup(field, Side);
+        const auto field = NewUniverse(State.range(0));
+        FillSoup(*field, Side);
         TFieldEditing editing;
         editing.Select(Selection);
         State.ResumeTiming();
-        editing.Turn(field, 0, gtClockwise);
-        editing.Undo(field);
+        editing.Turn(*field, 0, gtClockwise);
+        editing.Undo(*field);
     }
     CountCells(State);
 }
@@ -175,24 +189,20 @@ void BM_UndoRunMemory(benchmark::State& State) {
     int64_t fieldBytes = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        auto field = std::make_unique<TInfiniteLifeField>();
-        auto next = std::make_unique<TInfiniteLifeField>();
+        auto field = std::make_unique<TBlockUniverse>();
         FillSoup(*field, Side);
-        const int64_t start = field->CountFishes();
+        const int64_t start = LiveCount(*field);
         TUndoHistory undo;
         State.ResumeTiming();
         undo.BeginStep(*field, 0, ukRun, "Run");
         undo.TouchAll(*field);
-        for (int batch = 0; batch < 10; ++batch) {
-            next->CalcGenerations(*field, 8);
-            std::swap(field, next);
-        }
+        field->Step(80);
         undo.EndStep(*field, 80);
-        fieldBytes = field->MemoryBytes();
+        fieldBytes = field->Field().MemoryBytes();
         history = undo.MemoryBytes();
         undo.Undo(*field);
         State.PauseTiming();
-        Check(State, field->CountFishes(), start);
+        Check(State, LiveCount(*field), start);
         State.ResumeTiming();
     }
     State.counters["history MB"] = static_cast<double>(history) / 1e6;
@@ -204,10 +214,13 @@ void BM_UndoRunMemory(benchmark::State& State) {
 BENCHMARK(BM_CopySelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySelectionAsRle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotateSelection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteSelection)->Arg(pmCopy)->Arg(pmOr)->Arg(pmXor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteSelection)
+    ->ArgsProduct({{pmCopy, pmOr, pmXor}, {0, 1}})
+    ->ArgNames({"mode", "hash"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteClipboardRle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatingPasteZoomedOut)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TurnSelectionInField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnSelectionInField)->Arg(0)->Arg(1)->ArgName("hash")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRunMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -131,14 +131,20 @@ TParsedPattern ParseClipboardPattern(std::string_view Text) {
     }
 }
 
-void LoadClipboardPattern(TInfiniteLifeField& Field, std::string_view Text) {
-    TParsedPattern pattern = ParseClipboardPattern(Text);
+void LoadClipboardPattern(TLifeCells& Field, std::string_view Text) {
+    const TParsedPattern pattern = ParseClipboardPattern(Text);
     int32_t x = pattern.X;
     int32_t y = pattern.Y;
     if (pattern.Centred)
         CentreOffset(pattern.Cells, x, y);
-    Field.ClearField();
-    PlaceCells(Field, std::move(pattern.Cells), x, y);
+    TPatternBox box{};
+    const TCellArea board = Field.Board();
+    // The text's coordinates are 32-bit, so the sums stay within 64 bits.
+    if (pattern.Cells.RunBox(box) && (x + box.Left < board.Left || x + box.Right > board.Right ||
+                                      y + box.Top < board.Top || y + box.Bottom > board.Bottom))
+        throw TQuorvanError("The clipboard's pattern would reach beyond the edge of the board.");
+    Field.Clear();
+    PlaceRuns(Field, pattern.Cells, x, y);
 }
 
 TCellGrid GridOfCells(const TPatternCells& Cells) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "CellGrid.h"
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternFormat.h"
 
@@ -31,8 +31,9 @@ TParsedPattern ParseClipboardPattern(std::string_view Text);
 // Clears Field and places the text's pattern where File > Open would place
 // the same text from a file: RLE at its "#R"/"#P" position or centred on
 // (0, 0), plaintext centred, Life 1.05/1.06 where it says, a text grid from
-// (0, 0). TQuorvanError as ParseClipboardPattern, before the field is cleared.
-void LoadClipboardPattern(TInfiniteLifeField& Field, std::string_view Text);
+// (0, 0). TQuorvanError as ParseClipboardPattern, or for a pattern that
+// would reach past the board's edge, before the field is cleared.
+void LoadClipboardPattern(TLifeCells& Field, std::string_view Text);
 
 // The live cells as a grid cut to their bounding box (empty for none); its
 // top-left cell is the box's. TQuorvanError beyond MaxGridCells.

@@ -34,34 +34,34 @@ TCellRect TurnRect(const TCellRect& Rect, TGridTurn Turn) {
             static_cast<int32_t>(bottom)};
 }
 
-void TFieldEditing::BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation,
+void TFieldEditing::BeginEditStep(const TLifeUniverse& Field, int64_t Generation,
                                   const std::string& Name) {
     FHistory.BeginStep(Field, Generation, ukEdit, Name);
 }
 
 // Anything but a run changes the pattern a next run series starts from.
-void TFieldEditing::EndEditStep(const TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::EndEditStep(const TLifeUniverse& Field, int64_t Generation) {
     FHistory.EndStep(Field, Generation);
     FStartCurrent = false;
 }
 
-void TFieldEditing::BeginStroke(const TInfiniteLifeField& Field, int64_t Generation,
+void TFieldEditing::BeginStroke(const TLifeUniverse& Field, int64_t Generation,
                                 const std::string& Name) {
     if (!FHistory.Recording())
         BeginEditStep(Field, Generation, Name);
 }
 
-void TFieldEditing::TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y) {
+void TFieldEditing::TouchCell(const TLifeCells& Field, int64_t X, int64_t Y) {
     if (FHistory.Recording())
         FHistory.TouchCell(Field, X, Y);
 }
 
-void TFieldEditing::EndStroke(const TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::EndStroke(const TLifeUniverse& Field, int64_t Generation) {
     if (FHistory.Recording() && FHistory.RecordingKind() == ukEdit)
         EndEditStep(Field, Generation);
 }
 
-void TFieldEditing::BeginRun(const TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::BeginRun(const TLifeUniverse& Field, int64_t Generation) {
     EndStroke(Field, Generation);
     if (FHistory.Recording())
         return;
@@ -75,12 +75,12 @@ void TFieldEditing::BeginRun(const TInfiniteLifeField& Field, int64_t Generation
     FHistory.TouchAll(Field);
 }
 
-void TFieldEditing::EndRun(const TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::EndRun(const TLifeUniverse& Field, int64_t Generation) {
     if (FHistory.Recording() && FHistory.RecordingKind() == ukRun)
         FHistory.EndStep(Field, Generation);
 }
 
-void TFieldEditing::WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation,
+void TFieldEditing::WholeFieldStep(TLifeUniverse& Field, int64_t Generation,
                                    const std::string& Name,
                                    const std::function<int64_t()>& Change) {
     EndStroke(Field, Generation);
@@ -104,19 +104,19 @@ std::string TFieldEditing::UndoName() const {
     return FHistory.UndoName();
 }
 
-std::optional<int64_t> TFieldEditing::Undo(TInfiniteLifeField& Field) {
+std::optional<int64_t> TFieldEditing::Undo(TLifeUniverse& Field) {
     const auto generation = FHistory.Undo(Field);
     FStartCurrent = FStartCurrent && !generation;
     return generation;
 }
 
-std::optional<int64_t> TFieldEditing::Redo(TInfiniteLifeField& Field) {
+std::optional<int64_t> TFieldEditing::Redo(TLifeUniverse& Field) {
     const auto generation = FHistory.Redo(Field);
     FStartCurrent = FStartCurrent && !generation;
     return generation;
 }
 
-std::optional<int64_t> TFieldEditing::Reset(TInfiniteLifeField& Field, int64_t Generation) {
+std::optional<int64_t> TFieldEditing::Reset(TLifeUniverse& Field, int64_t Generation) {
     if (!FHasStart)
         return std::nullopt;
     WholeFieldStep(Field, Generation, "Reset", [&] {
@@ -126,7 +126,7 @@ std::optional<int64_t> TFieldEditing::Reset(TInfiniteLifeField& Field, int64_t G
     return FStartGeneration;
 }
 
-void TFieldEditing::SelectAll(const TInfiniteLifeField& Field) {
+void TFieldEditing::SelectAll(const TLifeCells& Field) {
     TCellRect rect;
     if (LiveRect(Field, rect))
         FSelection = rect;
@@ -134,23 +134,23 @@ void TFieldEditing::SelectAll(const TInfiniteLifeField& Field) {
         FSelection.reset();
 }
 
-std::string TFieldEditing::CopySelection(const TInfiniteLifeField& Field) const {
+std::string TFieldEditing::CopySelection(const TLifeCells& Field) const {
     if (!FSelection)
         return {};
     return GridToRle(ReadGrid(Field, *FSelection));
 }
 
-std::string TFieldEditing::CutSelection(TInfiniteLifeField& Field, int64_t Generation) {
+std::string TFieldEditing::CutSelection(TLifeUniverse& Field, int64_t Generation) {
     std::string text = CopySelection(Field);
     ClearInsideStep(Field, Generation, "Cut");
     return text;
 }
 
-void TFieldEditing::ClearSelection(TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::ClearSelection(TLifeUniverse& Field, int64_t Generation) {
     ClearInsideStep(Field, Generation, "Clear");
 }
 
-void TFieldEditing::ClearInsideStep(TInfiniteLifeField& Field, int64_t Generation,
+void TFieldEditing::ClearInsideStep(TLifeUniverse& Field, int64_t Generation,
                                     const std::string& Name) {
     if (!FSelection)
         return;
@@ -160,7 +160,7 @@ void TFieldEditing::ClearInsideStep(TInfiniteLifeField& Field, int64_t Generatio
     EndStroke(Field, Generation);
 }
 
-void TFieldEditing::ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Generation) {
+void TFieldEditing::ClearOutsideSelection(TLifeUniverse& Field, int64_t Generation) {
     if (!FSelection)
         return;
     BeginStroke(Field, Generation, "Clear Outside");
@@ -169,7 +169,7 @@ void TFieldEditing::ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Gen
     EndStroke(Field, Generation);
 }
 
-void TFieldEditing::Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTurn Turn) {
+void TFieldEditing::Turn(TLifeUniverse& Field, int64_t Generation, TGridTurn Turn) {
     if (FPasting) {
         FFloating = TurnGrid(FFloating, Turn);
         return;
@@ -197,8 +197,7 @@ void TFieldEditing::StartPaste(const std::string& Text) {
     FPasting = true;
 }
 
-void TFieldEditing::PlacePaste(TInfiniteLifeField& Field, int64_t Generation, int32_t X,
-                               int32_t Y) {
+void TFieldEditing::PlacePaste(TLifeUniverse& Field, int64_t Generation, int32_t X, int32_t Y) {
     if (!FPasting)
         return;
     BeginStroke(Field, Generation, "Paste");

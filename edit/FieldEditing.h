@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CellGrid.h"
-#include "FieldBlocks.h"
+#include "CellTiles.h"
 #include "FieldGrid.h"
 #include "UndoHistory.h"
 
@@ -31,17 +31,17 @@ public:
     // A pen stroke: Begin at the button press, Touch each cell before it is
     // set, End at the release. During a run the stroke is part of the run's
     // step. Name is the step's ("Drawing"), for the Undo item to say.
-    void BeginStroke(const TInfiniteLifeField& Field, int64_t Generation, const std::string& Name);
-    void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
-    void EndStroke(const TInfiniteLifeField& Field, int64_t Generation);
+    void BeginStroke(const TLifeUniverse& Field, int64_t Generation, const std::string& Name);
+    void TouchCell(const TLifeCells& Field, int64_t X, int64_t Y);
+    void EndStroke(const TLifeUniverse& Field, int64_t Generation);
     // A run or a single step: from its start to its stop. A run series
     // begun after an edit, load or clear first keeps the starting pattern.
-    void BeginRun(const TInfiniteLifeField& Field, int64_t Generation);
-    void EndRun(const TInfiniteLifeField& Field, int64_t Generation);
+    void BeginRun(const TLifeUniverse& Field, int64_t Generation);
+    void EndRun(const TLifeUniverse& Field, int64_t Generation);
     // One step named Name around Change, which may change any cell and
     // returns the new generation counter (Clear, Open); the step is kept also
     // when Change throws.
-    void WholeFieldStep(TInfiniteLifeField& Field, int64_t Generation, const std::string& Name,
+    void WholeFieldStep(TLifeUniverse& Field, int64_t Generation, const std::string& Name,
                         const std::function<int64_t()>& Change);
 
     bool CanUndo() const { return FHistory.CanUndo(); }
@@ -51,29 +51,29 @@ public:
     std::string UndoName() const;
     std::string RedoName() const { return FHistory.RedoName(); }
     // The generation counter to show afterwards; nothing when there was nothing to do.
-    std::optional<int64_t> Undo(TInfiniteLifeField& Field);
-    std::optional<int64_t> Redo(TInfiniteLifeField& Field);
+    std::optional<int64_t> Undo(TLifeUniverse& Field);
+    std::optional<int64_t> Redo(TLifeUniverse& Field);
     bool CanReset() const { return FHasStart; }
     // Whether the field is still the run series' own: nothing but runs changed it since it began.
     bool InRunSeries() const { return FHasStart && FStartCurrent; }
     // Back to the starting pattern and its generation, as one step.
-    std::optional<int64_t> Reset(TInfiniteLifeField& Field, int64_t Generation);
+    std::optional<int64_t> Reset(TLifeUniverse& Field, int64_t Generation);
 
     // The selection: a rectangle of cells, or none.
     const std::optional<TCellRect>& Selection() const { return FSelection; }
     void Select(const TCellRect& Rect) { FSelection = Rect; }
     void SelectNone() { FSelection.reset(); }
     // The live cells' bounding box; none selected when no cell lives.
-    void SelectAll(const TInfiniteLifeField& Field);
+    void SelectAll(const TLifeCells& Field);
     // The selection as RLE clipboard text (none selected: empty).
-    std::string CopySelection(const TInfiniteLifeField& Field) const;
+    std::string CopySelection(const TLifeCells& Field) const;
     // Copy, then clear the selection; one step.
-    std::string CutSelection(TInfiniteLifeField& Field, int64_t Generation);
-    void ClearSelection(TInfiniteLifeField& Field, int64_t Generation);
-    void ClearOutsideSelection(TInfiniteLifeField& Field, int64_t Generation);
+    std::string CutSelection(TLifeUniverse& Field, int64_t Generation);
+    void ClearSelection(TLifeUniverse& Field, int64_t Generation);
+    void ClearOutsideSelection(TLifeUniverse& Field, int64_t Generation);
     // Turns the floating paste when there is one, else the selection's
     // cells about its centre (one step); the selection follows.
-    void Turn(TInfiniteLifeField& Field, int64_t Generation, TGridTurn Turn);
+    void Turn(TLifeUniverse& Field, int64_t Generation, TGridTurn Turn);
 
     // The floating paste: the pattern of clipboard Text, ready to be placed
     // (TQuorvanError with the reason for text that is no pattern; nothing changes then).
@@ -82,21 +82,20 @@ public:
     const TCellGrid& Floating() const { return FFloating; }
     void CancelPaste() { FPasting = false; }
     // Puts the floating paste's top-left cell on (X, Y) in the paste mode; one step.
-    void PlacePaste(TInfiniteLifeField& Field, int64_t Generation, int32_t X, int32_t Y);
+    void PlacePaste(TLifeUniverse& Field, int64_t Generation, int32_t X, int32_t Y);
     TPasteMode PasteMode = pmOr;
 
     const TUndoHistory& History() const { return FHistory; }
 
 private:
-    void EndEditStep(const TInfiniteLifeField& Field, int64_t Generation);
-    void BeginEditStep(const TInfiniteLifeField& Field, int64_t Generation,
-                       const std::string& Name);
-    void ClearInsideStep(TInfiniteLifeField& Field, int64_t Generation, const std::string& Name);
+    void EndEditStep(const TLifeUniverse& Field, int64_t Generation);
+    void BeginEditStep(const TLifeUniverse& Field, int64_t Generation, const std::string& Name);
+    void ClearInsideStep(TLifeUniverse& Field, int64_t Generation, const std::string& Name);
 
     TUndoHistory FHistory;
     // The pattern the current run series began from; retaken when a run
     // begins after anything else changed the field.
-    TFieldSnapshot FStart;
+    TCellsSnapshot FStart;
     int64_t FStartGeneration = 0;
     bool FHasStart = false;
     bool FStartCurrent = false;

@@ -1,27 +1,26 @@
 #include "UndoHistory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-TBlockBits BitsOf(const TLifeBlock* Block) {
-    if (Block == nullptr || Block->Population == 0)
-        return {};
-    return TBlockBits(Block->Bits, Block->Bits + BlockBitsBytes);
-}
-
-bool SameBits(const TBlockBits& First, const TBlockBits& Second) {
+bool SameBits(const TTileBits& First, const TTileBits& Second) {
     return First.size() == Second.size() &&
            (First.empty() || std::memcmp(First.data(), Second.data(), First.size()) == 0);
 }
 
-int64_t BytesOf(const TBlockBits& Bits) {
+int64_t BytesOf(const TTileBits& Bits) {
     return static_cast<int64_t>(Bits.capacity());
+}
+
+TCellArea AreaOf(const TCellRect& Rect) {
+    return {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
 }
 
 } // namespace
 
-void TUndoHistory::BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind,
+void TUndoHistory::BeginStep(const TLifeUniverse& Field, int64_t Generation, TUndoKind Kind,
                              const std::string& Name) {
     FRecording = true;
     FRuleBefore = Field.Rule();
@@ -36,78 +35,84 @@ void TUndoHistory::BeginStep(const TInfiniteLifeField& Field, int64_t Generation
     FRunSeriesOpen = false;
 }
 
-// The series goes on: the run step's blocks before it become this step's.
+// The series goes on: the run step's tiles before it become this step's.
 void TUndoHistory::TakeBackRunStep() {
     TStep& step = FSteps[FDone - 1];
     FGenerationBefore = step.GenerationBefore;
-    for (TBlockChange& change : step.Changes)
+    for (TTileChange& change : step.Changes)
         FBefore.emplace(change.Key, std::move(change.Before));
     FBytes -= step.Bytes;
     FSteps.pop_back();
     --FDone;
 }
 
-void TUndoHistory::KeepBefore(TBlockKey Key, const TLifeBlock* Block) {
-    if (FBefore.find(Key) == FBefore.end())
-        FBefore.emplace(Key, BitsOf(Block));
+// The tiles not kept yet are read only where they hold a live cell: the
+// others were empty before.
+void TUndoHistory::KeepLiveTilesBefore(const TLifeCells& Field, const TCellArea& Area) {
+    ForEachLiveTile(Field, Area, [&](TTileKey Key, TTileBits&& Bits) {
+        FBefore.try_emplace(Key, std::move(Bits));
+    });
 }
 
-void TUndoHistory::TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y) {
-    const TBlockKey key{TInfiniteLifeField::BlockKeyOf(X), TInfiniteLifeField::BlockKeyOf(Y)};
+// Whether the tile lies in a touched place, whose live tiles Changes reads whole.
+bool TUndoHistory::Touched(TTileKey Key) const {
+    const TCellArea tile = TileArea(Key);
+    return FEverything || std::any_of(FRects.begin(), FRects.end(), [&](const TCellArea& Area) {
+               return Area.Left <= tile.Right && Area.Right >= tile.Left &&
+                      Area.Top <= tile.Bottom && Area.Bottom >= tile.Top;
+           });
+}
+
+void TUndoHistory::TouchCell(const TLifeCells& Field, int64_t X, int64_t Y) {
+    const TTileKey key = TileOf(X, Y);
     if (FEverything || FBefore.find(key) != FBefore.end())
         return;
-    FBefore.emplace(key, ReadBlockBits(Field, key));
+    FBefore.emplace(key, ReadTile(Field, key));
 }
 
-void TUndoHistory::TouchRect(const TInfiniteLifeField& Field, const TCellRect& Rect) {
+void TUndoHistory::TouchRect(const TLifeCells& Field, const TCellRect& Rect) {
     if (FEverything)
         return;
-    const TBlockRect blocks{
-        TInfiniteLifeField::BlockKeyOf(Rect.Left), TInfiniteLifeField::BlockKeyOf(Rect.Top),
-        TInfiniteLifeField::BlockKeyOf(Rect.Right), TInfiniteLifeField::BlockKeyOf(Rect.Bottom)};
-    ForEachBlockIn(Field, blocks,
-                   [&](TBlockKey Key, const TLifeBlock& Block) { KeepBefore(Key, &Block); });
-    // Blocks made later inside the rectangle were empty before.
-    FRects.push_back(blocks);
+    KeepLiveTilesBefore(Field, AreaOf(Rect));
+    // Tiles that come alive later inside the rectangle were empty before.
+    FRects.push_back(AreaOf(Rect));
 }
 
-void TUndoHistory::TouchAll(const TInfiniteLifeField& Field) {
+void TUndoHistory::TouchAll(const TLifeCells& Field) {
     if (FEverything)
         return;
-    ForEachBlockIn(Field, WholeBoard,
-                   [&](TBlockKey Key, const TLifeBlock& Block) { KeepBefore(Key, &Block); });
+    KeepLiveTilesBefore(Field, Field.Board());
     FEverything = true;
     FRects.clear();
 }
 
-// The blocks that differ now from what was kept, each with both states:
-// the kept ones, and those made since in the touched places.
-std::vector<TUndoHistory::TBlockChange>
-TUndoHistory::Changes(const TInfiniteLifeField& Field) const {
-    std::map<TBlockKey, TBlockBits> after;
-    for (const auto& [key, bits] : FBefore)
-        after.emplace(key, ReadBlockBits(Field, key));
-    auto takeNew = [&](TBlockKey Key, const TLifeBlock& Block) {
-        if (Block.Population > 0 && FBefore.find(Key) == FBefore.end())
-            after.emplace(Key, BitsOf(&Block));
+// The tiles that differ now from what was kept, each with both states: the
+// live tiles of the touched places read together, the other kept ones alone.
+std::vector<TUndoHistory::TTileChange> TUndoHistory::Changes(const TLifeCells& Field) const {
+    std::map<TTileKey, TTileBits> after;
+    auto takeLive = [&](TTileKey Key, TTileBits&& Bits) {
+        after.try_emplace(Key, std::move(Bits));
     };
     if (FEverything)
-        ForEachBlockIn(Field, WholeBoard, takeNew);
-    for (const TBlockRect& rect : FRects)
-        ForEachBlockIn(Field, rect, takeNew);
+        ForEachLiveTile(Field, Field.Board(), takeLive);
+    for (const TCellArea& area : FRects)
+        ForEachLiveTile(Field, area, takeLive);
+    for (const auto& [key, bits] : FBefore)
+        if (after.find(key) == after.end())
+            after.emplace(key, Touched(key) ? TTileBits() : ReadTile(Field, key));
 
-    std::vector<TBlockChange> changes;
+    std::vector<TTileChange> changes;
     for (auto& [key, bits] : after) {
         const auto before = FBefore.find(key);
-        const TBlockBits none;
-        const TBlockBits& old = before != FBefore.end() ? before->second : none;
+        const TTileBits none;
+        const TTileBits& old = before != FBefore.end() ? before->second : none;
         if (!SameBits(old, bits))
             changes.push_back({key, old, std::move(bits)});
     }
     return changes;
 }
 
-void TUndoHistory::EndStep(const TInfiniteLifeField& Field, int64_t Generation) {
+void TUndoHistory::EndStep(const TLifeUniverse& Field, int64_t Generation) {
     if (!FRecording)
         return;
     TStep step{FKind,          FName, FGenerationBefore, Generation,
@@ -119,8 +124,8 @@ void TUndoHistory::EndStep(const TInfiniteLifeField& Field, int64_t Generation) 
         step.RuleBefore == step.RuleAfter)
         return;
     step.Bytes =
-        static_cast<int64_t>(sizeof(TStep) + step.Changes.capacity() * sizeof(TBlockChange));
-    for (const TBlockChange& change : step.Changes)
+        static_cast<int64_t>(sizeof(TStep) + step.Changes.capacity() * sizeof(TTileChange));
+    for (const TTileChange& change : step.Changes)
         step.Bytes += BytesOf(change.Before) + BytesOf(change.After);
     const bool run = step.Kind == ukRun;
     FUnkept = step.Bytes > FBudget ? step.Name : std::string();
@@ -156,25 +161,25 @@ void TUndoHistory::DropOldestBeyondBudget() {
     }
 }
 
-std::optional<int64_t> TUndoHistory::Undo(TInfiniteLifeField& Field) {
+std::optional<int64_t> TUndoHistory::Undo(TLifeUniverse& Field) {
     if (!CanUndo())
         return std::nullopt;
     FRunSeriesOpen = false;
     const TStep& step = FSteps[--FDone];
     Field.SetRule(step.RuleBefore);
-    for (const TBlockChange& change : step.Changes)
-        WriteBlockBits(Field, change.Key, change.Before);
+    for (const TTileChange& change : step.Changes)
+        WriteTile(Field, change.Key, change.Before);
     return step.GenerationBefore;
 }
 
-std::optional<int64_t> TUndoHistory::Redo(TInfiniteLifeField& Field) {
+std::optional<int64_t> TUndoHistory::Redo(TLifeUniverse& Field) {
     if (!CanRedo())
         return std::nullopt;
     FRunSeriesOpen = false;
     const TStep& step = FSteps[FDone++];
     Field.SetRule(step.RuleAfter);
-    for (const TBlockChange& change : step.Changes)
-        WriteBlockBits(Field, change.Key, change.After);
+    for (const TTileChange& change : step.Changes)
+        WriteTile(Field, change.Key, change.After);
     return step.GenerationAfter;
 }
 

@@ -1,13 +1,14 @@
-// The undo and redo history of the window's field. A step remembers, for
-// every 128 x 128 block it changed, the block's cells before and after, and
-// the generation counter before and after: undoing writes the blocks back as
-// they were. A pen stroke thus costs the few blocks it crossed, and a run of
+// The undo and redo history of the window's field, on either engine through
+// the universe interface. A step remembers, for every tile of 128 x 128
+// cells it changed, the tile's cells before and after, and the generation
+// counter and the rule before and after: undoing writes the tiles back as
+// they were. A pen stroke thus costs the few tiles it crossed, and a run of
 // a soup about twice the field's own memory, never a copy per generation.
 //
 // Recording: BeginStep, then Touch the places about to change (a cell, a
 // rectangle, or everything) before changing them, then EndStep. Touching
-// keeps the blocks' cells as they are before the change; EndStep compares
-// them with the field and keeps the blocks that differ. A step that changed
+// keeps the tiles' cells as they are before the change; EndStep compares
+// them with the field and keeps the tiles that differ. A step that changed
 // no cell and not the generation is not kept.
 //
 // Runs: consecutive runs and single steps with nothing else in between are
@@ -26,7 +27,8 @@
 // Standard library only.
 #pragma once
 
-#include "FieldBlocks.h"
+#include "CellTiles.h"
+#include "LifeUniverse.h"
 
 #include <cstdint>
 #include <deque>
@@ -56,12 +58,12 @@ class TUndoHistory {
 public:
     explicit TUndoHistory(int64_t BudgetBytes = DefaultUndoBudget) : FBudget(BudgetBytes) {}
 
-    void BeginStep(const TInfiniteLifeField& Field, int64_t Generation, TUndoKind Kind,
+    void BeginStep(const TLifeUniverse& Field, int64_t Generation, TUndoKind Kind,
                    const std::string& Name);
-    void TouchCell(const TInfiniteLifeField& Field, int32_t X, int32_t Y);
-    void TouchRect(const TInfiniteLifeField& Field, const TCellRect& Rect);
-    void TouchAll(const TInfiniteLifeField& Field);
-    void EndStep(const TInfiniteLifeField& Field, int64_t Generation);
+    void TouchCell(const TLifeCells& Field, int64_t X, int64_t Y);
+    void TouchRect(const TLifeCells& Field, const TCellRect& Rect);
+    void TouchAll(const TLifeCells& Field);
+    void EndStep(const TLifeUniverse& Field, int64_t Generation);
     bool Recording() const { return FRecording; }
     TUndoKind RecordingKind() const { return FKind; }
 
@@ -76,25 +78,25 @@ public:
     // Puts the field back as it was before the last done step (after the
     // next undone one); returns the generation counter of that moment, or
     // nothing (and changes nothing) when there is no such step.
-    std::optional<int64_t> Undo(TInfiniteLifeField& Field);
-    std::optional<int64_t> Redo(TInfiniteLifeField& Field);
+    std::optional<int64_t> Undo(TLifeUniverse& Field);
+    std::optional<int64_t> Redo(TLifeUniverse& Field);
     void Clear();
 
     size_t StepCount() const { return FSteps.size(); }
     int64_t MemoryBytes() const { return FBytes; }
 
 private:
-    struct TBlockChange {
-        TBlockKey Key;
-        TBlockBits Before;
-        TBlockBits After;
+    struct TTileChange {
+        TTileKey Key;
+        TTileBits Before;
+        TTileBits After;
     };
     struct TStep {
         TUndoKind Kind;
         std::string Name;
         int64_t GenerationBefore;
         int64_t GenerationAfter;
-        std::vector<TBlockChange> Changes;
+        std::vector<TTileChange> Changes;
         int64_t Bytes;
         // The field's rule before and after: opening a file may change it.
         TLifeRule RuleBefore;
@@ -102,8 +104,9 @@ private:
     };
 
     void TakeBackRunStep();
-    void KeepBefore(TBlockKey Key, const TLifeBlock* Block);
-    std::vector<TBlockChange> Changes(const TInfiniteLifeField& Field) const;
+    void KeepLiveTilesBefore(const TLifeCells& Field, const TCellArea& Area);
+    bool Touched(TTileKey Key) const;
+    std::vector<TTileChange> Changes(const TLifeCells& Field) const;
     void Push(TStep&& Step);
     void DropOldestBeyondBudget();
 
@@ -122,6 +125,6 @@ private:
     int64_t FGenerationBefore = 0;
     TLifeRule FRuleBefore;
     bool FEverything = false;
-    std::vector<TBlockRect> FRects;
-    std::map<TBlockKey, TBlockBits> FBefore;
+    std::vector<TCellArea> FRects;
+    std::map<TTileKey, TTileBits> FBefore;
 };

@@ -230,7 +230,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 // ---- Start-up, reset and commands ----
 
 void TMainForm::ResetRunState() {
-    FEditing.EndRun(FField->Field(), FGeneration);
+    FEditing.EndRun(*FField, FGeneration);
     StopRun();
     FStepBack.Forget();
     FRunning = 0;
@@ -250,7 +250,7 @@ void TMainForm::ResetRunState() {
 }
 
 void TMainForm::NewField() {
-    FEditing.WholeFieldStep(FField->Field(), FGeneration, "Clear Field", [this] {
+    FEditing.WholeFieldStep(*FField, FGeneration, "Clear Field", [this] {
         ResetRunState();
         UseRule(TLifeRule());
         FField->Clear();
@@ -307,7 +307,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     const TLoadedPattern& pattern = *read;
     // Out of memory while placing: EditStep still shows what the field holds.
     EditStep([&] {
-        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Open", [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
             ResetRunState();
             UseRule(pattern.Notes.Rule);
             PlaceLoadedPattern(FField->Field(), pattern);
@@ -343,7 +343,7 @@ void TMainForm::ViewSetRuleClick() {
         TLifeRule rule = FField->Rule();
         if (!ExecuteSetRuleDialog(rule, this) || rule == FField->Rule())
             return;
-        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Set Rule", [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, "Set Rule", [&] {
             UseRule(rule);
             return FGeneration;
         });
@@ -531,7 +531,7 @@ void TMainForm::BeginRun() {
     // Whatever put the cells there (undo, Open, step back), a rule that
     // alternates steps them by their generation's parity.
     FField->SetGeneration(FGeneration);
-    FEditing.BeginRun(FField->Field(), FGeneration);
+    FEditing.BeginRun(*FField, FGeneration);
     if (!series)
         FStepBack.Forget();
     KeepShownGeneration();
@@ -840,9 +840,9 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
         return;
     }
     if (strokeBegins)
-        FEditing.BeginStroke(FField->Field(), FGeneration, value != 0 ? "Drawing" : "Erasing");
+        FEditing.BeginStroke(*FField, FGeneration, value != 0 ? "Drawing" : "Erasing");
     FStepBack.Forget();
-    FEditing.TouchCell(FField->Field(), FCursorX, FCursorY);
+    FEditing.TouchCell(*FField, FCursorX, FCursorY);
     FField->SetCell(FCursorX, FCursorY, value != 0);
     TQtCanvas& canvas = FieldCanvas();
     FView->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
@@ -866,7 +866,7 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const uint8_t value = FDrawing != 0 ? 1 : 0;
     for (const TLinePoint& cell : line) {
         if (FView->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom)) {
-            FEditing.TouchCell(FField->Field(), cell.X, cell.Y);
+            FEditing.TouchCell(*FField, cell.X, cell.Y);
             FField->SetCell(cell.X, cell.Y, value != 0);
         }
     }

@@ -266,7 +266,7 @@ void TMainForm::FinishRun() {
     FRunning = 0;
     FStopRequest = 0;
     FComputeNext = 1;
-    FEditing.EndRun(FField->Field(), FGeneration);
+    FEditing.EndRun(*FField, FGeneration);
 }
 
 // A command that changes the field: drawn and the menu brought up to date
@@ -299,7 +299,7 @@ void TMainForm::UndoEdit() {
         return;
     }
     EditStep([this] {
-        if (const auto generation = FEditing.Undo(FField->Field()))
+        if (const auto generation = FEditing.Undo(*FField))
             FGeneration = static_cast<decltype(FGeneration)>(*generation);
     });
 }
@@ -308,7 +308,7 @@ void TMainForm::RedoEdit() {
     FinishRun();
     FEditing.CancelPaste();
     EditStep([this] {
-        if (const auto generation = FEditing.Redo(FField->Field()))
+        if (const auto generation = FEditing.Redo(*FField))
             FGeneration = static_cast<decltype(FGeneration)>(*generation);
     });
 }
@@ -318,7 +318,7 @@ void TMainForm::RedoEdit() {
 void TMainForm::ResetPattern() {
     FinishRun();
     EditStep([this] {
-        const auto generation = FEditing.Reset(FField->Field(), FGeneration);
+        const auto generation = FEditing.Reset(*FField, FGeneration);
         if (!generation)
             return;
         FGeneration = static_cast<decltype(FGeneration)>(*generation);
@@ -328,7 +328,7 @@ void TMainForm::ResetPattern() {
 
 void TMainForm::SelectAll() {
     FEditing.CancelPaste();
-    FEditing.SelectAll(FField->Field());
+    FEditing.SelectAll(*FField);
     UpdateEditMenu();
     RepaintAll();
 }
@@ -343,7 +343,7 @@ void TMainForm::SelectNone() {
 }
 
 void TMainForm::CopySelection() {
-    const std::string text = FEditing.CopySelection(FField->Field());
+    const std::string text = FEditing.CopySelection(*FField);
     if (!text.empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
@@ -351,17 +351,17 @@ void TMainForm::CopySelection() {
 // Copied first: a selection too large to copy is not cleared either.
 void TMainForm::CutSelection() {
     std::string text;
-    EditStep([&] { text = FEditing.CutSelection(FField->Field(), FGeneration); });
+    EditStep([&] { text = FEditing.CutSelection(*FField, FGeneration); });
     if (!text.empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TMainForm::ClearSelection() {
-    EditStep([this] { FEditing.ClearSelection(FField->Field(), FGeneration); });
+    EditStep([this] { FEditing.ClearSelection(*FField, FGeneration); });
 }
 
 void TMainForm::ClearOutsideSelection() {
-    EditStep([this] { FEditing.ClearOutsideSelection(FField->Field(), FGeneration); });
+    EditStep([this] { FEditing.ClearOutsideSelection(*FField, FGeneration); });
 }
 
 void TMainForm::PasteClipboard() {
@@ -392,9 +392,9 @@ void TMainForm::OpenClipboard() {
     FEditing.CancelPaste();
     FEditing.SelectNone();
     EditStep([&] {
-        FEditing.WholeFieldStep(FField->Field(), FGeneration, "Open Clipboard", [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, "Open Clipboard", [&] {
             ResetRunState();
-            LoadClipboardPattern(FField->Field(), text);
+            LoadClipboardPattern(*FField, text);
             return int64_t{0};
         });
     });
@@ -402,7 +402,7 @@ void TMainForm::OpenClipboard() {
 }
 
 void TMainForm::TurnSelection(TGridTurn Turn) {
-    EditStep([&] { FEditing.Turn(FField->Field(), FGeneration, Turn); });
+    EditStep([&] { FEditing.Turn(*FField, FGeneration, Turn); });
 }
 
 void TMainForm::SetPasteMode(TPasteMode Mode) {
@@ -415,7 +415,7 @@ bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
     if (FEditing.Pasting()) {
         if (Button == Qt::LeftButton && Inside) {
             EditStep(
-                [this] { FEditing.PlacePaste(FField->Field(), FGeneration, FCursorX, FCursorY); });
+                [this] { FEditing.PlacePaste(*FField, FGeneration, FCursorX, FCursorY); });
         } else if (Button == Qt::RightButton) {
             FEditing.CancelPaste();
             UpdateEditMenu();
@@ -460,7 +460,7 @@ void TMainForm::EditMouseUp(Qt::MouseButton Button) {
     if (Button == Qt::LeftButton)
         FSelecting = 0;
     if (FDrawing == 0 && FErasing == 0) {
-        FEditing.EndStroke(FField->Field(), FGeneration);
+        FEditing.EndStroke(*FField, FGeneration);
         UpdateEditMenu();
     }
 }

@@ -4,7 +4,7 @@
 #include "MainFm.h"
 
 #include "BlockUniverse.h"
-#include "FieldBlocks.h"
+#include "CellTiles.h"
 #include "MsgBox.h"
 #include "PatternIdentify.h"
 
@@ -23,9 +23,9 @@ void TMainForm::IdentifyPattern() {
     WithRunPaused([this] {
         TBlockUniverse universe;
         universe.SetRule(FField->Rule());
-        TFieldSnapshot cells;
-        cells.Take(FField->Field());
-        cells.Restore(universe.Field());
+        TCellsSnapshot cells;
+        cells.Take(*FField);
+        cells.Restore(universe);
         universe.SetGeneration(FGeneration);
         QProgressDialog progress("Identifying the pattern...", "Cancel", 0, 0, this);
         progress.setWindowTitle(IdentifyCaption);

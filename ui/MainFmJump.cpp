@@ -133,7 +133,7 @@ void TMainForm::GoToGeneration() {
                            JumpCaption, mbIconStop);
             return;
         }
-        FEditing.WholeFieldStep(FField->Field(), FGeneration, JumpCaption, [&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
             UniverseToField(universe, FField->Field());
             FGeneration = target;
             return target;

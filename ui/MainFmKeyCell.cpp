@@ -107,17 +107,17 @@ void TMainForm::ToggleKeyCell() {
     FCursorY = FKeyCellY;
     if (FEditing.Pasting()) {
         EditStep(
-            [this] { FEditing.PlacePaste(FField->Field(), FGeneration, FKeyCellX, FKeyCellY); });
+            [this] { FEditing.PlacePaste(*FField, FGeneration, FKeyCellX, FKeyCellY); });
         return;
     }
     if (FZoom < MinZoom)
         return;
     const bool live = !FField->Cell(FKeyCellX, FKeyCellY);
     EditStep([&] {
-        FEditing.BeginStroke(FField->Field(), FGeneration, "Toggle Cell");
+        FEditing.BeginStroke(*FField, FGeneration, "Toggle Cell");
         FStepBack.Forget();
-        FEditing.TouchCell(FField->Field(), FKeyCellX, FKeyCellY);
+        FEditing.TouchCell(*FField, FKeyCellX, FKeyCellY);
         FField->SetCell(FKeyCellX, FKeyCellY, live);
-        FEditing.EndStroke(FField->Field(), FGeneration);
+        FEditing.EndStroke(*FField, FGeneration);
     });
 }

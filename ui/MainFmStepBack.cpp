@@ -4,7 +4,7 @@
 #include "MainFm.h"
 
 #include "BlockUniverse.h"
-#include "FieldBlocks.h"
+#include "CellTiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,12 +50,12 @@ void TMainForm::StepBack() {
     if (!generation)
         return;
     // Within the run series' undo step, so that Undo still returns to where it began.
-    FEditing.BeginRun(FField->Field(), FGeneration);
-    TFieldSnapshot previous;
-    previous.Take(universe.Field());
-    previous.Restore(FField->Field());
+    FEditing.BeginRun(*FField, FGeneration);
+    TCellsSnapshot previous;
+    previous.Take(universe);
+    previous.Restore(*FField);
     FGeneration = *generation;
-    FEditing.EndRun(FField->Field(), FGeneration);
+    FEditing.EndRun(*FField, FGeneration);
     UpdateEditMenu();
     RepaintAll();
 }

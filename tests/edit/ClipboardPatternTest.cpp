@@ -139,7 +139,8 @@ TEST(ClipboardPattern, APasteCoversTheBoxTheHeaderNames) {
     EXPECT_THROW(PasteGridOf(ParseClipboardPattern("x = 40000, y = 40000\no!")), TQuorvanError);
 }
 
-// Open Clipboard places a pattern as File > Open places the same text.
+// Open Clipboard places a pattern as File > Open places the same text, on
+// either engine.
 TEST(ClipboardPattern, LoadsWhereAFileOfTheSameTextWouldLie) {
     const struct {
         const char* Text;
@@ -152,19 +153,35 @@ TEST(ClipboardPattern, LoadsWhereAFileOfTheSameTextWouldLie) {
         {"#Life 1.06\n5 7\n6 7\n7 7\n", 5, 7},
         {" ***\n", 1, 0}, // a blank makes it a text grid, read from (0, 0)
     };
+    for (const TEngineKind kind : {ekBlock, ekHash})
+        for (const auto& entry : cases) {
+            const auto field = MakeUniverse(kind);
+            field->SetCell(500, 500, true);
+            LoadClipboardPattern(*field, entry.Text);
+            TCellArea box{};
+            ASSERT_TRUE(field->BoundingBox(box)) << entry.Text;
+            EXPECT_EQ(box.Left, entry.Left) << entry.Text;
+            EXPECT_EQ(box.Top, entry.Top) << entry.Text;
+            EXPECT_EQ(box.Right - box.Left, 2) << entry.Text;
+            EXPECT_EQ(field->Population(), 3u) << entry.Text;
+        }
+}
+
+// Text that is no pattern, or a pattern placed past the block field's
+// 32-bit edge, is refused before the field is cleared.
+TEST(ClipboardPattern, RefusedTextLeavesTheFieldAsItWas) {
+    const struct {
+        TEngineKind Engine;
+        const char* Text;
+    } cases[] = {
+        {ekBlock, "not a pattern"},
+        {ekHash, "not a pattern"},
+        {ekBlock, "#R 2147483646 0\nx = 3, y = 1\n3o!"},
+    };
     for (const auto& entry : cases) {
-        TInfiniteLifeField field;
-        field.SetCell(500, 500, 1);
-        LoadClipboardPattern(field, entry.Text);
-        TLifeRect box;
-        ASSERT_TRUE(field.GetBoundingBox(box)) << entry.Text;
-        EXPECT_EQ(box.Left, entry.Left) << entry.Text;
-        EXPECT_EQ(box.Top, entry.Top) << entry.Text;
-        EXPECT_EQ(box.Right - box.Left, 2) << entry.Text;
-        EXPECT_EQ(field.CountFishes(), 3) << entry.Text;
+        const auto field = MakeUniverse(entry.Engine);
+        field->SetCell(1, 1, true);
+        EXPECT_THROW(LoadClipboardPattern(*field, entry.Text), TQuorvanError) << entry.Text;
+        EXPECT_EQ(field->Population(), 1u) << entry.Text;
     }
-    TInfiniteLifeField kept;
-    kept.SetCell(1, 1, 1);
-    EXPECT_THROW(LoadClipboardPattern(kept, "not a pattern"), TQuorvanError);
-    EXPECT_EQ(kept.CountFishes(), 1);
 }

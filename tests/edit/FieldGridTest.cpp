@@ -1,6 +1,5 @@
 #include "FieldGrid.h"
 #include "EditTestSupport.h"
-#include "FieldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,8 @@ bool Inside(const TCellRect& Rect, int64_t X, int64_t Y) {
     return X >= Rect.Left && X <= Rect.Right && Y >= Rect.Top && Y <= Rect.Bottom;
 }
 
-// Rectangles on and off byte and block boundaries, and at the board's edges.
+// Rectangles on and off byte, leaf and tile boundaries, and at the 32-bit
+// board's edges.
 const TCellRect Rects[] = {
     {0, 0, 7, 7},
     {-3, -5, 12, 2},
@@ -30,15 +30,17 @@ TCellSet SoupAround(uint32_t Seed, const TCellRect& Rect) {
     return cells;
 }
 
+class FieldGrid : public OnEachEngine {};
+
 } // namespace
 
-TEST(FieldGrid, ReadsExactlyTheCellsOfTheRectangle) {
+TEST_P(FieldGrid, ReadsExactlyTheCellsOfTheRectangle) {
     uint32_t seed = 1;
     for (const TCellRect& rect : Rects) {
         const TCellSet cells = SoupAround(seed++, rect);
-        TInfiniteLifeField field;
-        FillField(field, cells);
-        const TCellGrid grid = ReadGrid(field, rect);
+        const auto field = NewUniverse();
+        FillCells(*field, cells);
+        const TCellGrid grid = ReadGrid(*field, rect);
         EXPECT_TRUE(
             CellsAre(grid, static_cast<int32_t>(rect.Width()), static_cast<int32_t>(rect.Height()),
                      [&](int32_t x, int32_t y) {
@@ -48,7 +50,7 @@ TEST(FieldGrid, ReadsExactlyTheCellsOfTheRectangle) {
     }
 }
 
-TEST(FieldGrid, WritesInEachModeAndOnlyInsideTheRectangle) {
+TEST_P(FieldGrid, WritesInEachModeAndOnlyInsideTheRectangle) {
     const struct {
         TPasteMode Mode;
         bool (*Combine)(bool Field, bool Grid);
@@ -63,9 +65,9 @@ TEST(FieldGrid, WritesInEachModeAndOnlyInsideTheRectangle) {
             const TCellSet cells = SoupAround(seed, rect);
             const TCellGrid grid = RandomGrid(seed++, static_cast<int32_t>(rect.Width()),
                                               static_cast<int32_t>(rect.Height()), 0.5);
-            TInfiniteLifeField field;
-            FillField(field, cells);
-            WriteGrid(field, grid, rect.Left, rect.Top, mode.Mode);
+            const auto field = NewUniverse();
+            FillCells(*field, cells);
+            WriteGrid(*field, grid, rect.Left, rect.Top, mode.Mode);
             TCellSet expected;
             for (const TCell& cell : cells)
                 if (!Inside(rect, cell.X, cell.Y))
@@ -76,39 +78,79 @@ TEST(FieldGrid, WritesInEachModeAndOnlyInsideTheRectangle) {
                     if (mode.Combine(cells.count(cell) != 0, grid.Cell(x, y)))
                         expected.insert(cell);
                 }
-            EXPECT_TRUE(SameCells(FieldCells(field), expected)) << mode.Mode << " " << rect.Left;
+            EXPECT_TRUE(SameCells(CellsOf(*field), expected)) << mode.Mode << " " << rect.Left;
         }
     }
 }
 
-TEST(FieldGrid, AGridPastTheBoardsEdgeIsCut) {
+// Or and Xor go through the field in bands of rows: a tall paste whose live
+// cells lie far apart, with empty bands between, lands whole, and the
+// field's cells under the empty bands stay.
+TEST_P(FieldGrid, ATallSparsePasteCombinesEveryBand) {
+    TCellGrid grid(9, 300);
+    for (const int32_t y : {0, 63, 64, 200, 299})
+        grid.SetCell(y % 9, y, true);
+    const struct {
+        TPasteMode Mode;
+        TCellSet Expected; // with the field's cells (5, 130) and (5, 200)
+    } cases[] = {
+        {pmOr, {{3, 0}, {3, 63}, {4, 64}, {5, 130}, {5, 200}, {5, 299}}},
+        {pmXor, {{3, 0}, {3, 63}, {4, 64}, {5, 130}, {5, 299}}},
+    };
+    for (const auto& entry : cases) {
+        const auto field = NewUniverse();
+        FillCells(*field, {{5, 130}, {5, 200}});
+        WriteGrid(*field, grid, 3, 0, entry.Mode);
+        EXPECT_TRUE(SameCells(CellsOf(*field), entry.Expected)) << entry.Mode;
+    }
+}
+
+TEST_P(FieldGrid, AGridPastTheBoardsEdgeIsCut) {
     TCellGrid grid(10, 3);
     for (int32_t x = 0; x < 10; ++x)
         grid.SetCell(x, 1, true);
-    TInfiniteLifeField field;
-    WriteGrid(field, grid, 2147483647 - 3, 2147483647 - 1, pmCopy);
+    const auto field = NewUniverse();
+    WriteGrid(*field, grid, 2147483647 - 3, 2147483647 - 1, pmCopy);
     TCellSet expected;
     for (int64_t x = 2147483647 - 3; x <= 2147483647; ++x)
         expected.insert(TCell{x, 2147483647});
-    EXPECT_TRUE(SameCells(FieldCells(field), expected));
+    EXPECT_TRUE(SameCells(CellsOf(*field), expected));
 }
 
-TEST(FieldGrid, ClearsInsideOrOutsideTheRectangle) {
+TEST_P(FieldGrid, ClearsInsideOrOutsideTheRectangle) {
     uint32_t seed = 30;
     for (const bool inside : {true, false}) {
         for (const TCellRect& rect : Rects) {
             const TCellSet cells = SoupAround(seed++, rect);
-            TInfiniteLifeField field;
-            FillField(field, cells);
+            const auto field = NewUniverse();
+            FillCells(*field, cells);
             if (inside)
-                ClearInside(field, rect);
+                ClearInside(*field, rect);
             else
-                ClearOutside(field, rect);
+                ClearOutside(*field, rect);
             TCellSet expected;
             for (const TCell& cell : cells)
                 if (Inside(rect, cell.X, cell.Y) != inside)
                     expected.insert(cell);
-            EXPECT_TRUE(SameCells(FieldCells(field), expected)) << inside << " " << rect.Left;
+            EXPECT_TRUE(SameCells(CellsOf(*field), expected)) << inside << " " << rect.Left;
         }
     }
 }
+
+// Where the board is wider than the window's 32 bits, clearing outside a
+// selection clears there too, and Select All cuts the box to 32 bits.
+TEST(FieldGridBeyond32Bits, ClearOutsideReachesTheWholeBoardAndTheLiveRectIsCut) {
+    const auto field = MakeUniverse(ekHash);
+    const int64_t far = int64_t{1} << 40;
+    FillCells(*field, {{far, 3}, {-far, -far}, {4, 4}, {5, far}});
+    TCellRect rect{};
+    ASSERT_TRUE(LiveRect(*field, rect));
+    EXPECT_TRUE((rect == TCellRect{-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}));
+    ClearOutside(*field, {0, 0, 10, 10});
+    EXPECT_TRUE(SameCells(CellsOf(*field), {{4, 4}}));
+    field->Clear();
+    field->SetCell(far, far, true);
+    EXPECT_FALSE(LiveRect(*field, rect));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(FieldGrid);

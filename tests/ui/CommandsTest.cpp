@@ -554,7 +554,7 @@ private slots:
         QFETCH(bool, atStart);
         QFETCH(QString, expected);
         PutCells(*Form->FField, {{300, 300}, {301, 300}});
-        Form->FEditing.SelectAll(Form->FField->Field());
+        Form->FEditing.SelectAll(*Form->FField);
         Form->UpdateEditMenu();
         Form->SetView(3, 30, 40);
         FocusStopEditAtEnd("123");
