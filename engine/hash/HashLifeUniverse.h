@@ -78,6 +78,8 @@ public:
     void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override;
     void VisitSquaresWithin(int Level, const TCellArea& Area,
                             const TSquareVisitor& Visit) const override;
+    // The same walk, each row's leaves' bytes shifted into place.
+    void VisitRowBitsWithin(const TCellArea& Area, const TRowBitsVisitor& Visit) const override;
     // Every non-empty leaf (8 x 8 cells, see HashNodeStore.h) with its top left cell.
     void VisitLeaves(const std::function<void(int64_t X, int64_t Y, uint64_t Bits)>& Visit) const;
 

@@ -128,6 +128,28 @@ void VisitLeafSquares(const THashNodeStore& Store, const std::vector<TStripNode>
     }
 }
 
+// Row Row of each leaf of a strip ORed into Bits, the row of cells from
+// Left on (with a dead byte after it); cells left of Left dropped.
+void OrLeafRow(const THashNodeStore& Store, const std::vector<TStripNode>& Strip, int Row,
+               int64_t Left, uint8_t* Bits) {
+    for (const TStripNode& leaf : Strip) {
+        const auto cells =
+            static_cast<uint8_t>(LeafRow(THashNodeStore::LeafBits(Store.At(leaf.Node)), Row));
+        if (cells == 0)
+            continue;
+        const TWide offset = leaf.X - Left;
+        if (offset < 0) {
+            Bits[0] |= static_cast<uint8_t>(cells << -offset);
+            continue;
+        }
+        const auto index = static_cast<size_t>(offset / 8);
+        const int shift = static_cast<int>(offset % 8);
+        Bits[index] |= static_cast<uint8_t>(cells >> shift);
+        if (shift != 0)
+            Bits[index + 1] |= static_cast<uint8_t>(cells << (8 - shift));
+    }
+}
+
 TWide FloorToMultiple(TWide Value, int Level) {
     const TWide side = TWide{1} << Level;
     const TWide remainder = Value % side;
@@ -186,4 +208,33 @@ void THashLifeUniverse::VisitSquaresWithin(int Level, const TCellArea& Area,
         for (const TStripNode& node : Strip)
             Visit(Narrow(node.X), Narrow(Y));
     });
+}
+
+void THashLifeUniverse::VisitRowBitsWithin(const TCellArea& Area,
+                                           const TRowBitsVisitor& Visit) const {
+    if (Area.Left > Area.Right || Area.Top > Area.Bottom)
+        return;
+    const uint64_t width = RowBitsWidth(Area.Left, Area.Right);
+    const auto bytes = static_cast<size_t>((width + 7) / 8);
+    const std::vector<uint8_t> dead(bytes + 1, 0);
+    std::vector<uint8_t> row(bytes + 1);
+    TWide next = Area.Top; // the first row not handed on yet
+    const auto handOnDeadUntil = [&](TWide End) {
+        for (; next < End; ++next)
+            Visit(Narrow(next), dead.data());
+    };
+    WalkUniverse(*this, LeafLevel, Area, [&](const std::vector<TStripNode>& Strip, TWide Y) {
+        handOnDeadUntil(Y);
+        for (int line = 0; line < 8; ++line) {
+            if (Y + line < Area.Top || Y + line > Area.Bottom)
+                continue;
+            std::fill(row.begin(), row.end(), 0);
+            OrLeafRow(FStore, Strip, line, Area.Left, row.data());
+            if (width % 8 != 0)
+                row[bytes - 1] &= static_cast<uint8_t>(0xFFu << (8 - width % 8));
+            Visit(Narrow(Y + line), row.data());
+            next = Y + line + 1;
+        }
+    });
+    handOnDeadUntil(TWide{Area.Bottom} + 1);
 }
