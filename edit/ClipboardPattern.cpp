@@ -88,9 +88,9 @@ TCellGrid GridOfCellsIn(const TPatternCells& Cells, const TPatternBox& Box) {
 
 } // namespace
 
-std::string GridToRle(const TCellGrid& Grid) {
+std::string GridToRle(const TCellGrid& Grid, const TLifeRule& Rule) {
     std::string out = "x = " + std::to_string(Grid.Width()) +
-                      ", y = " + std::to_string(Grid.Height()) + ", rule = B3/S23\n";
+                      ", y = " + std::to_string(Grid.Height()) + ", rule = " + Rule.Name() + "\n";
     TRleLines lines(out);
     // Dead rows at the top count as row ends; those at the bottom the header covers.
     int64_t lastLive = -1;

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-// "x = W, y = H, rule = B3/S23", then the rows as runs of "b" and "o" ended
-// by "$" (several dead rows as one count), "!" at the end; lines of at most
-// 70 characters, LF line ends.
-std::string GridToRle(const TCellGrid& Grid);
+// "x = W, y = H, rule = " and the rule's name, then the rows as runs of "b"
+// and "o" ended by "$" (several dead rows as one count), "!" at the end;
+// lines of at most 70 characters, LF line ends.
+std::string GridToRle(const TCellGrid& Grid, const TLifeRule& Rule = TLifeRule());
 
 // The format the text is written in, told by its content as a file's is
 // (patterns' DetectPatternFormat), and a grid of ".", "O" and "*" without a

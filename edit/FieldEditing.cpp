@@ -134,10 +134,10 @@ void TFieldEditing::SelectAll(const TLifeCells& Field) {
         FSelection.reset();
 }
 
-std::string TFieldEditing::CopySelection(const TLifeCells& Field) const {
+std::string TFieldEditing::CopySelection(const TLifeUniverse& Field) const {
     if (!FSelection)
         return {};
-    return GridToRle(ReadGrid(Field, *FSelection));
+    return GridToRle(ReadGrid(Field, *FSelection), Field.Rule());
 }
 
 std::string TFieldEditing::CutSelection(TLifeUniverse& Field, int64_t Generation) {
@@ -189,11 +189,14 @@ void TFieldEditing::Turn(TLifeUniverse& Field, int64_t Generation, TGridTurn Tur
 }
 
 void TFieldEditing::StartPaste(const std::string& Text) {
-    TCellGrid grid = PasteGridOf(ParseClipboardPattern(Text));
+    const TParsedPattern pattern = ParseClipboardPattern(Text);
+    TCellGrid grid = PasteGridOf(pattern);
     // Only Copy does anything with dead cells: it clears the box they fill.
     if (grid.Empty() || (PasteMode != pmCopy && grid.LiveCount() == 0))
         throw TQuorvanError("The clipboard's pattern has no live cell to paste.");
     FFloating = std::move(grid);
+    FFloatingRule = pattern.Notes.Rule;
+    FTakeRule = false;
     FPasting = true;
 }
 
@@ -202,6 +205,8 @@ void TFieldEditing::PlacePaste(TLifeUniverse& Field, int64_t Generation, int32_t
         return;
     BeginStroke(Field, Generation, "Paste");
     FHistory.TouchRect(Field, GridRect(FFloating, X, Y));
+    if (FTakeRule)
+        Field.SetRule(FFloatingRule);
     WriteGrid(Field, FFloating, X, Y, PasteMode);
     EndStroke(Field, Generation);
     FPasting = false;

@@ -65,8 +65,9 @@ public:
     void SelectNone() { FSelection.reset(); }
     // The live cells' bounding box; none selected when no cell lives.
     void SelectAll(const TLifeCells& Field);
-    // The selection as RLE clipboard text (none selected: empty).
-    std::string CopySelection(const TLifeCells& Field) const;
+    // The selection as RLE clipboard text naming the field's rule (none
+    // selected: empty).
+    std::string CopySelection(const TLifeUniverse& Field) const;
     // Copy, then clear the selection; one step.
     std::string CutSelection(TLifeUniverse& Field, int64_t Generation);
     void ClearSelection(TLifeUniverse& Field, int64_t Generation);
@@ -80,8 +81,13 @@ public:
     void StartPaste(const std::string& Text);
     bool Pasting() const { return FPasting; }
     const TCellGrid& Floating() const { return FFloating; }
+    // The rule the pasted text names (Conway's where it names none), and
+    // whether the field takes it with the paste.
+    const TLifeRule& FloatingRule() const { return FFloatingRule; }
+    void TakeRuleWithPaste(bool Take) { FTakeRule = Take; }
     void CancelPaste() { FPasting = false; }
-    // Puts the floating paste's top-left cell on (X, Y) in the paste mode; one step.
+    // Puts the floating paste's top-left cell on (X, Y) in the paste mode,
+    // with its rule where TakeRuleWithPaste said so; one step.
     void PlacePaste(TLifeUniverse& Field, int64_t Generation, int32_t X, int32_t Y);
     TPasteMode PasteMode = pmOr;
 
@@ -101,5 +107,7 @@ private:
     bool FStartCurrent = false;
     std::optional<TCellRect> FSelection;
     TCellGrid FFloating;
+    TLifeRule FFloatingRule;
+    bool FTakeRule = false;
     bool FPasting = false;
 };

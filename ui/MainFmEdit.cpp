@@ -368,12 +368,26 @@ void TMainForm::PasteClipboard() {
     PasteText(QGuiApplication::clipboard()->text());
 }
 
+// A pattern that names a rule of its own is asked about: the field may take
+// it with the paste (one Undo takes back both) or keep its own. A text that
+// names none, or Conway's, which is what a text without a rule reads as,
+// keeps the field's rule without asking.
 void TMainForm::PasteText(const QString& Text) {
     try {
         FEditing.StartPaste(Text.toStdString());
     } catch (const TQuorvanError& error) {
         ShowMessageBox(QString::fromUtf8(error.what()), PasteCaption, mbIconStop);
         return;
+    }
+    const TLifeRule& rule = FEditing.FloatingRule();
+    if (!rule.IsConway() && rule.Table() != FField->Rule().Table()) {
+        const QString name = QString::fromStdString(rule.Name());
+        const int16_t answer = ShowMessageBox(
+            "The pattern on the clipboard runs under " + name + ", the field under " +
+                QString::fromStdString(FField->Rule().Name()) + ". Switch the field to " + name +
+                " when the pattern is placed? Undo takes back both.",
+            PasteCaption, mbYesNo | mbIconQuestion);
+        FEditing.TakeRuleWithPaste(answer == idYes);
     }
     UpdateEditMenu();
     RepaintAll();
@@ -383,8 +397,9 @@ void TMainForm::PasteText(const QString& Text) {
 // run state reset; text that is no pattern is reported and changes nothing.
 void TMainForm::OpenClipboard() {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    TLifeRule rule;
     try {
-        ParseClipboardPattern(text);
+        rule = ParseClipboardPattern(text).Notes.Rule;
     } catch (const TQuorvanError& error) {
         ShowMessageBox(QString::fromUtf8(error.what()), "Open Clipboard", mbIconStop);
         return;
@@ -394,6 +409,8 @@ void TMainForm::OpenClipboard() {
     EditStep([&] {
         FEditing.WholeFieldStep(*FField, FGeneration, "Open Clipboard", [&] {
             ResetRunState();
+            // The text's rule (Conway's where it names none), as Open takes a file's.
+            UseRule(rule);
             LoadClipboardPattern(*FField, text);
             return int64_t{0};
         });
@@ -414,8 +431,11 @@ void TMainForm::SetPasteMode(TPasteMode Mode) {
 bool TMainForm::EditMouseDown(Qt::MouseButton Button, bool Inside) {
     if (FEditing.Pasting()) {
         if (Button == Qt::LeftButton && Inside) {
-            EditStep(
-                [this] { FEditing.PlacePaste(*FField, FGeneration, FCursorX, FCursorY); });
+            // As after drawing, stepping back would run the old cells (and rule) again.
+            EditStep([this] {
+                FEditing.PlacePaste(*FField, FGeneration, FCursorX, FCursorY);
+                FStepBack.Forget();
+            });
         } else if (Button == Qt::RightButton) {
             FEditing.CancelPaste();
             UpdateEditMenu();

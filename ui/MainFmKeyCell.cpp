@@ -106,8 +106,10 @@ void TMainForm::ToggleKeyCell() {
     FCursorX = FKeyCellX;
     FCursorY = FKeyCellY;
     if (FEditing.Pasting()) {
-        EditStep(
-            [this] { FEditing.PlacePaste(*FField, FGeneration, FKeyCellX, FKeyCellY); });
+        EditStep([this] {
+            FEditing.PlacePaste(*FField, FGeneration, FKeyCellX, FKeyCellY);
+            FStepBack.Forget();
+        });
         return;
     }
     if (FZoom < MinZoom)

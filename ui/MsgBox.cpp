@@ -40,10 +40,17 @@ struct TReactivation {
 int16_t TQtMessageBox::Show(const QString& Text, const QString& Caption, uint16_t Flags) {
     const TReactivation reactivation;
     // Application-modal: every window is blocked while the box is open.
-    QMessageBox box(IconOfFlags(Flags), Caption, Text, QMessageBox::Ok, reactivation.Window);
+    const bool question = (Flags & mbYesNo) != 0;
+    QMessageBox box(IconOfFlags(Flags), Caption, Text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    reactivation.Window);
+    if (question)
+        box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return idOk;
+    if (!question)
+        return idOk;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? idYes : idNo;
 }
 
 TPresetMessageBox::TPresetMessageBox(int16_t Answer) : FAnswer(Answer), FPrevious(CurrentService) {

@@ -9,10 +9,14 @@
 #include <vector>
 
 // Style bits of a message box and the answer it gives.
-constexpr uint16_t mbOk = 0;           // an OK button only
-constexpr uint16_t mbIconStop = 16;    // the stop-sign icon: what was asked cannot be done
-constexpr uint16_t mbIconWarning = 48; // the warning icon: done, but something looks wrong
+constexpr uint16_t mbOk = 0;            // an OK button only
+constexpr uint16_t mbYesNo = 4;         // Yes and No buttons: a question
+constexpr uint16_t mbIconStop = 16;     // the stop-sign icon: what was asked cannot be done
+constexpr uint16_t mbIconQuestion = 32; // the question-mark icon
+constexpr uint16_t mbIconWarning = 48;  // the warning icon: done, but something looks wrong
 constexpr int16_t idOk = 1;
+constexpr int16_t idYes = 6;
+constexpr int16_t idNo = 7;
 
 class TMessageBoxService {
 public:
@@ -22,8 +26,8 @@ public:
 };
 
 // A box owned by the active window that blocks every window of the program
-// while it is open. It offers the OK button only, the one the program asks for;
-// the icon bits of Flags choose the icon.
+// while it is open. It offers the OK button, or Yes and No with mbYesNo (No
+// also when the box is closed); the icon bits of Flags choose the icon.
 class TQtMessageBox final : public TMessageBoxService {
 public:
     int16_t Show(const QString& Text, const QString& Caption, uint16_t Flags) override;

@@ -77,7 +77,12 @@ TEST(ClipboardPattern, CopiedRleReadsBackAsTheSameGrid) {
         int32_t Width;
         int32_t Height;
         double Density;
-    } cases[] = {{1, 1, 1.0}, {7, 5, 0.5}, {200, 40, 0.3}, {90, 90, 0.02}, {5, 6, 0.0}};
+        const char* Rule; // the field's, which the header names
+    } cases[] = {{1, 1, 1.0, "B3/S23"},
+                 {7, 5, 0.5, "B36/S23"},
+                 {200, 40, 0.3, "B3/S23"},
+                 {90, 90, 0.02, "B2-a/S12"},
+                 {5, 6, 0.0, "B0123478/S34678"}};
     uint32_t seed = 3;
     for (const auto& entry : cases) {
         TCellGrid grid = RandomGrid(seed++, entry.Width, entry.Height, entry.Density);
@@ -86,15 +91,17 @@ TEST(ClipboardPattern, CopiedRleReadsBackAsTheSameGrid) {
             grid.SetCell(x, 0, false);
         for (int32_t y = 0; y < entry.Height; ++y)
             grid.SetCell(0, y, false);
-        const std::string text = GridToRle(grid);
-        EXPECT_EQ(text.rfind("x = " + std::to_string(entry.Width) +
-                                 ", y = " + std::to_string(entry.Height) + ", rule = B3/S23\n",
+        const TLifeRule rule = TLifeRule::Parse(entry.Rule);
+        const std::string text = GridToRle(grid, rule);
+        EXPECT_EQ(text.rfind("x = " + std::to_string(entry.Width) + ", y = " +
+                                 std::to_string(entry.Height) + ", rule = " + entry.Rule + "\n",
                              0),
                   0u);
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), 70u);
         const TRlePattern pattern = ParseRle(text);
+        EXPECT_EQ(pattern.Notes.Rule, rule);
         EXPECT_TRUE(CellsAre(
             [&] {
                 TCellGrid back(entry.Width, entry.Height);

@@ -2,16 +2,20 @@
 // field then runs the chosen rule, and the change is one step that Undo takes
 // back with the title.
 #include "MainFm.h"
+#include "MsgBox.h"
 #include "RulesDg.h"
 #include "SetRuleDg.h"
 #include "VParamDg.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +131,82 @@ private slots:
         QCOMPARE(Form->windowTitle(), QString("B36/S23 - Quorvan"));
         Form->EditUndo->trigger();
         QCOMPARE(RunFrom(Replicator, 12), conway);
+    }
+
+    // A pasted pattern that names a rule of its own asks whether the field
+    // takes it: Yes switches with the placement, one Undo taking back both;
+    // No pastes the cells alone. A text naming no rule, or Conway's (which
+    // is what a text without one reads as), asks nothing.
+    void aPasteOfAnotherRuleAsksWhetherTheFieldTakesIt() {
+        struct TCase {
+            const char* FieldRule;
+            const char* Header;
+            int16_t Answer;
+            const char* Asked; // the rule the question names; empty: none asked
+            const char* RuleAfter;
+        };
+        const TCase cases[] = {
+            {"B3/S23", ", rule = B36/S23", idYes, "B36/S23", "B36/S23"},
+            {"B3/S23", ", rule = b36s23", idNo, "B36/S23", "B3/S23"},
+            {"B3/S23", "", idYes, "", "B3/S23"},
+            {"B36/S23", ", rule = B3/S23", idYes, "", "B36/S23"},
+            {"B36/S23", ", rule = 23/2", idYes, "B2/S23", "B2/S23"},
+        };
+        for (const TCase& check : cases) {
+            Form->NewField();
+            if (!TLifeRule::Parse(check.FieldRule).IsConway())
+                ChoosePreset(check.FieldRule);
+            const TLifeRule before = Form->FField->Rule();
+            QGuiApplication::clipboard()->setText(QString("x = 3, y = 1") + check.Header +
+                                                  "\n3o!\n");
+            TPresetMessageBox box(check.Answer);
+            Form->EditPaste->trigger();
+            const bool asked = QString(check.Asked) != "";
+            QCOMPARE(box.Shown.size(), size_t{asked ? 1u : 0u});
+            if (asked) {
+                QVERIFY((box.Shown[0].Flags & mbYesNo) != 0);
+                QVERIFY2(box.Shown[0].Text.contains(QString(" runs under ") + check.Asked +
+                                                    ", the field under " + check.FieldRule),
+                         qPrintable(box.Shown[0].Text));
+            }
+            QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(4, 4));
+            QCOMPARE(LiveCells(*Form->FField), (TCellSet{{4, 4}, {5, 4}, {6, 4}}));
+            QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString(check.RuleAfter));
+            QCOMPARE(Form->PanelInfoRule->text(), QString(" Rule: ") + check.RuleAfter);
+            Form->EditUndo->trigger();
+            QVERIFY(LiveCells(*Form->FField).empty());
+            QVERIFY(Form->FField->Rule() == before);
+        }
+    }
+
+    // The real box asks with Yes and No and answers the button pressed; closed, No.
+    void theQuestionBoxAnswersTheButtonPressed() {
+        const std::pair<const char*, int16_t> presses[] = {
+            {"yes", idYes}, {"no", idNo}, {"escape", idNo}};
+        for (const auto& [press, answer] : presses) {
+            OnModal([press = press](QDialog& dialog) {
+                auto* box = qobject_cast<QMessageBox*>(&dialog);
+                QVERIFY(box != nullptr);
+                QCOMPARE(box->icon(), QMessageBox::Question);
+                if (QString(press) == "escape")
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->button(QString(press) == "yes" ? QMessageBox::Yes : QMessageBox::No)
+                        ->click();
+            });
+            TQtMessageBox box;
+            QCOMPARE(box.Show("Switch?", "Paste", mbYesNo | mbIconQuestion), answer);
+        }
+    }
+
+    // Open Clipboard takes the text's rule as File > Open takes a file's.
+    void openClipboardTakesTheTextsRuleUndoably() {
+        QGuiApplication::clipboard()->setText("x = 3, y = 1, rule = B36/S23\n3o!\n");
+        Form->FileOpenClipboard->trigger();
+        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B36/S23"));
+        QVERIFY(Form->windowTitle().contains("B36/S23"));
+        Form->EditUndo->trigger();
+        QVERIFY(Form->FField->Rule().IsConway());
     }
 
     // The rule's panel follows each change of the rule: the dialog, its Undo,
