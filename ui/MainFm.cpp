@@ -21,6 +21,7 @@
 #include "RulePhases.h"
 #include "RulesDg.h"
 #include "RunLimits.h"
+#include "RunSettling.h"
 #include "SetRuleDg.h"
 #include "StatusText.h"
 #include "VParamDg.h"
@@ -379,6 +380,8 @@ void TMainForm::ViewParamsClick() {
         ExecuteOptionsDialog(*ViewOptions, this);
         // Also after Cancel: the toolbar always shows the options as they are.
         ShowOptionsInToolBar();
+        // Settling turned on is watched from the generation shown now.
+        WatchSettling();
     });
 }
 
@@ -511,7 +514,7 @@ void TMainForm::ComputeForAFrame() {
     constexpr int FirstExponent = 6;
     const auto start = std::chrono::steady_clock::now();
     FComputeNext = 0;
-    if (FFastExponent > 0 && FrameByHashLife(start + Frame))
+    if (FFastExponent > 0 && !FSettling && FrameByHashLife(start + Frame))
         return;
     FFastExponent = 0;
     const int64_t before = FGeneration;
@@ -519,7 +522,8 @@ void TMainForm::ComputeForAFrame() {
         const int64_t left = GenerationsLeft();
         if (BlockPass(static_cast<int16_t>(std::min<int64_t>(PassGenerations, left))) == left)
             FStopRequest = 1;
-    } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame);
+    } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame &&
+             !FrameFull(FGeneration - before));
     FFastBlockGenerations = FGeneration - before;
     if (++FFastFrames % TrialFrames == 0)
         FFastExponent = FirstExponent;
@@ -646,6 +650,7 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
     PanelInfoRule->setToolTip(
         QString::fromStdString(note.empty() ? rule.Name() : rule.Name() + "\n" + note));
     PlotShownGeneration();
+    WatchSettling();
 }
 
 // ---- Viewport ----

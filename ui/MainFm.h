@@ -36,6 +36,7 @@ class TButtonEdit;
 class THashLifeUniverse;
 class TPaintBox;
 class TPopulationDock;
+class TRunSettling;
 class TQtCanvas;
 
 class TMainForm : public QMainWindow {
@@ -101,6 +102,16 @@ public:
     // The generation the status panel shows; one a run passes through
     // counts only when due.
     void PlotShownGeneration();
+    // "Stop when the pattern settles" (MainFmSettle.cpp): each generation
+    // a run shows is followed to where it settles; the run then stops and
+    // says so. Kept only while the option is on.
+    std::unique_ptr<TRunSettling> FSettling;
+    void WatchSettling();
+    // A frame of "As fast as possible" that has computed Generations ends
+    // there while settling is watched, and HashLife takes no frames: the
+    // copy follows one generation at a time.
+    static constexpr int64_t SettleFrameGenerations = 1024;
+    bool FrameFull(int64_t Generations) const;
     // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
     int32_t IdleWaitTime() const;
     // Runs a modal dialog with the run paused; the run goes on afterwards.

@@ -138,6 +138,7 @@ TKeptState TMainForm::KeptState() const {
     state.DelayIndex = ViewOptions->DelayIndex;
     state.Zoom = FZoom;
     state.FitAfterOpen = ViewOptions->FitAfterOpen;
+    state.StopWhenSettled = ViewOptions->StopWhenSettled;
     state.StepBackMegabytes = static_cast<int32_t>(FStepBack.BudgetBytes() >> 20);
     state.Geometry = saveGeometry();
     state.WindowState = saveState();
@@ -154,6 +155,7 @@ void TMainForm::ApplyKeptState(const TKeptState& State) {
     ViewOptions->DelayIndex = State.DelayIndex;
     ViewOptions->DelayTime = TViewOptions::DelayOfIndex(State.DelayIndex);
     ViewOptions->FitAfterOpen = State.FitAfterOpen;
+    ViewOptions->StopWhenSettled = State.StopWhenSettled;
     FStepBack.SetBudget(int64_t{State.StepBackMegabytes} << 20);
     ShowOptionsInToolBar();
     SetZoom(State.Zoom);

@@ -15,6 +15,7 @@ const char* const KeyShowEvery = "options/showEvery";
 const char* const KeyDelayIndex = "options/delayIndex";
 const char* const KeyZoom = "view/zoom";
 const char* const KeyFitAfterOpen = "view/fitAfterOpen";
+const char* const KeyStopWhenSettled = "options/stopWhenSettled";
 const char* const KeyStepBackMegabytes = "view/stepBackMegabytes";
 const char* const KeyGeometry = "window/geometry";
 const char* const KeyWindowState = "window/state";
@@ -108,6 +109,8 @@ TKeptState ReadKeptState(QSettings& Settings, const TDialogFilters& Filters) {
         state.Zoom = static_cast<int16_t>(*zoom);
     if (const auto fit = Flag(Settings, KeyFitAfterOpen))
         state.FitAfterOpen = *fit;
+    if (const auto stop = Flag(Settings, KeyStopWhenSettled))
+        state.StopWhenSettled = *stop;
     if (const auto megabytes = InRange(Settings, KeyStepBackMegabytes, 1, 1 << 20))
         state.StepBackMegabytes = *megabytes;
     state.Geometry = Bytes(Settings, KeyGeometry);
@@ -127,6 +130,7 @@ bool WriteKeptState(QSettings& Settings, const TKeptState& State) {
     Settings.setValue(KeyDelayIndex, State.DelayIndex);
     Settings.setValue(KeyZoom, State.Zoom);
     Settings.setValue(KeyFitAfterOpen, State.FitAfterOpen);
+    Settings.setValue(KeyStopWhenSettled, State.StopWhenSettled);
     Settings.setValue(KeyStepBackMegabytes, State.StepBackMegabytes);
     Settings.setValue(KeyGeometry, State.Geometry);
     Settings.setValue(KeyWindowState, State.WindowState);

@@ -19,6 +19,7 @@ struct TKeptState {
     int16_t DelayIndex = 0;
     int16_t Zoom = 1;
     bool FitAfterOpen = true;
+    bool StopWhenSettled = false;
     int32_t StepBackMegabytes = 64; // what View > Step Back may keep
     QByteArray Geometry;            // empty: the window's own size and place
     QByteArray WindowState;

@@ -122,7 +122,7 @@ bool IsStopGenerationKey(char16_t Key) {
 TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Options"));
     setFont(BoldDialogFont());
-    setFixedSize(297, 259);
+    setFixedSize(297, 283);
 
     RadioGroupShow = new TRadioGroup(
         QStringLiteral("&Show"),
@@ -146,12 +146,14 @@ TViewParamsDlg::TViewParamsDlg(QWidget* Parent) : QDialog(Parent) {
     // Below both columns, above the buttons.
     CheckBoxFitAfterOpen = new QCheckBox(QStringLiteral("&Fit the pattern after opening"), this);
     CheckBoxFitAfterOpen->setGeometry(8, 196, 281, 20);
+    CheckBoxStopWhenSettled = new QCheckBox(QStringLiteral("Stop &when the pattern settles"), this);
+    CheckBoxStopWhenSettled->setGeometry(8, 220, 281, 20);
 
     OKBtn = NewOkButton(this);
-    OKBtn->setGeometry(64, 224, 77, 27);
+    OKBtn->setGeometry(64, 248, 77, 27);
     OKBtn->setDefault(true);
     CancelBtn = NewCancelButton(this);
-    CancelBtn->setGeometry(156, 224, 77, 27);
+    CancelBtn->setGeometry(156, 248, 77, 27);
     OKBtn->setFocus();
 }
 
@@ -202,6 +204,7 @@ void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent) {
     dialog.EditStopGeneration->setText(
         QString::fromStdString(StopGenerationText(Options.StopGeneration)));
     dialog.CheckBoxFitAfterOpen->setChecked(Options.FitAfterOpen);
+    dialog.CheckBoxStopWhenSettled->setChecked(Options.StopWhenSettled);
     CentreOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -212,4 +215,5 @@ void ExecuteOptionsDialog(TViewOptions& Options, QWidget* Parent) {
     Options.StopGeneration =
         TViewOptions::StrToStopGeneration(dialog.EditStopGeneration->text().toStdString());
     Options.FitAfterOpen = dialog.CheckBoxFitAfterOpen->isChecked();
+    Options.StopWhenSettled = dialog.CheckBoxStopWhenSettled->isChecked();
 }

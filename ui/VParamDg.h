@@ -35,6 +35,9 @@ public:
     // "Fit the pattern after opening": a pattern opened that is larger than
     // the view at its zoom is fitted to it, as Fit Pattern does.
     bool FitAfterOpen = true;
+    // "Stop when the pattern settles": a run stops once it repeats, as
+    // quorvan-cli --until-stable finds it, and says where.
+    bool StopWhenSettled = false;
 
     // Milliseconds of delay table row Index: 0, 200, 500, 1000; 0 for any other.
     static int32_t DelayOfIndex(int16_t Index);
@@ -86,6 +89,7 @@ public:
     QGroupBox* PanelStopGeneration;
     QLineEdit* EditStopGeneration;
     QCheckBox* CheckBoxFitAfterOpen;
+    QCheckBox* CheckBoxStopWhenSettled;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 

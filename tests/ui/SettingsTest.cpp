@@ -157,6 +157,7 @@ private slots:
         state.DelayIndex = 2;
         state.Zoom = -7;
         state.FitAfterOpen = false;
+        state.StopWhenSettled = true;
         state.Geometry = QByteArray("\x01\xd9\xd0\xcb\0\x03", 6);
         state.WindowState = QByteArray("\0\0\0\xff", 4);
         state.OpenFolder = "/home/someone/patterns";

@@ -190,7 +190,7 @@ void TVParamDgTest::StopGenerationKeys() {
 void TVParamDgTest::DialogShowsItsTextsAtTheDesignValues() {
     TViewParamsDlg dialog;
     QCOMPARE(dialog.windowTitle(), QString("Options"));
-    QCOMPARE(dialog.size(), QSize(297, 259));
+    QCOMPARE(dialog.size(), QSize(297, 283));
     QVERIFY(dialog.font().bold());
     QCOMPARE(dialog.RadioGroupShow->geometry(), QRect(8, 8, 153, 181));
     QCOMPARE(dialog.RadioGroupDelay->geometry(), QRect(168, 8, 121, 105));
@@ -199,8 +199,10 @@ void TVParamDgTest::DialogShowsItsTextsAtTheDesignValues() {
     QCOMPARE(dialog.EditStopGeneration->parentWidget(), dialog.PanelStopGeneration);
     QCOMPARE(dialog.CheckBoxFitAfterOpen->geometry(), QRect(8, 196, 281, 20));
     QCOMPARE(dialog.CheckBoxFitAfterOpen->text(), QString("&Fit the pattern after opening"));
-    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 224, 77, 27));
-    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 224, 77, 27));
+    QCOMPARE(dialog.CheckBoxStopWhenSettled->geometry(), QRect(8, 220, 281, 20));
+    QCOMPARE(dialog.CheckBoxStopWhenSettled->text(), QString("Stop &when the pattern settles"));
+    QCOMPARE(dialog.OKBtn->geometry(), QRect(64, 248, 77, 27));
+    QCOMPARE(dialog.CancelBtn->geometry(), QRect(156, 248, 77, 27));
     QVERIFY(dialog.OKBtn->isDefault());
 
     QCOMPARE(dialog.RadioGroupShow->title(), QString("&Show"));
@@ -230,12 +232,15 @@ void TVParamDgTest::DialogOpensWithTheOptionsAndOkTakesTheChoice() {
     int shownShow = -1, shownDelay = -1;
     QString shownStop;
     bool shownFit = false;
+    bool shownSettled = true;
     QVERIFY(Run(options, [&](TViewParamsDlg& dialog) {
         shownShow = dialog.RadioGroupShow->ItemIndex();
         shownDelay = dialog.RadioGroupDelay->ItemIndex();
         shownStop = dialog.EditStopGeneration->text();
         shownFit = dialog.CheckBoxFitAfterOpen->isChecked();
         ClickItem(dialog.CheckBoxFitAfterOpen);
+        shownSettled = dialog.CheckBoxStopWhenSettled->isChecked();
+        ClickItem(dialog.CheckBoxStopWhenSettled);
         ClickItem(dialog.RadioGroupShow->Item(3));
         ClickItem(dialog.RadioGroupDelay->Item(3));
         dialog.EditStopGeneration->selectAll();
@@ -248,6 +253,8 @@ void TVParamDgTest::DialogOpensWithTheOptionsAndOkTakesTheChoice() {
     QCOMPARE(shownStop, QString("77"));
     QVERIFY(shownFit); // on unless the user turned it off
     QVERIFY(!options.FitAfterOpen);
+    QVERIFY(!shownSettled); // off unless the user turned it on
+    QVERIFY(options.StopWhenSettled);
     QCOMPARE(options.ShowEvery, 4);
     QCOMPARE(options.DelayIndex, int16_t(3));
     QCOMPARE(options.DelayTime, 1000);
