@@ -23,9 +23,30 @@ bool OnBoard(int64_t X, int64_t Y) {
     return X >= BoardLow && X <= BoardHigh && Y >= BoardLow && Y <= BoardHigh;
 }
 
-[[noreturn]] void RefuseOffBoard(int64_t X, int64_t Y) {
-    throw TQuorvanError("The cell (" + std::to_string(X) + ", " + std::to_string(Y) +
-                        ") lies beyond the block field's 32-bit board");
+// The 32-bit square, cut to the rule's bounded grid.
+TCellArea BoardOf(const TInfiniteLifeField& Field) {
+    const TGridShape& grid = Field.Rule().Grid();
+    TCellArea board{BoardLow, BoardLow, BoardHigh, BoardHigh};
+    if (grid.Width() != 0) {
+        board.Left = grid.Left();
+        board.Right = grid.Right();
+    }
+    if (grid.Height() != 0) {
+        board.Top = grid.Top();
+        board.Bottom = grid.Bottom();
+    }
+    return board;
+}
+
+[[noreturn]] void RefuseOffBoard(const TInfiniteLifeField& Field, int64_t X, int64_t Y) {
+    const std::string cell = "The cell (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
+    if (Field.Rule().Grid().Bounded())
+        throw TQuorvanError(cell + " lies beyond the bounded grid of " + Field.Rule().Name());
+    throw TQuorvanError(cell + " lies beyond the block field's 32-bit board");
+}
+
+bool OnBoard(const TCellArea& Board, int64_t X, int64_t Y) {
+    return X >= Board.Left && X <= Board.Right && Y >= Board.Top && Y <= Board.Bottom;
 }
 
 // Area cut to the board; false when nothing of it is left.
@@ -204,7 +225,7 @@ void WriteRowPieces(TInfiniteLifeField& Field, const uint8_t* Bits, int64_t Left
 } // namespace
 
 TCellArea TFieldCells::Board() const {
-    return {BoardLow, BoardLow, BoardHigh, BoardHigh};
+    return BoardOf(*FField);
 }
 
 bool TFieldCells::Cell(int64_t X, int64_t Y) const {
@@ -216,18 +237,19 @@ bool TFieldCells::Cell(int64_t X, int64_t Y) const {
 }
 
 void TFieldCells::SetCell(int64_t X, int64_t Y, bool Live) {
-    if (!OnBoard(X, Y))
-        RefuseOffBoard(X, Y);
+    if (!OnBoard(BoardOf(*FField), X, Y))
+        RefuseOffBoard(*FField, X, Y);
     FField->SetCell(static_cast<int32_t>(X), static_cast<int32_t>(Y), Live ? 1 : 0);
 }
 
 void TFieldCells::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
     if (Length <= 0)
         return;
-    if (!OnBoard(X, Y))
-        RefuseOffBoard(X, Y);
-    if (Length - 1 > BoardHigh - X)
-        RefuseOffBoard(BoardHigh + 1, Y);
+    const TCellArea board = BoardOf(*FField);
+    if (!OnBoard(board, X, Y))
+        RefuseOffBoard(*FField, X, Y);
+    if (Length - 1 > board.Right - X)
+        RefuseOffBoard(*FField, board.Right + 1, Y);
     for (int64_t done = 0; done < Length; done += RunPiece)
         FField->SetCellRun(static_cast<int32_t>(X + done), static_cast<int32_t>(Y),
                            static_cast<int32_t>(std::min(RunPiece, Length - done)), Live ? 1 : 0);
@@ -275,10 +297,12 @@ void TFieldCells::ClearWithin(const TCellArea& Area) {
 void TFieldCells::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) {
     if (Area.Left > Area.Right || Area.Top > Area.Bottom)
         return;
+    // Against the 32-bit board alone: the rows put back what a grid's
+    // field held, dead beyond the grid.
     if (!OnBoard(Area.Left, Area.Top))
-        RefuseOffBoard(Area.Left, Area.Top);
+        RefuseOffBoard(*FField, Area.Left, Area.Top);
     if (!OnBoard(Area.Right, Area.Bottom))
-        RefuseOffBoard(Area.Right, Area.Bottom);
+        RefuseOffBoard(*FField, Area.Right, Area.Bottom);
     std::vector<uint8_t> row(static_cast<size_t>((RowBitsWidth(Area.Left, Area.Right) + 7) / 8));
     for (int64_t y = Area.Top; y <= Area.Bottom; ++y) {
         std::fill(row.begin(), row.end(), 0);

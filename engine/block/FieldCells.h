@@ -16,7 +16,7 @@ public:
     void Attach(TInfiniteLifeField& Field) { FField = &Field; }
     TInfiniteLifeField& Field() const { return *FField; }
 
-    // The signed 32-bit square.
+    // The signed 32-bit square, cut to the rule's bounded grid.
     TCellArea Board() const override;
     bool Cell(int64_t X, int64_t Y) const override;
     void SetCell(int64_t X, int64_t Y, bool Live) override;

@@ -49,7 +49,9 @@ void TInfiniteLifeField::CalcGenerations(const TInfiniteLifeField& Source, int16
         FStepShared->Rule = step;
     }
     const bool odd = Source.FOddGeneration != ((Count & 1) != 0);
-    if (FStepShared->Ahead == nullptr || !FStepShared->Ahead->Take(Source, Count, *this))
+    if (FRule.Grid().Bounded())
+        StepOnGrid(Source, Count);
+    else if (FStepShared->Ahead == nullptr || !FStepShared->Ahead->Take(Source, Count, *this))
         TStepPass(Source, *this, Count).Run();
     FOddGeneration = odd;
 }

@@ -624,14 +624,17 @@ void TInfiniteLifeField::Changed() {
 
 // Trades contents with Other, records apart.
 void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
+    const bool newGrid = Rule.Grid() != FRule.Grid();
     if (Rule.Table() == FRule.Table()) {
         FRule = Rule;
+        if (newGrid)
+            ClipToGrid();
         return;
     }
     TRulePhases phases(Rule);
     const auto circuit = [&](bool Odd) -> std::shared_ptr<const TRuleCircuit> {
         const TLifeRule& step = phases.From(Odd);
-        return step.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(step);
+        return step.HasConwayTable() ? nullptr : std::make_shared<const TRuleCircuit>(step);
     };
     std::shared_ptr<const TRuleCircuit> even = circuit(false);
     std::shared_ptr<const TRuleCircuit> odd = phases.Alternates() ? circuit(true) : even;
@@ -643,6 +646,8 @@ void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
     FComputed.clear();
     FComputedBefore.clear();
     Changed();
+    if (newGrid)
+        ClipToGrid();
 }
 
 int16_t TInfiniteLifeField::MostPassGenerations() const {

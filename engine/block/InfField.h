@@ -162,6 +162,9 @@ public:
     // The rule the steps into this field run; Conway's for a new field. A
     // rule with another table forgets what earlier steps recorded. A rule
     // under which empty space comes alive (B0) runs as RulePhases.h tells.
+    // A rule on another bounded grid clears the cells beyond it
+    // (ClipToGrid), and the steps then join the grid's edges as its surface
+    // does (GridStep.cpp).
     void SetRule(const TLifeRule& Rule);
     const TLifeRule& Rule() const { return FRule; }
     const TRulePhases& Phases() const { return FPhases; }
@@ -173,6 +176,9 @@ public:
     // The most generations a pass from this field may take: one under a
     // rule that alternates, as a pass runs one rule throughout.
     int16_t MostPassGenerations() const;
+    // Clears every cell beyond the rule's bounded grid; nothing on the
+    // unbounded board.
+    void ClipToGrid();
 
     // Read-only view of the storage, for drawing, writers and tests.
     int16_t LineCount() const { return FLineCount; }
@@ -238,6 +244,11 @@ private:
     friend class TStepStore;
     friend struct TStepSpares;
     friend class TLookAhead;
+
+    // CalcGenerations on a bounded grid: Count generations, each a plain
+    // pass (Count 0 or 1) with the grid's edge put right after it.
+    void StepOnGrid(const TInfiniteLifeField& Source, int16_t Count);
+    void GridGeneration(const TInfiniteLifeField& Source, int16_t Count);
 
     bool FindLine(int32_t Key, int16_t& Index) const;
     bool FindBlock(int16_t LineIndex, int32_t Key, int16_t& Index) const;

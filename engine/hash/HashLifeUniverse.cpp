@@ -252,11 +252,16 @@ TCellArea THashLifeUniverse::Board() const {
 }
 
 void THashLifeUniverse::SetRule(const TLifeRule& Rule) {
+    // Its squares run ahead many generations at once, past any edge a
+    // bounded grid would have to fill a generation at a time.
+    if (Rule.Grid().Bounded())
+        throw TQuorvanError("HashLife runs the unbounded board only; the rule " + Rule.Name() +
+                            " on its bounded grid runs with the block engine");
     if (Rule.Table() != FRule.Table()) {
         const TRulePhases phases(Rule);
         const auto circuit = [&](bool Odd) -> std::shared_ptr<const TRuleCircuit> {
             const TLifeRule& step = phases.From(Odd);
-            return step.IsConway() ? nullptr : std::make_shared<const TRuleCircuit>(step);
+            return step.HasConwayTable() ? nullptr : std::make_shared<const TRuleCircuit>(step);
         };
         FCircuits[0] = circuit(false);
         FCircuits[1] = phases.Alternates() ? circuit(true) : FCircuits[0];

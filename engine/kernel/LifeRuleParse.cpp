@@ -41,7 +41,7 @@ namespace {
 constexpr const char* Supported =
     "Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
     "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes (B2/S34H) and "
-    "MAP rules";
+    "MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)";
 
 constexpr const char* NotWritten =
     "it is neither a birth/survival rule (B3/S23, 23/3) nor a MAP rule; named rules and rule "
@@ -98,8 +98,22 @@ void TLifeRuleReader::Refuse(const std::string& Reason) const {
 TLifeRule TLifeRuleReader::Read() {
     if (FText.empty())
         Refuse("it is empty");
-    if (FText.find(':') != std::string::npos)
-        Refuse("bounded grids (the part from \":\" on) are not supported yet");
+    const size_t colon = FText.find(':');
+    if (colon != std::string::npos) {
+        const std::string grid = FText.substr(colon + 1);
+        FText.resize(colon);
+        const TLifeRule rule = Read();
+        TGridShape shape;
+        try {
+            shape = TGridShape::Parse(grid);
+        } catch (const TQuorvanError& error) {
+            Refuse(error.what());
+        }
+        // Empty space that comes alive is run on the unbounded board alone.
+        if (shape.Bounded() && rule.BirthFromEmpty())
+            Refuse("rules with B0 run on the unbounded board only, not on a bounded grid");
+        return rule.OnGrid(shape);
+    }
     if (FText.rfind("map", 0) == 0)
         return ReadMap();
     if (FText == "life")

@@ -28,7 +28,17 @@ TLifeRule TLifeRule::FromTable(const std::bitset<512>& Table) {
     return TLifeRule(Table, MapName(Table));
 }
 
+TLifeRule TLifeRule::OnGrid(const TGridShape& Grid) const {
+    TLifeRule rule(FTable, FName.substr(0, FName.find(':')) + Grid.Suffix());
+    rule.FGrid = Grid;
+    return rule;
+}
+
 bool TLifeRule::IsConway() const {
+    return HasConwayTable() && !FGrid.Bounded();
+}
+
+bool TLifeRule::HasConwayTable() const {
     static const std::bitset<512> conway = ConwayTable();
     return FTable == conway;
 }

@@ -45,9 +45,11 @@ TEngineRun::TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass, int64_t HashBu
       FSpare(std::make_unique<TInfiniteLifeField>()), FUniverse(HashBudget) {}
 
 void TEngineRun::SetRule(const TLifeRule& Rule) {
-    FUniverse.SetRule(Rule);
+    // HashLife never steps a bounded grid; its table serves the conversions.
+    FUniverse.SetRule(Rule.OnGrid(TGridShape()));
     FField->SetRule(Rule);
     FSpare->SetRule(Rule);
+    FRule = Rule;
 }
 
 void TEngineRun::SetOddGeneration(bool Odd) {
@@ -84,7 +86,11 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
         FProgress = nullptr;
         return;
     }
-    switch (FAlgorithm) {
+    const bool bounded = FRule.Grid().Bounded();
+    if (bounded && FAlgorithm == laHash)
+        throw TQuorvanError("HashLife runs the unbounded board only; the rule " + FRule.Name() +
+                            " on its bounded grid runs with the block engine");
+    switch (bounded ? laBlock : FAlgorithm) {
     case laBlock:
         if (FInUniverse && !UniverseFitsBoard(FUniverse))
             throw TQuorvanError("The pattern lies beyond the block field's board of 32-bit "
@@ -313,6 +319,8 @@ int64_t TEngineRun::BlockCount() const {
 
 void TEngineRun::BackToField() {
     UniverseToField(FUniverse, *FSpare);
+    // The universe runs a bounded grid's table alone.
+    FSpare->SetRule(FRule);
     std::swap(FField, FSpare);
     FInUniverse = false;
 }
@@ -321,6 +329,7 @@ const TInfiniteLifeField& TEngineRun::ResultField() {
     if (!FInUniverse)
         return *FField;
     UniverseToField(FUniverse, *FSpare);
+    FSpare->SetRule(FRule);
     return *FSpare;
 }
 

@@ -46,18 +46,23 @@ public:
     // LoadedIntoUniverse (for patterns that the field cannot hold).
     TInfiniteLifeField& Field() { return *FField; }
     THashLifeUniverse& Universe() { return FUniverse; }
-    void LoadedIntoUniverse() { FInUniverse = true; }
+    void LoadedIntoUniverse() {
+        FInUniverse = true;
+        FRule = FUniverse.Rule();
+    }
 
     // The bytes the block run's two generations may hold (see GuardedPass);
     // without a budget set, as many as the machine gives.
     void SetFieldBudget(int64_t Bytes) { FFieldBudget = Bytes; }
 
-    // The rule both engines run (Conway's at first).
+    // The rule both engines run (Conway's at first). A rule on a bounded
+    // grid runs with the block engine alone, whichever engine was asked
+    // for; HashLife refuses it.
     void SetRule(const TLifeRule& Rule);
     // The parity of the loaded pattern's generation, by which a rule that
     // alternates (RulePhases.h) steps it; even at first.
     void SetOddGeneration(bool Odd);
-    const TLifeRule& Rule() const { return FUniverse.Rule(); }
+    const TLifeRule& Rule() const { return FRule; }
 
     // How the block passes compute (see TInfiniteLifeField::TStepOptions).
     void SetStepOptions(const TInfiniteLifeField::TStepOptions& Options);
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<TInfiniteLifeField> FField;
     std::unique_ptr<TInfiniteLifeField> FSpare;
     THashLifeUniverse FUniverse;
+    TLifeRule FRule;
     int64_t FFieldBudget = INT64_MAX;
     bool FInUniverse = false;
     int64_t FDone = 0; // generations of the current Run so far

@@ -66,12 +66,15 @@ void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Univers
 }
 
 void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe) {
-    if (const auto* field = dynamic_cast<const TFieldCells*>(&Cells)) {
-        FieldToUniverse(field->Field(), Universe);
-        return;
-    }
-    if (const auto* block = dynamic_cast<const TBlockUniverse*>(&Cells)) {
-        FieldToUniverse(block->Field(), Universe);
+    const TInfiniteLifeField* field = nullptr;
+    if (const auto* cells = dynamic_cast<const TFieldCells*>(&Cells))
+        field = &cells->Field();
+    else if (const auto* block = dynamic_cast<const TBlockUniverse*>(&Cells))
+        field = &block->Field();
+    // A field on a bounded grid has a rule the universe does not run; its
+    // cells come over as runs.
+    if (field != nullptr && !field->Rule().Grid().Bounded()) {
+        FieldToUniverse(*field, Universe);
         return;
     }
     Universe.Clear();

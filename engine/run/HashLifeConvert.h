@@ -10,10 +10,13 @@
 #include <functional>
 
 // Replaces Universe's pattern and rule with Field's, and the parity of its
-// cells' generation; the generation counter stays.
+// cells' generation; the generation counter stays. A rule on a bounded grid
+// throws, as the universe's SetRule does.
 void FieldToUniverse(const TInfiniteLifeField& Field, THashLifeUniverse& Universe);
 
-// The same from either engine: from a block field's blocks, else run by run.
+// The pattern from either engine: from a block field's blocks with its rule,
+// else run by run, the universe's rule kept (a field on a bounded grid too:
+// the universe then only holds the cells, for the writers).
 void CellsToUniverse(const TLifeCells& Cells, THashLifeUniverse& Universe);
 
 // Whether every live cell of Universe lies on the block field's 32-bit board.

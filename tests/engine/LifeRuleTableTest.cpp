@@ -54,6 +54,42 @@ TEST(LifeRuleTable, NamesEachSpellingAsBgollyDoes) {
          "==",
          "MAPARYXfhZofugWaH7oaIDogBZofuhogOiAaIDogIAAgAAWaH7oaIDogGiA6ICAAIAAaIDogIAAgACAAIAAAAAAA"
          "A"},
+        // Bounded grids; the shifts and sizes bgolly reduces are reduced alike.
+        {"B3/S23:T100,100", "B3/S23:T100,100"},
+        {"b3s23:t10,20", "B3/S23:T10,20"},
+        {"B36/S23:t10,10", "B36/S23:T10,10"},
+        {"B2/S34H:T10,10", "B2/S34H:T10,10"},
+        {"B2-a/S12:P10,10", "B2-a/S12:P10,10"},
+        {"B3/S23:T030,20", "B3/S23:T30,20"},
+        {"B3/S23:T30", "B3/S23:T30,30"},
+        {"B3/S23:P30", "B3/S23:P30,30"},
+        {"B3/S23:T30+2", "B3/S23:T30+2,30"},
+        {"B3/S23:P30,0", "B3/S23:P30,0"},
+        {"B3/S23:T0,20", "B3/S23:T0,20"},
+        {"B3/S23:T,20", "B3/S23:T0,20"},
+        {"B3/S23:T0,0", "B3/S23"},
+        {"B3/S23:P0,0", "B3/S23"},
+        {"B3/S23:T0", "B3/S23"},
+        {"B3/S23:", "B3/S23"},
+        {"B3/S23:T30+2,20", "B3/S23:T30+2,20"},
+        {"B3/S23:T30,20-3", "B3/S23:T30,20-3"},
+        {"B3/S23:T30+32,20", "B3/S23:T30+2,20"},
+        {"B3/S23:T30-32,20", "B3/S23:T30-2,20"},
+        {"B3/S23:T30+30,20", "B3/S23:T30,20"},
+        {"B3/S23:T30-0,20", "B3/S23:T30,20"},
+        {"B3/S23:T30,20-21", "B3/S23:T30,20-1"},
+        {"B3/S23:K30*,20", "B3/S23:K30*,20"},
+        {"B3/S23:K30,20*", "B3/S23:K30,20*"},
+        {"B3/S23:K30,20", "B3/S23:K30,20*"},
+        {"B3/S23:K30*+1,20", "B3/S23:K30*+1,20"},
+        {"B3/S23:K30*+3,20", "B3/S23:K30*+1,20"},
+        {"B3/S23:K30*-1,20", "B3/S23:K30*+1,20"},
+        {"B3/S23:K31*+1,20", "B3/S23:K31*,20"},
+        {"B3/S23:K30,20*+5", "B3/S23:K30,20*+1"},
+        {"B3/S23:C30,20", "B3/S23:C30,20"},
+        {"B3/S23:S30", "B3/S23:S30"},
+        {"B3/S23:T2000000000,5", "B3/S23:T2000000000,5"},
+        {"Life:T10,10", "B3/S23:T10,10"},
     };
     for (const auto& [text, name] : cases)
         EXPECT_EQ(TLifeRule::Parse(text).Name(), name) << text;
@@ -103,13 +139,11 @@ TEST(LifeRuleTable, RefusesWithTheRuleAndTheReason) {
     const std::string supported =
         ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
         "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes (B2/S34H) "
-        "and MAP rules";
+        "and MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)";
     const std::string notWritten = "it is neither a birth/survival rule (B3/S23, 23/3) nor a MAP "
                                    "rule; named rules and rule tables are not supported";
     const std::pair<const char*, std::string> cases[] = {
         {"", "the rule \"\" is not supported: it is empty"},
-        {"B3/S23:T100,100", "the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
-                            "part from \":\" on) are not supported yet"},
         {"B2/S/3", "the rule \"B2/S/3\" is not supported: rules with more than two states "
                    "(Generations) are not supported"},
         {"12/34/3", "the rule \"12/34/3\" is not supported: rules with more than two states "
@@ -146,6 +180,54 @@ TEST(LifeRuleTable, RefusesWithTheRuleAndTheReason) {
             ADD_FAILURE() << "no error for " << text;
         } catch (const TQuorvanError& error) {
             EXPECT_EQ(error.what(), message + supported) << text;
+        }
+    }
+}
+
+// What bgolly refuses of a bounded grid, each with the reason.
+TEST(LifeRuleTable, RefusesBoundedGridsWithTheReason) {
+    const std::string supported =
+        ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
+        "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes (B2/S34H) "
+        "and MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)";
+    const std::pair<const char*, std::string> cases[] = {
+        {"B3/S23:Q30,20", "the grid \"Q\" is unknown; a bounded grid is P (plane), T (torus), K "
+                          "(Klein bottle), C (cross-surface) or S (sphere) with its size, as in "
+                          "\":T30,20\""},
+        {"B3/S23:S30,30", "a sphere takes one side, as in \":S30\""},
+        {"B3/S23:T30,20,5", "\",\" does not belong in a bounded grid's size"},
+        {"B3/S23:T30,20x", "\"x\" does not belong in a bounded grid's size"},
+        {"B3/S23:T30++2,20", "a shift takes a number after its sign"},
+        {"B3/S23:T2000000001,5", "the grid's width is more than 2000000000"},
+        {"B3/S23:T5,2000000001", "the grid's height is more than 2000000000"},
+        {"B3/S23:C30*,20", "\"*\" marks the twisted edges of a Klein bottle, not of a "
+                           "cross-surface"},
+        {"B3/S23:T30*,20", "\"*\" marks the twisted edges of a Klein bottle, not of a torus"},
+        {"B3/S23:K30*,20*", "a Klein bottle twists one pair of edges, not both"},
+        {"B3/S23:K30*,20+1", "a Klein bottle shifts only its twisted edges"},
+        {"B3/S23:P30+1,20", "the edges of a plane cannot be shifted"},
+        {"B3/S23:C30+1,20", "the edges of a cross-surface cannot be shifted"},
+        {"B3/S23:S30+1", "the edges of a sphere cannot be shifted"},
+        {"B3/S23:K0*,20", "the sides of a Klein bottle cannot be unbounded (0)"},
+        {"B3/S23:K30*,0", "the sides of a Klein bottle cannot be unbounded (0)"},
+        {"B3/S23:C0,20", "the sides of a cross-surface cannot be unbounded (0)"},
+        {"B3/S23:S0", "the sides of a sphere cannot be unbounded (0)"},
+        {"B3/S23:T0+1,20", "a grid with an unbounded side (0) cannot be shifted"},
+        {"B3/S23:T30,0+2", "a grid with an unbounded side (0) cannot be shifted"},
+        {"B3/S23:T-5,20", "a grid with an unbounded side (0) cannot be shifted"},
+        {"B3/S23:T30+1,20+1", "a torus shifts one pair of edges, not both"},
+        {":T10,10", "it is empty"},
+        {"B0123478/S34678:T30,20", "rules with B0 run on the unbounded board only, not on a "
+                                   "bounded grid"},
+    };
+    for (const auto& [text, reason] : cases) {
+        try {
+            TLifeRule::Parse(text);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const TQuorvanError& error) {
+            EXPECT_EQ(error.what(), "the rule \"" + std::string(text) +
+                                        "\" is not supported: " + reason + supported)
+                << text;
         }
     }
 }

@@ -20,8 +20,10 @@ TEST(LifeRule, ReadsTheRuleAFileNames) {
 
 TEST(LifeRule, RefusesRulesQuorvanDoesNotRun) {
     const std::pair<const char*, const char*> cases[] = {
-        {"B3/S23:T100,100", "the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
-                            "part from \":\" on) are not supported yet. Quorvan runs"},
+        {"B3/S23:S30+1", "the rule \"B3/S23:S30+1\" is not supported: the edges of a sphere "
+                         "cannot be shifted. Quorvan runs"},
+        {"LifeHistory:T30,20", "the rule \"LifeHistory:T30,20\" is not supported: it is neither "
+                               "a birth/survival rule"},
         {"B2/S/3", "the rule \"B2/S/3\" is not supported: rules with more than two states "
                    "(Generations) are not supported. Quorvan runs"}};
     for (const auto& [rule, message] : cases) {
@@ -54,6 +56,27 @@ TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
         SavePatternFile(TFieldCells(field), folder.Path(name), notes);
         EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23") << name;
     }
+    // A bounded grid goes with the rule, in each of them.
+    const std::pair<const char*, const char*> bounded[] = {
+        {"header.rle", "x = 3, y = 1, rule = b2-a/s12:k10*+3,8\n3o!\n"},
+        {"hash.rle", "#r 12/2-a:K10*+1,8\nx = 3, y = 1\n3o!\n"},
+        {"life.lif", "#Life 1.05\n#R 12/2-a:K10*+1,8\n#P 0 0\n***\n"},
+        {"macro.mc", "[M2]\n#R B2-a/S12:K10*+1,8\n$$$$$$$***$\n"}};
+    for (const auto& [name, text] : bounded) {
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text));
+        EXPECT_EQ(loaded.Notes.Rule.Name(), "B2-a/S12:K10*+1,8") << name;
+    }
+    notes.Rule = ReadPatternRule("B36/S23:T30-2,20");
+    field.SetRule(notes.Rule);
+    for (const char* name : {"torus.rle", "torus.mc"}) {
+        SavePatternFile(TFieldCells(field), folder.Path(name), notes);
+        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23:T30-2,20")
+            << name;
+    }
+    EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),
+              "the format has no place for the rule B36/S23:T30-2,20: the file reads as Conway's "
+              "Life (B3/S23)");
+    notes.Rule = ReadPatternRule("B36/S23");
     EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),
               "the format has no place for the rule B36/S23: the file reads as Conway's Life "
               "(B3/S23)");

@@ -170,19 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 2: unexpected "
                  "character 'z'"},
         THostile{
-            "BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:T100,100\n3o!",
-            "line 1: the rule \"B3/S23:T100,100\" is not supported: bounded grids (the "
-            "part from \":\" on) are not supported yet"
+            "BoundedGrid", "g.rle", "x = 3, y = 1, rule = B3/S23:K30*,20*\n3o!",
+            "line 1: the rule \"B3/S23:K30*,20*\" is not supported: a Klein bottle twists one "
+            "pair of edges, not both"
             ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
             "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes "
-            "(B2/S34H) and MAP rules"},
+            "(B2/S34H) and MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)"},
         THostile{
             "OtherKindOfRule", "g.rle", "x = 3, y = 1, rule = 23/3/4\n3o!",
             "line 1: the rule \"23/3/4\" is not supported: rules with more than two "
             "states (Generations) are not supported"
             ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
             "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes "
-            "(B2/S34H) and MAP rules"},
+            "(B2/S34H) and MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)"},
         THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",
