@@ -2,10 +2,30 @@
 
 #include "DlgUtil.h"
 #include "Program.h"
+#include "RulePhases.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+
+// What the field shows under a rule under which empty space fills.
+QString InvertedText(const QString& RuleName) {
+    switch (TRulePhases(TLifeRule::Parse(RuleName.toStdString())).Background()) {
+    case rbInverted:
+        return " Under it empty space fills with fishes for good, and the field shows every "
+               "generation inverted: a fish shown is an empty cell.";
+    case rbAlternates:
+        return " Under it empty space fills with fishes every other generation, and the field "
+               "shows the odd generations inverted: a fish shown there is an empty cell.";
+    case rbDead:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 QString RulesText(const QString& RuleName) {
     return ProgramName() +
@@ -28,7 +48,7 @@ QString RulesText(const QString& RuleName) {
                "generation, also called one \"turn\", of the evolution.\n\n") +
            (RuleName == "B3/S23" ? "This field runs these laws, the rule B3/S23"
                                  : "This field runs the rule " + RuleName + " instead") +
-           " (View > Set Rule chooses another).";
+           " (View > Set Rule chooses another)." + InvertedText(RuleName);
 }
 
 TRulesDlg::TRulesDlg(const QString& RuleName, QWidget* Parent) : QDialog(Parent) {

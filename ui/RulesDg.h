@@ -8,7 +8,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The rules of the game as the dialog shows them, naming the rule the field
-// runs (its canonical name).
+// runs (its canonical name) and, for a B0 rule, which generations it shows
+// inverted.
 QString RulesText(const QString& RuleName);
 
 class TRulesDlg : public QDialog {

@@ -49,6 +49,19 @@ void TRulesDgTest::TextGivesTitleBoardAndTheThreeLaws() {
                              "3. Birth", "exactly three", "same time", "\"turn\""})
         QVERIFY2(text.contains(QString::fromLatin1(part)), part);
     QVERIFY(!text.contains("live cell", Qt::CaseInsensitive)); // they are fishes
+    // The rule the field runs closes the text, and under a B0 rule how it shows.
+    const std::pair<const char*, const char*> rules[] = {
+        {"B3/S23", "This field runs these laws, the rule B3/S23 ("},
+        {"B36/S23", "This field runs the rule B36/S23 instead ("},
+        {"B03/S23", "the field shows the odd generations inverted: a fish shown there is an "
+                    "empty cell."},
+        {"B0/S8", "the field shows every generation inverted: a fish shown is an empty cell."}};
+    for (const auto& [rule, ending] : rules) {
+        const QString named = RulesText(rule);
+        QVERIFY2(named.contains(ending), rule);
+        QCOMPARE(named.contains("inverted"), QString(rule).startsWith("B0"));
+        QVERIFY(!named.contains("live cell", Qt::CaseInsensitive));
+    }
 }
 
 void TRulesDgTest::LaidOutAtTheDesignValuesWithTheWholeTextVisible() {
