@@ -622,7 +622,6 @@ void TInfiniteLifeField::Changed() {
     FVersion = TBlockIdentity::New();
 }
 
-// Trades contents with Other, records apart.
 void TInfiniteLifeField::SetRule(const TLifeRule& Rule) {
     const bool newGrid = Rule.Grid() != FRule.Grid();
     if (Rule.Table() == FRule.Table()) {
@@ -654,6 +653,7 @@ int16_t TInfiniteLifeField::MostPassGenerations() const {
     return FPhases.Alternates() ? int16_t{1} : int16_t{MaxGenerations};
 }
 
+// Trades contents with Other, records apart.
 void TInfiniteLifeField::TradeContent(TInfiniteLifeField& Other) {
     std::swap(MassLines, Other.MassLines);
     std::swap(FLineCount, Other.FLineCount);

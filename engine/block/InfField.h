@@ -231,6 +231,10 @@ public:
     };
     static TStepCounts StepCounts();
 
+    // The generation step's units write the storage while a pass fills it,
+    // through this alone (StepAccess.h).
+    struct TStepAccess;
+
 protected:
     // Write access to one stored block, for subclasses that must set up states
     // SetCell cannot reach cheaply. The caller keeps Population right and does
@@ -238,13 +242,6 @@ protected:
     TLifeBlock& MutableBlock(int16_t LineIndex, int16_t BlockIndex);
 
 private:
-    // The generation step's units, which write the field's storage while a
-    // pass fills it.
-    friend class TStepPass;
-    friend class TStepStore;
-    friend struct TStepSpares;
-    friend class TLookAhead;
-
     // CalcGenerations on a bounded grid: Count generations, each a plain
     // pass (Count 0 or 1) with the grid's edge put right after it.
     void StepOnGrid(const TInfiniteLifeField& Source, int16_t Count);

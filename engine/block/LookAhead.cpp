@@ -4,9 +4,11 @@
 #include <new>
 #include <utility>
 
+using TAccess = TInfiniteLifeField::TStepAccess;
+
 TLookAhead::TLookAhead() {
     for (std::unique_ptr<TInfiniteLifeField>& stage : FStages)
-        stage.reset(new TInfiniteLifeField(TInfiniteLifeField::THidden{}));
+        stage = TAccess::NewHiddenField();
 }
 
 TLookAhead::~TLookAhead() = default;
@@ -32,20 +34,20 @@ int16_t TLookAhead::Depth(const TInfiniteLifeField& Source, int16_t Count,
 
 bool TLookAhead::Take(const TInfiniteLifeField& Source, int16_t Count,
                       TInfiniteLifeField& Destination) {
-    if (FHolder != &Source || Source.FVersion != FHolderVersion || FTaken == FDepth ||
-        FCount != Count || !Destination.FStepOptions.LookAhead)
+    if (FHolder != &Source || TAccess::Version(Source) != FHolderVersion || FTaken == FDepth ||
+        FCount != Count || !Destination.StepOptions().LookAhead)
         return false;
-    Destination.TradeContent(*FStages[FTaken - 1]);
-    Destination.FComputed.clear();
+    TAccess::TradeContent(Destination, *FStages[FTaken - 1]);
+    TAccess::Records(Destination).clear();
     if (++FTaken == FDepth)
-        Destination.FComputed.swap(FRecord);
+        TAccess::Records(Destination).swap(FRecord);
     Hold(Destination);
     return true;
 }
 
 void TLookAhead::Hold(const TInfiniteLifeField& Holder) {
     FHolder = &Holder;
-    FHolderVersion = Holder.FVersion;
+    FHolderVersion = TAccess::Version(Holder);
 }
 
 // What a stage's field held is, with fields that alternate, the same stage
@@ -53,16 +55,13 @@ void TLookAhead::Hold(const TInfiniteLifeField& Holder) {
 bool TLookAhead::Begin(std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** Stages) {
     try {
         for (int16_t index = 0; index < MaxGenerations - 1; ++index)
-            OldLines[index].reserve(static_cast<size_t>(FStages[index]->FLineCount));
+            OldLines[index].reserve(static_cast<size_t>(FStages[index]->LineCount()));
     } catch (const std::bad_alloc&) {
         return false;
     }
     FHolder = nullptr;
     for (int16_t index = 0; index < MaxGenerations - 1; ++index) {
-        TInfiniteLifeField& stage = *FStages[index];
-        OldLines[index].assign(stage.MassLines, stage.MassLines + stage.FLineCount);
-        stage.FLineCount = 0;
-        stage.Changed();
+        TAccess::Detach(*FStages[index], OldLines[index]);
     }
     for (int16_t index = 0; index < MaxGenerations - 1; ++index)
         Stages[index] = FStages[index].get();
@@ -71,11 +70,11 @@ bool TLookAhead::Begin(std::vector<TLifeLine*>* OldLines, TInfiniteLifeField** S
 
 void TLookAhead::End(TInfiniteLifeField& Destination, int16_t Count, int16_t Depth, bool Kept) {
     if (!Kept) {
-        Destination.FComputed.clear();
+        TAccess::Records(Destination).clear();
         return;
     }
-    FRecord.swap(Destination.FComputed);
-    Destination.FComputed.clear();
+    FRecord.swap(TAccess::Records(Destination));
+    TAccess::Records(Destination).clear();
     FCount = Count;
     FDepth = Depth;
     FTaken = 1;
@@ -83,8 +82,7 @@ void TLookAhead::End(TInfiniteLifeField& Destination, int16_t Count, int16_t Dep
 }
 
 int64_t TLookAhead::MemoryBytes() const {
-    int64_t bytes =
-        static_cast<int64_t>(FRecord.capacity() * sizeof(TInfiniteLifeField::TComputedPosition));
+    int64_t bytes = static_cast<int64_t>(FRecord.capacity() * sizeof(TAccess::TRecord));
     for (const std::unique_ptr<TInfiniteLifeField>& stage : FStages)
         bytes += stage->MemoryBytes();
     return bytes;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "InfField.h"
+#include "StepAccess.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,7 @@ private:
     std::unique_ptr<TInfiniteLifeField> FStages[MaxGenerations - 1];
     // The pass's record, for the field that takes its last stage: the next
     // pass that looks ahead starts from there.
-    std::vector<TInfiniteLifeField::TComputedPosition> FRecord;
+    std::vector<TInfiniteLifeField::TStepAccess::TRecord> FRecord;
     // The field that took stage FTaken - 1 (the pass's destination took
     // stage 0), nullptr when none may be taken, and its version then.
     const TInfiniteLifeField* FHolder = nullptr;

@@ -101,7 +101,7 @@ void TStepPass::FinishPending() noexcept {
         if (FReuse)
             TakePendingResult(taken);
         else
-            ++TInfiniteLifeField::FStepCounts.Computed;
+            ++TAccess::Counts().Computed;
         anyEmpty = anyEmpty || pending[taken].Block->Population <= 0;
         ++taken;
         return true;
@@ -196,7 +196,7 @@ bool TStepPass::RecallPending(TPendingPosition& Pending) const {
 // The crew for the threads the options ask for, started on first use;
 // nullptr when this thread is to work alone or no helper can start.
 TWorkCrew* TStepPass::Crew() const noexcept {
-    const int16_t threads = FField.FStepOptions.Threads;
+    const int16_t threads = FField.StepOptions().Threads;
     const int32_t helpers = threads > 0 ? threads - 1 : TWorkCrew::DefaultHelpers();
     std::unique_ptr<TWorkCrew>& crew = FLists.Crew;
     if (crew != nullptr && crew->Helpers() == helpers)
@@ -257,11 +257,11 @@ void TStepPass::TakePendingResult(size_t Index) {
             else
                 blocks[stage]->Population = 0;
         }
-        ++TInfiniteLifeField::FStepCounts.Reused;
+        ++TAccess::Counts().Reused;
     } else if (pending.Recalled) {
-        ++TInfiniteLifeField::FStepCounts.Reused;
+        ++TAccess::Counts().Reused;
     } else {
-        ++TInfiniteLifeField::FStepCounts.Computed;
+        ++TAccess::Counts().Computed;
         MemorisePending(Index, position, blocks);
     }
     const auto identity = [](const TLifeBlock* Block) {

@@ -123,13 +123,12 @@ TStepPass::TStepPass(const TInfiniteLifeField& Source, TInfiniteLifeField& Desti
     : FSource(Source), FField(Destination), FCount(Count),
       // Records and the memo know nothing of a generation's parity, by
       // which a rule that alternates steps: its passes compute every position.
-      FReuse(Destination.FStepOptions.ReuseResults && !Destination.FPhases.Alternates()),
-      FFastKernel(Destination.FStepOptions.FastKernel), FCircuit(Destination.FCircuit.get()),
-      FSourceRecordsApply(Source.FRule.Table() == Destination.FRule.Table()),
-      FMemo(TInfiniteLifeField::FStepShared->Memo), FLists(*TInfiniteLifeField::FStepShared),
-      FPending(FLists.Pending), FPendingStages(FLists.PendingStages),
-      FRecords(Destination.FComputed), FStore(Destination, FLists.Spares),
-      FRecurring(FMemo.Recurring()) {}
+      FReuse(Destination.StepOptions().ReuseResults && !Destination.Phases().Alternates()),
+      FFastKernel(Destination.StepOptions().FastKernel), FCircuit(TAccess::Circuit(Destination)),
+      FSourceRecordsApply(Source.Rule().Table() == Destination.Rule().Table()),
+      FMemo(TAccess::Shared().Memo), FLists(TAccess::Shared()), FPending(FLists.Pending),
+      FPendingStages(FLists.PendingStages), FRecords(TAccess::Records(Destination)),
+      FStore(Destination, FLists.Spares), FRecurring(FMemo.Recurring()) {}
 
 // What the pass left of the previous contents goes to the spares as the
 // stores go.
@@ -146,9 +145,10 @@ void TStepPass::Run() {
         FStore.Detach(FLists.OldLines);
         // The previous record is read while the new one is written over the
         // one before it, whose storage is kept.
-        FField.FComputed.swap(FField.FComputedBefore);
-        FField.FComputed.clear();
-        FOldRecords = &FField.FComputedBefore;
+        std::vector<TRecord>& before = TAccess::RecordsBefore(FField);
+        FRecords.swap(before);
+        FRecords.clear();
+        FOldRecords = &before;
     } else {
         FField.ClearField();
     }
@@ -172,7 +172,7 @@ void TStepPass::Run() {
 // Makes the pass look ahead when it may: the stage fields give up what they
 // held, to be taken over where the new stages hold the same cells.
 void TStepPass::BeginAhead() {
-    const int16_t depth = TLookAhead::Depth(FSource, FCount, FField.FStepOptions);
+    const int16_t depth = TLookAhead::Depth(FSource, FCount, FField.StepOptions());
     if (depth == 1)
         return;
     std::unique_ptr<TLookAhead>& ahead = FLists.Ahead;
@@ -224,13 +224,13 @@ void TStepPass::FindStageSlots(int32_t X, int32_t Y) {
 // holds a fish.
 TLifeBlock* TStepPass::StoreByTables(int32_t X, int32_t Y, const TNeighbourhood& Around) {
     const int16_t Count = FCount;
-    uint8_t* const plane = TInfiniteLifeField::WorkPlane;
+    uint8_t* const plane = TAccess::WorkPlane();
     const int16_t population =
-        ComputeByTables(plane, TInfiniteLifeField::RowBounds, X, Y, Around, Count, FCircuit);
+        ComputeByTables(plane, TAccess::RowBounds(), X, Y, Around, Count, FCircuit);
     if (population <= 0)
         return nullptr;
     TLifeBlock* block = AppendNew(X, Y);
-    FField.GiveNewIdentities(*block);
+    TAccess::GiveNewIdentities(FField, *block);
     const uint8_t* blockPart = plane + Count * WordPlaneRowBytes + 1;
     for (int32_t row = 0; row < BlockSize; ++row)
         std::memcpy(block->Bits + row * BlockRowBytes, blockPart + row * WordPlaneRowBytes,
@@ -275,7 +275,7 @@ void TStepPass::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around)
     // threads.
     const bool lookUpNow = now || LookUpNow();
     if (TakeKnown(X, Y, position, oldSlot, centre, !atEdge && lookUpNow)) {
-        ++TInfiniteLifeField::FStepCounts.Reused;
+        ++TAccess::Counts().Reused;
         FRecords.push_back(position);
         return;
     }
@@ -290,7 +290,7 @@ void TStepPass::ComputeBlock(int32_t X, int32_t Y, const TNeighbourhood& Around)
 // identifies the result and records Position with it.
 void TStepPass::ComputeNow(int32_t X, int32_t Y, const TNeighbourhood& Around, TRecord* Position,
                            TLifeBlock** OldSlot, bool AtEdge) {
-    ++TInfiniteLifeField::FStepCounts.Computed;
+    ++TAccess::Counts().Computed;
     TLifeBlock* block = StoreByTables(X, Y, Around);
     if (Position == nullptr)
         return;

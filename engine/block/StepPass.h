@@ -47,6 +47,7 @@
 #include "BlockStep.h"
 #include "InfField.h"
 #include "LookAhead.h"
+#include "StepAccess.h"
 #include "StepStore.h"
 #include "StepSweep.h"
 #include "WorkCrew.h"
@@ -123,7 +124,8 @@ struct TStepShared {
 
 class TStepPass {
 public:
-    using TRecord = TInfiniteLifeField::TComputedPosition;
+    using TAccess = TInfiniteLifeField::TStepAccess;
+    using TRecord = TAccess::TRecord;
 
     TStepPass(const TInfiniteLifeField& Source, TInfiniteLifeField& Destination, int16_t Count);
     ~TStepPass();

@@ -44,7 +44,7 @@ bool TStepPass::TakeKnown(int32_t X, int32_t Y, TRecord& Position, TLifeBlock** 
     Position.KeyHash = 0;
     if ((FindRecord(*FOldRecords, FOldRecord, Position) &&
          TakeRecorded(X, Y, Position, OldSlot, Centre)) ||
-        (FSourceRecordsApply && FindRecord(FSource.FComputed, FSourceRecord, Position) &&
+        (FSourceRecordsApply && FindRecord(TAccess::Records(FSource), FSourceRecord, Position) &&
          TakeRecorded(X, Y, Position, OldSlot, Centre)))
         return true;
     Position.KeyHash = MemoKeyHash(MemoKeyOf(Position));

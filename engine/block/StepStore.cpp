@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using TAccess = TInfiniteLifeField::TStepAccess;
+
 // Room for the spares kept, taken once, so that keeping them never allocates.
 TStepSpares::TStepSpares() {
     Blocks.reserve(KeptBlocks);
@@ -10,7 +12,7 @@ TStepSpares::TStepSpares() {
 
 TStepSpares::~TStepSpares() {
     for (TLifeLine* line : Lines)
-        TInfiniteLifeField::DeleteLine(line);
+        TAccess::DeleteLine(line);
     for (TLifeBlock* block : Blocks)
         delete block;
 }
@@ -27,14 +29,14 @@ void TStepSpares::KeepLine(TLifeLine* Line) noexcept {
     if (Lines.size() < std::min(KeptLines, Lines.capacity()))
         Lines.push_back(Line);
     else
-        TInfiniteLifeField::DeleteLine(Line);
+        TAccess::DeleteLine(Line);
 }
 
 void TStepSpares::Trim() noexcept {
     for (; Blocks.size() > KeptBlocks; Blocks.pop_back())
         delete Blocks.back();
     for (; Lines.size() > KeptLines; Lines.pop_back())
-        TInfiniteLifeField::DeleteLine(Lines.back());
+        TAccess::DeleteLine(Lines.back());
 }
 
 int64_t TStepSpares::Bytes() const {
@@ -61,9 +63,7 @@ TStepStore::~TStepStore() {
 
 // The lines array keeps its capacity as with ClearField.
 void TStepStore::Detach(std::vector<TLifeLine*>& OldLines) {
-    OldLines.assign(FField.MassLines, FField.MassLines + FField.FLineCount);
-    FField.FLineCount = 0;
-    FField.Changed();
+    TAccess::Detach(FField, OldLines);
     FOld = &OldLines;
 }
 
@@ -103,59 +103,49 @@ TLifeBlock** TStepStore::OldBlockAt(int32_t X, int32_t Y) {
 
 // Behind everything stored so far: Existing when given, else a new block.
 TLifeBlock* TStepStore::Append(int32_t X, int32_t Y, TLifeBlock* Existing) {
-    TInfiniteLifeField& field = FField;
-    const bool newLine = field.FLineCount == 0 || field.MassLines[field.FLineCount - 1]->Key != Y;
+    const TLifeLine* last = TAccess::LastLine(FField);
+    const bool newLine = last == nullptr || last->Key != Y;
     if (newLine)
         AppendLine(Y);
-    const int16_t lineIndex = static_cast<int16_t>(field.FLineCount - 1);
-    const int16_t blockIndex = field.MassLines[lineIndex]->BlockCount;
     try {
         if (Existing == nullptr)
-            return &field.InsertRawBlock(lineIndex, blockIndex, X);
-        field.InsertIndexAtMassBlocks(lineIndex, blockIndex);
+            return &TAccess::AppendNewBlock(FField, X);
+        TAccess::AppendBlock(FField, Existing);
     } catch (...) {
         // A line is never stored without a block.
         if (newLine)
-            field.DeleteLineByIndex(lineIndex);
+            TAccess::DropLastLine(FField);
         throw;
     }
-    field.MassLines[lineIndex]->MassBlocks[blockIndex] = Existing;
     return Existing;
 }
 
 // A new last line, in a spare line's storage when there is one (it keeps its
 // capacity), which stays a spare when the append fails.
 void TStepStore::AppendLine(int32_t Key) {
-    TInfiniteLifeField& field = FField;
     if (FSpares.Lines.empty()) {
-        field.InsertLine(field.FLineCount, Key);
+        TAccess::AppendLine(FField, Key);
         return;
     }
-    field.InsertIndexAtMassLines(field.FLineCount);
     TLifeLine* line = FSpares.Lines.back();
+    TAccess::AppendLine(FField, line);
     FSpares.Lines.pop_back();
     line->Key = Key;
-    field.MassLines[field.FLineCount - 1] = line;
 }
 
 void TStepStore::DropEmptyBlocks() {
-    TInfiniteLifeField& field = FField;
-    field.Changed();
-    int16_t lines = 0;
-    for (int16_t index = 0; index < field.FLineCount; ++index) {
-        TLifeLine& line = *field.MassLines[index];
+    TAccess::KeepLines(FField, [this](TLifeLine& Line) {
         int16_t kept = 0;
-        for (int16_t block = 0; block < line.BlockCount; ++block) {
-            if (line.MassBlocks[block]->Population > 0)
-                line.MassBlocks[kept++] = line.MassBlocks[block];
+        for (int16_t block = 0; block < Line.BlockCount; ++block) {
+            if (Line.MassBlocks[block]->Population > 0)
+                Line.MassBlocks[kept++] = Line.MassBlocks[block];
             else
-                FSpares.KeepBlock(line.MassBlocks[block]);
+                FSpares.KeepBlock(Line.MassBlocks[block]);
         }
-        line.BlockCount = kept;
-        if (kept == 0)
-            FSpares.KeepLine(&line);
-        else
-            field.MassLines[lines++] = &line;
-    }
-    field.FLineCount = lines;
+        Line.BlockCount = kept;
+        if (kept > 0)
+            return true;
+        FSpares.KeepLine(&Line);
+        return false;
+    });
 }

@@ -9,6 +9,7 @@
 #include "BlockMemo.h"
 #include "BlockStep.h"
 #include "InfField.h"
+#include "StepAccess.h"
 
 #include <cstdint>
 #include <cstring>
@@ -88,10 +89,10 @@ private:
 };
 
 inline bool TStepStore::PassesLimit(int32_t Y) const {
-    const int16_t count = FField.FLineCount;
-    if (count == 0 || FField.MassLines[count - 1]->Key != Y)
-        return count >= MassLimit;
-    return FField.MassLines[count - 1]->BlockCount >= MassLimit;
+    const TLifeLine* last = TInfiniteLifeField::TStepAccess::LastLine(FField);
+    if (last == nullptr || last->Key != Y)
+        return FField.LineCount() >= MassLimit;
+    return last->BlockCount >= MassLimit;
 }
 
 inline TLifeBlock* TStepStore::AppendOld(int32_t X, int32_t Y, TLifeBlock* Existing) {
@@ -109,7 +110,7 @@ inline TLifeBlock* TStepStore::AppendNew(int32_t X, int32_t Y) {
 }
 
 inline TLifeBlock* TStepStore::Last() const {
-    const TLifeLine& line = *FField.MassLines[FField.FLineCount - 1];
+    const TLifeLine& line = *TInfiniteLifeField::TStepAccess::LastLine(FField);
     return line.MassBlocks[line.BlockCount - 1];
 }
 
