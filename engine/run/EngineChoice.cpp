@@ -1,6 +1,7 @@
 #include "EngineChoice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -65,9 +66,13 @@ int64_t FloorPower(int64_t Value) {
 
 } // namespace
 
+int HashStepExponent(int Ramp, int64_t Remaining) {
+    return std::min(Ramp, std::countr_zero(static_cast<uint64_t>(Remaining)));
+}
+
 TEngineChoice::TEngineChoice(int64_t Generations, int64_t Blocks)
     : FGenerations(Generations), FBlockCost(GuessedBlockCost), FBlocks(static_cast<double>(Blocks)),
-      FShare(TrialShare), FDwell(FirstSliceSeconds) {}
+      FOlderBlocks(FBlocks), FNewerBlocks(FBlocks), FShare(TrialShare), FDwell(FirstSliceSeconds) {}
 
 // The blocks grow as measured for as many generations as the run has seen,
 // and are held after that: a short measurement extrapolated far would
@@ -113,7 +118,24 @@ void TEngineChoice::BlockSlice(int64_t Generations, double Seconds, int64_t Bloc
     FRecentCosts[FSlices++ % RecentSlices] = Seconds / (generations * blocks);
     FBlockCost =
         *std::min_element(FRecentCosts, FRecentCosts + std::min<int64_t>(FSlices, RecentSlices));
-    FGrowth = static_cast<double>(BlocksAfter - BlocksBefore) / generations;
+    NoteGrowth();
+}
+
+// The blocks' growth a generation over a window of the generations seen
+// that always holds their later half: a slice or a step alone is too short
+// (a pattern's blocks go up and down by a few from step to step, and one
+// such change, held for the whole horizon, would swing the forecast and
+// with it the budget by a factor of ten), and the whole run would hold a
+// methuselah's early growth for ever.
+void TEngineChoice::NoteGrowth() {
+    if (FSeen >= 2 * FNewerSeen) {
+        FOlderBlocks = FNewerBlocks;
+        FOlderSeen = FNewerSeen;
+        FNewerBlocks = FBlocks;
+        FNewerSeen = FSeen;
+    }
+    if (FSeen > FOlderSeen)
+        FGrowth = (FBlocks - FOlderBlocks) / static_cast<double>(FSeen - FOlderSeen);
 }
 
 bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
@@ -127,6 +149,7 @@ bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
     const double budget = Budget(Done);
     if (budget < LeastBudget || ConvertSeconds > budget / 2)
         return false;
+    FTrialBudget = budget;
     FReason = "trying HashLife: the block engine would need about " + Seconds(blockRest) +
               " for the remaining " + std::to_string(remaining) + " generations";
     return true;
@@ -144,9 +167,11 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
 // What HashLife may fall behind: once it has run ahead, no more than it
 // gained (but a quarter of the budget at least), so that a pattern turning
 // chaotic gives back at most that twice; before, the budget, or more where
-// its steps show it ending well ahead.
+// its steps show it ending well ahead. The budget is never less than the
+// trial's when it began: the forecast it is taken from moves with every
+// step's squares, and a trial is judged on what it was allowed to lose.
 double TEngineChoice::Allowed(int64_t Done) const {
-    const double budget = Budget(Done);
+    const double budget = std::max(Budget(Done), FTrialBudget);
     if (FBestLead > 0)
         return std::min(budget, std::max(FBestLead, budget * GainedShare));
     if (!HashWellAhead(Done))
@@ -168,8 +193,8 @@ bool TEngineChoice::StepDone(int64_t Done, int64_t Generations, double Seconds,
     const double before = FBlocks;
     FBlocks = static_cast<double>(SquaresAfter);
     const auto generations = static_cast<double>(Generations);
-    FGrowth = (FBlocks - before) / generations;
     FSeen += Generations;
+    NoteGrowth();
     const double blockStep = FBlockCost * generations * std::max(1.0, (before + FBlocks) / 2);
     FLead += blockStep - Seconds;
     NoteTrend(Generations, Seconds);

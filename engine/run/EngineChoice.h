@@ -8,19 +8,21 @@
 // generation (the least of the block field's last few slices: other work on
 // the machine only ever slows a slice; no trial before three) and the blocks'
 // growth a generation (measured on the field and on HashLife's steps, which
-// count the squares the field would need). For G generations from B blocks
-// growing by D a generation the block engine needs Cost * G * (B + D*G/2),
-// with the growth held after as many generations as the run has seen.
+// count the squares the field would need, over at least the later half of
+// the generations seen). For G generations from B blocks growing by D a
+// generation the block engine needs Cost * G * (B + D*G/2), with the growth
+// held after as many generations as the run has seen.
 //
 // HashLife runs on an account, its lead: each step adds what the block
 // engine would have needed for the step's generations and takes off what
 // the step took (the conversions too). A step is stopped as soon as the
 // lead would fall below minus what HashLife may lose. On a trial that has
 // not yet run ahead that is its budget: a twentieth of what the block
-// engine would still need for the whole run, so a pattern that HashLife
-// cannot run costs at most a twentieth more than the block engine alone,
-// and each trial that never ran ahead quarters the next one's budget and
-// quadruples the wait for it. A trial also ends early when its cost a
+// engine would still need for the whole run (never less than when the
+// trial began: the forecast moves with each step's squares), so a pattern
+// that HashLife cannot run costs at most a twentieth more than the block
+// engine alone, and each trial that never ran ahead quarters the next
+// one's budget and quadruples the wait for it. A trial also ends early when its cost a
 // generation does not fall as its steps double and is several times the
 // block engine's: a chaotic pattern. A regular pattern makes the memo hit
 // and each doubled step cost about the same as the last, so the lead grows
@@ -44,6 +46,14 @@
 #include <string>
 
 enum TLifeEngine { leBlock, leHash };
+
+// The exponent of an automatic run's next HashLife step: Ramp, the size its
+// steps have grown to, but no more than the lowest set bit of Remaining
+// (> 0), the generations still to go. The steps' sizes then never fall:
+// the small steps that the remainder needs come first, while a growing
+// pattern is small, and not at the end, where a step of 8 generations of
+// a large pattern can cost as much as one of a million.
+int HashStepExponent(int Ramp, int64_t Remaining);
 
 class TEngineChoice {
 public:
@@ -96,6 +106,7 @@ private:
     double BlockForecastFrom(double Blocks, int64_t Generations) const;
     double Allowed(int64_t Done) const;
     void NoteTrend(int64_t Generations, double Seconds);
+    void NoteGrowth();
     bool Hopeless(int64_t Done) const;
     bool HashWellAhead(int64_t Done) const;
     double HashForecast(int64_t Remaining) const;
@@ -109,9 +120,16 @@ private:
     double FGrowth = 0; // blocks a generation
     // Generations measured so far; whether the block engine has been.
     int64_t FSeen = 0;
+    // The blocks when FSeen was at the growth window's two anchors.
+    double FOlderBlocks;
+    int64_t FOlderSeen = 0;
+    double FNewerBlocks;
+    int64_t FNewerSeen = 0;
     bool FMeasured = false;
-    // The share of the block engine's forecast that the next trial may lose.
+    // The share of the block engine's forecast that the next trial may
+    // lose, and what the last trial might lose when it began.
     double FShare;
+    double FTrialBudget = 0;
     // The block engine's time since HashLife last handed back, and how long it must be.
     double FBlockSeconds = 0;
     double FDwell;

@@ -251,19 +251,21 @@ void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
 // allows; false when the block engine is to take the run back. Far ahead,
 // the steps grow eightfold, towards the largest that fit, as with HashLife
 // alone: each new size of step costs the memo a recomputation of the tree.
+// The remainder's small steps come first (HashStepExponent).
 bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
     if (Choice.FarAhead(FDone))
         FExponent = std::min(FExponent + FarAheadGrowth, LargestExponent);
     while (Power(FExponent) > Until - FDone)
         --FExponent;
-    const int64_t generations = Power(FExponent);
+    const int exponent = HashStepExponent(FExponent, Until - FDone);
+    const int64_t generations = Power(exponent);
     const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
     const TClock::time_point start = TClock::now();
     const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
                                                     std::chrono::duration<double>(allowance));
     FUniverse.SetInterrupt([this, deadline] { return TClock::now() > deadline || Cancelled(); });
     try {
-        FUniverse.AdvancePower(FExponent);
+        FUniverse.AdvancePower(exponent);
     } catch (const THashLifeInterrupted&) {
         FUniverse.SetInterrupt(nullptr);
         if (FCancelled)
@@ -282,7 +284,8 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
     FHashGenerations += generations;
     FDone += generations;
     Report();
-    if (FExponent < LargestExponent && Power(FExponent + 1) <= Until - FDone)
+    if (exponent == FExponent && FExponent < LargestExponent &&
+        Power(FExponent + 1) <= Until - FDone)
         ++FExponent;
     FSquares = SquaresInUniverse();
     return Choice.StepDone(FDone, generations, seconds, FSquares);

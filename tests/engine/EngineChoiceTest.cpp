@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -243,6 +245,127 @@ TEST(EngineChoice, TheBlockForecastFollowsTheGrowthSeenSoFar) {
     // average); beyond them they are held, not extrapolated for ever.
     EXPECT_NEAR(choice.BlockForecast(1000), 1e-6 * 1000 * 160, 1e-9);
     EXPECT_NEAR(choice.BlockForecast(3000), 1e-6 * (1000 * 160 + 2000 * 210), 1e-9);
+}
+
+// A trial is judged on the budget it began with, whatever the squares of
+// its steps do to the forecast: one that loses less stays with HashLife,
+// one that loses more hands back once it has lost it. Its steps double
+// from 8 generations, 8184 in all, and each loses the same per generation.
+TEST(EngineChoice, ATrialKeepsTheBudgetItBeganWith) {
+    struct TCase {
+        const char* Name;
+        std::vector<int64_t> Squares;
+        // What each generation of a step loses, as a share of the budget at the start.
+        double LossShare;
+        // The steps after which the block engine may take the run back
+        // (the loss passes the budget after the 7th, twice it after the
+        // 8th); 0, 0: never.
+        size_t Earliest;
+        size_t Latest;
+    };
+    const std::vector<int64_t> wobbling{19, 16, 17, 21, 18, 22, 17, 20, 19, 15};
+    const std::vector<int64_t> jumpBack{20, 20, 20, 12, 20, 20, 20, 20, 20, 20};
+    const std::vector<int64_t> steady(10, 18);
+    const TCase cases[] = {
+        {"up and down by a few, losing half", wobbling, 1.0 / 16000, 0, 0},
+        {"one jump back, losing half", jumpBack, 1.0 / 16000, 0, 0},
+        {"steady, losing half", steady, 1.0 / 16000, 0, 0},
+        {"up and down by a few, losing eight times", wobbling, 1.0 / 1000, 7, 8},
+        {"one jump back, losing eight times", jumpBack, 1.0 / 1000, 7, 8},
+        {"steady, losing eight times", steady, 1.0 / 1000, 7, 8},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TEngineChoice choice(100000, 18);
+        for (int slice = 0; slice < 3; ++slice)
+            choice.BlockSlice(500, 1e-7 * 500 * 18, 18, 18);
+        const double budget = choice.Budget(1500);
+        ASSERT_TRUE(choice.WantsHash(1500, 0));
+        choice.EnteredHash(0);
+        int64_t done = 1500;
+        int64_t step = 8;
+        int64_t before = 18;
+        size_t handedBack = 0;
+        for (size_t index = 0; index < test.Squares.size() && handedBack == 0; ++index) {
+            const int64_t squares = test.Squares[index];
+            done += step;
+            // What the block engine would have needed, and the loss on top.
+            const double blockStep = 1e-7 * static_cast<double>(step * (before + squares)) / 2;
+            const double loss = test.LossShare * budget * static_cast<double>(step);
+            if (!choice.StepDone(done, step, blockStep + loss, squares))
+                handedBack = index + 1;
+            before = squares;
+            step *= 2;
+        }
+        EXPECT_GE(handedBack, test.Earliest);
+        EXPECT_LE(handedBack, test.Latest);
+    }
+}
+
+// The growth is taken over the later half of the generations seen at least:
+// a pattern that grew and then settled is soon forecast as settled, one
+// that keeps growing as growing, and one whose last slice dipped as one that
+// grows, not as one that shrinks at that slice's rate for ever.
+TEST(EngineChoice, TheGrowthFollowsTheLaterHalfOfTheRun) {
+    constexpr double Cost = 1e-7;
+    constexpr int64_t Seen = 100000;
+    struct TCase {
+        const char* Name;
+        std::function<int64_t(int64_t Done)> Blocks;
+        // The blocks on average over the next 1000 generations.
+        double Forecast;
+    };
+    const TCase cases[] = {
+        // 100 blocks more every 1000 generations for 10000 generations, then none.
+        {"settled", [](int64_t Done) { return 100 + std::min<int64_t>(Done, 10000) / 10; }, 1100},
+        // 10100 blocks now, 50 more on average over the next 1000 generations.
+        {"growing", [](int64_t Done) { return 100 + Done / 10; }, 10150},
+        // 9100 now; over the window from generation 32000 (3300 blocks)
+        // 5800 more in 68000 generations.
+        {"growing, the last slice dipping",
+         [](int64_t Done) { return 100 + Done / 10 - (Done == Seen ? 1000 : 0); },
+         9100 + 500.0 * 5800 / 68000},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TEngineChoice choice(1000000, test.Blocks(0));
+        for (int64_t done = 0; done < Seen; done += 1000) {
+            const double mean =
+                static_cast<double>(test.Blocks(done) + test.Blocks(done + 1000)) / 2;
+            choice.BlockSlice(1000, Cost * 1000 * mean, test.Blocks(done),
+                              test.Blocks(done + 1000));
+        }
+        EXPECT_NEAR(choice.BlockForecast(1000) / (Cost * 1000), test.Forecast, 1);
+    }
+}
+
+// HashLife's steps grow one doubling at a time but never past the lowest
+// set bit of what remains, so that no step is ever smaller than the one
+// before it: the remainder's small steps come first.
+TEST(EngineChoice, HashStepsNeverShrink) {
+    struct TCase {
+        int Ramp;
+        int64_t Remaining;
+        int Exponent;
+    };
+    const TCase cases[] = {
+        {3, 1000000, 3},  // 1000000 = 2^6 * 15625
+        {10, 1000000, 6}, // the remainder's 64 first
+        {6, 64, 6},       // the last step
+        {0, 7, 0},        // a single generation
+        {62, int64_t{1} << 62, 62},
+        {20, 98848, 5}, // 98848 = 2^5 * 3089
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Remaining);
+        const int exponent = HashStepExponent(test.Ramp, test.Remaining);
+        EXPECT_EQ(exponent, test.Exponent);
+        const int64_t left = test.Remaining - (int64_t{1} << exponent);
+        // What is left needs no step smaller than this one.
+        if (left > 0) {
+            EXPECT_GE(std::countr_zero(static_cast<uint64_t>(left)), exponent);
+        }
+    }
 }
 
 } // namespace
