@@ -403,7 +403,8 @@ std::string CliHelpText() {
            "                        the faster as the run goes (default auto)\n"
            "  -r, --rule RULE       run under RULE, not the file's own: B3/S23, B36/S23,\n"
            "                        23/3, Hensel letters (B2-a/S12), H and V (B2/S34H) or a\n"
-           "                        MAP rule (default: the file's rule, else Conway's)\n"
+           "                        MAP rule, on a bounded grid after \":\" (B3/S23:T64,64)\n"
+           "                        (default: the file's rule, else Conway's)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
            "                        the machine has cores)\n" +

@@ -718,11 +718,11 @@ void TMainForm::ShowZoomItems(int16_t Deepest) {
 }
 
 std::optional<TFitView> TMainForm::PatternFit() const {
-    TCellArea box{};
-    if (!FField->BoundingBox(box))
+    const std::optional<TCellArea> area = AreaToFit(*FField);
+    if (!area)
         return std::nullopt;
     const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
-    return FitBox(box, PaintBoxField->SurfaceWidth() - ruler,
+    return FitBox(*area, PaintBoxField->SurfaceWidth() - ruler,
                   PaintBoxField->SurfaceHeight() - ruler, DeepestZoomNow());
 }
 

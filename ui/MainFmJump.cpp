@@ -22,6 +22,21 @@ namespace {
 
 const char* const JumpCaption = "Go To Generation";
 
+// A field's cells into another field, emptied first: a bounded grid's
+// jump runs on the block field alone, never through HashLife.
+void CopyCells(const TInfiniteLifeField& From, TInfiniteLifeField& To) {
+    To.ClearField();
+    for (int16_t lineIndex = 0; lineIndex < From.LineCount(); ++lineIndex) {
+        const TLifeLine& line = From.Line(lineIndex);
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+            const TLifeBlock& block = *line.MassBlocks[blockIndex];
+            for (int32_t row = 0; row < BlockSize; ++row)
+                To.WriteRowSpan(block.Bits + row * BlockRowBytes, block.Key * BlockSize,
+                                line.Key * BlockSize + row, BlockSize);
+        }
+    }
+}
+
 // The population and box of the generation Run has reached.
 TPopulationSample RunSample(const TEngineRun& Run, int64_t Generation) {
     TPopulationSample sample;
@@ -102,8 +117,14 @@ void TMainForm::GoToGeneration() {
         TEngineRun run(laAuto, 8);
         run.SetFieldBudget(FRunBudget);
         FField->SetGeneration(FGeneration);
-        FieldToUniverse(FField->Field(), run.Universe());
-        run.LoadedIntoUniverse();
+        const bool bounded = FField->Rule().Grid().Bounded();
+        if (bounded) {
+            run.SetRule(FField->Rule());
+            CopyCells(FField->Field(), run.Field());
+        } else {
+            FieldToUniverse(FField->Field(), run.Universe());
+            run.LoadedIntoUniverse();
+        }
         const int32_t started = FTimer->Elapsed();
         const bool reached =
             RunWithProgress(run, FGeneration, target - FGeneration, this, [&](int64_t Reached) {
@@ -116,6 +137,16 @@ void TMainForm::GoToGeneration() {
         FRunStart = WrapAdd(FRunStart, spent);
         if (!reached) {
             PaintBoxInfoPaint(this);
+            return;
+        }
+        if (bounded) {
+            FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
+                CopyCells(run.ResultField(), FField->Field());
+                FGeneration = target;
+                return target;
+            });
+            UpdateEditMenu();
+            RepaintAll();
             return;
         }
         THashLifeUniverse& universe = run.ResultUniverse();

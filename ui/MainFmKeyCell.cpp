@@ -112,7 +112,10 @@ void TMainForm::ToggleKeyCell() {
         });
         return;
     }
-    if (FZoom < MinZoom)
+    // Beyond a bounded grid's edge there is no cell to toggle.
+    const TCellArea board = FField->Board();
+    if (FZoom < MinZoom || FKeyCellX < board.Left || FKeyCellX > board.Right ||
+        FKeyCellY < board.Top || FKeyCellY > board.Bottom)
         return;
     const bool live = !FField->Cell(FKeyCellX, FKeyCellY);
     EditStep([&] {

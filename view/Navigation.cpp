@@ -1,5 +1,7 @@
 #include "Navigation.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int32_t DeltaPerNotch = 120;
@@ -52,6 +54,29 @@ TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int
     }
     const int32_t shrink = ShrinkOf(zoom);
     return {zoom, CentringOrigin(left, right, shrink), CentringOrigin(top, bottom, shrink)};
+}
+
+std::optional<TCellArea> AreaToFit(const TLifeCells& Cells) {
+    const TCellArea board = Cells.Board();
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    const bool across = board.Left > low && board.Right < high;
+    const bool down = board.Top > low && board.Bottom < high;
+    TCellArea area{};
+    if (!Cells.BoundingBox(area)) {
+        if (!across || !down)
+            return std::nullopt;
+        return board;
+    }
+    if (across) {
+        area.Left = board.Left;
+        area.Right = board.Right;
+    }
+    if (down) {
+        area.Top = board.Top;
+        area.Bottom = board.Bottom;
+    }
+    return area;
 }
 
 int32_t TWheelNotches::Add(int32_t Delta) {

@@ -9,6 +9,7 @@
 #include "ViewScale.h"
 
 #include <cstdint>
+#include <optional>
 
 // The origin coordinate at which pixel Pixel (0 .. AreaSize - 1 along one axis
 // of the field area) shows Cell at Zoom: the origin keeps its place within
@@ -30,6 +31,11 @@ struct TFitView {
 // of AreaWidth x AreaHeight pixels, and the origin that centres it there; a
 // box reaching past the 32-bit board as its part on the board.
 TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest);
+
+// The cells Fit shows: the bounding box of the live cells, and along each
+// direction in which the board is bounded (a bounded grid), the whole board.
+// None for an empty pattern on a board unbounded in some direction.
+std::optional<TCellArea> AreaToFit(const TLifeCells& Cells);
 
 // Gathers wheel angle deltas (120 to a notch) into whole notches, so that a
 // touchpad's many small steps zoom once a notch's worth, not once each.

@@ -241,13 +241,18 @@ bool TViewInfiniteLifeField::CellOnBoardAtPoint(int32_t& CellX, int32_t& CellY, 
     const int64_t cellY = FirstCellOfUnit(FTopUnit + PixelY / pixels, FShrink);
     CellX = ClampToBoard(cellX);
     CellY = ClampToBoard(cellY);
-    return OnBoard(cellX) && OnBoard(cellY);
+    // The cells' own board: a bounded grid ends before the 32-bit one.
+    const TCellArea board = FCells.Board();
+    return OnBoard(cellX) && OnBoard(cellY) && cellX >= board.Left && cellX <= board.Right &&
+           cellY >= board.Top && cellY <= board.Bottom;
 }
 
 bool TViewInfiniteLifeField::CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY,
                                         int32_t Zoom) {
     CalcViewGeometry(OriginX, OriginY, Zoom);
-    return IsWholeCell(X, Y);
+    const TCellArea board = FCells.Board();
+    return IsWholeCell(X, Y) && X >= board.Left && X <= board.Right && Y >= board.Top &&
+           Y <= board.Bottom;
 }
 
 int64_t TViewInfiniteLifeField::PixelOfColumn(int64_t X) const {

@@ -43,8 +43,9 @@ public:
     void DrawRow(TCanvas& Canvas, int32_t OriginX, int32_t OriginY, int32_t Y, int32_t Zoom);
 
     // Cell under pixel (PixelX, PixelY), stored always (zoomed out, the first
-    // cell of the pixel's square; off the board, the nearest cell of its
-    // edge); true when it is one of the whole (editable) cells of the view.
+    // cell of the pixel's square; off the 32-bit board, the nearest cell of
+    // its edge); true when it is one of the whole (editable) cells of the
+    // view, on the cells' board (a bounded grid's edge ends it).
     // Zoomed out no cell is editable: a pixel stands for many.
     bool CellAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                      int32_t OriginX, int32_t OriginY, int32_t Zoom);
@@ -52,6 +53,7 @@ public:
     // board inside the field area, where a selection or a paste can be placed.
     bool SquareAtPoint(int32_t& CellX, int32_t& CellY, int32_t PixelX, int32_t PixelY,
                        int32_t OriginX, int32_t OriginY, int32_t Zoom);
+    // Whether (X, Y) is a whole cell of the view on the cells' board: one the pen may set.
     bool CellInView(int32_t X, int32_t Y, int32_t OriginX, int32_t OriginY, int32_t Zoom);
     // The first pixel column (row) of the unit that holds cell column X (row
     // Y) in the last computed view; outside the area for cells outside it.

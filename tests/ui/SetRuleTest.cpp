@@ -1,6 +1,7 @@
 // View > Set Rule: the text is checked as it is typed, a preset fills it, the
 // field then runs the chosen rule, and the change is one step that Undo takes
 // back with the title.
+#include "GoToGenerationDg.h"
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "RulesDg.h"
@@ -177,6 +178,38 @@ private slots:
             QVERIFY(LiveCells(*Form->FField).empty());
             QVERIFY(Form->FField->Rule() == before);
         }
+    }
+
+    // On a torus the pen stops at the grid's edge, Fit shows the whole grid,
+    // and a run or a jump wraps the glider round: after 80 generations on a
+    // 20 x 10 torus it is back where it started.
+    void aBoundedGridTakesNoCellBeyondItsEdgeAndWrapsRound() {
+        WithDialog([](TSetRuleDlg& dialog) {
+            dialog.EditRule->setText("b3s23:t20,10");
+            QCOMPARE(dialog.LabelReason->text(), QString("B3/S23:T20,10"));
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+        QCOMPARE(Form->PanelInfoRule->text(), QString(" Rule: B3/S23:T20,10"));
+        // The grid is -10 .. 9 across, -5 .. 4 down.
+        QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(6, 0));
+        QTest::mouseMove(Window(), CellPoint(14, 0));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(14, 0));
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(0, 7));
+        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{6, 0}, {7, 0}, {8, 0}, {9, 0}}));
+
+        Form->ViewFit->trigger();
+        for (const auto& [x, y] : {std::pair{-10, -5}, {9, 4}})
+            QVERIFY(Form->FView->CellInView(x, y, Form->FOriginX, Form->FOriginY, Form->FZoom));
+
+        QCOMPARE(RunFrom(Glider, 80), Glider);
+        OnModal([](QDialog& dialog) {
+            static_cast<TGoToGenerationDlg&>(dialog).EditGeneration->setText("160");
+            dialog.accept();
+        });
+        Form->ViewGoToGeneration->trigger();
+        QCOMPARE(Form->FGeneration, int64_t{160});
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B3/S23:T20,10"));
     }
 
     // The real box asks with Yes and No and answers the button pressed; closed, No.

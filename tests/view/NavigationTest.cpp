@@ -193,6 +193,42 @@ TEST(Navigation, FitTakesABoxBeyondTheBoardAsItsPartOnTheBoard) {
     EXPECT_EQ(far.OriginY, cut.OriginY);
 }
 
+// Fit shows the whole grid along each side a bounded grid bounds, the live
+// cells along the others.
+TEST(Navigation, FitTakesTheBoundedSidesOfTheGridWhole) {
+    struct TCase {
+        const char* Rule;
+        bool Live;
+        std::optional<TCellArea> Area;
+    };
+    const TCase cases[] = {
+        {"B3/S23", true, TCellArea{3, -2, 7, 4}},
+        {"B3/S23", false, std::nullopt},
+        {"B3/S23:T40,30", true, TCellArea{-20, -15, 19, 14}},
+        {"B3/S23:T40,30", false, TCellArea{-20, -15, 19, 14}},
+        {"B3/S23:S15", true, TCellArea{-7, -7, 7, 7}},
+        {"B3/S23:T0,30", true, TCellArea{3, -15, 7, 14}},
+        {"B3/S23:T0,30", false, std::nullopt},
+        {"B3/S23:P40,0", true, TCellArea{-20, -2, 19, 4}},
+    };
+    for (const TCase& test : cases) {
+        TBlockUniverse cells;
+        cells.SetRule(TLifeRule::Parse(test.Rule));
+        if (test.Live) {
+            cells.SetCell(3, -2, true);
+            cells.SetCell(7, 4, true);
+        }
+        const std::optional<TCellArea> area = AreaToFit(cells);
+        ASSERT_EQ(area.has_value(), test.Area.has_value()) << test.Rule;
+        if (!area)
+            continue;
+        EXPECT_EQ(area->Left, test.Area->Left) << test.Rule;
+        EXPECT_EQ(area->Top, test.Area->Top) << test.Rule;
+        EXPECT_EQ(area->Right, test.Area->Right) << test.Rule;
+        EXPECT_EQ(area->Bottom, test.Area->Bottom) << test.Rule;
+    }
+}
+
 TEST(Navigation, WheelDeltasAddUpToNotches) {
     struct TCase {
         std::vector<int32_t> Deltas;

@@ -252,3 +252,38 @@ TEST(HitTest, WholeCellsOnlyAreEditable) {
     EXPECT_TRUE(field.CellAtPoint(cellX, cellY, 99, 10, 0, 0, 2));
     EXPECT_EQ(cellX, 24);
 }
+
+// On a bounded grid the cells beyond its edge are no cells: the pen takes
+// none, and the view greys them as beyond the board.
+TEST(HitTest, CellsBeyondABoundedGridAreNotEditable) {
+    TFixedSurface surface(420, 120); // zoom 4: 100 x 25 whole cells, from (-50, -12)
+    TBlockUniverse cells;
+    cells.SetRule(TLifeRule::Parse("B3/S23:T20,10")); // cells -10 .. 9, -5 .. 4
+    TViewInfiniteLifeField field(cells);
+    field.SetSurface(&surface);
+    struct TCase {
+        int32_t PixelX, PixelY;
+        bool Inside;
+    };
+    // Pixel (200, 48) is cell (0, 0); 4 pixels a cell.
+    const TCase cases[] = {
+        {200, 48, true}, {160, 48, true},  {156, 48, false}, {239, 48, true},  {240, 48, false},
+        {200, 28, true}, {200, 24, false}, {200, 67, true},  {200, 68, false}, {156, 24, false},
+    };
+    for (const TCase& test : cases) {
+        int32_t cellX = 0;
+        int32_t cellY = 0;
+        EXPECT_EQ(field.CellAtPoint(cellX, cellY, test.PixelX, test.PixelY, 0, 0, 4), test.Inside)
+            << test.PixelX << ", " << test.PixelY;
+        EXPECT_EQ(field.CellInView(cellX, cellY, 0, 0, 4), test.Inside)
+            << test.PixelX << ", " << test.PixelY;
+    }
+    // Drawn: brush beyond the edge (cell -11 and cell 10), the grid's cells inside.
+    TRecordingCanvas canvas(420, 120);
+    cells.SetCell(-10, 0, true);
+    field.DrawView(canvas, 0, 0, 4);
+    EXPECT_EQ(canvas.Span(156, 48, 8), "BBBB.XXX");
+    EXPECT_EQ(canvas.Span(236, 48, 8), "....BBBB");
+    EXPECT_EQ(canvas.Span(200, 27, 1), "B");
+    EXPECT_EQ(canvas.Span(200, 28, 1), ".");
+}
