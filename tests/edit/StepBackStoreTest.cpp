@@ -1,5 +1,6 @@
 #include "StepBackStore.h"
 #include "BlockUniverse.h"
+#include "EngineCells.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -53,35 +54,38 @@ std::vector<int64_t> ShownGenerations() {
     return shown;
 }
 
+// The cases that run the soup and step back on each engine.
+class StepBackOnEachEngine : public ::testing::TestWithParam<TEngineKind> {};
+
 } // namespace
 
 // Back one shown generation at a time to the first, each the same cells as
 // a run from the start, with budgets from roomy to one that thins often.
 // (The default share of time only takes fewer snapshots.)
-TEST(StepBackStoreTest, StepsBackToEveryShownGenerationAsARunFromTheStartHasIt) {
+TEST_P(StepBackOnEachEngine, StepsBackToEveryShownGenerationAsARunFromTheStartHasIt) {
     const std::vector<int64_t> shown = ShownGenerations();
     const std::vector<TRuns> expected = ForwardRun(7, shown);
     for (const int64_t budget : {int64_t{64} << 20, int64_t{200} << 10, int64_t{40} << 10}) {
         SCOPED_TRACE(budget);
         TStepBackStore store(budget);
         store.SetTimeShare(1);
-        TBlockUniverse run;
-        PlaceSoup(run, 7);
+        const auto run = MakeUniverse(GetParam());
+        PlaceSoup(*run, 7);
         for (const int64_t generation : shown) {
-            run.Step(generation - run.Generation());
-            store.Shown(run, generation);
+            run->Step(generation - run->Generation());
+            store.Shown(*run, generation);
             EXPECT_LE(store.MemoryBytes(), budget);
         }
-        TBlockUniverse back;
+        const auto back = MakeUniverse(GetParam());
         for (size_t i = shown.size() - 1; i-- > 0;) {
-            const auto generation = store.StepBack(back);
+            const auto generation = store.StepBack(*back);
             ASSERT_EQ(generation, shown[i]);
-            EXPECT_EQ(back.Generation(), shown[i]);
-            ASSERT_EQ(RunsOf(back), expected[i]) << "generation " << shown[i];
+            EXPECT_EQ(back->Generation(), shown[i]);
+            ASSERT_EQ(RunsOf(*back), expected[i]) << "generation " << shown[i];
             EXPECT_EQ(store.LastShown(), shown[i]);
         }
         EXPECT_FALSE(store.CanStepBack());
-        EXPECT_EQ(store.StepBack(back), std::nullopt);
+        EXPECT_EQ(store.StepBack(*back), std::nullopt);
     }
 }
 
@@ -169,3 +173,5 @@ TEST(StepBackStoreTest, CancelledStepBackKeepsTheHistory) {
     EXPECT_EQ(store.StepBack(back), 70);
     EXPECT_EQ(RunsOf(back), ForwardRun(9, {70})[0]);
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(StepBackOnEachEngine);
