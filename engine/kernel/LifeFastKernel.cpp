@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -21,6 +24,60 @@ namespace {
 
 // The bits of each lane that are cells; the rest is padding (see TWordRow).
 constexpr uint64_t LaneMask[4] = {0xFFull, ~0ull, ~0ull, 0xFF00000000000000ull};
+
+// A set of a work plane's rows: row r is bit r % 64 of word r / 64.
+struct TRowMask {
+    static constexpr int32_t Words = (MaxWordRows + 63) / 64;
+    uint64_t Word[Words] = {};
+
+    void Set(int32_t Row) { Word[Row >> 6] |= 1ull << (Row & 63); }
+
+    // Rows First .. Last.
+    static TRowMask Span(int32_t First, int32_t Last) {
+        TRowMask mask;
+        for (int32_t word = 0; word < Words; ++word) {
+            const int32_t low = std::max(First, 64 * word) - 64 * word;
+            const int32_t high = std::min(Last, 64 * word + 63) - 64 * word;
+            if (low <= high)
+                mask.Word[word] = (~0ull >> (63 - high)) & (~0ull << low);
+        }
+        return mask;
+    }
+
+    // The rows in or next to a row of the mask, of rows First .. Last.
+    TRowMask Around(int32_t First, int32_t Last) const {
+        TRowMask around = Span(First, Last);
+        for (int32_t word = 0; word < Words; ++word) {
+            const uint64_t below = word > 0 ? Word[word - 1] >> 63 : 0;
+            const uint64_t above = word + 1 < Words ? Word[word + 1] << 63 : 0;
+            around.Word[word] &= Word[word] | (Word[word] << 1) | below | (Word[word] >> 1) | above;
+        }
+        return around;
+    }
+
+    // The first row from From on that is in the mask (Set) or not, else Words * 64.
+    int32_t Next(int32_t From, bool Set) const {
+        for (int32_t word = From >> 6; word < Words; ++word) {
+            uint64_t bits = Set ? Word[word] : ~Word[word];
+            if (word == From >> 6)
+                bits &= ~0ull << (From & 63);
+            if (bits != 0)
+                return 64 * word + std::countr_zero(bits);
+        }
+        return 64 * Words;
+    }
+
+    // The span of the rows in the mask; First > Last for none.
+    TRowSpan Bounds(int32_t RowCount) const {
+        TRowSpan span{RowCount, -1};
+        for (int32_t word = 0; word < Words; ++word)
+            if (Word[word] != 0) {
+                span.First = std::min(span.First, 64 * word + std::countr_zero(Word[word]));
+                span.Last = 64 * word + 63 - std::countl_zero(Word[word]);
+            }
+        return span;
+    }
+};
 
 // Per row, the live cells among each cell's left and right neighbours (Side,
 // 0 .. 2) and among those and the cell itself (Whole, 0 .. 3), bit-sliced:
@@ -168,6 +225,41 @@ template <typename TBits> struct TCircuitStep {
     TBits FValues[MaxRuleNodes + 2];
 };
 
+#include "GeneratedRuleSteps.inc"
+
+// A named rule of shapes, its circuit written out as code.
+template <typename TRule> struct TGeneratedStep {
+    template <typename TBits> struct TStep {
+        using TRow = TCircuitRow<TBits>;
+        explicit TStep(const TRuleCircuit*) {}
+        [[gnu::always_inline]] static inline TRow Prepare(TBits Left, TBits Cells, TBits Right) {
+            return TCircuitStep<TBits>::Prepare(Left, Cells, Right);
+        }
+        [[gnu::always_inline]] inline TBits Next(const TRow& Above, const TRow& At,
+                                                 const TRow& Below, TBits) const {
+            TBits inputs[RuleInputs];
+            CircuitInputs(Above, At, Below, inputs);
+            return TRule::Evaluate(inputs);
+        }
+    };
+};
+
+template <size_t Index>
+using TGeneratedRuleStep = TGeneratedStep<std::tuple_element_t<Index, TGeneratedRules>>;
+constexpr size_t GeneratedRuleCount = std::tuple_size_v<TGeneratedRules>;
+
+// The index of Circuit's rule among the generated rules, or GeneratedRuleCount.
+template <size_t... Index>
+size_t FindGeneratedRule(const TRuleCircuit& Circuit, std::index_sequence<Index...>) {
+    const char* const names[] = {std::tuple_element_t<Index, TGeneratedRules>::Name...};
+    const auto found = std::find(std::begin(names), std::end(names), Circuit.Rule().Name());
+    return static_cast<size_t>(found - std::begin(names));
+}
+
+size_t GeneratedRuleIndex(const TRuleCircuit& Circuit) {
+    return FindGeneratedRule(Circuit, std::make_index_sequence<GeneratedRuleCount>());
+}
+
 // The outer-totalistic rules stepped by code compiled for each: the ones
 // the window offers by name, which users run most.
 constexpr uint32_t CompiledRules[] = {
@@ -214,11 +306,11 @@ namespace {
 
 // One generation of rows First .. Last in place under the rule TStep steps;
 // the rows just above and below them are read as they are and not written.
-// Returns the span of the rows whose cells changed, with Track; without, for
-// a last generation, nothing.
+// With Track, adds the rows whose cells changed to Changed; without, for a
+// last generation, leaves it alone.
 template <template <typename> class TStep, bool Track>
-TRowSpan StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
-                    const TRuleCircuit* Circuit) {
+void StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                const TRuleCircuit* Circuit, TRowMask& Changed) {
     using TRow = typename TStep<uint64_t>::TRow;
     struct TLanes {
         TRow Lane[4];
@@ -234,7 +326,6 @@ TRowSpan StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Las
         return lanes;
     };
     TStep<uint64_t> step(Circuit);
-    TRowSpan changed{RowCount, -1};
     const TLanes none = prepare(TWordRow{});
     TLanes above = First > 0 ? prepare(Rows[First - 1]) : none;
     TLanes at = prepare(Rows[First]);
@@ -248,14 +339,11 @@ TRowSpan StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Las
             Rows[row].Lane[lane] = cells;
             difference |= cells ^ old;
         }
-        if (Track && difference != 0) {
-            changed.First = std::min(changed.First, row);
-            changed.Last = row;
-        }
+        if (Track && difference != 0)
+            Changed.Set(row);
         above = at;
         at = below;
     }
-    return changed;
 }
 
 } // namespace
@@ -287,11 +375,11 @@ PrepareVector(__m256i Bits) {
 
 // StepScalar in AVX2, one whole row per vector.
 template <template <typename> class TStep, bool Track>
-__attribute__((target("avx2"))) TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First,
-                                                  int32_t Last, const TRuleCircuit* Circuit) {
+__attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First,
+                                              int32_t Last, const TRuleCircuit* Circuit,
+                                              TRowMask& Changed) {
     using TRow = typename TStep<TRowVector>::TRow;
     TStep<TRowVector> step(Circuit);
-    TRowSpan changed{RowCount, -1};
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
     const __m256i zero = _mm256_setzero_si256();
@@ -311,16 +399,13 @@ __attribute__((target("avx2"))) TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCou
         _mm256_store_si256(vectors + row, cells);
         if constexpr (Track) {
             const __m256i difference = _mm256_xor_si256(cells, centre);
-            if (!_mm256_testz_si256(difference, difference)) {
-                changed.First = std::min(changed.First, row);
-                changed.Last = row;
-            }
+            if (!_mm256_testz_si256(difference, difference))
+                Changed.Set(row);
         }
         above = at;
         at = below;
         centre = next;
     }
-    return changed;
 }
 
 // StepAvx2 for TCircuitStep, CircuitRows rows at a time: each node of the
@@ -330,11 +415,10 @@ __attribute__((target("avx2"))) TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCou
 constexpr int32_t CircuitRows = 8;
 
 template <bool Track>
-__attribute__((target("avx2"))) TRowSpan StepCircuitAvx2(TWordRow* Rows, int32_t RowCount,
-                                                         int32_t First, int32_t Last,
-                                                         const TRuleCircuit* Circuit) {
+__attribute__((target("avx2"))) void
+StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                const TRuleCircuit* Circuit, TRowMask& Changed) {
     using TRow = TCircuitRow<TRowVector>;
-    TRowSpan changed{RowCount, -1};
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
     const __m256i zero = _mm256_setzero_si256();
@@ -385,14 +469,11 @@ __attribute__((target("avx2"))) TRowSpan StepCircuitAvx2(TWordRow* Rows, int32_t
             _mm256_store_si256(vectors + group + row, next);
             if constexpr (Track) {
                 const __m256i difference = _mm256_xor_si256(next, old);
-                if (!_mm256_testz_si256(difference, difference)) {
-                    changed.First = std::min(changed.First, group + row);
-                    changed.Last = group + row;
-                }
+                if (!_mm256_testz_si256(difference, difference))
+                    Changed.Set(group + row);
             }
         }
     }
-    return changed;
 }
 
 bool Avx2StepAvailable() {
@@ -402,15 +483,15 @@ bool Avx2StepAvailable() {
 #else
 
 template <template <typename> class TStep, bool Track>
-TRowSpan StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
-                  const TRuleCircuit* Circuit) {
-    return StepScalar<TStep, Track>(Rows, RowCount, First, Last, Circuit);
+void StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+              const TRuleCircuit* Circuit, TRowMask& Changed) {
+    StepScalar<TStep, Track>(Rows, RowCount, First, Last, Circuit, Changed);
 }
 
 template <bool Track>
-TRowSpan StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
-                         const TRuleCircuit* Circuit) {
-    return StepScalar<TCircuitStep, Track>(Rows, RowCount, First, Last, Circuit);
+void StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+                     const TRuleCircuit* Circuit, TRowMask& Changed) {
+    StepScalar<TCircuitStep, Track>(Rows, RowCount, First, Last, Circuit, Changed);
 }
 
 bool Avx2StepAvailable() {
@@ -421,7 +502,7 @@ bool Avx2StepAvailable() {
 
 namespace {
 
-using TStepRun = TRowSpan (*)(TWordRow*, int32_t, int32_t, int32_t, const TRuleCircuit*);
+using TStepRun = void (*)(TWordRow*, int32_t, int32_t, int32_t, const TRuleCircuit*, TRowMask&);
 
 // A step for the generations that need to know which rows changed, and one
 // for the last generation, which need not.
@@ -449,10 +530,26 @@ constexpr auto CompiledRuleIndexes = std::make_index_sequence<std::size(Compiled
 constexpr auto ScalarCompiledRuns = CompiledRuns(CompiledRuleIndexes, false);
 constexpr auto Avx2CompiledRuns = CompiledRuns(CompiledRuleIndexes, true);
 
+// The generated rules' steps, in TGeneratedRules' order.
+template <size_t... Index>
+constexpr std::array<TStepRuns, sizeof...(Index)> GeneratedRuns(std::index_sequence<Index...>,
+                                                                bool Vector) {
+    return {(Vector ? Avx2StepRuns<TGeneratedRuleStep<Index>::template TStep>
+                    : ScalarStepRuns<TGeneratedRuleStep<Index>::template TStep>)...};
+}
+constexpr auto ScalarGeneratedRuns =
+    GeneratedRuns(std::make_index_sequence<GeneratedRuleCount>(), false);
+constexpr auto Avx2GeneratedRuns =
+    GeneratedRuns(std::make_index_sequence<GeneratedRuleCount>(), true);
+
 // The steps for a rule's circuit.
 const TStepRuns& RuleRuns(const TRuleCircuit& Circuit, bool Vector) {
-    if (!Circuit.Counted())
+    if (!Circuit.Counted()) {
+        const size_t generated = GeneratedRuleIndex(Circuit);
+        if (generated < GeneratedRuleCount)
+            return Vector ? Avx2GeneratedRuns[generated] : ScalarGeneratedRuns[generated];
         return Vector ? Avx2CircuitRuns : ScalarStepRuns<TCircuitStep>;
+    }
     const auto compiled =
         std::find(std::begin(CompiledRules), std::end(CompiledRules), Circuit.CountCode());
     if (compiled != std::end(CompiledRules)) {
@@ -464,9 +561,11 @@ const TStepRuns& RuleRuns(const TRuleCircuit& Circuit, bool Vector) {
 
 // Generations Done + 1 .. Done + Generations of a pass. Generations after
 // the first compute only the rows next to the rows that changed in the one
-// before (Changed, every live row before the first, and updated here): any
+// before (every live row before the first: Changed, updated here): any
 // other row sees the same neighbourhood as then and so keeps its cells. Once
-// no row changes, the rest of the generations change nothing. With Inner,
+// no row changes, the rest of the generations change nothing. The rows
+// that changed are kept row by row within the call, so that a few busy rows
+// far apart do not make the rows between them computed. With Inner,
 // generation g (from 1) computes only rows g .. RowCount - 1 - g: the inner
 // rows after all generations depend on no other row, and they read only
 // rows computed the generation before. Without Track, the last generation
@@ -477,23 +576,40 @@ TRowSpan AdvanceRange(const TStepRuns& Step, const TRuleCircuit* Circuit, TWordR
                       int32_t RowCount, TRowSpan& Changed, int32_t Done, int32_t Generations,
                       bool Inner, bool Track) {
     TRowSpan changedAtAll{RowCount, -1};
+    if (Changed.First > Changed.Last)
+        return changedAtAll;
+    TRowMask changed = TRowMask::Span(Changed.First, Changed.Last);
     const int32_t end = Done + Generations;
-    for (int32_t generation = Done + 1; generation <= end && Changed.First <= Changed.Last;
-         ++generation) {
-        const int32_t first = std::max(Inner ? generation : 0, Changed.First - 1);
-        const int32_t last = std::min(RowCount - 1 - (Inner ? generation : 0), Changed.Last + 1);
-        if (first > last) {
+    for (int32_t generation = Done + 1; generation <= end; ++generation) {
+        const int32_t edge = Inner ? generation : 0;
+        const TRowMask compute = changed.Around(edge, RowCount - 1 - edge);
+        int32_t first = compute.Next(0, true);
+        if (first >= RowCount) {
             Changed = {RowCount, -1};
             break;
         }
-        if (generation == end && !Track) {
-            Step.Final(Rows, RowCount, first, last, Circuit);
-            changedAtAll = {std::min(changedAtAll.First, first), std::max(changedAtAll.Last, last)};
-            break;
+        const bool last = generation == end && !Track;
+        TRowMask next;
+        while (first < RowCount) {
+            const int32_t after = compute.Next(first, false);
+            if (last) {
+                Step.Final(Rows, RowCount, first, after - 1, Circuit, next);
+                changedAtAll = {std::min(changedAtAll.First, first),
+                                std::max(changedAtAll.Last, after - 1)};
+            } else {
+                Step.Tracking(Rows, RowCount, first, after - 1, Circuit, next);
+            }
+            first = compute.Next(after, true);
         }
-        Changed = Step.Tracking(Rows, RowCount, first, last, Circuit);
-        changedAtAll = {std::min(changedAtAll.First, Changed.First),
-                        std::max(changedAtAll.Last, Changed.Last)};
+        if (last)
+            break;
+        changed = next;
+        const TRowSpan bounds = changed.Bounds(RowCount);
+        Changed = bounds;
+        if (bounds.First > bounds.Last)
+            break;
+        changedAtAll = {std::min(changedAtAll.First, bounds.First),
+                        std::max(changedAtAll.Last, bounds.Last)};
     }
     return changedAtAll;
 }
@@ -603,11 +719,22 @@ CompiledNarrowRuns(std::index_sequence<Index...>) {
 }
 constexpr auto CompiledNarrow = CompiledNarrowRuns(CompiledRuleIndexes);
 
+template <size_t... Index>
+constexpr std::array<TNarrowRun, sizeof...(Index)>
+GeneratedNarrowRuns(std::index_sequence<Index...>) {
+    return {AdvanceNarrow<TGeneratedRuleStep<Index>::template TStep>...};
+}
+constexpr auto GeneratedNarrow =
+    GeneratedNarrowRuns(std::make_index_sequence<GeneratedRuleCount>());
+
 TNarrowRun NarrowRun(const TRuleCircuit* Circuit) {
     if (Circuit == nullptr)
         return AdvanceNarrow<TConwayStep>;
-    if (!Circuit->Counted())
-        return AdvanceNarrow<TCircuitStep>;
+    if (!Circuit->Counted()) {
+        const size_t generated = GeneratedRuleIndex(*Circuit);
+        return generated < GeneratedRuleCount ? GeneratedNarrow[generated]
+                                              : AdvanceNarrow<TCircuitStep>;
+    }
     const auto compiled =
         std::find(std::begin(CompiledRules), std::end(CompiledRules), Circuit->CountCode());
     if (compiled != std::end(CompiledRules))

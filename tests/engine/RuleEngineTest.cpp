@@ -186,9 +186,9 @@ protected:
 
 TEST_F(NamedRuleEngines, NamedAndEdgeCountRulesRunAsTheTableSays) {
     std::mt19937 random(99);
-    for (const char* name :
-         {"B36/S23", "B3678/S34678", "B2/S", "B3/S012345678", "B368/S245", "B36/S125",
-          "B1357/S1357", "B3/S12345", "B34/S34", "B38/S08", "B18/S7", "B3/S8", "B78/S1"})
+    for (const char* name : {"B36/S23", "B3678/S34678", "B2/S", "B3/S012345678", "B368/S245",
+                             "B36/S125", "B1357/S1357", "B3/S12345", "B34/S34", "B38/S08", "B18/S7",
+                             "B3/S8", "B78/S1", "B2-a/S12", "B3/S23-a", "B2e3i/S23"})
         ExpectEnginesFollowTable(TLifeRule::Parse(name), RandomSoup(random, 40), 40);
 }
 
@@ -206,8 +206,9 @@ TEST(RuleKernel, PlainAndVectorStepsAgree) {
         std::mt19937 ruleRandom(static_cast<unsigned>(kind));
         rules.emplace_back(RandomRule(ruleRandom, kind), kind == rkTotalistic);
     }
-    // One of the rules compiled in.
+    // A rule of counts and a rule of shapes compiled in.
     rules.emplace_back(TLifeRule::Parse("B36/S23"), true);
+    rules.emplace_back(TLifeRule::Parse("B2-a/S12"), false);
     for (const auto& [rule, counted] : rules) {
         const TRuleCircuit circuit(rule);
         EXPECT_EQ(circuit.Counted(), counted);
