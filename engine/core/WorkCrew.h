@@ -1,6 +1,6 @@
 // A few helper threads that share numbered tasks out with the thread that
-// hands them over: the generation step computes the block positions of a
-// pass on them. Standard library only.
+// hands them over: the block engine computes the positions of a pass on
+// them, HashLife the results at the top of its tree. Standard library only.
 #pragma once
 
 #include <atomic>
