@@ -126,8 +126,10 @@ void TWorkCrew::RunBatch(size_t Count, const std::function<void(size_t)>& Task,
     }
 }
 
+// Every helper starts from batch 0, the number before the first: one that
+// starts late still takes part in the batch handed out meanwhile.
 void TWorkCrew::Serve(size_t Participant) {
-    uint64_t seen = FBatch.load(std::memory_order_acquire);
+    uint64_t seen = 0;
     for (;;) {
         const auto sleepAt =
             std::chrono::steady_clock::now() +

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -26,6 +27,33 @@ TEST(WorkCrew, RunsEveryTaskOnceBeforeReturning) {
                 ASSERT_EQ(runs[index].load(), 1)
                     << helpers << " helpers, task " << index << " of " << count;
         }
+    }
+}
+
+// Tasks that wait for one another, as HashLife's threads wait for jobs:
+// each helper must take its part in the first batch, even one that started
+// running only after the batch was handed out. Task 0 waits (boundedly) for
+// all the others to have started.
+TEST(WorkCrew, EveryHelperTakesPartInTheFirstBatch) {
+    for (const int32_t helpers : {1, 3, 7}) {
+        TWorkCrew crew(helpers);
+        const size_t count = static_cast<size_t>(helpers) + 1;
+        std::atomic<size_t> started{0};
+        std::atomic<bool> released{false};
+        size_t startedTogether = 0;
+        crew.Run(count, [&](size_t Index) {
+            started.fetch_add(1);
+            if (Index == 0) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (started.load() < count && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                startedTogether = started.load();
+                released.store(true);
+            }
+            while (!released.load())
+                std::this_thread::yield();
+        });
+        EXPECT_EQ(startedTogether, count) << helpers << " helpers";
     }
 }
 
