@@ -407,7 +407,7 @@ std::string CliHelpText() {
            "                        (default: the file's rule, else Conway's)\n"
            "  -k, --per-pass K      generations per engine pass, 1..8 (default 8)\n"
            "  -j, --threads N       threads computing a pass, 1..64 (default: up to 8, as\n"
-           "                        the machine has cores)\n" +
+           "                        the machine has cores); given, also HashLife's steps\n" +
            OptionHelp("  -o, --output FILE",
                       "write the final pattern (" + WritableExtensionsText() +
                           " by extension, .gz after it compressed; \"-\": standard output, RLE)") +

@@ -15,9 +15,6 @@ uint64_t LeafRow(uint64_t Leaf, int Row) {
 // How many results are computed between two interrupt checks.
 constexpr int64_t PollInterval = 256;
 
-// Marks the ResultStep of a result that starts from an odd generation.
-constexpr uint8_t OddStartMark = 0x80;
-
 } // namespace
 
 uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, uint64_t SouthEast,
@@ -47,18 +44,105 @@ uint64_t LeafCentre(uint64_t NorthWest, uint64_t NorthEast, uint64_t SouthWest, 
 }
 
 void THashLifeStep::Poll() {
-    if (++FComputed % PollInterval == 0 && FInterrupt && FInterrupt())
+    if (++FComputed % PollInterval != 0)
+        return;
+    if (FShare != nullptr ? FShare->Poll() : FInterrupt && FInterrupt())
         throw THashLifeInterrupted();
+}
+
+uint32_t THashLifeStep::Known(uint32_t Node, int Step) const {
+    const THashNode& node = FStore.At(Node);
+    const uint32_t result = LoadResult(node);
+    if (result == 0 || LoadResultStep(node) != ResultStepOf(node.Level, Step, FOddStart))
+        return 0;
+    return result;
+}
+
+// The results of Nodes (one level) in Out, protected; with a share and
+// large enough nodes, handed out to the other threads.
+void THashLifeStep::Results(const uint32_t* Nodes, int Count, int Step, uint32_t* Out) {
+    if (FShare != nullptr && FStore.At(Nodes[0]).Level >= FShare->SpawnLevel()) {
+        SharedResults(Nodes, Count, Step, Out);
+        return;
+    }
+    for (int index = 0; index < Count; ++index)
+        Out[index] = Made(Result(Nodes[index], Step));
+}
+
+// The unknown results but one as jobs, that one here, then jobs till all
+// are in. Returns only once no job of its own is left anywhere, as the jobs
+// point into this frame.
+void THashLifeStep::SharedResults(const uint32_t* Nodes, int Count, int Step, uint32_t* Out) {
+    THashLifeJob jobs[9];
+    std::atomic<int32_t> pending{0};
+    int32_t handed = 0;
+    int own = -1;
+    for (int index = 0; index < Count; ++index) {
+        if (const uint32_t known = Known(Nodes[index], Step); known != 0) {
+            Out[index] = known;
+            ++FRecalled;
+        } else if (own < 0) {
+            own = index;
+        } else {
+            jobs[handed++] = {Nodes[index], &Out[index], &pending};
+        }
+    }
+    pending.store(handed, std::memory_order_relaxed);
+    if (handed > 0)
+        FShare->Push(jobs, static_cast<size_t>(handed));
+    if (own >= 0) {
+        try {
+            Out[own] = Result(Nodes[own], Step);
+        } catch (...) {
+            FShare->Stop();
+            Drain(pending);
+            throw;
+        }
+    }
+    Drain(pending);
+    // A job skipped for the stop left its result unwritten.
+    if (FShare->Stopped())
+        throw THashLifeInterrupted();
+}
+
+void THashLifeStep::Drain(const std::atomic<int32_t>& Pending) {
+    THashLifeJob job;
+    for (uint32_t waits = 0; Pending.load(std::memory_order_acquire) > 0;) {
+        if (FShare->Pop(job)) {
+            Run(job);
+            waits = 0;
+            continue;
+        }
+        if (++waits % THashLifeShare::WaitsBetweenPolls == 0)
+            FShare->Poll();
+        THashLifeShare::Pause(waits);
+    }
+}
+
+void THashLifeStep::Run(const THashLifeJob& Job) {
+    if (!FShare->Stopped()) {
+        try {
+            *Job.Out = Result(Job.Node, FShare->Step());
+        } catch (const THashLifeInterrupted&) {
+            FShare->Stop();
+        } catch (const THashStoreFull&) {
+            FShare->SetFull();
+        } catch (...) {
+            FShare->Fail(std::current_exception());
+        }
+    }
+    if (Job.Pending != nullptr)
+        Job.Pending->fetch_sub(1, std::memory_order_release);
 }
 
 uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
     const THashNode& node = FStore.At(Node);
     const int level = node.Level;
     const auto generations = static_cast<uint8_t>(std::min(Step, level - 2));
-    const auto resultStep = static_cast<uint8_t>(generations | (FOddStart ? OddStartMark : 0));
-    if (node.Result != 0 && node.ResultStep == resultStep) {
+    const uint8_t resultStep = ResultStepOf(level, Step, FOddStart);
+    if (const uint32_t known = LoadResult(node); known != 0 && LoadResultStep(node) == resultStep) {
         ++FRecalled;
-        return node.Result;
+        return known;
     }
     Poll();
     const size_t depth = FStore.Depth();
@@ -69,11 +153,10 @@ uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
         result = FullResult(Node, Step);
     else
         result = PartResult(Node, Step);
-    FStore.Unprotect(depth);
+    if (FSlots == nullptr)
+        FStore.Unprotect(depth);
     // Nodes never move, so node still names the same slot.
-    THashNode& done = FStore.At(Node);
-    done.Result = result;
-    done.ResultStep = resultStep;
+    StoreResult(FStore.At(Node), result, resultStep);
     return result;
 }
 
@@ -83,7 +166,8 @@ uint32_t THashLifeStep::BaseResult(const THashNode& Node, int Generations) {
     };
     return FStore.Leaf(LeafCentre(leaf(qdNorthWest), leaf(qdNorthEast), leaf(qdSouthWest),
                                   leaf(qdSouthEast), Generations, FCircuits[FOddStart ? 1 : 0],
-                                  FCircuits[FOddStart ? 0 : 1]));
+                                  FCircuits[FOddStart ? 0 : 1]),
+                       FSlots);
 }
 
 // The nine overlapping subsquares of half the side, row by row, protected.
@@ -94,18 +178,13 @@ void THashLifeStep::Subsquares(uint32_t Node, uint32_t* Nine) {
     const uint32_t* sw = FStore.At(quadrant[qdSouthWest]).Child;
     const uint32_t* se = FStore.At(quadrant[qdSouthEast]).Child;
     Nine[0] = quadrant[qdNorthWest];
-    Nine[1] =
-        Made(FStore.Interior(nw[qdNorthEast], ne[qdNorthWest], nw[qdSouthEast], ne[qdSouthWest]));
+    Nine[1] = Made(Interior(nw[qdNorthEast], ne[qdNorthWest], nw[qdSouthEast], ne[qdSouthWest]));
     Nine[2] = quadrant[qdNorthEast];
-    Nine[3] =
-        Made(FStore.Interior(nw[qdSouthWest], nw[qdSouthEast], sw[qdNorthWest], sw[qdNorthEast]));
-    Nine[4] =
-        Made(FStore.Interior(nw[qdSouthEast], ne[qdSouthWest], sw[qdNorthEast], se[qdNorthWest]));
-    Nine[5] =
-        Made(FStore.Interior(ne[qdSouthWest], ne[qdSouthEast], se[qdNorthWest], se[qdNorthEast]));
+    Nine[3] = Made(Interior(nw[qdSouthWest], nw[qdSouthEast], sw[qdNorthWest], sw[qdNorthEast]));
+    Nine[4] = Made(Interior(nw[qdSouthEast], ne[qdSouthWest], sw[qdNorthEast], se[qdNorthWest]));
+    Nine[5] = Made(Interior(ne[qdSouthWest], ne[qdSouthEast], se[qdNorthWest], se[qdNorthEast]));
     Nine[6] = quadrant[qdSouthWest];
-    Nine[7] =
-        Made(FStore.Interior(sw[qdNorthEast], se[qdNorthWest], sw[qdSouthEast], se[qdSouthWest]));
+    Nine[7] = Made(Interior(sw[qdNorthEast], se[qdNorthWest], sw[qdSouthEast], se[qdSouthWest]));
     Nine[8] = quadrant[qdSouthEast];
 }
 
@@ -115,17 +194,14 @@ uint32_t THashLifeStep::FullResult(uint32_t Node, int Step) {
     uint32_t nine[9];
     Subsquares(Node, nine);
     uint32_t half[9];
-    for (int index = 0; index < 9; ++index)
-        half[index] = Made(Result(nine[index], Step));
-    const uint32_t northWest =
-        Made(Result(Made(FStore.Interior(half[0], half[1], half[3], half[4])), Step));
-    const uint32_t northEast =
-        Made(Result(Made(FStore.Interior(half[1], half[2], half[4], half[5])), Step));
-    const uint32_t southWest =
-        Made(Result(Made(FStore.Interior(half[3], half[4], half[6], half[7])), Step));
-    const uint32_t southEast =
-        Made(Result(Made(FStore.Interior(half[4], half[5], half[7], half[8])), Step));
-    return FStore.Interior(northWest, northEast, southWest, southEast);
+    Results(nine, 9, Step, half);
+    const uint32_t squares[4] = {Made(Interior(half[0], half[1], half[3], half[4])),
+                                 Made(Interior(half[1], half[2], half[4], half[5])),
+                                 Made(Interior(half[3], half[4], half[6], half[7])),
+                                 Made(Interior(half[4], half[5], half[7], half[8]))};
+    uint32_t quarters[4];
+    Results(squares, 4, Step, quarters);
+    return Interior(quarters[0], quarters[1], quarters[2], quarters[3]);
 }
 
 // The centre of the square that four nodes of one level make.
@@ -138,9 +214,10 @@ uint32_t THashLifeStep::Centre(uint32_t NorthWest, uint32_t NorthEast, uint32_t 
     if (nw.Level == LeafLevel)
         return FStore.Leaf(LeafCentre(THashNodeStore::LeafBits(nw), THashNodeStore::LeafBits(ne),
                                       THashNodeStore::LeafBits(sw), THashNodeStore::LeafBits(se),
-                                      0));
-    return FStore.Interior(nw.Child[qdSouthEast], ne.Child[qdSouthWest], sw.Child[qdNorthEast],
-                           se.Child[qdNorthWest]);
+                                      0),
+                           FSlots);
+    return Interior(nw.Child[qdSouthEast], ne.Child[qdSouthWest], sw.Child[qdNorthEast],
+                    se.Child[qdNorthWest]);
 }
 
 // One advance of the nine subsquares by the whole step; the centres of the
@@ -149,11 +226,10 @@ uint32_t THashLifeStep::PartResult(uint32_t Node, int Step) {
     uint32_t nine[9];
     Subsquares(Node, nine);
     uint32_t moved[9];
-    for (int index = 0; index < 9; ++index)
-        moved[index] = Made(Result(nine[index], Step));
+    Results(nine, 9, Step, moved);
     const uint32_t northWest = Made(Centre(moved[0], moved[1], moved[3], moved[4]));
     const uint32_t northEast = Made(Centre(moved[1], moved[2], moved[4], moved[5]));
     const uint32_t southWest = Made(Centre(moved[3], moved[4], moved[6], moved[7]));
     const uint32_t southEast = Made(Centre(moved[4], moved[5], moved[7], moved[8]));
-    return FStore.Interior(northWest, northEast, southWest, southEast);
+    return Interior(northWest, northEast, southWest, southEast);
 }

@@ -32,9 +32,12 @@
 //
 // Invariant: the node a call works on is protected or reachable from a
 // protected node; the call protects what it makes while it runs, and the
-// result it returns is the caller's to protect.
+// result it returns is the caller's to protect. A step that shares the store
+// with other threads (made with slots and a share, see HashLifeShare.h)
+// protects nothing: the store is not collected while it is shared.
 #pragma once
 
+#include "HashLifeShare.h"
 #include "HashNodeStore.h"
 
 #include <cstdint>
@@ -52,7 +55,11 @@ public:
 
 class THashLifeStep {
 public:
-    explicit THashLifeStep(THashNodeStore& Store) : FStore(Store) {}
+    // Slots and Share, when given, are the ones this step makes its nodes in
+    // and shares its work through while other threads share the store.
+    explicit THashLifeStep(THashNodeStore& Store, THashNodeStore::TSlots* Slots = nullptr,
+                           THashLifeShare* Share = nullptr)
+        : FStore(Store), FSlots(Slots), FShare(Share) {}
 
     // The circuits the leaves are advanced with from an even and from an odd
     // generation, nullptr for Conway's rule. The results memoised in the
@@ -63,31 +70,58 @@ public:
     }
     // The parity of the generation the next steps start from.
     void SetOddStart(bool Odd) { FOddStart = Odd && FCircuits[0] != FCircuits[1]; }
+    // Takes Other's circuits and parity, for a step that shares Other's work.
+    void TakeRuleFrom(const THashLifeStep& Other) {
+        FCircuits[0] = Other.FCircuits[0];
+        FCircuits[1] = Other.FCircuits[1];
+        FOddStart = Other.FOddStart;
+    }
+    bool OddStart() const { return FOddStart; }
 
     // The centre of Node (level 4 or more) advanced 2^min(Step, level - 2) generations.
     uint32_t Result(uint32_t Node, int Step);
+    // With a share: runs Job, whatever it throws ending the shared step, and
+    // counts it done (when it has a counter).
+    void Run(const THashLifeJob& Job);
+    // Whether the interrupt check asks to stop now.
+    bool InterruptWanted() const { return FInterrupt && FInterrupt(); }
 
     // Called every few hundred results computed; returning true throws
     // THashLifeInterrupted out of the step. Empty: never.
     void SetInterrupt(std::function<bool()> Check) { FInterrupt = std::move(Check); }
 
-    // Results computed and results found memoised so far.
+    // Results computed and results found memoised so far; Count adds another step's.
     int64_t Computed() const { return FComputed; }
     int64_t Recalled() const { return FRecalled; }
+    void Count(const THashLifeStep& Other) {
+        FComputed += Other.FComputed;
+        FRecalled += Other.FRecalled;
+    }
 
 private:
     uint32_t BaseResult(const THashNode& Node, int Generations);
     uint32_t FullResult(uint32_t Node, int Step);
     uint32_t PartResult(uint32_t Node, int Step);
+    uint32_t Known(uint32_t Node, int Step) const;
+    void Results(const uint32_t* Nodes, int Count, int Step, uint32_t* Out);
+    void SharedResults(const uint32_t* Nodes, int Count, int Step, uint32_t* Out);
+    void Drain(const std::atomic<int32_t>& Pending);
     void Subsquares(uint32_t Node, uint32_t* Nine);
     uint32_t Centre(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest, uint32_t SouthEast);
+    uint32_t Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                      uint32_t SouthEast) {
+        return FStore.Interior(NorthWest, NorthEast, SouthWest, SouthEast, FSlots);
+    }
     uint32_t Made(uint32_t Index) {
-        FStore.Protect(Index);
+        if (FSlots == nullptr)
+            FStore.Protect(Index);
         return Index;
     }
     void Poll();
 
     THashNodeStore& FStore;
+    THashNodeStore::TSlots* FSlots;
+    THashLifeShare* FShare;
     const TRuleCircuit* FCircuits[2] = {nullptr, nullptr};
     bool FOddStart = false;
     std::function<bool()> FInterrupt;

@@ -225,7 +225,8 @@ uint64_t SumOverTree(const THashNodeStore& Store, uint32_t Root,
 } // namespace
 
 THashLifeUniverse::THashLifeUniverse(int64_t BudgetBytes)
-    : FStore(BudgetBytes), FStep(FStore), FRoot(FStore.Empty(SmallestRootLevel)) {
+    : FStore(BudgetBytes), FStep(FStore), FTeam(FStore, FStep),
+      FRoot(FStore.Empty(SmallestRootLevel)) {
     FStore.SetRoot(FRoot);
 }
 
@@ -450,7 +451,7 @@ void THashLifeUniverse::AdvancePower(int Exponent) {
     FStep.SetOddStart(FOddGeneration);
     {
         const TProtectScope scope(FStore);
-        result = FStep.Result(FRoot, Exponent);
+        result = FTeam.Result(FRoot, Exponent);
     }
     SetRoot(result);
     FGeneration =

@@ -3,7 +3,7 @@
 // The second engine beside the block field, for long runs of regular
 // patterns; it shows the universe interface, and the macrocell files and the
 // conversions to and from the block field use its tree. Standard library
-// only; one thread.
+// only; a step may share its work out on helper threads (HashLifeTeam.h).
 //
 // The root is a node of level L >= 5 covering the square -2^(L-1) ..
 // 2^(L-1) - 1 in both coordinates; it grows and shrinks as the pattern does.
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "HashLifeStep.h"
+#include "HashLifeTeam.h"
 #include "HashNodeStore.h"
 #include "LifeUniverse.h"
 
@@ -44,6 +45,10 @@ public:
     // One step of 2^Exponent generations, Exponent 0 .. 62.
     void AdvancePower(int Exponent);
     void SetInterrupt(std::function<bool()> Check) { FStep.SetInterrupt(std::move(Check)); }
+    // Threads a step works on: 1 (the default) this one alone, 0 as many as
+    // the machine has cores to give (see THashLifeTeam).
+    void SetThreads(int32_t Threads) { FTeam.SetThreads(Threads); }
+    int32_t Threads() const { return FTeam.Threads(); }
     // Advance with Control's progress and cancel: a cancelled step of a
     // power of two is dropped, the steps before it stay.
     int64_t Step(int64_t Generations, const TStepControl& Control = {}) override;
@@ -106,6 +111,7 @@ private:
 
     THashNodeStore FStore;
     THashLifeStep FStep;
+    THashLifeTeam FTeam;
     TLifeRule FRule;
     // The circuits of the rules that step from an even and an odd generation.
     std::shared_ptr<const TRuleCircuit> FCircuits[2];

@@ -42,6 +42,7 @@ int64_t DefaultHashLifeBudget() {
 THashNodeStore::THashNodeStore(int64_t BudgetBytes)
     : FBudget(BudgetBytes),
       FCapacity(std::clamp<int64_t>(BudgetBytes / BytesPerNode, 256, MostNodes)),
+      FChunks(new std::unique_ptr<THashNode[]>[static_cast<size_t>(FCapacity >> ChunkBits) + 2]),
       FBuckets(FirstBuckets, 0) {}
 
 uint64_t THashNodeStore::HashOf(const THashNode& Node) const {
@@ -53,8 +54,9 @@ uint64_t THashNodeStore::HashOf(const THashNode& Node) const {
                uint64_t{Node.Child[3]} * 0xD6E8FEB86659FD93ull);
 }
 
-uint32_t THashNodeStore::Find(uint64_t Hash, const THashNode& Wanted) const {
-    for (uint32_t index = FBuckets[Hash & (FBuckets.size() - 1)]; index != 0;) {
+// The node like Wanted in the chain from From to To (not included), or 0.
+uint32_t THashNodeStore::Find(uint32_t From, uint32_t To, const THashNode& Wanted) const {
+    for (uint32_t index = From; index != To;) {
         const THashNode& node = At(index);
         if (node.Child[0] == Wanted.Child[0] && node.Child[1] == Wanted.Child[1] &&
             node.Child[2] == Wanted.Child[2] && node.Child[3] == Wanted.Child[3] &&
@@ -65,7 +67,7 @@ uint32_t THashNodeStore::Find(uint64_t Hash, const THashNode& Wanted) const {
     return 0;
 }
 
-uint32_t THashNodeStore::Leaf(uint64_t Bits) {
+uint32_t THashNodeStore::Leaf(uint64_t Bits, TSlots* Slots) {
     if (Bits == 0 && FEmpty[LeafLevel] != 0)
         return FEmpty[LeafLevel];
     THashNode wanted{};
@@ -73,15 +75,17 @@ uint32_t THashNodeStore::Leaf(uint64_t Bits) {
     wanted.Child[1] = static_cast<uint32_t>(Bits);
     wanted.Level = LeafLevel;
     const uint64_t hash = HashOf(wanted);
-    const uint32_t found = Find(hash, wanted);
-    const uint32_t leaf = found != 0 ? found : Insert(hash, wanted);
+    const uint32_t head = Head(hash);
+    uint32_t leaf = Find(head, 0, wanted);
+    if (leaf == 0)
+        leaf = Slots != nullptr ? Publish(hash, head, wanted, *Slots) : Insert(hash, wanted);
     if (Bits == 0)
         FEmpty[LeafLevel] = leaf;
     return leaf;
 }
 
 uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
-                                  uint32_t SouthEast) {
+                                  uint32_t SouthEast, TSlots* Slots) {
     THashNode wanted{};
     wanted.Child[0] = NorthWest;
     wanted.Child[1] = NorthEast;
@@ -98,8 +102,11 @@ uint32_t THashNodeStore::Interior(uint32_t NorthWest, uint32_t NorthEast, uint32
     if (empty && FEmpty[wanted.Level] != 0)
         return FEmpty[wanted.Level];
     const uint64_t hash = HashOf(wanted);
-    uint32_t node = Find(hash, wanted);
-    if (node == 0) {
+    const uint32_t head = Head(hash);
+    uint32_t node = Find(head, 0, wanted);
+    if (node == 0 && Slots != nullptr) {
+        node = Publish(hash, head, wanted, *Slots);
+    } else if (node == 0) {
         // A collection on the way must not take the children.
         const TProtectScope scope(*this);
         for (uint32_t child : wanted.Child)
@@ -133,16 +140,95 @@ uint32_t THashNodeStore::Insert(uint64_t Hash, const THashNode& Node) {
     return index;
 }
 
+// Node in a slot of Slots, at the head of its chain unless a thread put the
+// same square there since the chain was seen at Seen: then that one, and the
+// slot goes back to Slots.
+uint32_t THashNodeStore::Publish(uint64_t Hash, uint32_t Seen, const THashNode& Node,
+                                 TSlots& Slots) {
+    if (Slots.Count == 0)
+        Refill(Slots);
+    const uint32_t index = Slots.Index[--Slots.Count];
+    THashNode& slot = At(index);
+    slot = Node;
+    std::atomic_ref<uint32_t> bucket(Bucket(Hash));
+    uint32_t head = Seen;
+    for (;;) {
+        slot.Next = head;
+        if (bucket.compare_exchange_weak(head, index, std::memory_order_release,
+                                         std::memory_order_acquire))
+            return index;
+        // head is now the chain's new head: look through what came since.
+        if (const uint32_t found = Find(head, Seen, Node); found != 0) {
+            slot.Free = 1;
+            Slots.Index[Slots.Count++] = index;
+            return found;
+        }
+        Seen = head;
+    }
+}
+
+// A batch of free slots, counted in use until given back; marked free till
+// they are used, so that a Tidy on the way passes them by.
+void THashNodeStore::Refill(TSlots& Slots) {
+    const std::lock_guard<std::mutex> lock(FSlotMutex);
+    while (Slots.Count < TSlots::Most && !FFree.empty()) {
+        Slots.Index[Slots.Count++] = FFree.back();
+        FFree.pop_back();
+    }
+    while (Slots.Count < TSlots::Most && FNextUnused <= FCapacity) {
+        if ((FNextUnused >> ChunkBits) >= FChunkCount)
+            GrowChunks();
+        At(FNextUnused).Free = 1;
+        Slots.Index[Slots.Count++] = FNextUnused++;
+    }
+    if (Slots.Count == 0)
+        throw THashStoreFull();
+    FInUse += Slots.Count;
+    if (static_cast<size_t>(FInUse) > FBuckets.size())
+        FGrowWanted.store(true, std::memory_order_relaxed);
+}
+
+void THashNodeStore::GiveBack(TSlots& Slots) {
+    for (uint32_t slot = 0; slot < Slots.Count; ++slot) {
+        At(Slots.Index[slot]).Free = 1;
+        FFree.push_back(Slots.Index[slot]);
+    }
+    FInUse -= Slots.Count;
+    Slots.Count = 0;
+}
+
+void THashNodeStore::PrepareSharing() {
+    Empty(MaxNodeLevel);
+}
+
+void THashNodeStore::Tidy() {
+    size_t buckets = FBuckets.size();
+    while (static_cast<size_t>(FInUse) > buckets)
+        buckets *= 2;
+    if (buckets != FBuckets.size())
+        Rehash(buckets);
+    FGrowWanted.store(false, std::memory_order_relaxed);
+}
+
+void THashNodeStore::ForgetResultsNotFor(int Step, bool OddStart) {
+    for (uint32_t index = 1; index < FNextUnused; ++index) {
+        THashNode& node = At(index);
+        if (!node.Free && node.Result != 0 &&
+            node.ResultStep != ResultStepOf(node.Level, Step, OddStart))
+            node.Result = 0;
+    }
+}
+
 uint32_t THashNodeStore::Allocate() {
-    if (FFreeList == 0 && FNextUnused > FCapacity)
+    if (FFree.empty() && FNextUnused > FCapacity)
         MakeRoom();
     ++FInUse;
-    if (FFreeList != 0) {
-        const uint32_t index = FFreeList;
-        FFreeList = At(index).Next;
+    if (!FFree.empty()) {
+        const uint32_t index = FFree.back();
+        FFree.pop_back();
         return index;
     }
-    if ((FNextUnused >> ChunkBits) >= FChunks.size())
+    if ((FNextUnused >> ChunkBits) >= FChunkCount)
         GrowChunks();
     return FNextUnused++;
 }
@@ -150,7 +236,8 @@ uint32_t THashNodeStore::Allocate() {
 // Left uninitialised: every slot is written whole before it is read, and
 // the system hands out untouched pages only as the slots are used.
 void THashNodeStore::GrowChunks() {
-    FChunks.push_back(std::unique_ptr<THashNode[]>(new THashNode[ChunkSize]));
+    FChunks[FChunkCount] = std::unique_ptr<THashNode[]>(new THashNode[ChunkSize]);
+    ++FChunkCount;
 }
 
 // Collects with the results first: they are what makes the next steps fast.
@@ -199,14 +286,13 @@ void THashNodeStore::Mark(bool KeepResults) {
 // Rebuilds the chains and the free list from the marks.
 void THashNodeStore::Sweep() {
     std::fill(FBuckets.begin(), FBuckets.end(), 0);
-    FFreeList = 0;
+    FFree.clear();
     FInUse = 0;
     for (uint32_t index = FNextUnused - 1; index >= 1; --index) {
         THashNode& node = At(index);
         if (!node.Marked) {
             node.Free = 1;
-            node.Next = FFreeList;
-            FFreeList = index;
+            FFree.push_back(index);
             continue;
         }
         node.Marked = 0;
@@ -230,7 +316,7 @@ void THashNodeStore::Rehash(size_t BucketCount) {
 }
 
 int64_t THashNodeStore::MemoryBytes() const {
-    return static_cast<int64_t>(FChunks.size() * ChunkSize * sizeof(THashNode) +
-                                FBuckets.capacity() * sizeof(uint32_t) +
+    return static_cast<int64_t>(FChunkCount * ChunkSize * sizeof(THashNode) +
+                                (FBuckets.capacity() + FFree.capacity()) * sizeof(uint32_t) +
                                 (FProtected.capacity() + FMarkStack.capacity()) * sizeof(uint32_t));
 }

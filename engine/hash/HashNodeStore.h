@@ -15,10 +15,27 @@
 // reachable from the roots: the empty nodes, the protected nodes (a stack the
 // recursion pushes what it holds onto) and the registered root. An index
 // that is none of these may be gone after the next node is made.
+//
+// Several threads may find and make nodes at once, each with slots of its
+// own (TSlots) taken from the store a batch at a time: a node is written
+// whole in its slot and then published at the head of its hash chain by a
+// compare-and-swap, after the chain's newer nodes are looked through for
+// the same square, so a square still gets one node. Chains only grow while
+// threads share the store; the table is resized only while none of them is
+// finding or making a node (WantsToGrow, Tidy), and garbage is collected
+// only when one thread is left. A thread that finds no slot gets
+// THashStoreFull instead of a collection. A memoised result is
+// published once: ResultStep is stored before Result, Result with release
+// (LoadResult, StoreResult), and a shared step overwrites no result but one
+// of 0 (see ForgetResultsNotFor).
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A node; for a leaf, Child[0] holds the top four rows and Child[1] the others.
@@ -34,6 +51,34 @@ struct THashNode {
     uint8_t Free;
 };
 
+// Marks the ResultStep of a result that starts from an odd generation.
+constexpr uint8_t OddStartMark = 0x80;
+// The ResultStep of a node of Level's result for steps of 2^Step generations.
+inline uint8_t ResultStepOf(int Level, int Step, bool OddStart) {
+    return static_cast<uint8_t>(std::min(Step, Level - 2) | (OddStart ? OddStartMark : 0));
+}
+
+// A node's memoised result, as published by StoreResult.
+inline uint32_t LoadResult(const THashNode& Node) {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(Node.Result))
+        .load(std::memory_order_acquire);
+}
+inline uint8_t LoadResultStep(const THashNode& Node) {
+    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(Node.ResultStep))
+        .load(std::memory_order_relaxed);
+}
+inline void StoreResult(THashNode& Node, uint32_t Result, uint8_t Step) {
+    std::atomic_ref<uint8_t>(Node.ResultStep).store(Step, std::memory_order_relaxed);
+    std::atomic_ref<uint32_t>(Node.Result).store(Result, std::memory_order_release);
+}
+
+// Thrown to a thread sharing the store when no slot is left; the thread that
+// shares the work out collects once all are done.
+class THashStoreFull : public std::exception {
+public:
+    const char* what() const noexcept override { return "HashLife node store full"; }
+};
+
 // Leaves are this level, the lowest the store keeps.
 constexpr int LeafLevel = 3;
 // The highest level a node may have: squares of 2^MaxNodeLevel cells.
@@ -46,17 +91,41 @@ public:
     THashNodeStore(const THashNodeStore&) = delete;
     THashNodeStore& operator=(const THashNodeStore&) = delete;
 
+    // Free slots a thread that shares the store makes its nodes in.
+    struct TSlots {
+        static constexpr uint32_t Most = 256;
+        uint32_t Index[Most];
+        uint32_t Count = 0;
+    };
+
     // The canonical leaf of Bits, and the canonical node of four children of
-    // one level (3 or more). Either may collect garbage first; throws when
-    // the budget holds no more even after that.
-    uint32_t Leaf(uint64_t Bits);
+    // one level (3 or more). Without Slots, either may collect garbage first
+    // and throws when the budget holds no more even after that; with them
+    // (the store shared, see the head), either throws THashStoreFull instead.
+    uint32_t Leaf(uint64_t Bits, TSlots* Slots = nullptr);
     uint32_t Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
-                      uint32_t SouthEast);
+                      uint32_t SouthEast, TSlots* Slots = nullptr);
+
+    // Before threads share the store: makes every empty node, so that no
+    // thread has to. After: Give back what each thread's slots still hold,
+    // then Tidy, which sizes the table for the nodes made. WantsToGrow says
+    // the threads made so many nodes that they had better stop, all, at a
+    // point where none is finding or making one, for one of them to Tidy.
+    void PrepareSharing();
+    void GiveBack(TSlots& Slots);
+    bool WantsToGrow() const { return FGrowWanted.load(std::memory_order_relaxed); }
+    void Tidy();
+    // Forgets every memoised result that is not for steps of 2^Step
+    // generations from a generation of OddStart's parity (ResultStepOf), so
+    // that a step shared out never finds a result it must replace.
+    void ForgetResultsNotFor(int Step, bool OddStart);
     // The empty square of Level (3 .. MaxNodeLevel).
     uint32_t Empty(int Level);
     bool IsEmpty(uint32_t Index) const { return Index == FEmpty[At(Index).Level]; }
 
     THashNode& At(uint32_t Index) { return FChunks[Index >> ChunkBits][Index & (ChunkSize - 1)]; }
+    // Chunks are never moved, nor is the table of them: threads may read
+    // nodes while one of them adds a chunk.
     const THashNode& At(uint32_t Index) const {
         return FChunks[Index >> ChunkBits][Index & (ChunkSize - 1)];
     }
@@ -85,9 +154,15 @@ private:
     static constexpr int ChunkBits = 16;
     static constexpr uint32_t ChunkSize = 1u << ChunkBits;
 
-    uint32_t Find(uint64_t Hash, const THashNode& Wanted) const;
+    uint32_t& Bucket(uint64_t Hash) { return FBuckets[Hash & (FBuckets.size() - 1)]; }
+    uint32_t Head(uint64_t Hash) {
+        return std::atomic_ref<uint32_t>(Bucket(Hash)).load(std::memory_order_acquire);
+    }
+    uint32_t Find(uint32_t From, uint32_t To, const THashNode& Wanted) const;
     uint32_t Insert(uint64_t Hash, const THashNode& Node);
+    uint32_t Publish(uint64_t Hash, uint32_t Seen, const THashNode& Node, TSlots& Slots);
     uint32_t Allocate();
+    void Refill(TSlots& Slots);
     void MakeRoom();
     void GrowChunks();
     void Rehash(size_t BucketCount);
@@ -99,9 +174,14 @@ private:
     int64_t FCapacity;
     int64_t FInUse = 0;
     int64_t FCollections = 0;
-    uint32_t FFreeList = 0;
     uint32_t FNextUnused = 1; // index 0 names no node
-    std::vector<std::unique_ptr<THashNode[]>> FChunks;
+    // The free slots below FNextUnused, the lowest last.
+    std::vector<uint32_t> FFree;
+    std::unique_ptr<std::unique_ptr<THashNode[]>[]> FChunks;
+    size_t FChunkCount = 0;
+    // Taken by a thread sharing the store for a batch of slots.
+    std::mutex FSlotMutex;
+    std::atomic<bool> FGrowWanted{false};
     std::vector<uint32_t> FBuckets;
     std::vector<uint32_t> FProtected;
     std::vector<uint32_t> FMarkStack;

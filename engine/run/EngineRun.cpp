@@ -60,6 +60,10 @@ void TEngineRun::SetOddGeneration(bool Odd) {
 void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options) {
     FField->SetStepOptions(Options);
     FSpare->SetStepOptions(Options);
+    // HashLife shares its steps out only when asked for threads: on a
+    // machine whose cores are busy with other work the helpers cost it more
+    // than they gain.
+    FUniverse.SetThreads(Options.Threads > 0 ? Options.Threads : 1);
 }
 
 void TEngineRun::Report() {

@@ -64,7 +64,8 @@ public:
     void SetOddGeneration(bool Odd);
     const TLifeRule& Rule() const { return FRule; }
 
-    // How the block passes compute (see TInfiniteLifeField::TStepOptions).
+    // How the block passes compute (see TInfiniteLifeField::TStepOptions),
+    // and the threads HashLife shares its steps out on when they say how many.
     void SetStepOptions(const TInfiniteLifeField::TStepOptions& Options);
 
     // Advances Generations generations; Progress, when set, is told the

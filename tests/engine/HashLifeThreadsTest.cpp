@@ -1,0 +1,94 @@
+// HashLife with its steps shared out on helper threads: the same cells and
+// population as one thread on patterns of the peer's collection, over
+// counts of generations that take one step or several of different sizes;
+// the same under a budget small enough for the threads to fill the store;
+// and a cancelled step that leaves the pattern as it was.
+#include "HashLifeUniverse.h"
+#include "MacrocellPattern.h"
+#include "PatternFile.h"
+#include "UniverseCells.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string Collection = "/usr/share/golly/Patterns/HashLife/";
+
+std::unique_ptr<THashLifeUniverse> Loaded(const std::string& Name, int32_t Threads,
+                                          int64_t Budget = DefaultHashLifeBudget()) {
+    auto universe = std::make_unique<THashLifeUniverse>(Budget);
+    universe->SetThreads(Threads);
+    ReadMacrocell(ReadPatternBytes(Collection + Name), *universe);
+    return universe;
+}
+
+void ExpectSamePattern(const THashLifeUniverse& Threaded, const THashLifeUniverse& Alone,
+                       const std::string& What) {
+    EXPECT_EQ(Threaded.Generation(), Alone.Generation()) << What;
+    EXPECT_EQ(Threaded.Population(), Alone.Population()) << What;
+    EXPECT_TRUE(UniverseCells(Threaded) == UniverseCells(Alone)) << What;
+}
+
+struct TPatternCase {
+    const char* Name;
+    // Advanced by each in turn: a count other than a power of two takes
+    // steps of several sizes, and a second count finds the first's results.
+    int64_t Generations[2];
+};
+
+TEST(HashLifeThreads, MatchOneThreadOnPatternsOfTheCollection) {
+    const TPatternCase cases[] = {
+        {"catacryst.mc", {3000, 1000}},  {"wedge-grow.mc", {8192, 0}},
+        {"totalperiodic.mc", {4096, 3}}, {"gotts-dots.mc", {5000, 0}},
+        {"metacatacryst.mc", {3001, 0}}, {"mosquito5.mc", {2048, 2048}},
+    };
+    for (const TPatternCase& test : cases) {
+        auto alone = Loaded(test.Name, 1);
+        for (const int32_t threads : {2, 8}) {
+            auto threaded = Loaded(test.Name, threads);
+            for (const int64_t generations : test.Generations)
+                threaded->Advance(generations);
+            if (threads == 2)
+                for (const int64_t generations : test.Generations)
+                    alone->Advance(generations);
+            ExpectSamePattern(*threaded, *alone,
+                              std::string(test.Name) + ", " + std::to_string(threads) + " threads");
+        }
+    }
+}
+
+// The threads fill the store before the step is done: it is done again by
+// one thread, which collects.
+TEST(HashLifeThreads, ASmallBudgetGivesTheResultOfALargeOne) {
+    auto alone = Loaded("mosquito5.mc", 1);
+    alone->Advance(6000);
+    auto threaded = Loaded("mosquito5.mc", 4, 4 << 20);
+    threaded->Advance(6000);
+    EXPECT_GT(threaded->Store().Collections(), 0);
+    ExpectSamePattern(*threaded, *alone, "mosquito5.mc under 4 MB");
+}
+
+// The check is asked on the thread that called the step only: a plain
+// counter, which the thread sanitizer would see raced otherwise.
+TEST(HashLifeThreads, ACancelledStepLeavesThePatternAsItWas) {
+    for (const int calls : {1, 40}) {
+        auto threaded = Loaded("gotts-dots.mc", 4);
+        threaded->Advance(100);
+        auto before = Loaded("gotts-dots.mc", 1);
+        before->Advance(100);
+        int asked = 0;
+        threaded->SetInterrupt([&] { return ++asked >= calls; });
+        EXPECT_THROW(threaded->Advance(1 << 14), THashLifeInterrupted) << calls;
+        threaded->SetInterrupt(nullptr);
+        ExpectSamePattern(*threaded, *before, "cancelled at call " + std::to_string(calls));
+        // What the cancelled step memoised is right for the next.
+        threaded->Advance(1 << 14);
+        before->Advance(1 << 14);
+        ExpectSamePattern(*threaded, *before, "after the cancel at " + std::to_string(calls));
+    }
+}
+
+} // namespace
