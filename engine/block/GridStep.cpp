@@ -188,6 +188,8 @@ void TInfiniteLifeField::GridGeneration(const TInfiniteLifeField& Source, int16_
     TLifeRect live{};
     if (Count == 1 && Source.GetBoundingBox(live)) {
         const TGridShape& grid = FRule.Grid();
+        // Under a B0 rule the cells kept step by their generation's rule (RulePhases.h).
+        const TLifeRule& step = FPhases.From(Source.FOddGeneration);
         const TSpan columns =
             SideSpan(grid.Width(), grid.Left(), grid.Right(), live.Left, live.Right);
         const TSpan rows =
@@ -198,14 +200,14 @@ void TInfiniteLifeField::GridGeneration(const TInfiniteLifeField& Source, int16_
                 std::vector<uint8_t> bits(
                     static_cast<size_t>((columns.Last - columns.First + 8) / 8), 0);
                 for (int64_t x = columns.First; x <= columns.Last; ++x)
-                    if (FRule.Next(band.Neighbourhood(x, row)))
+                    if (step.Next(band.Neighbourhood(x, row)))
                         SetBit(bits, x - columns.First);
                 WriteRow(*this, bits, row, columns);
             }
         if (grid.Width() != 0)
             for (const int64_t column : {grid.Left(), grid.Right()})
                 for (int64_t y = rows.First; y <= rows.Last; ++y) {
-                    const uint8_t cell = FRule.Next(band.Neighbourhood(column, y)) ? 0x80 : 0;
+                    const uint8_t cell = step.Next(band.Neighbourhood(column, y)) ? 0x80 : 0;
                     WriteRowSpan(&cell, static_cast<int32_t>(column), static_cast<int32_t>(y), 1);
                 }
     }

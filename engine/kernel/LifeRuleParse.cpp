@@ -109,9 +109,6 @@ TLifeRule TLifeRuleReader::Read() {
         } catch (const TQuorvanError& error) {
             Refuse(error.what());
         }
-        // Empty space that comes alive is run on the unbounded board alone.
-        if (shape.Bounded() && rule.BirthFromEmpty())
-            Refuse("rules with B0 run on the unbounded board only, not on a bounded grid");
         return rule.OnGrid(shape);
     }
     if (FText.rfind("map", 0) == 0)

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "EngineRun.h"
 #include "HashLifeUniverse.h"
+#include "RulePhases.h"
 #include "life_kernel.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ public:
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    // What lies beyond an edge that joins no other, and beyond an unbounded
+    // side's border: dead, or under a B0 rule the background of the board.
+    void SetBeyond(uint8_t State) { FBeyond = State; }
     // Inside cells from (0, 0); the border at -1 and Width or Height.
     uint8_t& At(int X, int Y) {
         return FCells[static_cast<size_t>((Y + 1) * (FWidth + 2) + X + 1)];
@@ -136,7 +140,7 @@ private:
                     continue;
                 int fromX = 0;
                 int fromY = 0;
-                At(x, y) = Source(x, y, fromX, fromY) ? At(fromX, fromY) : 0;
+                At(x, y) = Source(x, y, fromX, fromY) ? At(fromX, fromY) : FBeyond;
             }
     }
 
@@ -144,6 +148,7 @@ private:
     int FWidth;
     int FHeight;
     std::vector<uint8_t> FCells;
+    uint8_t FBeyond = 0;
 };
 
 const TSurface Surfaces[] = {
@@ -222,6 +227,53 @@ TEST_F(BoundedGrid, MatchesTheNaiveStepperOnEverySurface) {
             for (int y = 0; y < naive.Height(); ++y)
                 for (int x = 0; x < naive.Width(); ++x)
                     ASSERT_EQ(eight.Cell(left + x, top + y), naive.At(x, y) != 0) << rule.Name();
+        }
+}
+
+// B0 rules on every surface: the naive grid runs the board itself under the
+// rule, beyond a plane's edge the background the cells kept stand for (as
+// bgolly keeps them, RulePhases.h), and the field's cells are the board, or
+// its inverse at a generation kept inverted.
+TEST_F(BoundedGrid, RunsB0RulesAsTheBoardOrItsInverse) {
+    constexpr int Generations = 12;
+    std::mt19937 random(31);
+    for (const TSurface& surface : Surfaces)
+        for (const char* name : {"B0123478/S34678", "B03/S23", "B013568/S01", "B0/S8"}) {
+            const TLifeRule rule = TLifeRule::Parse(std::string(name) + surface.Suffix);
+            const TRulePhases phases(rule);
+            const TGridShape& grid = rule.Grid();
+            const int soupWidth = surface.Width != 0 ? surface.Width : 12;
+            const int soupHeight = surface.Height != 0 ? surface.Height : 12;
+            TNaiveGrid naive(surface, soupWidth, soupHeight, Generations);
+            const int64_t left = surface.Width != 0 ? grid.Left() : -(naive.Width() / 2);
+            const int64_t top = surface.Height != 0 ? grid.Top() : -(naive.Height() / 2);
+            const auto kept = [&](int Generation) -> uint8_t {
+                return phases.Inverted(Generation) ? 1 : 0;
+            };
+            TBlockUniverse universe;
+            universe.SetRule(rule);
+            const int offsetX = (naive.Width() - soupWidth) / 2;
+            const int offsetY = (naive.Height() - soupHeight) / 2;
+            for (int y = 0; y < naive.Height(); ++y)
+                for (int x = 0; x < naive.Width(); ++x) {
+                    const bool inSoup = x >= offsetX && x < offsetX + soupWidth && y >= offsetY &&
+                                        y < offsetY + soupHeight;
+                    const bool live = inSoup && random() % 5 < 2;
+                    naive.At(x, y) = static_cast<uint8_t>(live ? 1 - kept(0) : kept(0));
+                    if (live)
+                        universe.SetCell(left + x, top + y, true);
+                }
+            for (int generation = 1; generation <= Generations; ++generation) {
+                naive.SetBeyond(kept(generation - 1));
+                naive.Step(rule);
+                universe.Step(1);
+                for (int y = 0; y < naive.Height(); ++y)
+                    for (int x = 0; x < naive.Width(); ++x)
+                        ASSERT_EQ(universe.Cell(left + x, top + y),
+                                  naive.At(x, y) != kept(generation))
+                            << rule.Name() << " generation " << generation << " at " << x << ","
+                            << y;
+            }
         }
 }
 

@@ -78,6 +78,7 @@ TEST(LifeRuleTable, NamesEachSpellingAsBgollyDoes) {
         {"B3/S23:T30+30,20", "B3/S23:T30,20"},
         {"B3/S23:T30-0,20", "B3/S23:T30,20"},
         {"B3/S23:T30,20-21", "B3/S23:T30,20-1"},
+        {"b0123478/s34678:t30,20", "B0123478/S34678:T30,20"},
         {"B3/S23:K30*,20", "B3/S23:K30*,20"},
         {"B3/S23:K30,20*", "B3/S23:K30,20*"},
         {"B3/S23:K30,20", "B3/S23:K30,20*"},
@@ -217,8 +218,6 @@ TEST(LifeRuleTable, RefusesBoundedGridsWithTheReason) {
         {"B3/S23:T-5,20", "a grid with an unbounded side (0) cannot be shifted"},
         {"B3/S23:T30+1,20+1", "a torus shifts one pair of edges, not both"},
         {":T10,10", "it is empty"},
-        {"B0123478/S34678:T30,20", "rules with B0 run on the unbounded board only, not on a "
-                                   "bounded grid"},
     };
     for (const auto& [text, reason] : cases) {
         try {
