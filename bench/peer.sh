@@ -161,10 +161,11 @@ long_set() {
 }
 
 # rule, generations: the 1024 x 1024 soup under other rules, one thread
-# against QuickLife; then two patterns of other rules run far, against HashLife.
+# against QuickLife; then two patterns of other rules run far, with HashLife
+# and with the automatic choice, against bgolly's HashLife.
 rule_cases=(
     "B36/S23|2000" "B3678/S34678|1000" "B2/S|200" "B2-a/S12|1000"
-    "B34/S34|1000" "B3/S012345678|1000"
+    "B0123478/S34678|1000" "B34/S34|1000" "B3/S012345678|1000"
 )
 rule_far_cases=(
     "B1357/S1357 replicator|$(dpkg -L golly | grep -E '/Life-Like/replicator\.rle$')|4096"
@@ -187,18 +188,22 @@ rules_set() {
     done
     for entry in "${rule_far_cases[@]}"; do
         IFS='|' read -r name file generations <<<"$entry"
-        step "timing $name, $generations generations (rules set)"
-        quorvan_ms=$(median_ms "$cli" --algo hash -g "$generations" "$file")
-        quorvan_pop=$(quorvan_population)
         golly_ms=$(median_ms bgolly -a HashLife -m "$generations" "$file")
-        check=ok
-        [ "$(golly_population)" = "$quorvan_pop" ] || { check="DISAGREE ($(golly_population))"; agree=0; }
-        rows+=("$(printf '%-26s %8s %10s %11s %11s %8s  %s' "$name" "$generations" \
-            "$quorvan_pop" "$quorvan_ms" "$golly_ms" "$(ratio "$quorvan_ms" "$golly_ms")" "$check")")
+        golly_pop=$(golly_population)
+        for algo in hash auto; do
+            step "timing $name, $generations generations, --algo $algo (rules set)"
+            quorvan_ms=$(median_ms "$cli" --algo "$algo" -g "$generations" "$file")
+            quorvan_pop=$(quorvan_population)
+            check=ok
+            [ "$golly_pop" = "$quorvan_pop" ] || { check="DISAGREE ($golly_pop)"; agree=0; }
+            rows+=("$(printf '%-26s %8s %10s %11s %11s %8s  %s' "$name ($algo)" "$generations" \
+                "$quorvan_pop" "$quorvan_ms" "$golly_ms" "$(ratio "$quorvan_ms" "$golly_ms")" \
+                "$check")")
+        done
     done
     echo
     echo "Rules set: wall time in ms, median of three; soups: quorvan-cli -j 1 --algo block" \
-        "against bgolly's QuickLife; the others: --algo hash against bgolly's HashLife"
+        "against bgolly's QuickLife; the others: --algo hash and auto against bgolly's HashLife"
     printf '%-26s %8s %10s %11s %11s %8s  %s\n' pattern gens population quorvan-cli bgolly \
         ratio population
     printf '%s\n' "${rows[@]}"
