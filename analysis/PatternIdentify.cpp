@@ -1,9 +1,11 @@
 #include "PatternIdentify.h"
 
+#include "HashLifeUniverse.h"
 #include "SpaceshipSpeed.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -70,6 +72,99 @@ std::string Figure(double Value) {
     return figure;
 }
 
+// A copy of Cells under Rule at Generation, in HashLife: the settling and
+// the figures run it again from there.
+std::unique_ptr<THashLifeUniverse> CopyOf(const TCellRuns& Cells, const TLifeRule& Rule,
+                                          int64_t Generation) {
+    auto copy = std::make_unique<THashLifeUniverse>();
+    copy->SetRule(Rule);
+    for (const TCellSpan& run : Cells.Runs())
+        copy->SetRun(run.X, run.Y, run.Length, true);
+    copy->SetGeneration(Generation);
+    return copy;
+}
+
+// The figures of one period from the start: each generation's count and
+// box, and the cells that change from one to the next.
+void FillFigures(const TCellRuns& First, const TLifeRule& Rule, TIdentification& Found) {
+    auto run = CopyOf(First, Rule, 0);
+    TPeriodFigures figures;
+    TCellRuns now = First;
+    for (int64_t phase = 0; phase < Found.Period; ++phase) {
+        figures.Add(now);
+        run->Step(1);
+        TCellRuns next = TCellRuns::Of(*run);
+        figures.AddChange(now.CellsChangedTo(next));
+        now = std::move(next);
+    }
+    figures.Fill(Found);
+}
+
+// Where the run from the start settles, as a settle watch fed every
+// generation would find it, by watching short stretches only. A settled run
+// stays settled, so that a watch begun at generation t either sees the
+// settling at t itself (settled by then), or later within its stretch (the
+// settling), or not at all (later still); a search by halves over the
+// starts finds the first. The stretch is two of the longest periods, cut at
+// the limit, where the watch fed every generation would have stopped.
+class TSettleSearch {
+public:
+    TSettleSearch(const TCellRuns& First, const TLifeRule& Rule, int64_t Start, int64_t Limit,
+                  const TStepControl& Control)
+        : FFirst(First), FRule(Rule), FStart(Start), FLimit(Limit), FControl(Control) {}
+
+    // The settling, or nothing; Growth that of a gun when it does not settle.
+    std::optional<TSettling> Find(std::optional<TGrowth>& Growth) {
+        const int64_t last = std::max<int64_t>(0, FLimit - 2 * MostSettlePeriod);
+        const auto atLast = Watch(last, &Growth);
+        if (!atLast || atLast->Generation > FStart + last)
+            return atLast;
+        Growth.reset();
+        // A watch from High sees the settling at High itself; from Low it does not.
+        int64_t low = -1;
+        int64_t high = last;
+        while (high - low > 1) {
+            const int64_t middle = low + (high - low) / 2;
+            const auto seen = Watch(middle, nullptr);
+            if (seen && seen->Generation > FStart + middle)
+                return seen;
+            if (seen)
+                high = middle;
+            else
+                low = middle;
+        }
+        return Watch(high, nullptr);
+    }
+
+    // Thrown out of a watch when the search is cancelled.
+    struct TCancelled {};
+
+private:
+    std::optional<TSettling> Watch(int64_t From, std::optional<TGrowth>* Growth) {
+        if (FControl.Cancelled && FControl.Cancelled())
+            throw TCancelled();
+        auto run = CopyOf(FFirst, FRule, FStart);
+        run->Step(From);
+        TSettleWatch watch(FRule);
+        for (int64_t done = From;; ++done) {
+            if (auto settled = watch.Observe(FStart + done, TCellRuns::Of(*run)))
+                return settled;
+            if (done == FLimit || done - From == 2 * MostSettlePeriod) {
+                if (Growth != nullptr)
+                    *Growth = watch.Growth();
+                return std::nullopt;
+            }
+            run->Step(1);
+        }
+    }
+
+    const TCellRuns& FFirst;
+    const TLifeRule& FRule;
+    int64_t FStart;
+    int64_t FLimit;
+    const TStepControl& FControl;
+};
+
 } // namespace
 
 std::optional<TIdentification> IdentifyPattern(TLifeUniverse& Universe, int64_t Limit,
@@ -77,50 +172,65 @@ std::optional<TIdentification> IdentifyPattern(TLifeUniverse& Universe, int64_t 
     TIdentification found;
     found.Limit = Limit;
     const int64_t start = Universe.Generation();
+    const TLifeRule rule = Universe.Rule();
     const TCellRuns first = TCellRuns::Of(Universe);
-    TSettleWatch watch(Universe.Rule());
-    TPeriodFigures figures;
-    TCellRuns now = first;
-    for (int64_t done = 0;; ++done) {
-        found.Generation = start + done;
-        if (now.Empty()) {
-            found.Kind = ikDiesOut;
-            return found;
-        }
-        if (done > 0 && now.SameShape(first)) {
-            found.Period = done;
-            found.Dx = now.Box().Left - first.Box().Left;
-            found.Dy = now.Box().Top - first.Box().Top;
-            found.Kind = found.Dx != 0 || found.Dy != 0 ? ikSpaceship
-                         : done == 1                    ? ikStillLife
-                                                        : ikOscillator;
-            figures.Fill(found);
-            const TObjectKind object = found.Kind == ikSpaceship   ? okSpaceship
-                                       : found.Kind == ikStillLife ? okStillLife
-                                                                   : okOscillator;
-            found.Apgcode = CodeOverPhases(Universe, object, found.Period);
-            return found;
-        }
-        figures.Add(now);
-        found.Settles = watch.Observe(start + done, now);
-        // A run that has settled without coming back never comes back.
-        if (done == Limit || found.Settles) {
-            if (!found.Settles)
-                found.Growth = watch.Growth();
-            found.Population = now.Population();
-            found.Width = now.Width();
-            found.Height = now.Height();
-            return found;
-        }
+    found.Generation = start;
+    if (first.Empty()) {
+        found.Kind = ikDiesOut;
+        return found;
+    }
+    // One number per generation; the cells are read only where it matches.
+    uint64_t firstHash = 0;
+    Universe.CellsHash(firstHash);
+    for (int64_t done = 1; done <= Limit; ++done) {
         if (Cancelled(Control))
             return std::nullopt;
         Universe.Step(1);
-        TCellRuns next = TCellRuns::Of(Universe);
-        figures.AddChange(now.CellsChangedTo(next));
-        now = std::move(next);
-        if (Control.Progress && (done + 1) % 256 == 0)
-            Control.Progress(done + 1);
+        found.Generation = start + done;
+        uint64_t hash = 0;
+        if (!Universe.CellsHash(hash)) {
+            found.Kind = ikDiesOut;
+            return found;
+        }
+        if (Control.Progress && done % 256 == 0)
+            Control.Progress(done);
+        if (hash != firstHash)
+            continue;
+        const TCellRuns now = TCellRuns::Of(Universe);
+        if (!now.SameShape(first))
+            continue;
+        found.Period = done;
+        found.Dx = now.Box().Left - first.Box().Left;
+        found.Dy = now.Box().Top - first.Box().Top;
+        found.Kind = found.Dx != 0 || found.Dy != 0 ? ikSpaceship
+                     : done == 1                    ? ikStillLife
+                                                    : ikOscillator;
+        FillFigures(first, rule, found);
+        const TObjectKind object = found.Kind == ikSpaceship   ? okSpaceship
+                                   : found.Kind == ikStillLife ? okStillLife
+                                                               : okOscillator;
+        found.Apgcode = CodeOverPhases(Universe, object, found.Period);
+        return found;
     }
+    // Not periodic: where it settles, and the count and box where a watch
+    // fed every generation would have stopped, at the settling's repeat or
+    // at the limit.
+    try {
+        found.Settles = TSettleSearch(first, rule, start, Limit, Control).Find(found.Growth);
+    } catch (const TSettleSearch::TCancelled&) {
+        return std::nullopt;
+    }
+    if (found.Settles) {
+        found.Generation = found.Settles->Generation + found.Settles->Period;
+        found.Growth.reset();
+    }
+    auto end = CopyOf(first, rule, start);
+    end->Step(found.Generation - start);
+    const TCellRuns last = TCellRuns::Of(*end);
+    found.Population = last.Population();
+    found.Width = last.Width();
+    found.Height = last.Height();
+    return found;
 }
 
 std::vector<std::string> IdentificationLines(const TIdentification& Found, const TLifeRule& Rule) {

@@ -2,9 +2,12 @@
 // that dies, or none of these within a limit; with its period, motion,
 // population, box, heat and census code. The pattern is run from its
 // current generation one generation at a time; it repeats when a later
-// generation holds the starting cells, moved or not. Each generation's cells
-// are hashed relative to their box's top left and a matching hash is
-// confirmed cell by cell, so the search costs what the run does.
+// generation holds the starting cells, moved or not. Each generation is one
+// number, the universe's cells hash (kept per node by HashLife, so that a
+// generation costs about what its step does), and only a matching hash is
+// confirmed cell by cell. The figures come from running the period found
+// once more; a pattern that does not repeat has its settling searched for
+// by halves over short watched stretches of a HashLife copy.
 #pragma once
 
 #include "Apgcode.h"
@@ -39,7 +42,7 @@ struct TIdentification {
 };
 
 // Runs Universe from its generation for up to Limit generations; the
-// universe is left where the search ended. Control's Progress is told the
+// universe is left at the repeat, where it died, or at the limit. Control's Progress is told the
 // generations done now and then; when Cancelled answers true the search ends
 // and nothing is returned.
 std::optional<TIdentification> IdentifyPattern(TLifeUniverse& Universe, int64_t Limit,

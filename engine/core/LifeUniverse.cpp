@@ -1,5 +1,6 @@
 #include "LifeUniverse.h"
 
+#include "CellsHash.h"
 #include "Common.h"
 
 #include <algorithm>
@@ -102,4 +103,18 @@ void TLifeCells::VisitSquareBitsWithin(int Level, const TCellArea& Area,
         rows.Row(Y)[column / 8] |= static_cast<uint8_t>(0x80u >> (column % 8));
     });
     rows.HandOnTo(FloorShift(Area.Bottom, Level) * side);
+}
+
+bool TLifeCells::CellsHash(uint64_t& Hash) const {
+    TCellArea box{};
+    if (!BoundingBox(box))
+        return false;
+    uint64_t sum = 0;
+    VisitRunsWithin(box, [&](int64_t X, int64_t Y, int64_t Length) {
+        const auto across = static_cast<uint64_t>(X) - static_cast<uint64_t>(box.Left);
+        const auto down = static_cast<uint64_t>(Y) - static_cast<uint64_t>(box.Top);
+        sum += RunCellsHash(across, static_cast<uint64_t>(Length)) * HashPower(CellsHashY, down);
+    });
+    Hash = sum;
+    return true;
 }

@@ -80,6 +80,14 @@ public:
     // when none lives.
     virtual bool BoundingBox(TCellArea& Box) const = 0;
 
+    // A hash of the live cells as seen from their bounding box's top left
+    // (CellsHash.h): equal for a pattern and every translate of it, so that
+    // a repeat, moved or not, is found by comparing one number; unequal
+    // patterns may share one, so that a match wants confirming. False, Hash
+    // untouched, when none lives. Made from the runs here; an engine with
+    // a structure of its own that keeps it cheaper overrides it.
+    virtual bool CellsHash(uint64_t& Hash) const;
+
     // Every run of live cells within Area, cut at its edges: rows from the
     // top, each row's runs from the left, runs that touch joined. Memory
     // grows with the pattern's width at most, never with its area.

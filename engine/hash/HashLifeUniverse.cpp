@@ -1,5 +1,6 @@
 #include "HashLifeUniverse.h"
 
+#include "CellsHash.h"
 #include "Common.h"
 #include "HashLifeBuilder.h"
 #include "RuleCircuit.h"
@@ -519,6 +520,57 @@ bool THashLifeUniverse::BoundingBox(TCellArea& Box) const {
     };
     Box = {Narrow(corner + distance(sdLeft)), Narrow(corner + distance(sdTop)),
            Narrow(last - distance(sdRight)), Narrow(last - distance(sdBottom))};
+    return true;
+}
+
+uint64_t THashLifeUniverse::NodeCellsHash(uint32_t Node) const {
+    if (FStore.IsEmpty(Node))
+        return 0;
+    if (const auto known = FCellsHashes.find(Node); known != FCellsHashes.end())
+        return known->second;
+    const THashNode& node = FStore.At(Node);
+    uint64_t hash = 0;
+    if (node.Level == LeafLevel) {
+        // Row 0 in the top byte, column 0 in a byte's top bit.
+        const uint64_t bits = THashNodeStore::LeafBits(node);
+        for (int row = 0; row < 8; ++row) {
+            const auto line = static_cast<uint8_t>(bits >> (8 * (7 - row)));
+            uint64_t rowHash = 0;
+            for (int column = 0; column < 8; ++column)
+                if ((line >> (7 - column) & 1) != 0)
+                    rowHash += HashPower(CellsHashX, static_cast<uint64_t>(column));
+            hash += rowHash * HashPower(CellsHashY, static_cast<uint64_t>(row));
+        }
+    } else {
+        // X and Y to the half side: 1 once it passes 2^62, their order.
+        const int halfLevel = node.Level - 1;
+        const uint64_t half = halfLevel < 64 ? uint64_t{1} << halfLevel : 0;
+        const uint64_t across = half == 0 ? 1 : HashPower(CellsHashX, half);
+        const uint64_t down = half == 0 ? 1 : HashPower(CellsHashY, half);
+        hash = NodeCellsHash(node.Child[qdNorthWest]) +
+               across * NodeCellsHash(node.Child[qdNorthEast]) +
+               down * NodeCellsHash(node.Child[qdSouthWest]) +
+               across * down * NodeCellsHash(node.Child[qdSouthEast]);
+    }
+    FCellsHashes.emplace(Node, hash);
+    return hash;
+}
+
+bool THashLifeUniverse::CellsHash(uint64_t& Hash) const {
+    if (FStore.Collections() != FCellsHashCollections) {
+        FCellsHashes.clear();
+        FCellsHashCollections = FStore.Collections();
+    }
+    TCellArea box{};
+    if (!BoundingBox(box))
+        return false;
+    // From the root's top left to the box's: the low 64 bits of the
+    // distance are enough, the powers repeating every 2^62.
+    const TWide corner = -Side(RootLevel() - 1);
+    const auto across = static_cast<uint64_t>(TWide{box.Left} - corner);
+    const auto down = static_cast<uint64_t>(TWide{box.Top} - corner);
+    Hash = NodeCellsHash(FRoot) * HashPower(HashInverse(CellsHashX), across) *
+           HashPower(HashInverse(CellsHashY), down);
     return true;
 }
 

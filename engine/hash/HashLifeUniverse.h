@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class THashLifeUniverse final : public TLifeUniverse {
 public:
@@ -77,6 +78,10 @@ public:
     uint64_t SquareCount(int Level) const;
     // The smallest rectangle holding every live cell; false when none live.
     bool BoundingBox(TCellArea& Box) const override;
+    // From a hash kept for each node as it is first asked for (forgotten
+    // when the store collects): a step makes few nodes, so that hashing
+    // every generation of a run costs what the step does.
+    bool CellsHash(uint64_t& Hash) const override;
     // From the tree, a strip of nodes at a time (HashLifeWalk.cpp): the
     // walk holds the non-empty nodes of one row of squares per level, and
     // visits only those that meet Area.
@@ -103,6 +108,7 @@ public:
     int64_t ResultsRecalled() const { return FStep.Recalled(); }
 
 private:
+    uint64_t NodeCellsHash(uint32_t Node) const;
     void SetRoot(uint32_t Node);
     void Expand();
     void Shrink();
@@ -116,6 +122,10 @@ private:
     // The circuits of the rules that step from an even and an odd generation.
     std::shared_ptr<const TRuleCircuit> FCircuits[2];
     uint32_t FRoot;
+    // The nodes' cell hashes, seen from their top left, and the store's
+    // collections when they were begun: a collection may reuse an index.
+    mutable std::unordered_map<uint32_t, uint64_t> FCellsHashes;
+    mutable int64_t FCellsHashCollections = -1;
     int64_t FGeneration = 0;
     bool FOddGeneration = false;
 };

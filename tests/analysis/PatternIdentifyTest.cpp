@@ -196,8 +196,16 @@ TEST_F(PatternIdentifyTest, APatternThatNeverRepeatsIsReportedAtTheLimit) {
 
 TEST_F(PatternIdentifyTest, APatternThatSettlesLaterSaysWhere) {
     // The R-pentomino's debris settles at 1103 into period 2, its gliders
-    // flying off.
-    EXPECT_EQ(Lines("b2o$2o$bo", 100000)[1], "settles at generation 1103 with period 2");
+    // flying off: seen at 1105, the repeat, and not before, whether the
+    // settling lies in the last stretch watched or far before the limit.
+    for (const int64_t limit : {1105, 1200, 1400, 100000})
+        EXPECT_EQ(Lines("b2o$2o$bo", limit)[1], "settles at generation 1103 with period 2")
+            << limit;
+    EXPECT_EQ(
+        Lines("b2o$2o$bo", 1104),
+        (std::vector<std::string>{"kind: not periodic within 1104 generations",
+                                  "population: " + std::to_string(PopulationAt("b2o$2o$bo", 1104)),
+                                  "bounding box: " + BoxAt("b2o$2o$bo", 1104)}));
     // A glider leaves a block behind and is gone.
     EXPECT_EQ(Lines("bo$o$3o$$$$$$$$$10b2o$10b2o", 100),
               (std::vector<std::string>{"kind: not periodic within 100 generations",
