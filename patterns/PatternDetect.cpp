@@ -13,3 +13,13 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
     return PatternFormatEntry(Format).Read(Data);
 }
+
+void CentredPlacement(const TParsedPattern& Parsed, int32_t& X, int32_t& Y) {
+    if (!Parsed.Notes.Rule.Grid().Bounded() || !Parsed.HeaderBox) {
+        CentreOffset(Parsed.Cells, X, Y);
+        return;
+    }
+    const TPatternBox& box = *Parsed.HeaderBox;
+    X = static_cast<int32_t>(-(box.Left + (box.Right - box.Left + 1) / 2));
+    Y = static_cast<int32_t>(-(box.Top + (box.Bottom - box.Top + 1) / 2));
+}

@@ -18,3 +18,9 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint);
 // Reads Data as Format; TQuorvanError from that format's reader, which
 // names what it expected.
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format);
+
+// Where a pattern read with Centred goes, its X and Y: the middle of its live
+// cells on (0, 0); but on a bounded grid, where the placement decides what the
+// pattern meets at the grid's edge, the box its RLE header names as bgolly
+// places it, its top-left cell at minus half the box's size.
+void CentredPlacement(const TParsedPattern& Parsed, int32_t& X, int32_t& Y);

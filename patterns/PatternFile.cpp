@@ -119,7 +119,7 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         int32_t x = parsed.X;
         int32_t y = parsed.Y;
         if (parsed.Centred)
-            CentreOffset(parsed.Cells, x, y);
+            CentredPlacement(parsed, x, y);
         RequireWithinBoard(parsed.Cells, x, y);
         loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);

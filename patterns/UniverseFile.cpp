@@ -23,7 +23,7 @@ void ReadIntoUniverse(const std::string& Data, const std::string& FileName, int6
         int32_t x = parsed.X;
         int32_t y = parsed.Y;
         if (parsed.Centred)
-            CentreOffset(parsed.Cells, x, y);
+            CentredPlacement(parsed, x, y);
         RequireWithinBoard(parsed.Cells, x, y);
         THashLifeBuilder builder;
         for (const TCellRun& run : parsed.Cells.Runs())

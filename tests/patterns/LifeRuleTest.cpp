@@ -36,6 +36,28 @@ TEST(LifeRule, RefusesRulesQuorvanDoesNotRun) {
     }
 }
 
+// A file on a bounded grid is placed as bgolly places it, by its header's
+// box (its top-left cell at minus half the box), since that decides what
+// meets the grid's edge; on the unbounded board its live cells are centred.
+TEST(LifeRule, ABoundedGridPlacesTheFileByItsHeadersBox) {
+    const std::pair<const char*, std::pair<int32_t, int32_t>> cases[] = {
+        {"x = 7, y = 3, rule = B3/S23:P7,3\n4bo!\n", {1, -1}},
+        {"x = 7, y = 3, rule = B3/S23\n4bo!\n", {0, 0}},
+        {"x = 12, y = 10, rule = B3/S23:S12\n$$2bo!\n", {-4, -3}},
+        {"x = 12, y = 10, rule = B3/S23:T0,10\n$$2bo!\n", {-4, -3}},
+    };
+    TTempFolder folder;
+    for (const auto& [text, cell] : cases) {
+        TInfiniteLifeField field;
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write("grid.rle", text));
+        PlaceLoadedPattern(field, loaded);
+        uint8_t bits = 0;
+        field.ReadRowSpan(&bits, cell.first, cell.second, 1);
+        EXPECT_EQ(field.LiveCellCount(), 1) << text;
+        EXPECT_EQ(bits & 0x80, 0x80) << text;
+    }
+}
+
 // Each format that has a place for the rule reads it; the writers give it back.
 TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
     const std::pair<const char*, const char*> files[] = {
@@ -70,8 +92,7 @@ TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
     field.SetRule(notes.Rule);
     for (const char* name : {"torus.rle", "torus.mc"}) {
         SavePatternFile(TFieldCells(field), folder.Path(name), notes);
-        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23:T30-2,20")
-            << name;
+        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23:T30-2,20") << name;
     }
     EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),
               "the format has no place for the rule B36/S23:T30-2,20: the file reads as Conway's "
