@@ -1,5 +1,6 @@
 #include "PatternIdentify.h"
 
+#include "BlockUniverse.h"
 #include "HashLifeUniverse.h"
 #include "SpaceshipSpeed.h"
 
@@ -72,11 +73,16 @@ std::string Figure(double Value) {
     return figure;
 }
 
-// A copy of Cells under Rule at Generation, in HashLife: the settling and
+// A copy of Cells under Rule at Generation, in HashLife, or for a bounded
+// grid, which HashLife does not run, in the block engine: the settling and
 // the figures run it again from there.
-std::unique_ptr<THashLifeUniverse> CopyOf(const TCellRuns& Cells, const TLifeRule& Rule,
-                                          int64_t Generation) {
-    auto copy = std::make_unique<THashLifeUniverse>();
+std::unique_ptr<TLifeUniverse> CopyOf(const TCellRuns& Cells, const TLifeRule& Rule,
+                                      int64_t Generation) {
+    std::unique_ptr<TLifeUniverse> copy;
+    if (Rule.Grid().Bounded())
+        copy = std::make_unique<TBlockUniverse>();
+    else
+        copy = std::make_unique<THashLifeUniverse>();
     copy->SetRule(Rule);
     for (const TCellSpan& run : Cells.Runs())
         copy->SetRun(run.X, run.Y, run.Length, true);

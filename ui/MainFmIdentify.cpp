@@ -1,10 +1,13 @@
 // View > Identify: what the pattern is, from the current generation on, run
-// on a copy so that the field and its counter stay; a progress box with
+// on a copy so that the field and its counter stay: in HashLife, where each
+// generation's hash costs what its step does, but for a bounded grid, which
+// only the block engine runs; a progress box with
 // Cancel for a long search, the report's lines in a box.
 #include "MainFm.h"
 
 #include "BlockUniverse.h"
 #include "CellTiles.h"
+#include "HashLifeUniverse.h"
 #include "MsgBox.h"
 #include "PatternIdentify.h"
 
@@ -21,7 +24,12 @@ const char* const IdentifyCaption = "Identify";
 
 void TMainForm::IdentifyPattern() {
     WithRunPaused([this] {
-        TBlockUniverse universe;
+        std::unique_ptr<TLifeUniverse> copy;
+        if (FField->Rule().Grid().Bounded())
+            copy = std::make_unique<TBlockUniverse>();
+        else
+            copy = std::make_unique<THashLifeUniverse>();
+        TLifeUniverse& universe = *copy;
         universe.SetRule(FField->Rule());
         TCellsSnapshot cells;
         cells.Take(*FField);

@@ -1,6 +1,7 @@
 #include "PatternIdentify.h"
 
 #include "AnalysisSupport.h"
+#include "BlockUniverse.h"
 #include "SpaceshipSpeed.h"
 #include "life_kernel.h"
 
@@ -234,6 +235,31 @@ TEST_F(PatternIdentifyTest, NamesTheRuleBesideTheCodeOrLeavesTheCodeOut) {
     const std::vector<std::string> vonNeumann =
         IdentificationLines(*found, TLifeRule::Parse("B3/S23V"));
     EXPECT_EQ(vonNeumann.back(), "heat: 4");
+}
+
+TEST_F(PatternIdentifyTest, RunsOnABoundedGridInTheBlockEngine) {
+    // HashLife does not run a bounded grid: the search and its figures take
+    // the block engine there, with the grid's wrap-around.
+    const TLifeRule torus = TLifeRule::Parse("B3/S23:T20,20");
+    TBlockUniverse blinker;
+    blinker.SetRule(torus);
+    for (const int64_t x : {0, 1, 2})
+        blinker.SetCell(x, 5, true);
+    const auto found = IdentifyPattern(blinker, 100);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Kind, ikOscillator);
+    EXPECT_EQ(found->Period, 2);
+    EXPECT_EQ(found->Width, 3);
+    // A block and a lone cell: the cell dies, the block settles at 1.
+    TBlockUniverse block;
+    block.SetRule(torus);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {9, 9}})
+        block.SetCell(x, y, true);
+    const auto settles = IdentifyPattern(block, 100);
+    ASSERT_TRUE(settles && settles->Settles);
+    EXPECT_EQ(settles->Settles->Generation, 1);
+    EXPECT_EQ(settles->Population, 4u);
 }
 
 } // namespace
