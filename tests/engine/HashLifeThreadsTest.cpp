@@ -1,9 +1,11 @@
 // HashLife with its steps shared out on helper threads: the same cells and
 // population as one thread on patterns of the peer's collection, over
 // counts of generations that take one step or several of different sizes;
-// the same under a budget small enough for the threads to fill the store;
-// and a cancelled step that leaves the pattern as it was.
+// the same under other rules, and under a budget small enough for the
+// threads to fill the store; and a cancelled step that leaves the pattern
+// as it was.
 #include "HashLifeUniverse.h"
+#include "LifeRuleTable.h"
 #include "MacrocellPattern.h"
 #include "PatternFile.h"
 #include "UniverseCells.h"
@@ -57,6 +59,22 @@ TEST(HashLifeThreads, MatchOneThreadOnPatternsOfTheCollection) {
             ExpectSamePattern(*threaded, *alone,
                               std::string(test.Name) + ", " + std::to_string(threads) + " threads");
         }
+    }
+}
+
+// Under other rules, B0 ones among them, whose steps from an odd generation
+// take other results than from an even one: a count of generations other
+// than a power of two starts steps from both.
+TEST(HashLifeThreads, MatchOneThreadUnderOtherRules) {
+    for (const char* rule : {"B36/S23", "B0123478/S34678", "B3678/S34678"}) {
+        auto alone = Loaded("totalperiodic.mc", 1);
+        auto threaded = Loaded("totalperiodic.mc", 4);
+        for (THashLifeUniverse* universe : {alone.get(), threaded.get()}) {
+            universe->SetRule(TLifeRule::Parse(rule));
+            universe->Advance(3001);
+            universe->Advance(2048);
+        }
+        ExpectSamePattern(*threaded, *alone, rule);
     }
 }
 
