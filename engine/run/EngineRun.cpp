@@ -41,25 +41,71 @@ bool FieldCanTakeOn(const THashLifeUniverse& Universe) {
 }
 
 TEngineRun::TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass, int64_t HashBudget)
-    : FAlgorithm(Algorithm), FPerPass(PerPass), FField(std::make_unique<TInfiniteLifeField>()),
-      FSpare(std::make_unique<TInfiniteLifeField>()), FUniverse(HashBudget) {}
+    : FAlgorithm(Algorithm), FPerPass(PerPass), FBlock(PerPass), FUniverse(HashBudget) {}
+
+TInfiniteLifeField& TEngineRun::Field() {
+    if (FInUniverse) {
+        if (!FieldCanTakeOn(FUniverse))
+            throw TQuorvanError("The pattern has grown past what the block field can hold; it "
+                                "can be run, viewed and saved, not changed this way");
+        BackToField();
+    }
+    FChanged = true;
+    return FBlock.Field();
+}
+
+void TEngineRun::LoadedIntoUniverse() {
+    FInUniverse = true;
+    FChanged = true;
+    FRule = FUniverse.Rule();
+}
+
+const TLifeCells& TEngineRun::Cells() const {
+    if (FInUniverse)
+        return FUniverse;
+    return FBlock;
+}
+
+void TEngineRun::SetCell(int64_t X, int64_t Y, bool Live) {
+    FChanged = true;
+    if (FInUniverse)
+        FUniverse.SetCell(X, Y, Live);
+    else
+        FBlock.SetCell(X, Y, Live);
+}
+
+void TEngineRun::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
+    FChanged = true;
+    if (FInUniverse)
+        FUniverse.SetRun(X, Y, Length, Live);
+    else
+        FBlock.SetRun(X, Y, Length, Live);
+}
+
+// An empty pattern goes back to the field, where editing begins.
+void TEngineRun::Clear() {
+    FChanged = true;
+    FUniverse.Clear();
+    FBlock.Clear();
+    FBlock.Spare().ClearField();
+    FInUniverse = false;
+}
 
 void TEngineRun::SetRule(const TLifeRule& Rule) {
     // HashLife never steps a bounded grid; its table serves the conversions.
     FUniverse.SetRule(Rule.OnGrid(TGridShape()));
-    FField->SetRule(Rule);
-    FSpare->SetRule(Rule);
+    FBlock.SetRule(Rule);
     FRule = Rule;
+    FChanged = true;
 }
 
 void TEngineRun::SetOddGeneration(bool Odd) {
-    FField->SetOddGeneration(Odd);
+    FBlock.Field().SetOddGeneration(Odd);
     FUniverse.SetOddGeneration(Odd);
 }
 
 void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options) {
-    FField->SetStepOptions(Options);
-    FSpare->SetStepOptions(Options);
+    FBlock.SetStepOptions(Options);
     // HashLife shares its steps out only when asked for threads: on a
     // machine whose cores are busy with other work the helpers cost it more
     // than they gain.
@@ -79,17 +125,64 @@ bool TEngineRun::Cancelled() {
     return FCancelled;
 }
 
+bool TEngineRun::Paused() const {
+    return FPause != nullptr && *FPause && (*FPause)();
+}
+
 void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)>& Progress) {
+    Begin(Generations);
+    FProgress = &Progress;
+    try {
+        RunTo(Generations);
+    } catch (...) {
+        FProgress = nullptr;
+        throw;
+    }
+    FProgress = nullptr;
+}
+
+void TEngineRun::Begin(int64_t Generations) {
     if (Generations < 0)
         throw TQuorvanError("Cannot run a negative number of generations");
+    FUntil = Generations;
     FDone = 0;
-    FCancelled = false;
-    FProgress = &Progress;
-    Report();
-    if (Generations == 0) {
-        FProgress = nullptr;
-        return;
+    FBase = 0;
+    FStarted = false;
+    FChanged = false;
+}
+
+int64_t TEngineRun::RunTo(int64_t Until, const std::function<bool()>& Pause) {
+    // What was changed since the last part is a new pattern to choose for.
+    if (FStarted && FChanged) {
+        FBase += FDone;
+        FUntil -= FDone;
+        FDone = 0;
+        FStarted = false;
     }
+    FChanged = false;
+    FCancelled = false;
+    FTarget = std::clamp<int64_t>(Until - FBase, FDone, FUntil);
+    FPause = &Pause;
+    try {
+        if (!FStarted) {
+            FStarted = true;
+            Report();
+            if (FUntil > 0)
+                Start();
+        }
+        for (bool first = true; FDone < FTarget && (first || !Paused()); first = false)
+            RunPart();
+    } catch (...) {
+        FPause = nullptr;
+        throw;
+    }
+    FPause = nullptr;
+    return Done();
+}
+
+void TEngineRun::Start() {
+    FChoice.reset();
+    FHashToEnd = false;
     const bool bounded = FRule.Grid().Bounded();
     if (bounded && FAlgorithm == laHash)
         throw TQuorvanError("HashLife runs the unbounded board only; the rule " + FRule.Name() +
@@ -103,16 +196,26 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
             BackToField();
             Switched(leBlock, "the block engine was asked for");
         }
-        RunBlock(Generations, 0);
         break;
     case laHash:
-        RunHash(Generations, "HashLife was asked for");
+        HashToEnd("HashLife was asked for");
         break;
     case laAuto:
-        RunAuto(Generations);
+        StartAuto();
         break;
     }
-    FProgress = nullptr;
+}
+
+// One block pass or slice, or one HashLife step, of the engine that runs now.
+void TEngineRun::RunPart() {
+    if (FHashToEnd)
+        HashEndStep();
+    else if (!FChoice)
+        RunBlock(FTarget, 0);
+    else if (!FInUniverse)
+        AutoBlockSlice(*FChoice);
+    else if (!AutoHashStep(*FChoice))
+        GiveWay(*FChoice);
 }
 
 void TEngineRun::Switched(TLifeEngine To, const std::string& Reason) {
@@ -121,10 +224,10 @@ void TEngineRun::Switched(TLifeEngine To, const std::string& Reason) {
         FSwitchReport(FDone, To, Reason);
 }
 
-// Block passes until the run has done Until generations or, with a slice
-// above 0, until that much time has passed. Measures the passes after the
-// first, which pays for warming up (threads, the memo, blocks new to it),
-// or the first when the run ends after it.
+// Block passes until the run has done Until generations, until the caller
+// pauses, or, with a slice above 0, until that much time has passed.
+// Measures the passes after the first, which pays for warming up (threads,
+// the memo, blocks new to it), or the first when the run ends after it.
 TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
     const TClock::time_point start = TClock::now();
     TClock::time_point measured = start;
@@ -133,9 +236,11 @@ TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds)
     bool first = true;
     while (FDone < Until) {
         const auto count = static_cast<int16_t>(std::min<int64_t>(FPerPass, Until - FDone));
-        FDone += GuardedPass(*FSpare, *FField, count, FFieldBudget);
-        std::swap(FField, FSpare);
+        FDone += GuardedPass(FBlock.Spare(), FBlock.Field(), count, FFieldBudget);
+        FBlock.TakeSpare();
         Report();
+        if (Paused())
+            break;
         if (SliceSeconds <= 0)
             continue;
         if (first) {
@@ -152,49 +257,77 @@ TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds)
     return {FDone - measuredFrom, SecondsSince(measured)};
 }
 
-void TEngineRun::RunHash(int64_t Until, const std::string& Reason) {
+// HashLife keeps the run to its end: the field's blocks would only hold
+// memory beside it, as much as the budget after a run that outgrew the field.
+void TEngineRun::HashToEnd(const std::string& Reason) {
     if (!FInUniverse) {
-        FieldToUniverse(*FField, FUniverse);
+        FieldToUniverse(FBlock.Field(), FUniverse);
         FInUniverse = true;
         Switched(leHash, Reason);
     }
-    // The universe keeps the run to its end: the field's blocks would only
-    // hold memory beside it, as much as the budget after a run that outgrew
-    // the field.
-    FField->ClearField();
-    FSpare->ClearField();
-    if (FCancel)
-        FUniverse.SetInterrupt([this] { return Cancelled(); });
+    FBlock.Clear();
+    FBlock.Spare().ClearField();
     // Counted from 0, so that no run passes the counter's end; the parity
     // stays the cells'.
     const bool odd = FUniverse.OddGeneration();
     FUniverse.SetGeneration(0);
     FUniverse.SetOddGeneration(odd);
-    const int64_t before = FDone;
+    FHashToEnd = true;
+    FEndExponent = LargestExponent;
+    if (FLongestStep > 0)
+        FEndExponent = FirstTrialExponent;
+}
+
+bool TEngineRun::StepCapped(int Exponent) const {
+    return FLongestStep > 0 && Exponent > 0;
+}
+
+bool TEngineRun::MayGrow(double Seconds) const {
+    return FLongestStep <= 0 || Seconds < FLongestStep / 4;
+}
+
+// The largest step that the rest of this part holds, as HashLife alone would
+// take the generations; with a longest step, one that grows towards it.
+void TEngineRun::HashEndStep() {
+    int exponent = LargestExponent;
+    while (Power(exponent) > FTarget - FDone)
+        --exponent;
+    exponent = std::min(exponent, FEndExponent);
+    const TClock::time_point start = TClock::now();
+    const bool capped = StepCapped(exponent);
+    const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
+                                                    std::chrono::duration<double>(FLongestStep));
+    FUniverse.SetInterrupt(
+        [this, capped, deadline] { return (capped && TClock::now() > deadline) || Cancelled(); });
     try {
-        FUniverse.Advance(Until - FDone, [&](int64_t Done) {
-            FHashGenerations += before + Done - FDone;
-            FDone = before + Done;
-            Report();
-        });
+        FUniverse.AdvancePower(exponent);
     } catch (const THashLifeInterrupted&) {
         FUniverse.SetInterrupt(nullptr);
-        throw TRunCancelled();
+        if (FCancelled)
+            throw TRunCancelled();
+        FEndExponent = exponent - 1;
+        return;
     } catch (...) {
         FUniverse.SetInterrupt(nullptr);
         throw;
     }
     FUniverse.SetInterrupt(nullptr);
+    FHashGenerations += Power(exponent);
+    FDone += Power(exponent);
+    if (exponent == FEndExponent && exponent < LargestExponent && MayGrow(SecondsSince(start)))
+        ++FEndExponent;
+    Report();
 }
 
 // The engine that holds the pattern runs while the choice (EngineChoice.h)
 // keeps it, and hands over when the choice says so.
-void TEngineRun::RunAuto(int64_t Until) {
+void TEngineRun::StartAuto() {
     if (FInUniverse && !FieldCanTakeOn(FUniverse)) {
-        RunHash(Until, "");
+        HashToEnd("");
         return;
     }
-    TEngineChoice choice(Until, FInUniverse ? SquaresInUniverse() : BlockCount());
+    TEngineChoice& choice =
+        FChoice.emplace(FUntil, FInUniverse ? SquaresInUniverse() : BlockCount());
     // The choice needs the block engine measured.
     if (FInUniverse && choice.MeasureBlockFirst(static_cast<double>(SquaresInUniverse()) *
                                                 FConvertSecondsPerBlock)) {
@@ -203,33 +336,27 @@ void TEngineRun::RunAuto(int64_t Until) {
     }
     if (FInUniverse)
         EnterHash(choice, 0);
-    while (FDone < Until) {
-        if (!FInUniverse)
-            AutoBlockSlice(choice, Until);
-        else if (!AutoHashStep(choice, Until))
-            GiveWay(choice, Until);
-    }
 }
 
-void TEngineRun::AutoBlockSlice(TEngineChoice& Choice, int64_t Until) {
+void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
     const int64_t before = BlockCount();
     TBlockSlice slice{};
     try {
-        slice = RunBlock(Until, Choice.BlockSliceSeconds());
+        slice = RunBlock(FTarget, Choice.BlockSliceSeconds());
     } catch (const TLimitError&) {
         // The block field can go no further (its board's edge, its limits,
         // the memory budget); HashLife's universe has none of them.
-        RunHash(Until, "the block field can go no further");
+        HashToEnd("the block field can go no further");
         return;
     }
     const int64_t blocks = BlockCount();
     Choice.BlockSlice(slice.Generations, slice.Seconds, before, blocks);
-    if (FDone >= Until ||
+    if (FDone >= FUntil ||
         !Choice.WantsHash(FDone, static_cast<double>(blocks) * FConvertSecondsPerBlock))
         return;
     const TClock::time_point start = TClock::now();
     try {
-        FieldToUniverse(*FField, FUniverse);
+        FieldToUniverse(FBlock.Field(), FUniverse);
     } catch (const TQuorvanError&) {
         // The field does not fit HashLife's memory budget: it stays with the block engine.
         Choice.StepStopped(SecondsSince(start), "the field did not fit HashLife's memory budget");
@@ -255,18 +382,22 @@ void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
 // allows; false when the block engine is to take the run back. Far ahead,
 // the steps grow eightfold, towards the largest that fit, as with HashLife
 // alone: each new size of step costs the memo a recomputation of the tree.
-// The remainder's small steps come first (HashStepExponent).
-bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
-    if (Choice.FarAhead(FDone))
+// The remainder's small steps come first (HashStepExponent). A step past
+// the longest is taken again in halves; the choice does not count it
+// against HashLife, as it would not have been stopped alone.
+bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
+    if (Choice.FarAhead(FDone) && MayGrow(FLastStepSeconds))
         FExponent = std::min(FExponent + FarAheadGrowth, LargestExponent);
-    while (Power(FExponent) > Until - FDone)
+    while (Power(FExponent) > FTarget - FDone)
         --FExponent;
-    const int exponent = HashStepExponent(FExponent, Until - FDone);
+    const int exponent = HashStepExponent(FExponent, FTarget - FDone);
     const int64_t generations = Power(exponent);
     const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
+    const bool capped = StepCapped(exponent) && FLongestStep < allowance;
     const TClock::time_point start = TClock::now();
-    const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
-                                                    std::chrono::duration<double>(allowance));
+    const TClock::time_point deadline =
+        start + std::chrono::duration_cast<TClock::duration>(
+                    std::chrono::duration<double>(capped ? FLongestStep : allowance));
     FUniverse.SetInterrupt([this, deadline] { return TClock::now() > deadline || Cancelled(); });
     try {
         FUniverse.AdvancePower(exponent);
@@ -274,6 +405,10 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
         FUniverse.SetInterrupt(nullptr);
         if (FCancelled)
             throw TRunCancelled();
+        if (capped) {
+            FExponent = exponent - 1;
+            return true;
+        }
         Choice.StepStopped(SecondsSince(start), "HashLife's step of " +
                                                     std::to_string(generations) +
                                                     " generations fell behind the block engine");
@@ -285,11 +420,12 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
     }
     FUniverse.SetInterrupt(nullptr);
     const double seconds = SecondsSince(start);
+    FLastStepSeconds = seconds;
     FHashGenerations += generations;
     FDone += generations;
     Report();
     if (exponent == FExponent && FExponent < LargestExponent &&
-        Power(FExponent + 1) <= Until - FDone)
+        Power(FExponent + 1) <= FTarget - FDone && MayGrow(seconds))
         ++FExponent;
     FSquares = SquaresInUniverse();
     return Choice.StepDone(FDone, generations, seconds, FSquares);
@@ -297,9 +433,9 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice, int64_t Until) {
 
 // The block engine takes the run back, unless it cannot hold the pattern:
 // then HashLife ends the run.
-void TEngineRun::GiveWay(TEngineChoice& Choice, int64_t Until) {
+void TEngineRun::GiveWay(TEngineChoice& Choice) {
     if (!FieldCanTakeOn(FUniverse)) {
-        RunHash(Until, "");
+        HashToEnd("");
         return;
     }
     const TClock::time_point start = TClock::now();
@@ -318,52 +454,31 @@ int64_t TEngineRun::BlockCount() const {
     if (FInUniverse)
         return 1 +
                static_cast<int64_t>(std::min<uint64_t>(FUniverse.Population() / 400, INT32_MAX));
+    const TInfiniteLifeField& field = FBlock.Field();
     int64_t blocks = 1;
-    for (int16_t lineIndex = 0; lineIndex < FField->LineCount(); ++lineIndex)
-        blocks += FField->Line(lineIndex).BlockCount;
+    for (int16_t lineIndex = 0; lineIndex < field.LineCount(); ++lineIndex)
+        blocks += field.Line(lineIndex).BlockCount;
     return blocks;
 }
 
 void TEngineRun::BackToField() {
-    UniverseToField(FUniverse, *FSpare);
+    UniverseToField(FUniverse, FBlock.Spare());
     // The universe runs a bounded grid's table alone.
-    FSpare->SetRule(FRule);
-    std::swap(FField, FSpare);
+    FBlock.Spare().SetRule(FRule);
+    FBlock.TakeSpare();
     FInUniverse = false;
 }
 
 const TInfiniteLifeField& TEngineRun::ResultField() {
     if (!FInUniverse)
-        return *FField;
-    UniverseToField(FUniverse, *FSpare);
-    FSpare->SetRule(FRule);
-    return *FSpare;
+        return FBlock.Field();
+    UniverseToField(FUniverse, FBlock.Spare());
+    FBlock.Spare().SetRule(FRule);
+    return FBlock.Spare();
 }
 
 THashLifeUniverse& TEngineRun::ResultUniverse() {
     if (!FInUniverse)
-        FieldToUniverse(*FField, FUniverse);
+        FieldToUniverse(FBlock.Field(), FUniverse);
     return FUniverse;
-}
-
-uint64_t TEngineRun::Population() const {
-    if (FInUniverse)
-        return FUniverse.Population();
-    uint64_t total = 0;
-    for (int16_t lineIndex = 0; lineIndex < FField->LineCount(); ++lineIndex) {
-        const TLifeLine& line = FField->Line(lineIndex);
-        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex)
-            total += static_cast<uint64_t>(line.MassBlocks[blockIndex]->Population);
-    }
-    return total;
-}
-
-bool TEngineRun::BoundingBox(TCellArea& Box) const {
-    if (FInUniverse)
-        return FUniverse.BoundingBox(Box);
-    TLifeRect box{};
-    if (!FField->GetBoundingBox(box))
-        return false;
-    Box = {box.Left, box.Top, box.Right, box.Bottom};
-    return true;
 }

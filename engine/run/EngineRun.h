@@ -1,7 +1,8 @@
 // A run of a pattern over many generations with the block field, with the
 // HashLife universe, or with the engine that the run itself shows to be the
 // faster, switching as the pattern changes. Serves the command-line runner
-// and the window's long jumps. Standard library only; one thread.
+// and the window, which keeps its pattern in a run and shows it between the
+// parts of a run (Begin, RunTo). Standard library only; one thread.
 //
 // Auto starts with the engine that holds the pattern and switches as the
 // choice (EngineChoice.h) says from what the engines measure on the way.
@@ -12,6 +13,7 @@
 // memory budget.
 #pragma once
 
+#include "BlockUniverse.h"
 #include "EngineChoice.h"
 #include "HashLifeUniverse.h"
 #include "InfField.h"
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,21 +38,22 @@ public:
 // take. Auto keeps a pattern it cannot with HashLife.
 bool FieldCanTakeOn(const THashLifeUniverse& Universe);
 
-class TEngineRun {
+// The run's cells are those of the engine that holds the pattern now; a
+// change to them between the parts of a run begins its choice anew.
+class TEngineRun final : public TLifeCells {
 public:
     // PerPass: generations per block pass (1 .. 8). HashBudget: the
     // universe's memory budget in bytes.
     TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass,
                int64_t HashBudget = DefaultHashLifeBudget());
 
-    // Where the pattern is loaded: the field, or the universe after
-    // LoadedIntoUniverse (for patterns that the field cannot hold).
-    TInfiniteLifeField& Field() { return *FField; }
+    // Where the pattern is loaded and edited: the field, into which a
+    // pattern that lives in the universe is brought back first (a
+    // TQuorvanError, nothing changed, when the field cannot hold it); or the
+    // universe after LoadedIntoUniverse (for patterns that the field cannot hold).
+    TInfiniteLifeField& Field();
     THashLifeUniverse& Universe() { return FUniverse; }
-    void LoadedIntoUniverse() {
-        FInUniverse = true;
-        FRule = FUniverse.Rule();
-    }
+    void LoadedIntoUniverse();
 
     // The bytes the block run's two generations may hold (see GuardedPass);
     // without a budget set, as many as the machine gives.
@@ -75,6 +79,22 @@ public:
     // board's edge, or did not fit the budget or the field's limits.
     void Run(int64_t Generations, const std::function<void(int64_t Done)>& Progress = nullptr);
 
+    // A run in parts, for a caller that shows the pattern between them.
+    // Begin sets the run's length, from which the choice reckons; RunTo goes
+    // on to Until generations of it (at most its length), the engines choosing
+    // as in one Run, and returns the generations done so far: fewer when
+    // Pause, asked after each block pass and HashLife step (not before the
+    // first; also after a step given up, see SetLongestStep), says to stop
+    // there. Errors as Run's.
+    void Begin(int64_t Generations);
+    int64_t RunTo(int64_t Until, const std::function<bool()>& Pause = nullptr);
+    int64_t Done() const { return FBase + FDone; }
+
+    // HashLife steps of at most about Seconds, for a caller that answers its
+    // user between steps: a longer one is given up and taken in halves, and
+    // steps stop growing once one takes a quarter of it. 0: no limit.
+    void SetLongestStep(double Seconds) { FLongestStep = Seconds; }
+
     // Whether the pattern now lives in the universe rather than the field.
     bool InUniverse() const { return FInUniverse; }
     // The pattern in the field: converted when it lives in the universe;
@@ -83,8 +103,28 @@ public:
     // The pattern in the universe: converted when it lives in the field.
     THashLifeUniverse& ResultUniverse();
 
-    uint64_t Population() const;
-    bool BoundingBox(TCellArea& Box) const;
+    // The cells of the engine that holds the pattern.
+    TCellArea Board() const override { return Cells().Board(); }
+    bool Cell(int64_t X, int64_t Y) const override { return Cells().Cell(X, Y); }
+    void SetCell(int64_t X, int64_t Y, bool Live) override;
+    void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
+    void Clear() override;
+    uint64_t Population() const override { return Cells().Population(); }
+    bool BoundingBox(TCellArea& Box) const override { return Cells().BoundingBox(Box); }
+    void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override {
+        Cells().VisitRunsWithin(Area, Visit);
+    }
+    void VisitSquaresWithin(int Level, const TCellArea& Area,
+                            const TSquareVisitor& Visit) const override {
+        Cells().VisitSquaresWithin(Level, Area, Visit);
+    }
+    void VisitRowBitsWithin(const TCellArea& Area, const TRowBitsVisitor& Visit) const override {
+        Cells().VisitRowBitsWithin(Area, Visit);
+    }
+    void VisitSquareBitsWithin(int Level, const TCellArea& Area,
+                               const TRowBitsVisitor& Visit) const override {
+        Cells().VisitSquareBitsWithin(Level, Area, Visit);
+    }
     // Generations advanced by HashLife, and switches between the engines.
     int64_t HashGenerations() const { return FHashGenerations; }
     int32_t Switches() const { return FSwitches; }
@@ -106,13 +146,20 @@ private:
         double Seconds;
     };
 
+    const TLifeCells& Cells() const;
+    void Start();
+    void RunPart();
     TBlockSlice RunBlock(int64_t Until, double SliceSeconds);
-    void RunHash(int64_t Until, const std::string& Reason);
-    void RunAuto(int64_t Until);
-    void AutoBlockSlice(TEngineChoice& Choice, int64_t Until);
+    void HashToEnd(const std::string& Reason);
+    void HashEndStep();
+    void StartAuto();
+    void AutoBlockSlice(TEngineChoice& Choice);
     void EnterHash(TEngineChoice& Choice, double ConvertSeconds);
-    bool AutoHashStep(TEngineChoice& Choice, int64_t Until);
-    void GiveWay(TEngineChoice& Choice, int64_t Until);
+    bool AutoHashStep(TEngineChoice& Choice);
+    void GiveWay(TEngineChoice& Choice);
+    bool Paused() const;
+    bool StepCapped(int Exponent) const;
+    bool MayGrow(double Seconds) const;
     void BackToField();
     void Switched(TLifeEngine To, const std::string& Reason);
     int64_t BlockCount() const;
@@ -122,13 +169,26 @@ private:
 
     TLifeAlgorithm FAlgorithm;
     int16_t FPerPass;
-    std::unique_ptr<TInfiniteLifeField> FField;
-    std::unique_ptr<TInfiniteLifeField> FSpare;
+    TBlockUniverse FBlock;
     THashLifeUniverse FUniverse;
     TLifeRule FRule;
     int64_t FFieldBudget = INT64_MAX;
     bool FInUniverse = false;
-    int64_t FDone = 0; // generations of the current Run so far
+    // The run begun: its length, the generations done, and how far this
+    // part goes; its start (at the first part, and after a change of the
+    // pattern, which carries FDone into FBase); the choice of Auto, and
+    // whether HashLife keeps the run to its end.
+    int64_t FUntil = 0;
+    int64_t FDone = 0;
+    int64_t FBase = 0;
+    int64_t FTarget = 0;
+    bool FStarted = false;
+    bool FChanged = false;
+    std::optional<TEngineChoice> FChoice;
+    bool FHashToEnd = false;
+    int FEndExponent = 0;
+    double FLongestStep = 0;
+    const std::function<bool()>* FPause = nullptr;
     int64_t FHashGenerations = 0;
     int32_t FSwitches = 0;
     // What converting the field to the universe cost a block last time.
@@ -137,6 +197,7 @@ private:
     // universe's pattern would need in the field.
     int FExponent = 0;
     int64_t FSquares = 0;
+    double FLastStepSeconds = 0;
     const std::function<void(int64_t)>* FProgress = nullptr;
     TSwitchReport FSwitchReport;
     std::function<bool()> FCancel;

@@ -237,4 +237,88 @@ TEST_F(EngineRun, ACancelledRunHoldsTheGenerationLastReported) {
     }
 }
 
+TCellSet RunCells(const TEngineRun& Run) {
+    TCellSet cells;
+    Run.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t x = X; x < X + Length; ++x)
+            cells.insert({x, Y});
+    });
+    return cells;
+}
+
+// A run in parts ends where one run would, however its parts are cut: by
+// a caller that pauses after every block pass and HashLife step, by fixed
+// batches, and with HashLife's steps held so short that each is given up
+// and taken again in halves down to single generations.
+TEST_F(EngineRun, ARunInPartsEndsWhereOneRunWould) {
+    struct TCase {
+        const char* Name;
+        TLifeAlgorithm Algorithm;
+        TCellSet Cells;
+        int64_t Generations;
+        int64_t Batch; // 0: pause after every block pass and HashLife step
+        double LongestStep;
+    };
+    const TCellSet soup = RandomSoup(31, -30, -30, 60, 60, 0.4);
+    const TCellSet glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const TCase cases[] = {
+        {"block, pausing", laBlock, soup, 500, 0, 0},
+        {"block, batches of 7", laBlock, soup, 500, 7, 0},
+        {"hash, pausing", laHash, soup, 700, 0, 0},
+        {"hash, batches of 100", laHash, soup, 700, 100, 0},
+        {"hash, steps given up", laHash, glider, 300, 0, 1e-9},
+        {"auto, pausing", laAuto, soup, 1500, 0, 0},
+        {"auto, batches of 333", laAuto, soup, 1500, 333, 0.2},
+        {"auto, glider far on", laAuto, glider, 100003, 0, 0.2},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const TCellSet expected = test.Generations > 10000
+                                      ? Shifted(ReferenceSteps(glider, 3), 25000, 25000)
+                                      : RunWith(laBlock, test.Cells, test.Generations, 8);
+        TEngineRun run(test.Algorithm, 8);
+        run.SetLongestStep(test.LongestStep);
+        FillField(run.Field(), test.Cells);
+        run.Begin(test.Generations);
+        int parts = 0;
+        for (int64_t done = 0; done < test.Generations; ++parts) {
+            const int64_t until =
+                test.Batch > 0 ? std::min(done + test.Batch, test.Generations) : test.Generations;
+            const int64_t reached =
+                test.Batch > 0 ? run.RunTo(until) : run.RunTo(until, [] { return true; });
+            // A step given up does no generation; the next, shorter, does.
+            ASSERT_GE(reached, done);
+            ASSERT_LE(reached, until);
+            ASSERT_LT(parts, 100000);
+            if (test.Batch > 0) {
+                ASSERT_EQ(reached, until);
+            }
+            done = reached;
+        }
+        EXPECT_GT(parts, 1);
+        EXPECT_EQ(run.Done(), test.Generations);
+        EXPECT_TRUE(SameCells(RunCells(run), expected));
+    }
+}
+
+// A cell set between two parts is there from the generation it was set at,
+// in whichever engine held the pattern, and the run goes on to its length.
+TEST_F(EngineRun, ACellSetBetweenPartsGoesIntoTheRun) {
+    const TCellSet glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const TCellSet blinker = {{-40, 0}, {-40, 1}, {-40, 2}};
+    for (TLifeAlgorithm algorithm : {laBlock, laHash, laAuto}) {
+        SCOPED_TRACE(algorithm);
+        TEngineRun run(algorithm, 8);
+        FillField(run.Field(), glider);
+        run.Begin(600);
+        ASSERT_EQ(run.RunTo(200), 200);
+        for (const TCell& cell : blinker)
+            run.SetCell(cell.X, cell.Y, true);
+        EXPECT_EQ(run.RunTo(600), 600);
+        TCellSet start = ReferenceSteps(glider, 200);
+        start.insert(blinker.begin(), blinker.end());
+        EXPECT_TRUE(SameCells(RunCells(run), ReferenceSteps(start, 400)));
+    }
+}
+
 } // namespace
