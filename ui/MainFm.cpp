@@ -6,7 +6,6 @@
 #include "ErrorBox.h"
 #include "FieldNavigation.h"
 #include "GoToCellDg.h"
-#include "HashLifeUniverse.h"
 #include "MakeLine.h"
 #include "MsgBox.h"
 #include "Navigation.h"
@@ -73,6 +72,10 @@ TMainForm::TMainForm()
     : OpenDialogField(fkOpen, OpenPatternFilter(), AllPatternsFilterEntry()),
       SaveDialogField(fkSave, SavePatternFilter()) {
     FRunBudget = DefaultMemoryBudget();
+    // The run's state exists before the commands, which show it.
+    FTimer = std::make_unique<TTimer1000>();
+    FField = std::make_unique<TEngineRun>(laAuto, MaxGenerations);
+    FRunLoop = std::make_unique<TRunLoop>(*FField, *FTimer);
     setWindowTitle("Quorvan");
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -172,21 +175,18 @@ void TMainForm::ConnectToolBarOptions() {
 // Everything that ResetRunState reads exists before it runs: a moved scroll bar
 // repaints the view and the status panel at once.
 void TMainForm::FormCreate() {
-    FTimer = std::make_unique<TTimer1000>();
-    FField = std::make_unique<TBlockUniverse>();
     FView = std::make_unique<TViewInfiniteLifeField>(*FField);
     FView->SetSurface(PaintBoxField);
     MainData = new TMainData();
     ResetRunState();
     SetScrollSteps();
-    // ResetRunState stops a run the usual way, with a request; none is running yet.
-    FStopRequest = 0;
 }
 
 void TMainForm::FormDestroy() {
-    FTimer.reset();
     FView.reset();
+    FRunLoop.reset();
     FField.reset();
+    FTimer.reset();
     delete MainData;
     MainData = nullptr;
 }
@@ -234,11 +234,8 @@ void TMainForm::ResetRunState() {
     FEditing.EndRun(*FField, FGeneration);
     StopRun();
     FStepBack.Forget();
-    FRunning = 0;
+    FRunLoop->Reset();
     FGeneration = 0;
-    FCalcTime = 0;
-    FRunStart = FTimer->Elapsed();
-    FLastShow = FRunStart;
     ResetScrollBars();
     SetStopGeneration(0);
     FDrawing = 0;
@@ -311,6 +308,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
             ResetRunState();
             UseRule(pattern.Notes.Rule);
+            FField->Clear();
             PlaceLoadedPattern(FField->Field(), pattern);
             // The counter goes on from the generation the file was saved at.
             FGeneration = pattern.Notes.Generation;
@@ -332,8 +330,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
                        mbIconWarning);
 }
 
-// Both fields run the rule; the universe of fast frames takes it from the
-// field when it next converts it.
+// Both engines run the rule.
 void TMainForm::UseRule(const TLifeRule& Rule) {
     FField->SetRule(Rule);
     FStepBack.Forget();
@@ -434,24 +431,20 @@ void TMainForm::SetRunLook(bool Running) {
 }
 
 void TMainForm::AppIdle(QObject*, bool& Done) {
-    Done = FRunning == 0;
-    if (FRunning == 0) {
-        FStopRequest = 0;
+    Done = false;
+    switch (FRunLoop->NextStep()) {
+    case TRunLoop::isNothing:
+        Done = true;
         return;
-    }
-    if (FStopRequest != 0) {
+    case TRunLoop::isFinish:
         FinishRun();
         UpdateEditMenu();
         RepaintAll();
         return;
-    }
-    // The next batch is computed only once the delay has passed, and shown
-    // at once: the field is always the generation on the screen, so that an
-    // edit during the wait goes into the generation the user sees.
-    if (FComputeNext == 0) {
-        if (WrapSub(FTimer->Elapsed(), FLastShow) >= ViewOptions->DelayTime)
-            FComputeNext = 1;
+    case TRunLoop::isWait:
         return;
+    case TRunLoop::isCompute:
+        break;
     }
     // A stroke drawn during a run goes into one generation: the run holds
     // until the button is released (the release wakes the idle loop), or a
@@ -460,73 +453,26 @@ void TMainForm::AppIdle(QObject*, bool& Done) {
         Done = true;
         return;
     }
-    // The time spent computing counts towards the delay.
-    FLastShow = FTimer->Elapsed();
     // A stroke during the run began the history anew at the field it drew.
     if (!FStepBack.LastShown())
         KeepShownGeneration();
+    FRunLoop->SetFrameLimit(FSettling ? SettleFrameGenerations : 0);
     try {
-        ComputeBatch();
+        FRunLoop->ComputeBatch(FGeneration);
     } catch (const TLimitError& limit) {
         StopRun();
         std::string text = LimitReachedText(FGeneration, limit) + ".";
         text[0] = 'T';
+        RepaintAll();
         throw TQuorvanError(text);
     } catch (...) {
         // A batch that failed would fail again: end the run, then report.
         StopRun();
+        RepaintAll();
         throw;
     }
     KeepShownGeneration();
     RepaintAll();
-}
-
-void TMainForm::ComputeBatch() {
-    if (ViewOptions->ShowEvery == ShowAsFastAsPossible) {
-        ComputeForAFrame();
-        return;
-    }
-    const int64_t left = GenerationsLeft();
-    const auto count = static_cast<int16_t>(std::min<int64_t>(ViewOptions->ShowEvery, left));
-    for (int16_t done = 0; done < count;)
-        done = static_cast<int16_t>(done + BlockPass(static_cast<int16_t>(count - done)));
-    if (count == left)
-        FStopRequest = 1;
-    FComputeNext = 0;
-}
-
-int16_t TMainForm::BlockPass(int16_t Count) {
-    const int16_t done = GuardedPass(FField->Spare(), FField->Field(), Count, FRunBudget);
-    FField->TakeSpare();
-    FGeneration += done;
-    return done;
-}
-
-// Drawing more often than the screen refreshes would only slow the run: the
-// generations between two displays are as many as 16 ms of computing give,
-// read on the real clock, which the display's delay does not use. Every
-// 32nd frame HashLife gets the next one; it keeps the frames while its
-// steps, doubling, end in time and do more than the block engine's frame.
-void TMainForm::ComputeForAFrame() {
-    constexpr auto Frame = std::chrono::milliseconds(16);
-    constexpr int16_t PassGenerations = 8;
-    constexpr int32_t TrialFrames = 32;
-    constexpr int FirstExponent = 6;
-    const auto start = std::chrono::steady_clock::now();
-    FComputeNext = 0;
-    if (FFastExponent > 0 && !FSettling && FrameByHashLife(start + Frame))
-        return;
-    FFastExponent = 0;
-    const int64_t before = FGeneration;
-    do {
-        const int64_t left = GenerationsLeft();
-        if (BlockPass(static_cast<int16_t>(std::min<int64_t>(PassGenerations, left))) == left)
-            FStopRequest = 1;
-    } while (FStopRequest == 0 && std::chrono::steady_clock::now() - start < Frame &&
-             !FrameFull(FGeneration - before));
-    FFastBlockGenerations = FGeneration - before;
-    if (++FFastFrames % TrialFrames == 0)
-        FFastExponent = FirstExponent;
 }
 
 // Run and Step both start the run's clock now and compute the first batch at once.
@@ -539,66 +485,48 @@ void TMainForm::BeginRun() {
     if (!series)
         FStepBack.Forget();
     KeepShownGeneration();
-    FRunStart = FTimer->Elapsed();
-    FLastShow = FRunStart;
-    FComputeNext = 1;
-    FRunning = 1;
+    FField->SetFieldBudget(FRunBudget);
+    FRunLoop->Begin();
     UpdateEditMenu();
 }
 
 void TMainForm::StartRun() {
-    if (FRunning == 0)
-        CheckGenerationsLeft();
+    if (!FRunLoop->Running())
+        TRunLoop::CheckGenerationsLeft(FGeneration);
     SetRunLook(true);
-    if (FRunning != 0)
+    if (FRunLoop->Running())
         return;
     BeginRun();
-    FStopRequest = 0;
 }
 
 void TMainForm::StopRun() {
     SetRunLook(false);
-    FStopRequest = 1;
+    FRunLoop->RequestStop();
 }
 
 void TMainForm::StepRun() {
-    CheckGenerationsLeft();
+    TRunLoop::CheckGenerationsLeft(FGeneration);
     SetStopGeneration(FGeneration + 1);
-    if (FRunning != 0)
+    if (FRunLoop->Running())
         return;
     BeginRun();
 }
 
-// Up to the stop generation when it lies ahead, else up to the counter's
-// largest value, where every run stops rather than wrap to negative counts.
-int64_t TMainForm::GenerationsLeft() const {
-    const int64_t stop = ViewOptions->StopGeneration;
-    return (stop > FGeneration ? stop : std::numeric_limits<int64_t>::max()) - FGeneration;
-}
-
-void TMainForm::CheckGenerationsLeft() const {
-    if (FGeneration == std::numeric_limits<int64_t>::max())
-        throw TQuorvanError("The generation counter is at its largest value, " +
-                            std::to_string(FGeneration) + "; no later generation can be counted");
-}
-
 int32_t TMainForm::IdleWaitTime() const {
-    if (FRunning == 0 || FStopRequest != 0 || FComputeNext != 0 || !FTimer)
+    if (!FRunLoop)
         return 0;
-    const int32_t waited = WrapSub(FTimer->Elapsed(), FLastShow);
-    return std::max<int32_t>(0, ViewOptions->DelayTime - waited);
+    return FRunLoop->WaitTime();
 }
 
 void TMainForm::WithRunPaused(const std::function<void()>& Dialog) {
-    const uint8_t running = FRunning;
-    FRunning = 0;
+    const bool running = FRunLoop->Hold();
     try {
         Dialog();
     } catch (...) {
-        FRunning = running;
+        FRunLoop->Resume(running);
         throw;
     }
-    FRunning = running;
+    FRunLoop->Resume(running);
 }
 
 // ---- Drawing and status ----
@@ -634,9 +562,7 @@ void TMainForm::PaintBoxFieldPaint() {
 void TMainForm::PaintBoxInfoPaint(QObject*) {
     if (!FField || !FTimer)
         return;
-    int32_t calcTime = FCalcTime;
-    if (FRunning != 0)
-        calcTime = WrapAdd(calcTime, WrapSub(FTimer->Elapsed(), FRunStart));
+    const int32_t calcTime = FRunLoop->CalcTime();
     const auto texts = StatusTexts(FCursorX, FCursorY, FField->Population(), FGeneration, calcTime);
     SetCaption(PanelInfoCoord, texts[spCoord]);
     SetCaption(PanelInfoFishs, texts[spFishes]);

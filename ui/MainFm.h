@@ -4,12 +4,13 @@
 // are built in MainFmLayout.cpp; the keyboard is handled in MainFmKeys.cpp.
 #pragma once
 
-#include "BlockUniverse.h"
+#include "EngineRun.h"
 #include "FieldEditing.h"
 #include "FileDlg.h"
 #include "Navigation.h"
 #include "PatternNotes.h"
 #include "RecentFiles.h"
+#include "RunLoop.h"
 #include "Settings.h"
 #include "StepBackStore.h"
 #include "Timer1000.h"
@@ -33,7 +34,6 @@ class QMenu;
 class QScrollBar;
 class QToolButton;
 class TButtonEdit;
-class THashLifeUniverse;
 class TPaintBox;
 class TPopulationDock;
 class TRunSettling;
@@ -50,26 +50,19 @@ public:
     uint8_t FDrawing = 0;
     uint8_t FErasing = 0;
     std::unique_ptr<TTimer1000> FTimer;
-    // The universe the window shows, runs and edits, and the view that draws it.
-    std::unique_ptr<TBlockUniverse> FField;
+    // The pattern the window shows, runs and edits, in the engine that the
+    // runs chose (the block field, or HashLife when it took over), and the
+    // view that draws it.
+    std::unique_ptr<TEngineRun> FField;
     std::unique_ptr<TViewInfiniteLifeField> FView;
-    // "As fast as possible" with HashLife: the universe, kept for its memo;
-    // the exponent of its next step (0: the block engine's frames); frames
-    // since the last trial; generations of the last block engine frame.
-    std::unique_ptr<THashLifeUniverse> FFastUniverse;
-    int FFastExponent = 0;
-    int32_t FFastFrames = 0;
-    int64_t FFastBlockGenerations = 0;
     // 64 bits: long runs and jumps ahead pass 2^31 generations.
     int64_t FGeneration = 0;
-    // Bytes the run's two fields may hold; opening a file has the same budget.
+    // Bytes the block field's two generations may hold in a run; opening a
+    // file has the same budget.
     int64_t FRunBudget = 0;
-    int32_t FCalcTime = 0;
-    int32_t FRunStart = 0;
-    int32_t FLastShow = 0;
-    uint8_t FComputeNext = 0;
-    uint8_t FRunning = 0;
-    uint8_t FStopRequest = 0;
+    // Run, Step, "As fast as possible" and Go To Generation (RunLoop.h).
+    TRunLoop& RunLoop() { return *FRunLoop; }
+    bool Running() const { return FRunLoop->Running(); }
     int32_t FOriginX = 0;
     int32_t FOriginY = 0;
     int32_t FCursorX = 0;
@@ -107,11 +100,9 @@ public:
     // says so. Kept only while the option is on.
     std::unique_ptr<TRunSettling> FSettling;
     void WatchSettling();
-    // A frame of "As fast as possible" that has computed Generations ends
-    // there while settling is watched, and HashLife takes no frames: the
-    // copy follows one generation at a time.
+    // The most generations a frame of "As fast as possible" computes while
+    // settling is watched: the copy follows one generation at a time.
     static constexpr int64_t SettleFrameGenerations = 1024;
-    bool FrameFull(int64_t Generations) const;
     // Milliseconds the idle loop may sleep: the rest of a display delay, else 0.
     int32_t IdleWaitTime() const;
     // Runs a modal dialog with the run paused; the run goes on afterwards.
@@ -345,6 +336,7 @@ protected:
 
 private:
     std::unique_ptr<TQtCanvas> FCanvas;
+    std::unique_ptr<TRunLoop> FRunLoop;
 
     void FormCreate();
     bool FKeepSettings = false;
@@ -392,18 +384,6 @@ private:
     void SetRunLook(bool Running);
     void SetStopGeneration(int64_t Value);
     void BeginRun();
-    // Generations a run may still compute, and a clear error when there are none.
-    int64_t GenerationsLeft() const;
-    void CheckGenerationsLeft() const;
-    void ComputeBatch();
-    // One block pass of at most Count generations inside the run's limits
-    // (GuardedPass): fewer near the board's edge. Returns how many it did.
-    int16_t BlockPass(int16_t Count);
-    // "As fast as possible": passes of 8 generations for about one screen refresh.
-    void ComputeForAFrame();
-    // A frame of "As fast as possible" by one HashLife step (MainFmJump.cpp);
-    // false, with nothing changed, when the step would end after Deadline.
-    bool FrameByHashLife(std::chrono::steady_clock::time_point Deadline);
     TQtCanvas& FieldCanvas();
 
     void FileNewClick() { NewField(); }

@@ -221,7 +221,7 @@ void TMainForm::UpdateEditMenu() {
     const bool turnable = selected || FEditing.Pasting();
     ShowUndoItems();
     EditReset->setEnabled(FEditing.CanReset());
-    ViewStepBack->setEnabled(FRunning != 0 || CanStepBack());
+    ViewStepBack->setEnabled(FRunLoop->Running() || CanStepBack());
     EditCut->setEnabled(selected);
     EditCopy->setEnabled(selected);
     EditClear->setEnabled(selected);
@@ -259,13 +259,10 @@ QString TMainForm::UnkeptStepText(const std::string& Step) const {
 
 // Stops a run now: its time counts, and its undo step ends with it.
 void TMainForm::FinishRun() {
-    if (FRunning == 0)
+    if (!FRunLoop->Running())
         return;
     StopRun();
-    FCalcTime = WrapAdd(FCalcTime, WrapSub(FTimer->Elapsed(), FRunStart));
-    FRunning = 0;
-    FStopRequest = 0;
-    FComputeNext = 1;
+    FRunLoop->Finish();
     FEditing.EndRun(*FField, FGeneration);
 }
 
@@ -287,7 +284,7 @@ void TMainForm::EditStep(const std::function<void()>& Step) {
 }
 
 void TMainForm::UndoEdit() {
-    const bool running = FRunning != 0;
+    const bool running = FRunLoop->Running();
     FinishRun();
     FEditing.CancelPaste();
     // The run that Undo ended was too large to keep: say so rather than do nothing.
@@ -322,7 +319,7 @@ void TMainForm::ResetPattern() {
         if (!generation)
             return;
         FGeneration = static_cast<decltype(FGeneration)>(*generation);
-        FCalcTime = 0;
+        FRunLoop->SetCalcTime(0);
     });
 }
 

@@ -24,5 +24,5 @@ void TMainForm::PlotShownGeneration() {
     if (PopulationDock == nullptr || !FField)
         return;
     PopulationDock->Reached(
-        FGeneration, [this] { return SampleOf(FGeneration, *FField); }, FRunning == 0);
+        FGeneration, [this] { return SampleOf(FGeneration, *FField); }, !FRunLoop->Running());
 }

@@ -1,7 +1,8 @@
 // "Stop when the pattern settles": while the option is on, every generation
 // the window shows is followed, generation by generation on a copy, to where
 // the pattern repeats; a run then stops and a box says where it settled. The
-// frames of "As fast as possible" stay short enough for the copy to follow.
+// frames of "As fast as possible" stay short enough for the copy to follow
+// (TRunLoop::SetFrameLimit).
 #include "MainFm.h"
 
 #include "BlockUniverse.h"
@@ -20,7 +21,7 @@ void TMainForm::WatchSettling() {
         FSettling = std::make_unique<TRunSettling>(std::make_unique<TBlockUniverse>());
     // Followed also while no run goes: a run then is followed from where it began.
     const auto settled = FSettling->Shown(FGeneration, *FField, FField->Rule());
-    if (!settled || FRunning == 0 || FStopRequest != 0)
+    if (!settled || !FRunLoop->Running() || FRunLoop->StopRequested())
         return;
     StopRun();
     const QString text = "The pattern settled at generation " +
@@ -30,8 +31,4 @@ void TMainForm::WatchSettling() {
     // After the idle call that showed it: a box opened inside the run's
     // batch would hold it half done.
     QTimer::singleShot(0, this, [this, text] { ShowMessageBox(text, "Run", mbOk); });
-}
-
-bool TMainForm::FrameFull(int64_t Generations) const {
-    return FSettling && Generations >= SettleFrameGenerations;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -82,6 +83,22 @@ void TEngineRun::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
         FBlock.SetRun(X, Y, Length, Live);
 }
 
+void TEngineRun::ClearWithin(const TCellArea& Area) {
+    FChanged = true;
+    if (FInUniverse)
+        FUniverse.ClearWithin(Area);
+    else
+        FBlock.ClearWithin(Area);
+}
+
+void TEngineRun::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) {
+    FChanged = true;
+    if (FInUniverse)
+        FUniverse.SetRowBitsWithin(Area, Fill);
+    else
+        FBlock.SetRowBitsWithin(Area, Fill);
+}
+
 // An empty pattern goes back to the field, where editing begins.
 void TEngineRun::Clear() {
     FChanged = true;
@@ -141,9 +158,30 @@ void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)
     FProgress = nullptr;
 }
 
+void TEngineRun::SetGeneration(int64_t Generation) {
+    FGenerationAtBegin = Generation - Done();
+    SetOddGeneration((Generation & 1) != 0);
+}
+
+int64_t TEngineRun::Step(int64_t Generations, const TStepControl& Control) {
+    if (Generations > std::numeric_limits<int64_t>::max() - Generation())
+        throw TQuorvanError("The generation would pass 9223372036854775807");
+    SetCancel(Control.Cancelled);
+    try {
+        Run(Generations, Control.Progress);
+    } catch (const TRunCancelled&) {
+    } catch (...) {
+        SetCancel(nullptr);
+        throw;
+    }
+    SetCancel(nullptr);
+    return Done();
+}
+
 void TEngineRun::Begin(int64_t Generations) {
     if (Generations < 0)
         throw TQuorvanError("Cannot run a negative number of generations");
+    FGenerationAtBegin = Generation();
     FUntil = Generations;
     FDone = 0;
     FBase = 0;

@@ -38,9 +38,10 @@ public:
 // take. Auto keeps a pattern it cannot with HashLife.
 bool FieldCanTakeOn(const THashLifeUniverse& Universe);
 
-// The run's cells are those of the engine that holds the pattern now; a
-// change to them between the parts of a run begins its choice anew.
-class TEngineRun final : public TLifeCells {
+// The run is a universe of its own: its cells are those of the engine that
+// holds the pattern now (a change to them between the parts of a run begins
+// its choice anew), its counter goes on with the runs, and its step is a run.
+class TEngineRun final : public TLifeUniverse {
 public:
     // PerPass: generations per block pass (1 .. 8). HashBudget: the
     // universe's memory budget in bytes.
@@ -62,11 +63,11 @@ public:
     // The rule both engines run (Conway's at first). A rule on a bounded
     // grid runs with the block engine alone, whichever engine was asked
     // for; HashLife refuses it.
-    void SetRule(const TLifeRule& Rule);
+    void SetRule(const TLifeRule& Rule) override;
     // The parity of the loaded pattern's generation, by which a rule that
     // alternates (RulePhases.h) steps it; even at first.
     void SetOddGeneration(bool Odd);
-    const TLifeRule& Rule() const { return FRule; }
+    const TLifeRule& Rule() const override { return FRule; }
 
     // How the block passes compute (see TInfiniteLifeField::TStepOptions),
     // and the threads HashLife shares its steps out on when they say how many.
@@ -103,12 +104,22 @@ public:
     // The pattern in the universe: converted when it lives in the field.
     THashLifeUniverse& ResultUniverse();
 
+    // The counter: set, and advanced by every run; setting it also sets the
+    // parity (SetOddGeneration).
+    int64_t Generation() const override { return FGenerationAtBegin + Done(); }
+    void SetGeneration(int64_t Generation) override;
+    // A Run of Generations with Control's progress and cancel; the
+    // generations done.
+    int64_t Step(int64_t Generations, const TStepControl& Control = {}) override;
+
     // The cells of the engine that holds the pattern.
     TCellArea Board() const override { return Cells().Board(); }
     bool Cell(int64_t X, int64_t Y) const override { return Cells().Cell(X, Y); }
     void SetCell(int64_t X, int64_t Y, bool Live) override;
     void SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) override;
     void Clear() override;
+    void ClearWithin(const TCellArea& Area) override;
+    void SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) override;
     uint64_t Population() const override { return Cells().Population(); }
     bool BoundingBox(TCellArea& Box) const override { return Cells().BoundingBox(Box); }
     void VisitRunsWithin(const TCellArea& Area, const TRunVisitor& Visit) const override {
@@ -178,6 +189,7 @@ private:
     // part goes; its start (at the first part, and after a change of the
     // pattern, which carries FDone into FBase); the choice of Auto, and
     // whether HashLife keeps the run to its end.
+    int64_t FGenerationAtBegin = 0;
     int64_t FUntil = 0;
     int64_t FDone = 0;
     int64_t FBase = 0;

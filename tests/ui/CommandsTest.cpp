@@ -215,11 +215,11 @@ private slots:
               std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Enter, Qt::ControlModifier |
                                                                            Qt::KeypadModifier}}) {
             QTest::keyClick(Form->ScrollBarV, key, modifiers);
-            QVERIFY(Form->FRunning != 0);
+            QVERIFY(Form->Running());
             QVERIFY(Form->ViewStop->isEnabled());
             QTest::keyClick(Form->ScrollBarV, key, modifiers);
             QVERIFY(!IdleOnce());
-            QCOMPARE(Form->FRunning, uint8_t{0});
+            QVERIFY(!Form->Running());
             QVERIFY(Form->ViewRun->isEnabled());
         }
     }
@@ -348,19 +348,18 @@ private slots:
         }
         // Run and Stop: menu and buttons; the group keeps exactly one button down.
         Form->ViewRun->trigger();
-        QVERIFY(Form->FRunning != 0 && Form->ButtonRun->isChecked() &&
-                !Form->ButtonStop->isChecked());
+        QVERIFY(Form->Running() && Form->ButtonRun->isChecked() && !Form->ButtonStop->isChecked());
         Form->ViewStop->trigger();
-        QCOMPARE(Form->FStopRequest, uint8_t{1});
+        QVERIFY(Form->RunLoop().StopRequested());
         QVERIFY(!Form->ButtonRun->isChecked() && Form->ButtonStop->isChecked());
         QVERIFY(!IdleOnce());
         QTest::mouseClick(Form->ButtonRun, Qt::LeftButton);
-        QVERIFY(Form->FRunning != 0 && Form->ButtonRun->isChecked());
+        QVERIFY(Form->Running() && Form->ButtonRun->isChecked());
         QTest::mouseClick(Form->ButtonRun, Qt::LeftButton); // a down button stays down
         QVERIFY(Form->ButtonRun->isChecked() && !Form->ButtonStop->isChecked());
         QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QVERIFY(Form->ButtonStop->isChecked() && !Form->ButtonRun->isChecked());
         // Step: menu, button, Space.
         const int32_t generation = Form->FGeneration;
@@ -451,14 +450,14 @@ private slots:
                 OnModal([&](QDialog& dialog) {
                     opened = dialog.inherits(command.ClassName);
                     Ticks += 100;
-                    pausedInside = Form->FRunning == 0 && IdleOnce() && IdleOnce() &&
+                    pausedInside = !Form->Running() && IdleOnce() && IdleOnce() &&
                                    Form->FGeneration == generation;
                     command.Close(dialog);
                 });
                 command.Item->trigger();
                 QVERIFY2(opened, command.ClassName);
                 QVERIFY(pausedInside);
-                QCOMPARE(Form->FRunning, static_cast<uint8_t>(running ? 1 : 0));
+                QCOMPARE(Form->Running(), running);
                 if (running) {
                     QVERIFY(!IdleOnce());
                     QVERIFY(!IdleOnce()); // the run went on without a further command
@@ -487,7 +486,7 @@ private slots:
         QCOMPARE(Form->ComboBoxShow->currentText(), QString("Every 4th gen."));
         QCOMPARE(Form->ComboBoxDelay->currentText(), QString("0.5 second"));
         QCOMPARE(Form->ButtonEditStop->text(), QString("250"));
-        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->Running());
 
         // Cancel after changing every control leaves options and toolbar as they were.
         Form->ScrollBarV->setValue(2);
@@ -521,7 +520,7 @@ private slots:
             QVERIFY(list->hasFocus());
             QTest::keyClick(list, Qt::Key_Space);
             QCOMPARE(ViewOptions->StopGeneration, 1);
-            QVERIFY(Form->FRunning != 0);
+            QVERIFY(Form->Running());
             QVERIFY(!list->view()->isVisible()); // the list did not open
         }
     }
@@ -563,7 +562,7 @@ private slots:
         QTest::keyClick(Form->ButtonEditStop, static_cast<Qt::Key>(key), modifiers);
         QCOMPARE(Form->ButtonEditStop->text(), expected);
         QCOMPARE(ViewOptions->StopGeneration, expected.toLongLong());
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QCOMPARE(Form->FZoom, int16_t{3});
         QCOMPARE(Form->FOriginX, 30);
         QCOMPARE(Form->FOriginY, 40);
@@ -578,7 +577,7 @@ private slots:
         FocusStopEditAtEnd("123");
         Form->SetView(3, 30, 40);
         QTest::keyClick(Form->ButtonEditStop, Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->Running());
         QTest::keyClick(Form->ButtonEditStop, Qt::Key_Return, Qt::ControlModifier);
         while (!IdleOnce()) {
         }
@@ -813,7 +812,7 @@ private slots:
         QTest::mousePress(Form->ButtonStep, Qt::LeftButton);
         QTest::qWait(700);
         QCOMPARE(ViewOptions->StopGeneration, 0);
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QTest::mouseRelease(Form->ButtonStep, Qt::LeftButton);
         QCOMPARE(ViewOptions->StopGeneration, 1);
         while (!IdleOnce()) {

@@ -45,12 +45,12 @@ private:
     // the delay, the delay passed.
     void Batch(int32_t Delay, bool Display) {
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FComputeNext, uint8_t{0});
+        QVERIFY(!Form->RunLoop().ComputesNext());
         if (!Display)
             return;
         Ticks += static_cast<uint32_t>(Delay);
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FComputeNext, uint8_t{1});
+        QVERIFY(Form->RunLoop().ComputesNext());
     }
     // Edits the field as a user does and returns its cells as they are then.
     TCellSet EditWithTheMouse(TEdit Edit) {

@@ -44,9 +44,9 @@ private:
     }
     // Idle calls until the run or step in progress has stopped.
     void IdleUntilStopped() {
-        for (int call = 0; call < 100 && Form->FRunning != 0; ++call)
+        for (int call = 0; call < 100 && Form->Running(); ++call)
             IdleOnce();
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
     }
     static TCellSet Shifted(const TCellSet& Cells, int32_t DX, int32_t DY) {
         TCellSet moved;
@@ -105,10 +105,10 @@ private slots:
         Form->StartRun();
         for (int call = 0; call < 6; ++call)
             IdleOnce();
-        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->Running());
         QVERIFY(Form->FGeneration > 2);
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QVERIFY(Form->ViewRun->isEnabled());
         QCOMPARE(Form->FGeneration, 0);
         QCOMPARE(LiveCells(*Form->FField), Glider);
@@ -201,7 +201,7 @@ private slots:
         const int64_t generation = Form->FGeneration;
         TPresetMessageBox box;
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, generation);
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text, cannot + "; the field stays as it is");

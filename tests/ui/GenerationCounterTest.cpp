@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(Form->ButtonEditStop->text(), QString("4294967297"));
         RunUntilStopped();
         QCOMPARE(Form->FGeneration, int64_t{4294967297});
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         // The stop generation Step showed is one the Options dialog accepts.
         QCOMPARE(TViewOptions::StrToStopGeneration("4294967297"), int64_t{4294967297});
     }
@@ -81,7 +81,7 @@ private slots:
             QVERIFY2(Errors[0].find("largest value, 9223372036854775807") != std::string::npos,
                      Errors[0].c_str());
             Errors.clear();
-            QCOMPARE(Form->FRunning, uint8_t{0});
+            QVERIFY(!Form->Running());
             QCOMPARE(Form->FGeneration, largest);
         }
     }
@@ -106,7 +106,7 @@ private slots:
         QFETCH(qint64, generation);
         QFETCH(int, calcTime);
         Form->FGeneration = generation;
-        Form->FCalcTime = calcTime;
+        Form->RunLoop().SetCalcTime(calcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTEST(Form->PanelInfoGeneration->text(), "generationText");
         QTEST(Form->PanelInfoSpeed->text(), "speed");

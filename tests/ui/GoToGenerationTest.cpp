@@ -1,8 +1,9 @@
 // View > Go To Generation: a jump, with the engines quorvan-cli would
 // choose, from the current field to a later generation, shown with the
-// counter set and undoable; a result that does not fit the field, an
-// earlier generation or a bad number leave the field and the counter as
-// they were, and so does a jump cancelled in its progress dialog.
+// counter set and undoable; a result beyond the block field's board stays
+// with HashLife; an earlier generation or a bad number leave the field and
+// the counter as they were; a jump cancelled in its progress dialog stops
+// at a generation it reached, the field and the counter agreeing.
 #include "GoToGenerationDg.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
@@ -18,8 +19,23 @@
 #include <QTest>
 
 #include <random>
+#include <set>
+#include <utility>
 
 using namespace WindowTest;
+
+namespace {
+
+std::set<std::pair<int64_t, int64_t>> AllCells(const TLifeCells& Cells) {
+    std::set<std::pair<int64_t, int64_t>> cells;
+    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t x = X; x < X + Length; ++x)
+            cells.insert({x, Y});
+    });
+    return cells;
+}
+
+} // namespace
 
 class TGoToGenerationTest : public QObject, private TMainWindowFixture {
     Q_OBJECT
@@ -58,6 +74,30 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), Glider);
     }
 
+    // 2^40 generations take the glider 2^38 cells away, off the block
+    // field's board: HashLife holds it there, and Undo brings it back.
+    void aResultBeyondTheBoardStaysWithHashLife() {
+        PutCells(*Form->FField, Glider);
+        Form->FGeneration = 10;
+        TPresetMessageBox box;
+        JumpTo("1099511627786");
+        QVERIFY(box.Shown.empty());
+        QCOMPARE(Form->FGeneration, int64_t{1099511627786});
+        QVERIFY(Form->FField->InUniverse());
+        constexpr int64_t away = int64_t{1} << 38;
+        std::set<std::pair<int64_t, int64_t>> cells;
+        Form->FField->VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+            for (int64_t x = X; x < X + Length; ++x)
+                cells.insert({x - away, Y - away});
+        });
+        QCOMPARE(cells, (std::set<std::pair<int64_t, int64_t>>(Glider.begin(), Glider.end())));
+        QVERIFY(Form->PanelInfoGeneration->text().endsWith(" 1099511627786"));
+        QVERIFY(Form->PanelInfoFishs->text().endsWith(" 5"));
+        Form->EditUndo->trigger();
+        QCOMPARE(Form->FGeneration, int64_t{10});
+        QCOMPARE(LiveCells(*Form->FField), Glider);
+    }
+
     void whatCannotBeShownChangesNothing() {
         PutCells(*Form->FField, Glider);
         Form->FGeneration = 10;
@@ -65,10 +105,8 @@ private slots:
             const char* Text;
             const char* Message;
         };
-        // 2^40 generations take the glider 2^38 cells away, off the board.
         for (const TCase& refused :
-             {TCase{"1099511627786", "does not fit the field"},
-              TCase{"9", "lies before the current generation 10"},
+             {TCase{"9", "lies before the current generation 10"},
               TCase{"9223372036854775808", "from 0 to 9223372036854775807"}}) {
             TPresetMessageBox box;
             JumpTo(refused.Text);
@@ -80,19 +118,33 @@ private slots:
         }
     }
 
-    void aCancelledJumpChangesNothingAndTheProgramGoesOn() {
+    void aCancelledJumpStopsWhereItGotAndTheProgramGoesOn_data() {
+        QTest::addColumn<int64_t>("offset");
+        QTest::newRow("on the board") << int64_t{0};
+        // Only HashLife can run it there: the jump is cancelled inside its steps.
+        QTest::newRow("beyond the board, with HashLife") << (int64_t{1} << 40);
+    }
+
+    void aCancelledJumpStopsWhereItGotAndTheProgramGoesOn() {
+        QFETCH(int64_t, offset);
         // A dense 768 x 768 soup stays chaotic for thousands of generations
         // and sends gliders off: far more work than the progress dialog's
         // wait of 0.3 s before it shows (seconds here, even in a release build).
         std::mt19937 random(1);
-        TCellSet soup;
-        for (int32_t y = -384; y < 384; ++y)
-            for (int32_t x = -384; x < 384; ++x)
+        THashLifeUniverse expected;
+        for (int64_t y = -384; y < 384; ++y)
+            for (int64_t x = -384; x < 384; ++x)
                 if (random() % 2 == 0)
-                    soup.insert({x, y});
-        PutCells(*Form->FField, soup);
+                    expected.SetCell(x + offset, y + offset, true);
+        if (offset == 0) {
+            expected.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+                Form->FField->SetRun(X, Y, Length, true);
+            });
+        } else {
+            CellsToUniverse(expected, Form->FField->Universe());
+            Form->FField->LoadedIntoUniverse();
+        }
         Form->FGeneration = 5;
-        const QImage field = Form->PaintBoxField->grab().toImage();
         const QString calcTime = Form->PanelInfoTime->text();
         bool cancelled = false;
         OnModal([&cancelled](QDialog& dialog) {
@@ -119,28 +171,25 @@ private slots:
         QVERIFY(cancelled);
         QVERIFY(box.Shown.empty());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(Form->FGeneration, int64_t{5});
-        QCOMPARE(LiveCells(*Form->FField, 400), soup);
-        QVERIFY(!Form->EditUndo->isEnabled());
-        QCOMPARE(Form->PaintBoxField->grab().toImage(), field);
+        // The field holds the generation the counter shows.
+        const int64_t reached = Form->FGeneration;
+        QVERIFY(reached >= 5 && reached < int64_t{1} << 40);
+        QCOMPARE(Form->FField->InUniverse(), offset != 0);
+        expected.Advance(reached - 5);
+        QCOMPARE(Form->FField->Population(), expected.Population());
+        QCOMPARE(AllCells(*Form->FField), AllCells(expected));
+        QVERIFY(Form->PanelInfoGeneration->text().endsWith(" " + QString::number(reached)));
         // The time the jump computed counts as calculation time, cancelled or not.
         QCOMPARE(calcTime, QString(" Calc Time:  0:00:00.0"));
         QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:01.5"));
 
-        // The next step starts from the soup as it was.
-        THashLifeUniverse next;
-        FieldToUniverse(Form->FField->Field(), next);
-        next.Advance(1);
-        TCellSet expected;
-        for (int32_t y = -400; y <= 400; ++y)
-            for (int32_t x = -400; x <= 400; ++x)
-                if (next.Cell(x, y))
-                    expected.insert({x, y});
+        // The next step goes on from there.
+        expected.Advance(1);
         Form->ViewStep->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, int64_t{6});
-        QCOMPARE(LiveCells(*Form->FField, 400), expected);
+        QCOMPARE(Form->FGeneration, reached + 1);
+        QCOMPARE(AllCells(*Form->FField), AllCells(expected));
     }
 
     void theDialogStartsAtTheCurrentGenerationAndTakesDigitsOnly() {

@@ -33,7 +33,7 @@ private:
         Form->FCursorX = Cursor;
         Form->FCursorY = Cursor;
         Form->FGeneration = Generation;
-        Form->FCalcTime = CalcTime;
+        Form->RunLoop().SetCalcTime(CalcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTRY_COMPARE(Form->PanelInfo->width(), Form->width());
         Form->PanelInfo->layout()->activate();

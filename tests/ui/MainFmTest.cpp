@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <chrono>
 #include <limits>
 
 using namespace WindowTest;
@@ -66,8 +67,8 @@ private slots:
         QCOMPARE(Form->FZoom, int16_t{1});
         QCOMPARE(Form->FOriginX, 0);
         QCOMPARE(Form->FOriginY, 0);
-        QCOMPARE(Form->FRunning, uint8_t{0});
-        QCOMPARE(Form->FStopRequest, uint8_t{0});
+        QVERIFY(!Form->Running());
+        QVERIFY(!Form->RunLoop().StopRequested());
         QVERIFY(StoppedLook());
         QVERIFY(Form->ViewZoomIn->isEnabled());
         QVERIFY(Form->ViewZoomOut->isEnabled()); // zooming out goes on past 1x
@@ -141,7 +142,7 @@ private slots:
         Form->FCursorX = cursorX;
         Form->FCursorY = cursorY;
         Form->FGeneration = generation;
-        Form->FCalcTime = calcTime;
+        Form->RunLoop().SetCalcTime(calcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTEST(Form->PanelInfoCoord->text(), "coord");
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       0"));
@@ -160,7 +161,7 @@ private slots:
 
     void statusShowsFishesAndTheRunInProgress() {
         PutCells(*Form->FField, Glider);
-        Form->FCalcTime = 1000;
+        Form->RunLoop().SetCalcTime(1000);
         Form->StartRun(); // the run starts at 1000 ms on the stopwatch clock
         Ticks += 1500;
         Form->PaintBoxInfoPaint(nullptr);
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(Form->FGeneration, 12);
         QCOMPARE(LiveCells(*Form->FField), GliderAfter(2));
         QVERIFY(!IdleOnce()); // the stop: drawn with the stopped look
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QVERIFY(StoppedLook());
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:     12"));
         QVERIFY(IdleOnce());
@@ -195,7 +196,7 @@ private slots:
         for (int call = 0; call < 20; ++call)
             QVERIFY(!IdleOnce());
         QCOMPARE(Form->FGeneration, 12 + 10 * 3);
-        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->Running());
     }
 
     void everySeventhWithStopAtOne() {
@@ -215,8 +216,12 @@ private slots:
         PutCells(*Form->FField, Glider);
         ViewOptions->ShowEvery = ShowAsFastAsPossible;
         ViewOptions->StopGeneration = 403;
+        // A clock that moves a millisecond each time the frame reads it: a
+        // frame of a screen refresh holds many passes, however fast the machine.
+        Form->RunLoop().SetClock([now = TRunLoop::TClock::time_point{}]() mutable {
+            return now += std::chrono::milliseconds(1);
+        });
         Form->ViewRun->trigger();
-        // A glider's pass takes microseconds: one display follows many.
         QVERIFY(!IdleOnce());
         QVERIFY(Form->FGeneration > 8);
         while (!IdleOnce()) {
@@ -292,7 +297,7 @@ private slots:
         QVERIFY(!IdleOnce());
         Ticks += 300;
         Form->StartRun();
-        QCOMPARE(Form->FRunStart, 0); // the run keeps its timing
+        QCOMPARE(Form->RunLoop().RunStart(), 0); // the run keeps its timing
         QCOMPARE(Form->FGeneration, 1);
         Form->StopRun();
         QVERIFY(!IdleOnce());
@@ -300,7 +305,7 @@ private slots:
         Form->StopRun();
         QVERIFY(StoppedLook());
         QVERIFY(IdleOnce());
-        QCOMPARE(Form->FStopRequest, uint8_t{0});
+        QVERIFY(!Form->RunLoop().StopRequested());
         QCOMPARE(Form->FGeneration, 1);
     }
 
@@ -340,7 +345,7 @@ private slots:
         QVERIFY(!IdleOnce());
         QCOMPARE(repaints.count(), 3);
         QCOMPARE(Form->FGeneration, 2); // the generation on the screen
-        QCOMPARE(Form->FCalcTime, 1400);
+        QCOMPARE(Form->RunLoop().CalcTime(), 1400);
         QCOMPARE(Form->IdleWaitTime(), 0);
     }
 
@@ -358,7 +363,7 @@ private slots:
         Ticks += 3000;
         Form->ButtonStop->click();
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FCalcTime, 5000);
+        QCOMPARE(Form->RunLoop().CalcTime(), 5000);
         QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:05.0"));
 
         // Clear during a run.
@@ -370,9 +375,9 @@ private slots:
         Form->FDrawing = 1;
         Ticks += 700;
         Form->FileNew->trigger();
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, 0);
-        QCOMPARE(Form->FCalcTime, 0);
+        QCOMPARE(Form->RunLoop().CalcTime(), 0);
         QCOMPARE(Form->FOriginX, 0);
         QCOMPARE(Form->ScrollBarH->value(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
@@ -402,9 +407,9 @@ private slots:
                 QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:02.5"));
             }
             Form->EditReset->trigger();
-            QCOMPARE(Form->FRunning, uint8_t{0});
+            QVERIFY(!Form->Running());
             QCOMPARE(Form->FGeneration, 0);
-            QCOMPARE(Form->FCalcTime, 0);
+            QCOMPARE(Form->RunLoop().CalcTime(), 0);
             QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:00.0"));
             QCOMPARE(Form->PanelInfoSpeed->text(), QString(" Gen/sec: 0.0"));
             QCOMPARE(LiveCells(*Form->FField), Glider);
@@ -425,7 +430,7 @@ private slots:
         QCOMPARE(Form->FGeneration, 2);
         Form->StopRun();
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FCalcTime, 5000); // the dialog's time is running time
+        QCOMPARE(Form->RunLoop().CalcTime(), 5000); // the dialog's time is running time
     }
 
     void failedBatchEndsTheRunAndIsReported() {
@@ -449,7 +454,7 @@ private slots:
         QVERIFY(StoppedLook());
         BuildKernelTables();
         QVERIFY(!IdleOnce()); // the stop, no further batch
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, 1);
     }
 
@@ -462,7 +467,7 @@ private slots:
         QTest::mouseClick(Form->ButtonRun, Qt::LeftButton); // the input wakes the loop
         QTRY_VERIFY(Form->FGeneration >= 5);
         QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
-        QTRY_VERIFY(Form->FRunning == 0);
+        QTRY_VERIFY(!Form->Running());
         QTRY_VERIFY(!idle.Waiting());
         const int32_t generation = Form->FGeneration;
         QTest::qWait(50);
@@ -471,10 +476,10 @@ private slots:
         // A delay lets the loop sleep instead of polling.
         ViewOptions->DelayTime = 1000;
         QTest::mouseClick(Form->ButtonRun, Qt::LeftButton);
-        QTRY_VERIFY(Form->FComputeNext == 0);
+        QTRY_VERIFY(!Form->RunLoop().ComputesNext());
         QTRY_VERIFY(idle.WaitInterval() > 500);
         QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
-        QTRY_VERIFY(Form->FRunning == 0);
+        QTRY_VERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, generation + 1);
         QVERIFY(Errors.empty());
     }
@@ -614,7 +619,7 @@ private slots:
         QCOMPARE(Form->FOriginY, 0);
         QTest::keyClick(Form.get(), Qt::Key_Space);
         QCOMPARE(ViewOptions->StopGeneration, 1);
-        QVERIFY(Form->FRunning != 0);
+        QVERIFY(Form->Running());
     }
 
     // ---- Mouse editing ----

@@ -5,6 +5,7 @@
 #include "Editbtn.h"
 #include "ErrorBox.h"
 #include "FileDlg.h"
+#include "HashLifeUniverse.h"
 #include "MainFm.h"
 #include "MsgBox.h"
 #include "PatternFile.h"
@@ -77,9 +78,9 @@ private:
         Form->SetZoom(2);
     }
     void VerifyReset() {
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, 0);
-        QCOMPARE(Form->FCalcTime, 0);
+        QCOMPARE(Form->RunLoop().CalcTime(), 0);
         QCOMPARE(Form->FOriginX, 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
         QCOMPARE(Form->ButtonEditStop->text(), QString("0"));
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(chooser.Requests.size(), size_t{2});
         QCOMPARE(chooser.Requests[1].Previous, path);
         QCOMPARE(LiveCells(*Form->FField), before);
-        QVERIFY(Form->FRunning != 0); // the run was not touched
+        QVERIFY(Form->Running()); // the run was not touched
         QCOMPARE(Form->FGeneration, 1);
     }
 
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(Errors.empty());
         QCOMPARE(LiveCells(*Form->FField), before);
         QCOMPARE(Form->FGeneration, 1);
-        QVERIFY(Form->FRunning != 0); // the run goes on
+        QVERIFY(Form->Running()); // the run goes on
     }
 
     // Takes the reader's whole wait for a writer, 5 seconds.
@@ -407,8 +408,9 @@ private slots:
     }
 
     // A line of still blocks filling a block row but for its last block,
-    // where a glider heads into a block the row cannot hold.
-    void aRunAtTheFieldsLimitSaysWhereItStopped() {
+    // where a glider heads into a block the row cannot hold: HashLife, which
+    // has no such limit, goes on with the run.
+    void aRunPastTheFieldsLimitGoesOnWithHashLife() {
         std::vector<std::pair<int64_t, int64_t>> cells;
         for (int64_t block = 0; block + 1 < MassLimit; ++block)
             for (const auto& [x, y] : {std::pair<int64_t, int64_t>{0, 0}, {1, 0}, {0, 1}, {1, 1}})
@@ -417,22 +419,27 @@ private slots:
         for (const auto& [x, y] :
              {std::pair<int64_t, int64_t>{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
             cells.emplace_back(glider + x, y);
-        for (const auto& [x, y] : cells)
+        THashLifeUniverse expected;
+        for (const auto& [x, y] : cells) {
             Form->FField->SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+            expected.SetCell(x, y, true);
+        }
+        ViewOptions->StopGeneration = 100;
         Form->StartRun();
-        // As the program's idle loop runs it: an error goes to the error box.
-        for (int pass = 0; pass < 200 && Errors.empty(); ++pass)
+        // As the program's idle loop runs it: an error would go to the error box.
+        for (int pass = 0; pass < 1000 && Form->Running(); ++pass)
             RunGuarded([this] { IdleOnce(); });
-        QCOMPARE(Errors.size(), size_t{1});
-        const QString message = QString::fromStdString(Errors[0]);
-        QVERIFY2(message.startsWith("The run stopped at generation ") &&
-                     message.endsWith(", where the pattern reached a limit of the field: at "
-                                      "most 8090 blocks of 128 x 128 cells in one block row."),
-                 qPrintable(message));
-        // The run ends at the next idle call instead of failing again.
-        RunGuarded([this] { IdleOnce(); });
-        QCOMPARE(Form->FRunning, uint8_t{0});
-        QCOMPARE(Errors.size(), size_t{1});
+        QVERIFY(!Form->Running());
+        QVERIFY(Errors.empty());
+        QCOMPARE(Form->FGeneration, int64_t{100});
+        expected.Advance(100);
+        QCOMPARE(Form->FField->Population(), expected.Population());
+        bool same = true;
+        Form->FField->VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+            for (int64_t x = X; x < X + Length; ++x)
+                same = same && expected.Cell(x, Y);
+        });
+        QVERIFY(same);
     }
 
     void saveAsWritesWhatOpenReadsBack() {
@@ -503,7 +510,7 @@ private slots:
         QVERIFY(shown);
         IdleOnce(); // as the program's idle loop does between two commands
         Form->ViewStep->trigger();
-        for (int pass = 0; pass < 100 && Form->FRunning != 0; ++pass) {
+        for (int pass = 0; pass < 100 && Form->Running(); ++pass) {
             Ticks += 100;
             IdleOnce();
         }

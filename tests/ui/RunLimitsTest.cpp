@@ -1,6 +1,6 @@
-// The window's run at its limits: a run that would carry cells past the
-// board's edge, or whose fields outgrow the memory budget, stops with the
-// reason and keeps the last generation that was whole and fitted.
+// The window's run at the block field's limits: a run that would carry
+// cells past the board's edge, or whose fields outgrow the memory budget,
+// goes on with HashLife, which has neither, and loses no cell.
 #include "ErrorBox.h"
 #include "MainFm.h"
 #include "VParamDg.h"
@@ -44,16 +44,16 @@ private:
     // The idle loop as the program runs it, errors going to the error box,
     // until the run has ended.
     void RunUntilStopped() {
-        for (int call = 0; call < 100000 && Form->FRunning != 0; ++call)
+        for (int call = 0; call < 100000 && Form->Running(); ++call)
             RunGuarded([this] { IdleOnce(); });
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
     }
 
 private slots:
     void init() { OpenWindow(); }
     void cleanup() { CloseWindow(); }
 
-    void aRunStopsBeforeCellsLeaveTheBoard_data() {
+    void aRunGoesOnPastTheBoardsEdgeWithHashLife_data() {
         QTest::addColumn<int>("showEvery");
         QTest::newRow("every generation") << 1;
         QTest::newRow("every 5th generation") << 5;
@@ -63,42 +63,39 @@ private slots:
     // A glider heading into the bottom right corner: after 72 generations,
     // 18 diagonal steps, its row of three lies on the board's bottom edge,
     // and the next generation would be born beyond it.
-    void aRunStopsBeforeCellsLeaveTheBoard() {
+    void aRunGoesOnPastTheBoardsEdgeWithHashLife() {
         QFETCH(int, showEvery);
         const int64_t corner = BoardMax - 20;
         for (const auto& [x, y] : GliderAt(corner, corner))
             Form->FField->SetCell(x, y, true);
         ViewOptions->ShowEvery = showEvery;
+        ViewOptions->StopGeneration = 200;
         Form->ViewRun->trigger();
         RunUntilStopped();
-        QCOMPARE(Errors.size(), size_t{1});
-        QCOMPARE(QString::fromStdString(Errors[0]),
-                 QString("The run reached the edge of the board at generation 72: the block "
-                         "field's board ends at the coordinates -2147483648 and 2147483647."));
-        QCOMPARE(Form->FGeneration, int64_t{72});
-        QVERIFY(AllCells(*Form->FField) == GliderAt(corner + 18, corner + 18));
+        QVERIFY(Errors.empty());
+        QCOMPARE(Form->FGeneration, int64_t{200});
+        QVERIFY(Form->FField->InUniverse());
+        QVERIFY(AllCells(*Form->FField) == GliderAt(corner + 50, corner + 50));
         QVERIFY(Form->ViewRun->isEnabled());
+        // Undo takes the run back to the glider at the corner, on the board.
+        Form->EditUndo->trigger();
+        QCOMPARE(Form->FGeneration, int64_t{0});
+        QVERIFY(AllCells(*Form->FField) == GliderAt(corner, corner));
     }
 
-    void aRunStopsAtTheMemoryBudget() {
+    void aRunGoesOnPastTheFieldsMemoryBudgetWithHashLife() {
         const TCellSet rPentomino = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}};
         PutCells(*Form->FField, rPentomino);
         Form->FRunBudget = 32 << 10;
         ViewOptions->ShowEvery = ShowAsFastAsPossible;
+        ViewOptions->StopGeneration = 1200;
         Form->ViewRun->trigger();
         RunUntilStopped();
-        QCOMPARE(Errors.size(), size_t{1});
-        const QString message = QString::fromStdString(Errors[0]);
-        const QString start =
-            "The run ran out of memory at generation " + QString::number(Form->FGeneration) + ": ";
-        QVERIFY2(message.startsWith(start) &&
-                     message.endsWith("need more than the memory budget of 32 KB."),
-                 qPrintable(message));
-        QVERIFY(Form->FGeneration > 0);
-        // The field holds the generation the counter shows.
+        QVERIFY(Errors.empty());
+        QCOMPARE(Form->FGeneration, int64_t{1200});
         TBlockUniverse expected;
         PutCells(expected, rPentomino);
-        expected.Step(Form->FGeneration);
+        expected.Step(1200);
         QVERIFY(AllCells(*Form->FField) == AllCells(expected));
     }
 };

@@ -55,7 +55,7 @@ private slots:
         TPresetMessageBox box;
         ViewOptions->StopWhenSettled = true;
         RunFromRPentomino(showEvery, 100000);
-        QVERIFY(Form->FRunning == 0);
+        QVERIFY(!Form->Running());
         // Seen once the period has passed, at the first display from there.
         QVERIFY2(Form->FGeneration >= 1105, qPrintable(QString::number(Form->FGeneration)));
         const int64_t frame =

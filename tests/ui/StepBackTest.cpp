@@ -84,7 +84,7 @@ private slots:
         // At the start Shift+Space does nothing, and no Step either.
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space, Qt::ShiftModifier);
         QCOMPARE(Form->FGeneration, int64_t{0});
-        QCOMPARE(Form->FRunning, uint8_t{0});
+        QVERIFY(!Form->Running());
     }
 
     // Undo after stepping back returns to where the series began, Redo to the step back.
