@@ -1,5 +1,6 @@
 #include "RuleCircuit.h"
 
+#include <array>
 #include <bit>
 #include <bitset>
 #include <functional>
@@ -51,15 +52,28 @@ bool OuterTotalistic(const TLifeRule& Rule) {
     return true;
 }
 
-// Input Input of the neighbourhood Neighbourhood: a cell, or a bit of its count.
-bool InputOf(uint32_t Neighbourhood, uint8_t Input) {
-    if (Input < RuleCountInput)
-        return ((Neighbourhood >> Input) & 1u) != 0;
-    const int count = std::popcount(Neighbourhood & ~RuleCentreBit);
-    return ((count >> (Input - RuleCountInput)) & 1) != 0;
+using TNeighbourhoods = std::bitset<512>;
+
+// For each input, the neighbourhoods in which it is set: a cell, or a bit of
+// the count of live neighbours.
+std::array<TNeighbourhoods, RuleInputs> MakeInputSets() {
+    std::array<TNeighbourhoods, RuleInputs> sets;
+    for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood) {
+        const int count = std::popcount(neighbourhood & ~RuleCentreBit);
+        for (int input = 0; input < RuleInputs; ++input) {
+            const bool set = input < RuleCountInput
+                                 ? ((neighbourhood >> input) & 1u) != 0
+                                 : ((count >> (input - RuleCountInput)) & 1) != 0;
+            sets[static_cast<size_t>(input)][neighbourhood] = set;
+        }
+    }
+    return sets;
 }
 
-using TNeighbourhoods = std::bitset<512>;
+const std::array<TNeighbourhoods, RuleInputs>& InputSets() {
+    static const std::array<TNeighbourhoods, RuleInputs> sets = MakeInputSets();
+    return sets;
+}
 
 // A reduced ordered decision diagram of the rule over the inputs in Order,
 // built over the neighbourhoods that agree with the inputs asked so far:
@@ -88,22 +102,17 @@ private:
     struct TTooLarge {};
 
     uint8_t Value(int Level, const TNeighbourhoods& Care) {
-        bool anyLive = false;
-        bool anyDead = false;
-        for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood)
-            if (Care[neighbourhood])
-                (FRule.Next(neighbourhood) ? anyLive : anyDead) = true;
+        const bool anyLive = (Care & FRule.Table()).any();
+        const bool anyDead = (Care & ~FRule.Table()).any();
         if (!anyLive || !anyDead)
             return anyLive ? 1 : 0;
         const auto known = FKnown.find(Care);
         if (known != FKnown.end() && known->second.first == Level)
             return known->second.second;
         const uint8_t input = FOrder[Level];
-        TNeighbourhoods low;
-        TNeighbourhoods high;
-        for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood)
-            if (Care[neighbourhood])
-                (InputOf(neighbourhood, input) ? high : low).set(neighbourhood);
+        const TNeighbourhoods& set = InputSets()[input];
+        const TNeighbourhoods low = Care & ~set;
+        const TNeighbourhoods high = Care & set;
         uint8_t value;
         if (low.none() || high.none()) {
             value = Value(Level + 1, low.none() ? high : low);
