@@ -21,30 +21,54 @@ bool AnyLive(const uint8_t* Row, int32_t Bytes) {
     return std::any_of(Row, Row + Bytes, [](uint8_t Byte) { return Byte != 0; });
 }
 
-// The grid's rows First .. First + Count - 1 hold a live cell.
-bool BandLive(const TCellGrid& Grid, int32_t First, int32_t Count) {
-    for (int32_t row = First; row < First + Count; ++row)
-        if (AnyLive(Grid.Row(row), Grid.RowBytes()))
-            return true;
-    return false;
-}
+// Where a grid lands: the cells of the field it covers, cut to the board,
+// and the grid's column and row at the area's top left cell.
+struct TLanding {
+    TCellArea Area;
+    int32_t Column;
+    int32_t Row;
 
-// Area's rows combined with the field's cells under them by Mode, band by band.
-void CombineGrid(TLifeCells& Field, const TCellGrid& Grid, const TCellArea& Area, TPasteMode Mode) {
-    const auto bytes = static_cast<size_t>((Area.Right - Area.Left + 1 + 7) / 8);
+    size_t Bytes() const { return static_cast<size_t>((Area.Right - Area.Left + 1 + 7) / 8); }
+    // The grid's cells of field row Y, from the area's left column on.
+    void CopyRow(const TCellGrid& Grid, int64_t Y, uint8_t* Bits) const {
+        const uint8_t* row = Grid.Row(static_cast<int32_t>(Row + (Y - Area.Top)));
+        const int32_t first = Column / 8;
+        const int shift = Column % 8;
+        for (size_t index = 0; index < Bytes(); ++index) {
+            const auto at = static_cast<int32_t>(first + static_cast<int32_t>(index));
+            const uint32_t next = at + 1 < Grid.RowBytes() ? row[at + 1] : 0u;
+            Bits[index] =
+                shift == 0 ? row[at] : static_cast<uint8_t>(row[at] << shift | next >> (8 - shift));
+        }
+    }
+    // Whether the grid's rows for field rows Top .. Bottom hold a live cell.
+    bool AnyLiveIn(const TCellGrid& Grid, int64_t Top, int64_t Bottom) const {
+        for (int64_t y = Top; y <= Bottom; ++y)
+            if (AnyLive(Grid.Row(static_cast<int32_t>(Row + (y - Area.Top))), Grid.RowBytes()))
+                return true;
+        return false;
+    }
+};
+
+// The landing's rows combined with the field's cells under them by Mode,
+// band by band.
+void CombineGrid(TLifeCells& Field, const TCellGrid& Grid, const TLanding& Landing,
+                 TPasteMode Mode) {
+    const TCellArea& area = Landing.Area;
+    const size_t bytes = Landing.Bytes();
     std::vector<uint8_t> under;
-    for (int64_t top = Area.Top; top <= Area.Bottom; top += PasteBandRows) {
-        const int64_t bottom = std::min(Area.Bottom, top + (PasteBandRows - 1));
-        const auto first = static_cast<int32_t>(top - Area.Top);
-        if (!BandLive(Grid, first, static_cast<int32_t>(bottom - top + 1)))
+    std::vector<uint8_t> cells(bytes);
+    for (int64_t top = area.Top; top <= area.Bottom; top += PasteBandRows) {
+        const int64_t bottom = std::min(area.Bottom, top + (PasteBandRows - 1));
+        if (!Landing.AnyLiveIn(Grid, top, bottom))
             continue;
-        const TCellArea band{Area.Left, top, Area.Right, bottom};
+        const TCellArea band{area.Left, top, area.Right, bottom};
         under.assign(bytes * static_cast<size_t>(bottom - top + 1), 0);
         Field.VisitRowBitsWithin(band, [&](int64_t Y, const uint8_t* Bits) {
             std::memcpy(under.data() + static_cast<size_t>(Y - top) * bytes, Bits, bytes);
         });
         Field.SetRowBitsWithin(band, [&](int64_t Y, uint8_t* Bits) {
-            const uint8_t* cells = Grid.Row(static_cast<int32_t>(Y - Area.Top));
+            Landing.CopyRow(Grid, Y, cells.data());
             const uint8_t* old = under.data() + static_cast<size_t>(Y - top) * bytes;
             for (size_t index = 0; index < bytes; ++index)
                 Bits[index] = static_cast<uint8_t>(Mode == pmOr ? old[index] | cells[index]
@@ -77,19 +101,19 @@ void WriteGrid(TLifeCells& Field, const TCellGrid& Grid, int32_t X, int32_t Y, T
         return;
     const TCellArea board = Field.Board();
     const TCellRect rect = GridRect(Grid, X, Y);
-    const TCellArea area{rect.Left, rect.Top, std::min<int64_t>(rect.Right, board.Right),
-                         std::min<int64_t>(rect.Bottom, board.Bottom)};
-    if (area.Left < board.Left || area.Top < board.Top || area.Left > area.Right ||
-        area.Top > area.Bottom)
+    const TCellArea area{
+        std::max<int64_t>(rect.Left, board.Left), std::max<int64_t>(rect.Top, board.Top),
+        std::min<int64_t>(rect.Right, board.Right), std::min<int64_t>(rect.Bottom, board.Bottom)};
+    if (area.Left > area.Right || area.Top > area.Bottom)
         return;
+    const TLanding landing{area, static_cast<int32_t>(area.Left - X),
+                           static_cast<int32_t>(area.Top - Y)};
     if (Mode != pmCopy) {
-        CombineGrid(Field, Grid, area, Mode);
+        CombineGrid(Field, Grid, landing, Mode);
         return;
     }
-    const auto bytes = static_cast<size_t>((area.Right - area.Left + 1 + 7) / 8);
-    Field.SetRowBitsWithin(area, [&](int64_t Row, uint8_t* Bits) {
-        std::memcpy(Bits, Grid.Row(static_cast<int32_t>(Row - area.Top)), bytes);
-    });
+    Field.SetRowBitsWithin(area,
+                           [&](int64_t Row, uint8_t* Bits) { landing.CopyRow(Grid, Row, Bits); });
 }
 
 void ClearInside(TLifeCells& Field, const TCellRect& Rect) {

@@ -20,7 +20,7 @@ enum TPasteMode : uint8_t {
 // The cells of Rect; TQuorvanError when it holds more than MaxGridCells.
 TCellGrid ReadGrid(const TLifeCells& Field, const TCellRect& Rect);
 // Puts Grid's top-left cell on (X, Y); the columns and rows that would lie
-// beyond the board's edge are left out.
+// beyond the board's edges (a bounded grid's too) are left out.
 void WriteGrid(TLifeCells& Field, const TCellGrid& Grid, int32_t X, int32_t Y, TPasteMode Mode);
 // The rectangle Grid covers with its top-left cell on (X, Y), cut at the
 // 32-bit edge of the window's board.

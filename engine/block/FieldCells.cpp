@@ -299,9 +299,10 @@ void TFieldCells::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& 
         return;
     // Against the 32-bit board alone: the rows put back what a grid's
     // field held, dead beyond the grid.
-    if (!OnBoard(Area.Left, Area.Top))
+    const TCellArea board = BoardOf(*FField);
+    if (!OnBoard(board, Area.Left, Area.Top))
         RefuseOffBoard(*FField, Area.Left, Area.Top);
-    if (!OnBoard(Area.Right, Area.Bottom))
+    if (!OnBoard(board, Area.Right, Area.Bottom))
         RefuseOffBoard(*FField, Area.Right, Area.Bottom);
     std::vector<uint8_t> row(static_cast<size_t>((RowBitsWidth(Area.Left, Area.Right) + 7) / 8));
     for (int64_t y = Area.Top; y <= Area.Bottom; ++y) {

@@ -117,6 +117,37 @@ TEST_P(FieldGrid, AGridPastTheBoardsEdgeIsCut) {
     EXPECT_TRUE(SameCells(CellsOf(*field), expected));
 }
 
+// On a bounded grid a paste across any of its edges lands its part on the
+// grid, in each mode, and nothing beyond it.
+TEST(FieldGridOnABoundedGrid, APasteAcrossTheGridsEdgesIsCutToIt) {
+    const TCellGrid grid = RandomGrid(50, 30, 21, 0.5);
+    const TCellRect places[] = {{-16, -3, 13, 17}, {-2, -12, 27, 8}, {-25, -20, 4, 0}};
+    for (const TPasteMode mode : {pmCopy, pmOr, pmXor})
+        for (const TCellRect& place : places) {
+            const auto field = MakeUniverse(ekBlock);
+            field->SetRule(TLifeRule::Parse("B3/S23:P20,10"));
+            const TCellArea board = field->Board();
+            const TCellSet before = {{board.Left, board.Top}, {board.Right, board.Bottom}};
+            FillCells(*field, before);
+            WriteGrid(*field, grid, place.Left, place.Top, mode);
+            TCellSet expected;
+            for (int64_t y = board.Top; y <= board.Bottom; ++y)
+                for (int64_t x = board.Left; x <= board.Right; ++x) {
+                    const bool old = before.contains({x, y});
+                    const bool inside = Inside(place, x, y);
+                    const bool pasted = inside && grid.Cell(static_cast<int32_t>(x - place.Left),
+                                                            static_cast<int32_t>(y - place.Top));
+                    const bool now = !inside          ? old
+                                     : mode == pmCopy ? pasted
+                                     : mode == pmOr   ? old || pasted
+                                                      : old != pasted;
+                    if (now)
+                        expected.insert({x, y});
+                }
+            EXPECT_TRUE(SameCells(CellsOf(*field), expected)) << mode << " " << place.Left;
+        }
+}
+
 TEST_P(FieldGrid, ClearsInsideOrOutsideTheRectangle) {
     uint32_t seed = 30;
     for (const bool inside : {true, false}) {

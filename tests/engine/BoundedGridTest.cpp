@@ -380,6 +380,9 @@ TEST_F(BoundedGrid, KeepsNoCellBeyondTheGrid) {
     EXPECT_EQ(board.Bottom, 4);
     EXPECT_THROW(universe.SetCell(6, 0, true), TQuorvanError);
     EXPECT_THROW(universe.SetRun(3, 0, 4, true), TQuorvanError);
+    const auto fill = [](int64_t, uint8_t* Bits) { Bits[0] = 0xFF; };
+    EXPECT_THROW(universe.SetRowBitsWithin({3, 0, 6, 0}, fill), TQuorvanError);
+    EXPECT_THROW(universe.SetRowBitsWithin({0, -6, 3, 0}, fill), TQuorvanError);
     EXPECT_EQ(universe.Population(), 3u);
 
     universe.SetRule(TLifeRule::Parse("B3/S23:T0,4"));
