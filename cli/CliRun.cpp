@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include "BlockUniverse.h"
 #include "EngineRun.h"
 #include "FieldCells.h"
 #include "InfField.h"
@@ -146,8 +147,17 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
     SavePatternFile(cells, Options.Output, Notes, Options.OutputFormat);
 }
 
-// The pattern as it is now, in a universe of its own that a search may run on.
-std::unique_ptr<THashLifeUniverse> CopyOf(TEngineRun& Run, int64_t Generation) {
+// The pattern as it is now, in a universe of its own that a search may run
+// on: HashLife's, or on a bounded grid, which HashLife refuses, the block
+// field's.
+std::unique_ptr<TLifeUniverse> CopyOf(TEngineRun& Run, int64_t Generation) {
+    if (Run.Rule().Grid().Bounded()) {
+        auto copy = std::make_unique<TBlockUniverse>();
+        CopyField(Run.ResultField(), copy->Field());
+        copy->SetRule(Run.Rule());
+        copy->SetGeneration(Generation);
+        return copy;
+    }
     THashLifeUniverse& source = Run.ResultUniverse();
     auto copy = std::make_unique<THashLifeUniverse>();
     copy->SetRule(Run.Rule());
@@ -193,7 +203,7 @@ TCliExit Identify(TEngineRun& Run, const TCliOptions& Options, int64_t Start, st
 // How far --until-stable runs: to the settling generation, or all of -g.
 int64_t UntilSettled(TEngineRun& Run, const TCliOptions& Options, int64_t Start,
                      std::string& Line) {
-    const std::unique_ptr<THashLifeUniverse> search = CopyOf(Run, Start);
+    const std::unique_ptr<TLifeUniverse> search = CopyOf(Run, Start);
     const std::optional<TSettling> settled = FindSettling(*search, Options.Generations);
     if (!settled) {
         Line = "not settled within " + std::to_string(Options.Generations) + " generations";

@@ -361,3 +361,18 @@ void TFieldCells::VisitSquaresWithin(int Level, const TCellArea& Area,
             VisitSmallSquares(line, Level, Area, Visit);
     }
 }
+
+void CopyField(const TInfiniteLifeField& From, TInfiniteLifeField& To) {
+    To.ClearField();
+    To.SetRule(From.Rule());
+    To.SetOddGeneration(From.OddGeneration());
+    for (int16_t lineIndex = 0; lineIndex < From.LineCount(); ++lineIndex) {
+        const TLifeLine& line = From.Line(lineIndex);
+        for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
+            const TLifeBlock& block = *line.MassBlocks[blockIndex];
+            for (int32_t row = 0; row < BlockSize; ++row)
+                To.WriteRowSpan(block.Bits + row * BlockRowBytes, block.Key * BlockSize,
+                                line.Key * BlockSize + row, BlockSize);
+        }
+    }
+}

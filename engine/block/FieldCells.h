@@ -41,3 +41,8 @@ public:
 private:
     TInfiniteLifeField* FField;
 };
+
+// To becomes a copy of From's cells and rule, its generation's parity too:
+// what a search or a jump runs on when HashLife cannot take the pattern (a
+// bounded grid's).
+void CopyField(const TInfiniteLifeField& From, TInfiniteLifeField& To);

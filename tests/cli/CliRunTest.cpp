@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sstream>
 
 namespace {
@@ -398,6 +400,31 @@ TEST_F(CliRun, UntilStableStopsWhereThePatternSettles) {
     ASSERT_EQ(Run({"--until-stable", "-g", "500", soup}), ceSuccess);
     EXPECT_EQ(FOut.str().substr(0, FOut.str().find("population")),
               "not settled within 500 generations\ngeneration    500\n");
+}
+
+// On a bounded grid the search runs with the block field, which HashLife
+// cannot stand in for: the pattern it stops at comes back a period later.
+TEST_F(CliRun, UntilStableSearchesABoundedGridToo) {
+    const std::string soup = FFolder.Write("r.rle", RPentomino);
+    ASSERT_EQ(
+        Run({"--until-stable", "-r", "B3/S23:T40,30", "-o", FFolder.Path("settled.rle"), soup}),
+        ceSuccess);
+    const std::string report = FOut.str();
+    int64_t generation = 0;
+    int64_t period = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "settled at generation %ld with period %ld", &generation,
+                          &period),
+              2)
+        << report;
+    EXPECT_GT(generation, 0);
+    const std::string later = std::to_string(generation + period);
+    ASSERT_EQ(Run({"-g", later, "-r", "B3/S23:T40,30", "-o", FFolder.Path("later.rle"), soup}),
+              ceSuccess);
+    const auto cells = [](const std::string& Text) { return Text.substr(Text.find("\nx = ")); };
+    EXPECT_EQ(cells(ReadBack(FFolder.Path("later.rle"))),
+              cells(ReadBack(FFolder.Path("settled.rle"))));
+    EXPECT_NE(ReadBack(FFolder.Path("settled.rle")).find("rule = B3/S23:T40,30\n"),
+              std::string::npos);
 }
 
 // Each row against the runner's own report of a run that far.
