@@ -175,15 +175,24 @@ TCliExit Identify(TEngineRun& Run, const TCliOptions& Options, int64_t Start, st
                           Options.Generations);
     int64_t done = 0;
     try {
-        THashLifeUniverse& universe = Run.ResultUniverse();
-        universe.SetGeneration(Start);
+        // Unbounded, the search runs on the loaded universe itself: no copy
+        // of a large pattern.
+        std::unique_ptr<TLifeUniverse> copy;
+        TLifeUniverse* universe = nullptr;
+        if (Run.Rule().Grid().Bounded()) {
+            copy = CopyOf(Run, Start);
+            universe = copy.get();
+        } else {
+            universe = &Run.ResultUniverse();
+            universe->SetGeneration(Start);
+        }
         TStepControl control;
         control.Progress = [&](int64_t Done) {
             done = Done;
             progress.Update(Done);
         };
         const std::optional<TIdentification> found =
-            IdentifyPattern(universe, Options.Generations, control);
+            IdentifyPattern(*universe, Options.Generations, control);
         progress.Interrupt();
         for (const std::string& line : IdentificationLines(*found, Run.Rule()))
             Out << line << "\n";

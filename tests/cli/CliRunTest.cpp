@@ -389,6 +389,26 @@ TEST_F(CliRun, IdentifyReportsWhatThePatternIs) {
     EXPECT_NE(FOut.str().find("\napgcode: xp2_7 in b36s23\n"), std::string::npos);
 }
 
+TEST_F(CliRun, IdentifySearchesABoundedGridToo) {
+    // On a 16 x 16 torus the R-pentomino's debris wraps round and is a lone
+    // blinker from 67 on (as bgolly runs it), far before its 1103 on the
+    // plane; --until-stable finds the same.
+    const std::string soup = FFolder.Write("r.rle", RPentomino);
+    ASSERT_EQ(Run({"--identify", "-r", "B3/S23:T16,16", "-g", "1000", soup}), ceSuccess);
+    EXPECT_EQ(FOut.str(), "kind: not periodic within 1000 generations\n"
+                          "settles at generation 67 with period 2\npopulation: 3\n"
+                          "bounding box: 3 x 1\n");
+    EXPECT_EQ(FErr.str(), "");
+    ASSERT_EQ(Run({"--until-stable", "-r", "B3/S23:T16,16", soup}), ceSuccess);
+    EXPECT_EQ(FOut.str().substr(0, FOut.str().find("bounding box")),
+              "settled at generation 67 with period 2\ngeneration    67\npopulation    3\n");
+    // A spaceship on a grid is one there too.
+    ASSERT_EQ(Run({"--identify", "-r", "B3/S23:T8,8", FFolder.Write("glider.rle", Glider)}),
+              ceSuccess);
+    EXPECT_EQ(FOut.str().substr(0, FOut.str().find("population")),
+              "kind: spaceship\nperiod: 4\ndisplacement: 1 1\nspeed: c/4 diagonal\n");
+}
+
 TEST_F(CliRun, UntilStableStopsWhereThePatternSettles) {
     const std::string soup = FFolder.Write("r.rle", RPentomino);
     ASSERT_EQ(Run({"--until-stable", "-o", FFolder.Path("settled.rle"), soup}), ceSuccess);
