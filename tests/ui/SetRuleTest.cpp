@@ -1,6 +1,7 @@
 // View > Set Rule: the text is checked as it is typed, a preset fills it, the
 // field then runs the chosen rule, and the change is one step that Undo takes
 // back with the title.
+#include "BlockUniverse.h"
 #include "GoToGenerationDg.h"
 #include "MainFm.h"
 #include "MsgBox.h"
@@ -277,6 +278,15 @@ private slots:
             QCOMPARE(panel(), inverted);
             RunFrom({{0, 0}, {1, 0}, {2, 0}}, 2);
             QCOMPARE(panel(), check.InvertedAtEven ? inverted : name);
+            // The window's run keeps the cells as the block engine alone does,
+            // at an odd and then an even generation.
+            for (const int64_t generations : {int64_t{13}, int64_t{12}}) {
+                TBlockUniverse alone(1);
+                alone.SetRule(Form->FField->Rule());
+                PutCells(alone, Replicator);
+                alone.Step(generations);
+                QCOMPARE(RunFrom(Replicator, generations), LiveCells(alone));
+            }
         }
     }
 };
