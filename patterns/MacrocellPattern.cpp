@@ -3,11 +3,13 @@
 #include "Common.h"
 #include "HashLifeConvert.h"
 #include "HashLifeShift.h"
+#include "HashLifeTree.h"
 #include "LifeRule.h"
 #include "PatternCells.h"
 #include "PatternText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <unordered_map>
@@ -27,7 +29,7 @@ constexpr int64_t MostMacrocellRunBytes = int64_t{1} << 30;
 // The squares read so far, by their number in the file (0: empty).
 class TMacrocellReader {
 public:
-    explicit TMacrocellReader(THashNodeStore& Store) : FStore(Store), FScope(Store) {
+    explicit TMacrocellReader(THashLifeTree& Tree) : FTree(Tree) {
         FNodes.push_back(0);
         FLevels.push_back(0);
     }
@@ -51,7 +53,7 @@ public:
                 bits |= uint64_t{1} << (63 - 8 * row - column);
             ++column;
         }
-        Add(FStore.Leaf(bits), LeafLevel);
+        Add(FTree.Leaf(bits), LeafLevel);
     }
 
     void Node(std::string_view Text, size_t Line) {
@@ -79,7 +81,7 @@ public:
         uint32_t children[4];
         for (int quadrant = 0; quadrant < 4; ++quadrant)
             children[quadrant] = Child(numbers[quadrant + 1], static_cast<int>(level - 1), Line);
-        Add(FStore.Interior(children[0], children[1], children[2], children[3]),
+        Add(FTree.Join(children[0], children[1], children[2], children[3]),
             static_cast<int>(level));
     }
 
@@ -89,13 +91,13 @@ public:
             return 0;
         if (FLevels.back() != LeafLevel)
             return FNodes.back();
-        return CentredLeaf(THashNodeStore::LeafBits(FStore.At(FNodes.back())));
+        return CentredLeaf(FTree.LeafBitsOf(FNodes.back()));
     }
 
 private:
     uint32_t Child(int64_t Number, int Level, size_t Line) {
         if (Number == 0)
-            return FStore.Empty(Level);
+            return FTree.Empty(Level);
         if (Number >= static_cast<int64_t>(FNodes.size()))
             LineError(Line, "node " + std::to_string(Number) + " is not defined before it");
         if (FLevels[static_cast<size_t>(Number)] != Level)
@@ -106,7 +108,6 @@ private:
     }
 
     void Add(uint32_t Node, int Level) {
-        FStore.Protect(Node);
         FNodes.push_back(Node);
         FLevels.push_back(static_cast<uint8_t>(Level));
     }
@@ -125,16 +126,13 @@ private:
                 quarters[quadrant] |= uint64_t{1} << (63 - 8 * targetRow - targetColumn);
             }
         uint32_t leaves[4];
-        for (int quadrant = 0; quadrant < 4; ++quadrant) {
-            leaves[quadrant] = FStore.Leaf(quarters[quadrant]);
-            FStore.Protect(leaves[quadrant]);
-        }
-        return FStore.Interior(leaves[qdNorthWest], leaves[qdNorthEast], leaves[qdSouthWest],
-                               leaves[qdSouthEast]);
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+            leaves[quadrant] = FTree.Leaf(quarters[quadrant]);
+        return FTree.Join(leaves[qdNorthWest], leaves[qdNorthEast], leaves[qdSouthWest],
+                          leaves[qdSouthEast]);
     }
 
-    THashNodeStore& FStore;
-    TProtectScope FScope;
+    THashLifeTree& FTree;
     std::vector<uint32_t> FNodes;
     std::vector<uint8_t> FLevels;
 };
@@ -184,21 +182,22 @@ void ReadNoteLine(std::string_view Line, TPatternNotes& Notes) {
 // by its line's number.
 class TMacrocellWriter {
 public:
-    explicit TMacrocellWriter(const THashNodeStore& Store) : FStore(Store) {}
+    explicit TMacrocellWriter(const THashLifeTree& Tree) : FTree(Tree) {}
 
     uint64_t Write(uint32_t Index) {
-        if (FStore.IsEmpty(Index))
+        if (FTree.IsEmpty(Index))
             return 0;
         if (const auto known = FNumbers.find(Index); known != FNumbers.end())
             return known->second;
-        const THashNode& node = FStore.At(Index);
-        if (node.Level == LeafLevel) {
-            WriteLeaf(THashNodeStore::LeafBits(node));
+        const int level = FTree.LevelOf(Index);
+        if (level == LeafLevel) {
+            WriteLeaf(FTree.LeafBitsOf(Index));
         } else {
+            const std::array<uint32_t, 4> quadrants = FTree.QuadrantsOf(Index);
             uint64_t children[4];
             for (int quadrant = 0; quadrant < 4; ++quadrant)
-                children[quadrant] = Write(node.Child[quadrant]);
-            FText += std::to_string(node.Level);
+                children[quadrant] = Write(quadrants[quadrant]);
+            FText += std::to_string(level);
             for (uint64_t child : children)
                 FText += " " + std::to_string(child);
             FText += '\n';
@@ -222,7 +221,7 @@ private:
         FText += '\n';
     }
 
-    const THashNodeStore& FStore;
+    const THashLifeTree& FTree;
     std::unordered_map<uint32_t, uint64_t> FNumbers;
     uint64_t FLines = 0;
     std::string FText;
@@ -236,10 +235,11 @@ TPatternNotes ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) 
     TPatternNotes notes;
     uint32_t root = 0;
     {
-        TMacrocellReader reader(Universe.Store());
+        THashLifeTree tree(Universe);
+        TMacrocellReader reader(tree);
         // Kept through the reading, so that a refused pattern can give way to it.
         const uint32_t previous = Universe.Root();
-        Universe.Store().Protect(previous);
+        tree.Keep(previous);
         for (size_t line = 2; !Data.empty(); ++line) {
             const std::string_view text = Trim(NextLine(Data));
             if (text.empty())
@@ -267,7 +267,7 @@ TPatternNotes ReadMacrocell(std::string_view Data, THashLifeUniverse& Universe) 
             Universe.SetPattern(previous);
             throw TQuorvanError("the macrocell pattern has cells beyond the 64-bit coordinates "
                                 "(its root is a square of level " +
-                                std::to_string(Universe.Store().At(root).Level) + ")");
+                                std::to_string(tree.LevelOf(root)) + ")");
         }
     }
     ShiftUniverseRows(Universe, 1);
@@ -302,8 +302,13 @@ std::string FormatMacrocell(THashLifeUniverse& Universe, const TPatternNotes& No
         header += line.empty() ? "#C\n" : "#C " + line + "\n";
     // Written one row higher, so that a reader puts the cells back in place.
     ShiftUniverseRows(Universe, -1);
-    TMacrocellWriter writer(Universe.Store());
-    writer.Write(Universe.Root());
+    std::string body;
+    {
+        const THashLifeTree tree(Universe);
+        TMacrocellWriter writer(tree);
+        writer.Write(Universe.Root());
+        body = std::move(writer.Text());
+    }
     ShiftUniverseRows(Universe, 1);
-    return header + writer.Text();
+    return header + body;
 }
