@@ -2,8 +2,6 @@
 
 #include "BlockUniverse.h"
 #include "EngineRun.h"
-#include "FieldCells.h"
-#include "InfField.h"
 #include "PatternFile.h"
 #include "PatternIdentify.h"
 #include "PopulationCsv.h"
@@ -143,8 +141,7 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
         SavePatternFile(Run.Universe(), Options.Output, Notes, Options.OutputFormat);
         return;
     }
-    TFieldCells cells(Run.Field());
-    SavePatternFile(cells, Options.Output, Notes, Options.OutputFormat);
+    SavePatternFile(Run, Options.Output, Notes, Options.OutputFormat);
 }
 
 // The pattern as it is now, in a universe of its own that a search may run
@@ -153,7 +150,7 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
 std::unique_ptr<TLifeUniverse> CopyOf(TEngineRun& Run, int64_t Generation) {
     if (Run.Rule().Grid().Bounded()) {
         auto copy = std::make_unique<TBlockUniverse>();
-        CopyField(Run.ResultField(), copy->Field());
+        Run.CopyResultTo(*copy);
         copy->SetRule(Run.Rule());
         copy->SetGeneration(Generation);
         return copy;
@@ -294,9 +291,7 @@ TCliExit RunCli(const TCliOptions& Options, std::ostream& Out, std::ostream& Err
         return ceUsageError;
     }
     run.SetFieldBudget(MemoryBudget(Options));
-    TInfiniteLifeField::TStepOptions step;
-    step.Threads = Options.Threads;
-    run.SetStepOptions(step);
+    run.SetThreads(Options.Threads);
     if (Options.Identify)
         return Identify(run, Options, start, Out, Err, ErrIsTerminal);
     std::ostream& report = Options.Output == "-" || Options.Stats == "-" ? Err : Out;

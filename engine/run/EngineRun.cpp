@@ -129,6 +129,12 @@ void TEngineRun::SetStepOptions(const TInfiniteLifeField::TStepOptions& Options)
     FUniverse.SetThreads(Options.Threads > 0 ? Options.Threads : 1);
 }
 
+void TEngineRun::SetThreads(int16_t Threads) {
+    TInfiniteLifeField::TStepOptions options = FBlock.Field().StepOptions();
+    options.Threads = Threads;
+    SetStepOptions(options);
+}
+
 void TEngineRun::Report() {
     if (FProgress != nullptr && *FProgress)
         (*FProgress)(FDone);
@@ -513,6 +519,10 @@ const TInfiniteLifeField& TEngineRun::ResultField() {
     UniverseToField(FUniverse, FBlock.Spare());
     FBlock.Spare().SetRule(FRule);
     return FBlock.Spare();
+}
+
+void TEngineRun::CopyResultTo(TBlockUniverse& Copy) {
+    CopyField(ResultField(), Copy.Field());
 }
 
 THashLifeUniverse& TEngineRun::ResultUniverse() {

@@ -72,6 +72,9 @@ public:
     // How the block passes compute (see TInfiniteLifeField::TStepOptions),
     // and the threads HashLife shares its steps out on when they say how many.
     void SetStepOptions(const TInfiniteLifeField::TStepOptions& Options);
+    // The threads both engines compute on: 0 for as many as the machine
+    // usefully has; the block passes keep their other options.
+    void SetThreads(int16_t Threads);
 
     // Advances Generations generations; Progress, when set, is told the
     // generations done so far now and then. With the block engine alone, a
@@ -101,6 +104,8 @@ public:
     // The pattern in the field: converted when it lives in the universe;
     // throws when it does not fit the field.
     const TInfiniteLifeField& ResultField();
+    // Replaces Copy's pattern with the result, as ResultField gives it.
+    void CopyResultTo(TBlockUniverse& Copy);
     // The pattern in the universe: converted when it lives in the field.
     THashLifeUniverse& ResultUniverse();
 

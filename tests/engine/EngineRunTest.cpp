@@ -81,6 +81,20 @@ TEST_F(EngineRun, APatternLoadedIntoTheUniverseRunsWithEveryAlgorithm) {
     }
 }
 
+TEST_F(EngineRun, ACopyOfTheResultHoldsItsCellsFromEitherEngine) {
+    const TCellSet cells = RandomSoup(25, -30, -30, 60, 60, 0.4);
+    const TCellSet expected = RunWith(laBlock, cells, 200, 8);
+    for (TLifeAlgorithm algorithm : {laBlock, laHash}) {
+        TEngineRun run(algorithm, 8);
+        FillField(run.Field(), cells);
+        run.Run(200);
+        TBlockUniverse copy;
+        FillField(copy.Field(), {{1000, 1000}});
+        run.CopyResultTo(copy);
+        EXPECT_TRUE(SameCells(FieldCells(copy.Field()), expected)) << algorithm;
+    }
+}
+
 // Auto goes back to the block field only with a pattern the field can hold:
 // a regular pattern grown past the memory its blocks would need stays with
 // HashLife instead of running out of memory in the conversion.
