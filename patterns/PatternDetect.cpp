@@ -1,5 +1,6 @@
 #include "PatternDetect.h"
 
+#include "MCellRefusal.h"
 #include "PatternFormatTable.h"
 
 TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
@@ -11,6 +12,7 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
 }
 
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
+    RefuseMCell(Data);
     return PatternFormatEntry(Format).Read(Data);
 }
 

@@ -183,6 +183,26 @@ INSTANTIATE_TEST_SUITE_P(
             ". Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the other "
             "birth/survival rules, with Hensel letters (B2-a/S12), the H and V suffixes "
             "(B2/S34H) and MAP rules, on the unbounded board or a bounded grid (B3/S23:T30,20)"},
+        // An MCell file would read as an empty text grid; its rule is named instead.
+        THostile{"MCellGenerations", "banner.mcl",
+                 "#MCell 2.0\n#GAME Generations\n#RULE 2367/3457/5\n#L 19.AA$19.ADAA\n",
+                 "the rule \"2367/3457/5\" is not supported: rules with more than two states "
+                 "(Generations) are not supported. Quorvan runs two-state rules of the eight-cell "
+                 "neighbourhood: B3/S23 and the other birth/survival rules, with Hensel letters "
+                 "(B2-a/S12), the H and V suffixes (B2/S34H) and MAP rules, on the unbounded board "
+                 "or a bounded grid (B3/S23:T30,20)"},
+        THostile{
+            "MCellLargerThanLife", "bosco.mcl",
+            "#MCell 2.0\n#GAME Larger than Life\n#RULE R5,C0,M1,S34..58,B34..45,NM\n"
+            "#L .A.A\n",
+            "MCell files are not read; this one holds the rule \"R5,C0,M1,S34..58,B34..45,NM\" "
+            "of the family \"Larger than Life\". Quorvan reads RLE, plaintext, Life "
+            "1.05/1.06, macrocell, text grids and bitmaps"},
+        THostile{"MCellOfARuleQuorvanRuns", "life.mcl",
+                 "#MCell 2.0\n#GAME Life\n#RULE 23/3\n#L .AA\n",
+                 "MCell files are not read; this one holds the rule \"23/3\" of the family "
+                 "\"Life\". Quorvan reads RLE, plaintext, Life 1.05/1.06, macrocell, text grids "
+                 "and bitmaps"},
         THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",

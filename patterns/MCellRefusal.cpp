@@ -1,0 +1,39 @@
+#include "MCellRefusal.h"
+
+#include "Common.h"
+#include "LifeRule.h"
+#include "PatternText.h"
+
+#include <string>
+
+namespace {
+
+// The value after Key on the first line that starts with it; "" where none does.
+std::string_view HeaderValue(std::string_view Data, std::string_view Key) {
+    for (size_t start = 0; start < Data.size();) {
+        const size_t end = LineEndAt(Data, start);
+        const std::string_view line = Data.substr(start, end - start);
+        if (StartsWith(line, Key))
+            return Trim(line.substr(Key.size()));
+        start = NextLineStart(Data, end);
+    }
+    return {};
+}
+
+} // namespace
+
+void RefuseMCell(std::string_view Data) {
+    if (!StartsWith(Trim(Data.substr(0, LineEndAt(Data, 0))), "#MCell"))
+        return;
+    const std::string game(HeaderValue(Data, "#GAME"));
+    const std::string rule(HeaderValue(Data, "#RULE"));
+    constexpr const char* Read =
+        "Quorvan reads RLE, plaintext, Life 1.05/1.06, macrocell, text grids and bitmaps";
+    // A rule of the two families Quorvan could run is refused, if it is, with
+    // the rule reader's own reason.
+    if (game.empty() || game == "Life" || game == "Generations")
+        ReadPatternRule(rule);
+    const std::string named = game.empty() ? "" : " of the family \"" + game + "\"";
+    throw TQuorvanError("MCell files are not read; this one holds the rule \"" + rule + "\"" +
+                        named + ". " + Read);
+}
