@@ -39,8 +39,10 @@ std::string CountsPart(const std::array<uint16_t, 9>& Letters, TRuleNeighbours K
         const int total = static_cast<int>(letters.size());
         if (total == 0 || present == total)
             continue;
-        // The shorter list, in alphabetical order; on a tie, the letters that are there.
-        const bool listAbsent = present > total - present;
+        // The shorter text, in alphabetical order; on a tie, the letters that are
+        // there: seven of the thirteen letters of 4 stay as they are, since "-"
+        // and the other six is as long.
+        const bool listAbsent = 1 + (total - present) < present;
         if (listAbsent)
             part += '-';
         for (const char letter : AlphabeticalLetters)
