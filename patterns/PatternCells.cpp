@@ -118,7 +118,7 @@ int64_t BlocksAsTheyAre(const TPatternCells& Cells, int32_t X, int32_t Y, int64_
                TInfiniteLifeField::BlockKeyOf(static_cast<int32_t>(First)) + 1;
     };
     const int64_t bound = blocks(X + box.Left, X + box.Right) * blocks(Y + box.Top, Y + box.Bottom);
-    if (bound * BlockMemoryBytes <= MemoryBudget)
+    if (TInfiniteLifeField::BytesOfBlocks(bound) <= MemoryBudget)
         return bound;
     std::vector<TCellRun> runs;
     int64_t count = 0;
@@ -217,7 +217,7 @@ void RequireCountable(int64_t LiveCount) {
 }
 
 void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound) {
-    const int64_t bytes = Blocks * BlockMemoryBytes;
+    const int64_t bytes = TInfiniteLifeField::BytesOfBlocks(Blocks);
     if (bytes <= MemoryBudget)
         return;
     constexpr int64_t Megabyte = int64_t{1} << 20;
@@ -330,7 +330,7 @@ void TBlockFloor::StartRow(int64_t Y) {
                                std::to_string(MassLimit) + " block rows of 128 cells");
     // Rounded up: four of the file's squares can share one block.
     const int64_t blocks = (FBlocks + 3) / 4;
-    if (blocks * BlockMemoryBytes > RunMemoryLimit)
+    if (TInfiniteLifeField::BytesOfBlocks(blocks) > RunMemoryLimit)
         RequireMemory(blocks, RunMemoryLimit, "at least ");
 }
 
@@ -417,37 +417,9 @@ void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y) {
     Y = static_cast<int32_t>(-(box.Top + height / 2));
 }
 
-TPatternCells LiveCellsOf(const TInfiniteLifeField& Field) {
+TPatternCells LiveCellsOf(const TLifeCells& Cells) {
     TPatternCells cells;
-    for (int16_t lineIndex = 0; lineIndex < Field.LineCount(); ++lineIndex) {
-        const TLifeLine& line = Field.Line(lineIndex);
-        for (int32_t row = 0; row < BlockSize; ++row) {
-            const int64_t y = int64_t{line.Key} * BlockSize + row;
-            int64_t runStart = 0;
-            int64_t runLength = 0;
-            for (int16_t blockIndex = 0; blockIndex < line.BlockCount; ++blockIndex) {
-                const TLifeBlock& block = *line.MassBlocks[blockIndex];
-                const uint8_t* bits = block.Bits + row * BlockRowBytes;
-                for (int32_t column = 0; column < BlockSize; ++column) {
-                    // Most bytes of a sparse pattern are empty: skip them whole.
-                    if (column % 8 == 0 && bits[column / 8] == 0) {
-                        column += 7;
-                        continue;
-                    }
-                    if ((bits[column / 8] & (0x80 >> (column % 8))) == 0)
-                        continue;
-                    const int64_t x = int64_t{block.Key} * BlockSize + column;
-                    if (runLength > 0 && runStart + runLength == x) {
-                        ++runLength;
-                        continue;
-                    }
-                    cells.AddRun(runStart, y, runLength, 1);
-                    runStart = x;
-                    runLength = 1;
-                }
-            }
-            cells.AddRun(runStart, y, runLength, 1);
-        }
-    }
+    Cells.VisitRuns(
+        [&cells](int64_t X, int64_t Y, int64_t Length) { cells.AddRun(X, Y, Length, 1); });
     return cells;
 }

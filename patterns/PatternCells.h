@@ -267,10 +267,6 @@ inline size_t TRunList::size() const {
     return FCells.RowRuns().size();
 }
 
-// The bytes of memory a block of the field takes, with its slot in its line
-// and the allocator's own share; what a load's memory budget counts.
-constexpr int64_t BlockMemoryBytes = static_cast<int64_t>(sizeof(TLifeBlock)) + 32;
-
 // A quarter of the machine's memory: the default budget of a load.
 int64_t DefaultMemoryBudget();
 
@@ -329,5 +325,5 @@ void PlaceRuns(TLifeCells& Target, const TPatternCells& Cells, int64_t X, int64_
 // (0, 0) for a pattern without live cells.
 void CentreOffset(const TPatternCells& Cells, int32_t& X, int32_t& Y);
 
-// The live cells of a field as runs, sorted by row, then column.
-TPatternCells LiveCellsOf(const TInfiniteLifeField& Field);
+// The live cells of either engine as runs, sorted by row, then column.
+TPatternCells LiveCellsOf(const TLifeCells& Cells);

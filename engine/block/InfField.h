@@ -195,6 +195,11 @@ public:
     // C divided by 128, rounded towards minus infinity: the arithmetic shift
     // does that for every 32-bit value. Inline, as pattern placement calls it per run.
     static int32_t BlockKeyOf(int32_t C) { return C >> 7; }
+    // The memory Blocks blocks take, each with its slot in its line and the
+    // allocator's own share: what a load counts against its budget.
+    static constexpr int64_t BytesOfBlocks(int64_t Blocks) {
+        return Blocks * (static_cast<int64_t>(sizeof(TLifeBlock)) + 32);
+    }
     // Number of fields that exist; the shared work buffers exist while it is above 0.
     static int32_t InstanceCount();
     static bool WorkBuffersAllocated();

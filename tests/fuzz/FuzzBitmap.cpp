@@ -5,6 +5,7 @@
 #include "BitmapPattern.h"
 #include "BitmapPlacement.h"
 #include "BmpHeader.h"
+#include "FieldCells.h"
 #include "FuzzSupport.h"
 
 #include <string>
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TInfiniteLifeField straight;
         PlaceBitmap(straight,
                     CheckBitmapPlacement(std::string(AsText(Data, Size)), DefaultMemoryBudget()));
-        Require(SameCells(LiveCellsOf(straight), LiveCellsOf(field)),
+        Require(SameCells(LiveCellsOf(TFieldCells(straight)), LiveCellsOf(TFieldCells(field))),
                 "placed straight from the pixels as through the runs");
     } catch (const TQuorvanError&) {
     }

@@ -1,5 +1,6 @@
 #include "PatternCells.h"
 
+#include "FieldCells.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST(LiveCellsOf, JoinsRunsAcrossBlocksInRowOrder) {
     field.SetCell(-300, -1, 1);
     field.SetCell(0, 5, 1);
     field.SetCell(1, 5, 0);
-    const TPatternCells cells = LiveCellsOf(field);
+    const TPatternCells cells = LiveCellsOf(TFieldCells(field));
     ASSERT_EQ(cells.Runs().size(), 3u);
     const auto run = [&](size_t Index) {
         const TCellRun& cell = cells.Runs()[Index];
