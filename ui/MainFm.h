@@ -170,8 +170,11 @@ public:
     // Asks for a cell and centres it, with the run paused.
     void GoToCell();
     // Computes the generation the user names from the current field with
-    // HashLife, cancellable; shows it unless it does not fit the field.
+    // the engines the run loop chooses, cancellable (MainFmJump.cpp).
     void GoToGeneration();
+    // The jump itself, to Target (after the current generation), under its
+    // progress dialog: one undoable step.
+    void JumpToGeneration(int64_t Target);
     void ResetScrollBars();
     void SetScrollSteps();
     void UpdateOrigin(const QScrollBar* Moved);

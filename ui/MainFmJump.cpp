@@ -87,20 +87,24 @@ void TMainForm::GoToGeneration() {
                 JumpCaption, mbIconStop);
             return;
         }
-        FStepBack.Forget();
-        FField->SetFieldBudget(FRunBudget);
-        FField->SetGeneration(FGeneration);
-        // One step from the generation before to the one reached, also when
-        // the jump is cancelled or fails part way.
-        EditStep([&] {
-            FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
-                TJumpProgress progress(FGeneration, target, this);
-                FRunLoop->Jump(FGeneration, target, progress.Control([this](int64_t Reached) {
-                    PopulationDock->Reached(
-                        Reached, [&] { return SampleOf(Reached, *FField); }, false);
-                }));
-                return FGeneration;
-            });
+        JumpToGeneration(target);
+    });
+}
+
+void TMainForm::JumpToGeneration(int64_t Target) {
+    FStepBack.Forget();
+    FField->SetFieldBudget(FRunBudget);
+    FField->SetGeneration(FGeneration);
+    // One step from the generation before to the one reached, also when
+    // the jump is cancelled or fails part way.
+    EditStep([&] {
+        FEditing.WholeFieldStep(*FField, FGeneration, JumpCaption, [&] {
+            TJumpProgress progress(FGeneration, Target, this);
+            FRunLoop->Jump(FGeneration, Target, progress.Control([this](int64_t Reached) {
+                PopulationDock->Reached(
+                    Reached, [&] { return SampleOf(Reached, *FField); }, false);
+            }));
+            return FGeneration;
         });
     });
 }

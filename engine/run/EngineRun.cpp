@@ -327,7 +327,7 @@ bool TEngineRun::StepCapped(int Exponent) const {
 }
 
 bool TEngineRun::MayGrow(double Seconds) const {
-    return FLongestStep <= 0 || Seconds < FLongestStep / 4;
+    return FLongestStep <= 0 || Seconds < FLongestStep / 2;
 }
 
 // The largest step that the rest of this part holds, as HashLife alone would

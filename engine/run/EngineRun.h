@@ -96,7 +96,7 @@ public:
 
     // HashLife steps of at most about Seconds, for a caller that answers its
     // user between steps: a longer one is given up and taken in halves, and
-    // steps stop growing once one takes a quarter of it. 0: no limit.
+    // steps stop growing once one takes half of it. 0: no limit.
     void SetLongestStep(double Seconds) { FLongestStep = Seconds; }
 
     // Whether the pattern now lives in the universe rather than the field.

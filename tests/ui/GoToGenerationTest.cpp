@@ -4,6 +4,7 @@
 // with HashLife; an earlier generation or a bad number leave the field and
 // the counter as they were; a jump cancelled in its progress dialog stops
 // at a generation it reached, the field and the counter agreeing.
+#include "EngineRun.h"
 #include "GoToGenerationDg.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
@@ -26,11 +27,12 @@ using namespace WindowTest;
 
 namespace {
 
-std::set<std::pair<int64_t, int64_t>> AllCells(const TLifeCells& Cells) {
+// Every live cell, moved by Offset across and down.
+std::set<std::pair<int64_t, int64_t>> AllCells(const TLifeCells& Cells, int64_t Offset = 0) {
     std::set<std::pair<int64_t, int64_t>> cells;
     Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         for (int64_t x = X; x < X + Length; ++x)
-            cells.insert({x, Y});
+            cells.insert({x + Offset, Y + Offset});
     });
     return cells;
 }
@@ -127,23 +129,31 @@ private slots:
 
     void aCancelledJumpStopsWhereItGotAndTheProgramGoesOn() {
         QFETCH(int64_t, offset);
-        // A dense 768 x 768 soup stays chaotic for thousands of generations
-        // and sends gliders off: far more work than the progress dialog's
-        // wait of 0.3 s before it shows (seconds here, even in a release build).
+        // Under Seeds a soup grows chaotically for ever, every generation
+        // larger than the last: no engine reaches the target, and the jump
+        // is still going when the progress dialog shows after 0.3 s. (A
+        // Conway soup settles, and HashLife can take it to the target first.)
+        const TLifeRule seeds = TLifeRule::Parse("B2/S");
         std::mt19937 random(1);
-        THashLifeUniverse expected;
-        for (int64_t y = -384; y < 384; ++y)
-            for (int64_t x = -384; x < 384; ++x)
-                if (random() % 2 == 0)
-                    expected.SetCell(x + offset, y + offset, true);
+        // The same soup at the centre, run as the window runs it, at about its cost.
+        TEngineRun expected(laAuto, 8);
+        expected.SetRule(seeds);
+        THashLifeUniverse far;
+        for (int64_t y = -128; y < 128; ++y)
+            for (int64_t x = -128; x < 128; ++x)
+                if (random() % 2 == 0) {
+                    expected.SetCell(x, y, true);
+                    far.SetCell(x + offset, y + offset, true);
+                }
         if (offset == 0) {
             expected.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
                 Form->FField->SetRun(X, Y, Length, true);
             });
         } else {
-            CellsToUniverse(expected, Form->FField->Universe());
+            CellsToUniverse(far, Form->FField->Universe());
             Form->FField->LoadedIntoUniverse();
         }
+        Form->FField->SetRule(seeds);
         Form->FGeneration = 5;
         const QString calcTime = Form->PanelInfoTime->text();
         bool cancelled = false;
@@ -177,21 +187,21 @@ private slots:
         // On the board either engine may hold it, as the choice went.
         if (offset != 0)
             QVERIFY(Form->FField->InUniverse());
-        expected.Advance(reached - 5);
+        expected.Step(reached - 5);
         QCOMPARE(Form->FField->Population(), expected.Population());
-        QCOMPARE(AllCells(*Form->FField), AllCells(expected));
+        QCOMPARE(AllCells(*Form->FField), AllCells(expected, offset));
         QVERIFY(Form->PanelInfoGeneration->text().endsWith(" " + QString::number(reached)));
         // The time the jump computed counts as calculation time, cancelled or not.
         QCOMPARE(calcTime, QString(" Calc Time:  0:00:00.0"));
         QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:01.5"));
 
         // The next step goes on from there.
-        expected.Advance(1);
+        expected.Step(1);
         Form->ViewStep->trigger();
         while (!IdleOnce()) {
         }
         QCOMPARE(Form->FGeneration, reached + 1);
-        QCOMPARE(AllCells(*Form->FField), AllCells(expected));
+        QCOMPARE(AllCells(*Form->FField), AllCells(expected, offset));
     }
 
     void theDialogStartsAtTheCurrentGenerationAndTakesDigitsOnly() {

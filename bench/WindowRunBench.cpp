@@ -1,0 +1,62 @@
+// The window's long runs against quorvan-cli's (bench/window.sh compares
+// them): opens a pattern in the main window, offscreen, and times either
+// Go To Generation to a generation (the jump under its progress dialog, as
+// the command runs it once its dialog is answered) or a run with "As fast
+// as possible" to a stop generation, shown frame by frame as the idle loop
+// shows it. Prints the wall time and the status bar's calculation time,
+// and the population reached, which the script checks against the CLI's.
+//
+// usage: window_run_bench goto|fast PATTERN GENERATIONS
+#include "Application.h"
+#include "MainFm.h"
+#include "VParamDg.h"
+#include "life_kernel.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: window_run_bench goto|fast PATTERN GENERATIONS\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    BuildKernelTables();
+    const std::string mode = argv[1];
+    const int64_t generations = std::strtoll(argv[3], nullptr, 10);
+    TMainForm form;
+    form.resize(900, 700);
+    form.show();
+    form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
+    const int64_t target = form.FGeneration + generations;
+    const auto start = std::chrono::steady_clock::now();
+    if (mode == "goto") {
+        form.JumpToGeneration(target);
+    } else {
+        ViewOptions->ShowEvery = ShowAsFastAsPossible;
+        ViewOptions->DelayIndex = 0;
+        ViewOptions->DelayTime = 0;
+        ViewOptions->StopGeneration = target;
+        form.StartRun();
+        bool done = false;
+        while (!done) {
+            form.AppIdle(nullptr, done);
+            QCoreApplication::processEvents();
+        }
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (form.FGeneration != target) {
+        std::fprintf(stderr, "window_run_bench: reached generation %lld, not %lld\n",
+                     static_cast<long long>(form.FGeneration), static_cast<long long>(target));
+        return 1;
+    }
+    std::printf("wall %.3f calc %.3f population %llu\n", wall, form.RunLoop().CalcTime() / 1000.0,
+                static_cast<unsigned long long>(form.FField->Population()));
+    return 0;
+}
