@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -23,6 +24,18 @@ constexpr int FarAheadGrowth = 2;
 
 double SecondsSince(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
+}
+
+// The choice weighs the engines by the time this thread spends computing,
+// not by the clock on the wall: other work on a loaded machine stretches
+// the wall time of whichever engine happens to be running, and would turn
+// the decisions with it. The block engine's helpers are not counted: this
+// thread takes its share of each pass and waits, spinning, for theirs, so
+// its time is the pass's on a machine with cores to spare.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 int64_t Power(int Exponent) {
@@ -273,8 +286,8 @@ void TEngineRun::Switched(TLifeEngine To, const std::string& Reason) {
 // Measures the passes after the first, which pays for warming up (threads,
 // the memo, blocks new to it), or the first when the run ends after it.
 TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
-    const TClock::time_point start = TClock::now();
-    TClock::time_point measured = start;
+    const double start = ThreadSeconds();
+    double measured = start;
     const int64_t from = FDone;
     int64_t measuredFrom = FDone;
     bool first = true;
@@ -289,16 +302,16 @@ TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds)
             continue;
         if (first) {
             first = false;
-            measured = TClock::now();
+            measured = ThreadSeconds();
             measuredFrom = FDone;
         }
         // A slice measures at least one pass after the first.
-        if (FDone > measuredFrom && SecondsSince(start) >= SliceSeconds)
+        if (FDone > measuredFrom && ThreadSeconds() - start >= SliceSeconds)
             break;
     }
     if (FDone == measuredFrom)
-        return {FDone - from, SecondsSince(start)};
-    return {FDone - measuredFrom, SecondsSince(measured)};
+        return {FDone - from, ThreadSeconds() - start};
+    return {FDone - measuredFrom, ThreadSeconds() - measured};
 }
 
 // HashLife keeps the run to its end: the field's blocks would only hold
@@ -398,16 +411,17 @@ void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
     if (FDone >= FUntil ||
         !Choice.WantsHash(FDone, static_cast<double>(blocks) * FConvertSecondsPerBlock))
         return;
-    const TClock::time_point start = TClock::now();
+    const double start = ThreadSeconds();
     try {
         FieldToUniverse(FBlock.Field(), FUniverse);
     } catch (const TQuorvanError&) {
         // The field does not fit HashLife's memory budget: it stays with the block engine.
-        Choice.StepStopped(SecondsSince(start), "the field did not fit HashLife's memory budget");
+        Choice.StepStopped(ThreadSeconds() - start,
+                           "the field did not fit HashLife's memory budget");
         Choice.EnteredBlock(0);
         return;
     }
-    const double seconds = SecondsSince(start);
+    const double seconds = ThreadSeconds() - start;
     // Small patterns show the fixed costs rather than those per block.
     if (blocks >= MeasuredConversionBlocks)
         FConvertSecondsPerBlock = seconds / static_cast<double>(blocks);
@@ -437,12 +451,18 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
     const int exponent = HashStepExponent(FExponent, FTarget - FDone);
     const int64_t generations = Power(exponent);
     const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
+    // The longest step keeps the window answering, on the wall's clock; the
+    // allowance is the choice's, on this thread's.
     const bool capped = StepCapped(exponent) && FLongestStep < allowance;
     const TClock::time_point start = TClock::now();
+    const double startSeconds = ThreadSeconds();
     const TClock::time_point deadline =
         start + std::chrono::duration_cast<TClock::duration>(
-                    std::chrono::duration<double>(capped ? FLongestStep : allowance));
-    FUniverse.SetInterrupt([this, deadline] { return TClock::now() > deadline || Cancelled(); });
+                    std::chrono::duration<double>(capped ? FLongestStep : 0));
+    const double allowedUntil = startSeconds + allowance;
+    FUniverse.SetInterrupt([this, capped, deadline, allowedUntil] {
+        return (capped ? TClock::now() > deadline : ThreadSeconds() > allowedUntil) || Cancelled();
+    });
     try {
         FUniverse.AdvancePower(exponent);
     } catch (const THashLifeInterrupted&) {
@@ -453,23 +473,23 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
             FExponent = exponent - 1;
             return true;
         }
-        Choice.StepStopped(SecondsSince(start), "HashLife's step of " +
-                                                    std::to_string(generations) +
-                                                    " generations fell behind the block engine");
+        Choice.StepStopped(ThreadSeconds() - startSeconds,
+                           "HashLife's step of " + std::to_string(generations) +
+                               " generations fell behind the block engine");
         return false;
     } catch (const TQuorvanError&) {
         FUniverse.SetInterrupt(nullptr);
-        Choice.StepStopped(SecondsSince(start), "HashLife reached its memory budget");
+        Choice.StepStopped(ThreadSeconds() - startSeconds, "HashLife reached its memory budget");
         return false;
     }
     FUniverse.SetInterrupt(nullptr);
-    const double seconds = SecondsSince(start);
-    FLastStepSeconds = seconds;
+    const double seconds = ThreadSeconds() - startSeconds;
+    FLastStepSeconds = SecondsSince(start);
     FHashGenerations += generations;
     FDone += generations;
     Report();
     if (exponent == FExponent && FExponent < LargestExponent &&
-        Power(FExponent + 1) <= FTarget - FDone && MayGrow(seconds))
+        Power(FExponent + 1) <= FTarget - FDone && MayGrow(FLastStepSeconds))
         ++FExponent;
     FSquares = SquaresInUniverse();
     return Choice.StepDone(FDone, generations, seconds, FSquares);
@@ -482,9 +502,9 @@ void TEngineRun::GiveWay(TEngineChoice& Choice) {
         HashToEnd("");
         return;
     }
-    const TClock::time_point start = TClock::now();
+    const double start = ThreadSeconds();
     BackToField();
-    Choice.EnteredBlock(SecondsSince(start));
+    Choice.EnteredBlock(ThreadSeconds() - start);
     Switched(leBlock, Choice.Reason());
 }
 

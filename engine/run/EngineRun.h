@@ -209,7 +209,7 @@ private:
     int64_t FHashGenerations = 0;
     int32_t FSwitches = 0;
     // What converting the field to the universe cost a block last time.
-    double FConvertSecondsPerBlock = 2e-5;
+    double FConvertSecondsPerBlock = 5e-6;
     // Auto's next HashLife step is 2^FExponent generations; the blocks the
     // universe's pattern would need in the field.
     int FExponent = 0;
