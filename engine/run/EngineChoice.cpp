@@ -18,6 +18,12 @@ constexpr double SmallestShare = TrialShare / 1024;
 // and the least share of the budget it may lose once it has run ahead.
 constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
+// A trial on a pattern whose growth so far would more than double it over
+// the rest of the run may lose this multiple of the budget: its forecast
+// holds that growth only for as many generations as it has seen, and so
+// falls short most where a small seed grows fast and regularly and
+// HashLife's first cold steps need the most.
+constexpr double GrowingShareFactor = 2;
 // "Well ahead": HashLife's forecast at most this share of the block engine's.
 constexpr double WellAheadShare = 0.5;
 // Slices the block engine's cost is taken from before the first trial:
@@ -146,7 +152,10 @@ bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
     // A trial that may lose too little tells nothing (the block engine is
     // about to end the run), and one whose conversion alone would take half
     // of it is not worth making.
-    const double budget = Budget(Done);
+    // Judged as the trial begins: squares that go up and down during it
+    // would make the pattern look fast-growing at one step and not the next.
+    const bool growing = FGrowth * static_cast<double>(remaining) > FBlocks;
+    const double budget = (growing ? GrowingShareFactor : 1) * Budget(Done);
     if (budget < LeastBudget || ConvertSeconds > budget / 2)
         return false;
     FTrialBudget = budget;

@@ -99,6 +99,8 @@ public:
     // Forecasts, in seconds, for tests and reports.
     double BlockForecast(int64_t Generations) const;
     double Budget(int64_t Done) const;
+    // What the last trial might lose when it began.
+    double TrialBudget() const { return FTrialBudget; }
     double Lead() const { return FLead; }
     double Dwell() const { return FDwell; }
 

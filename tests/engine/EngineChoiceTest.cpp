@@ -247,6 +247,34 @@ TEST(EngineChoice, TheBlockForecastFollowsTheGrowthSeenSoFar) {
     EXPECT_NEAR(choice.BlockForecast(3000), 1e-6 * (1000 * 160 + 2000 * 210), 1e-9);
 }
 
+// The forecast of a pattern still growing holds its growth only as long as
+// it has been seen: where that growth would more than double the pattern
+// over the rest of the run, a trial may lose twice the usual share of it,
+// as judged when the trial begins.
+TEST(EngineChoice, AFastGrowingPatternMayLoseMoreOnATrial) {
+    struct TCase {
+        const char* Name;
+        // The blocks at the start and after each of three slices of 1000 generations.
+        std::vector<int64_t> Blocks;
+        double Share;
+    };
+    const std::vector<TCase> cases = {
+        {"steady", {100, 100, 100, 100}, 0.05},
+        {"growing fast", {10, 40, 70, 100}, 0.1},
+        {"growing slowly", {100, 101, 102, 103}, 0.05},
+        {"shrinking", {400, 300, 200, 100}, 0.05},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TEngineChoice choice(100000, test.Blocks[0]);
+        for (size_t slice = 1; slice < test.Blocks.size(); ++slice)
+            choice.BlockSlice(1000, 0.01, test.Blocks[slice - 1], test.Blocks[slice]);
+        const int64_t done = 3000;
+        ASSERT_TRUE(choice.WantsHash(done, 0));
+        EXPECT_NEAR(choice.TrialBudget(), test.Share * choice.BlockForecast(100000 - done), 1e-12);
+    }
+}
+
 // A trial is judged on the budget it began with, whatever the squares of
 // its steps do to the forecast: one that loses less stays with HashLife,
 // one that loses more hands back once it has lost it. Its steps double
