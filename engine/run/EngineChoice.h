@@ -1,6 +1,7 @@
 // When an automatic run switches between the block field and the HashLife
 // universe, decided from what the two engines measure while they run. No
-// clock and no engine: TEngineRun times the engines and tells this policy,
+// clock and no engine: TEngineRun times the engines (on its thread's CPU
+// clock, which other work on the machine does not stretch) and tells this policy,
 // so that its decisions can be checked on measurements made up for a test.
 //
 // The yardstick is a forecast of the block engine: its cost is about
@@ -19,7 +20,9 @@
 // lead would fall below minus what HashLife may lose. On a trial that has
 // not yet run ahead that is its budget: a twentieth of what the block
 // engine would still need for the whole run (never less than when the
-// trial began: the forecast moves with each step's squares), so a pattern
+// trial began: the forecast moves with each step's squares; a tenth where
+// the growth seen would more than double the pattern by the run's end, as
+// the forecast holds that growth only as long as it has been seen), so a pattern
 // that HashLife cannot run costs at most a twentieth more than the block
 // engine alone, and each trial that never ran ahead quarters the next
 // one's budget and quadruples the wait for it. A trial also ends early when its cost a
