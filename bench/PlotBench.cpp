@@ -7,7 +7,7 @@
 // last count, checked against the field's.
 #include "Application.h"
 #include "BlockUniverse.h"
-#include "FieldBlocks.h"
+#include "CellTiles.h"
 #include "MainFm.h"
 #include "PopulationDock.h"
 #include "PopulationPlot.h"
@@ -54,14 +54,14 @@ void BM_RunWithPlot(benchmark::State& State) {
         form.PopulationDock = nullptr;
     TBlockUniverse soup;
     PutSoup(soup);
-    TFieldSnapshot start;
-    start.Take(soup.Field());
+    TCellsSnapshot start;
+    start.Take(soup);
     ViewOptions->ShowEvery = everyGeneration ? 1 : ShowAsFastAsPossible;
     ViewOptions->DelayIndex = 0;
     ViewOptions->DelayTime = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        start.Restore(form.FField->Field());
+        start.Restore(*form.FField);
         form.FGeneration = 0;
         dock->Restart();
         ViewOptions->StopGeneration = generations;
