@@ -34,7 +34,7 @@ constexpr double CheapConversionSeconds = 0.002;
 // A trial that may lose less than this would learn nothing.
 constexpr double LeastBudget = 0.003;
 // The block engine's first slice measures it; later ones keep it measured.
-constexpr double FirstSliceSeconds = 0.002;
+constexpr double FirstSliceSeconds = 0.0005;
 constexpr double LongestSliceSeconds = 0.25;
 // Until the block engine is measured (a pattern that starts in the
 // universe): a tenth of a microsecond a block and generation, as it runs

@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t PassGenerations = 8;
 constexpr double ConvertSeconds = 1e-4;
 // The block engine's first slice, after which the first trial may come.
-constexpr double FirstSliceSeconds = 0.002;
+constexpr double FirstSliceSeconds = 0.0005;
 
 // Trials come at most each time the block engine's time has grown by Factor
 // since the first slice: at most so many switches in a run of Seconds.
