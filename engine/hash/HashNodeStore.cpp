@@ -14,6 +14,11 @@ namespace {
 constexpr int64_t BytesPerNode = sizeof(THashNode) + sizeof(uint32_t);
 constexpr int64_t MostNodes = std::numeric_limits<uint32_t>::max() - 1;
 constexpr size_t FirstBuckets = 1u << 12;
+// Collections come no sooner than at this many nodes (240 MB with their
+// buckets: below what the peer takes, yet seldom enough to lose little time), and
+// next when the live set has doubled since the last.
+constexpr int64_t FewestNodesToCollect = (int64_t{240} << 20) / BytesPerNode;
+constexpr int64_t GrowthBetweenCollections = 2;
 
 uint64_t Mix(uint64_t Value) {
     Value ^= Value >> 31;
@@ -42,6 +47,7 @@ int64_t DefaultHashLifeBudget() {
 THashNodeStore::THashNodeStore(int64_t BudgetBytes)
     : FBudget(BudgetBytes),
       FCapacity(std::clamp<int64_t>(BudgetBytes / BytesPerNode, 256, MostNodes)),
+      FCollectAt(std::min(FCapacity, FewestNodesToCollect)),
       FChunks(new std::unique_ptr<THashNode[]>[static_cast<size_t>(FCapacity >> ChunkBits) + 2]),
       FBuckets(FirstBuckets, 0) {}
 
@@ -171,10 +177,8 @@ uint32_t THashNodeStore::Publish(uint64_t Hash, uint32_t Seen, const THashNode& 
 // they are used, so that a Tidy on the way passes them by.
 void THashNodeStore::Refill(TSlots& Slots) {
     const std::lock_guard<std::mutex> lock(FSlotMutex);
-    while (Slots.Count < TSlots::Most && !FFree.empty()) {
-        Slots.Index[Slots.Count++] = FFree.back();
-        FFree.pop_back();
-    }
+    while (Slots.Count < TSlots::Most && FFreeHead != 0)
+        Slots.Index[Slots.Count++] = PopFree();
     while (Slots.Count < TSlots::Most && FNextUnused <= FCapacity) {
         if ((FNextUnused >> ChunkBits) >= FChunkCount)
             GrowChunks();
@@ -190,8 +194,7 @@ void THashNodeStore::Refill(TSlots& Slots) {
 
 void THashNodeStore::GiveBack(TSlots& Slots) {
     for (uint32_t slot = 0; slot < Slots.Count; ++slot) {
-        At(Slots.Index[slot]).Free = 1;
-        FFree.push_back(Slots.Index[slot]);
+        PushFree(Slots.Index[slot]);
     }
     FInUse -= Slots.Count;
     Slots.Count = 0;
@@ -219,15 +222,27 @@ void THashNodeStore::ForgetResultsNotFor(int Step, bool OddStart) {
     }
 }
 
+void THashNodeStore::PushFree(uint32_t Index) {
+    THashNode& node = At(Index);
+    node.Free = 1;
+    node.Next = FFreeHead;
+    FFreeHead = Index;
+}
+
+uint32_t THashNodeStore::PopFree() {
+    const uint32_t index = FFreeHead;
+    FFreeHead = At(index).Next;
+    return index;
+}
+
 uint32_t THashNodeStore::Allocate() {
-    if (FFree.empty() && FNextUnused > FCapacity)
+    // Below FCapacity, as FInUse counts every slot short of FNextUnused that
+    // is not free.
+    if (FInUse >= FCollectAt)
         MakeRoom();
     ++FInUse;
-    if (!FFree.empty()) {
-        const uint32_t index = FFree.back();
-        FFree.pop_back();
-        return index;
-    }
+    if (FFreeHead != 0)
+        return PopFree();
     if ((FNextUnused >> ChunkBits) >= FChunkCount)
         GrowChunks();
     return FNextUnused++;
@@ -252,6 +267,8 @@ void THashNodeStore::MakeRoom() {
                                   SizeText(FBudget) + " for this pattern";
         throw TLimitError(lkMemory, limit, limit);
     }
+    FCollectAt =
+        std::min(FCapacity, std::max(FInUse * GrowthBetweenCollections, FewestNodesToCollect));
 }
 
 void THashNodeStore::Collect(bool KeepResults) {
@@ -286,13 +303,12 @@ void THashNodeStore::Mark(bool KeepResults) {
 // Rebuilds the chains and the free list from the marks.
 void THashNodeStore::Sweep() {
     std::fill(FBuckets.begin(), FBuckets.end(), 0);
-    FFree.clear();
+    FFreeHead = 0;
     FInUse = 0;
     for (uint32_t index = FNextUnused - 1; index >= 1; --index) {
         THashNode& node = At(index);
         if (!node.Marked) {
-            node.Free = 1;
-            FFree.push_back(index);
+            PushFree(index);
             continue;
         }
         node.Marked = 0;
@@ -317,6 +333,6 @@ void THashNodeStore::Rehash(size_t BucketCount) {
 
 int64_t THashNodeStore::MemoryBytes() const {
     return static_cast<int64_t>(FChunkCount * ChunkSize * sizeof(THashNode) +
-                                (FBuckets.capacity() + FFree.capacity()) * sizeof(uint32_t) +
+                                FBuckets.capacity() * sizeof(uint32_t) +
                                 (FProtected.capacity() + FMarkStack.capacity()) * sizeof(uint32_t));
 }

@@ -162,6 +162,8 @@ private:
     uint32_t Insert(uint64_t Hash, const THashNode& Node);
     uint32_t Publish(uint64_t Hash, uint32_t Seen, const THashNode& Node, TSlots& Slots);
     uint32_t Allocate();
+    void PushFree(uint32_t Index);
+    uint32_t PopFree();
     void Refill(TSlots& Slots);
     void MakeRoom();
     void GrowChunks();
@@ -172,11 +174,16 @@ private:
 
     int64_t FBudget;
     int64_t FCapacity;
+    // The nodes in use at which a thread working alone collects next: a
+    // run that makes much garbage collects it early and keeps its memory
+    // near its live set, far below a large budget.
+    int64_t FCollectAt;
     int64_t FInUse = 0;
     int64_t FCollections = 0;
     uint32_t FNextUnused = 1; // index 0 names no node
-    // The free slots below FNextUnused, the lowest last.
-    std::vector<uint32_t> FFree;
+    // The free slots below FNextUnused, chained by Next, the lowest first:
+    // a list in the slots themselves costs no memory of its own.
+    uint32_t FFreeHead = 0;
     std::unique_ptr<std::unique_ptr<THashNode[]>[]> FChunks;
     size_t FChunkCount = 0;
     // Taken by a thread sharing the store for a batch of slots.
