@@ -1,6 +1,7 @@
 #include "PatternContent.h"
 
 #include "Common.h"
+#include "ForeignFileRefusal.h"
 #include "PatternFormatTable.h"
 #include "PatternGzip.h"
 #include "PatternText.h"
@@ -34,6 +35,7 @@ void RequirePatternContent(std::string_view Data, TPatternFormat Format) {
     }
     if (HoldsNul(Data))
         throw TQuorvanError("it is not a pattern file: it holds binary data (NUL bytes)");
+    RefuseForeignFile(Data);
     if (HoldsOnlyComments(Data, PatternFormatEntry(Format).CommentMark))
         throw TQuorvanError("it is empty");
     if (Format == pfText && Data.find_first_of("*.") == std::string_view::npos)

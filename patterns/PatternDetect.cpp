@@ -1,6 +1,6 @@
 #include "PatternDetect.h"
 
-#include "MCellRefusal.h"
+#include "ForeignFileRefusal.h"
 #include "PatternFormatTable.h"
 
 TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
@@ -12,7 +12,7 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
 }
 
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
-    RefuseMCell(Data);
+    RefuseForeignFile(Data);
     return PatternFormatEntry(Format).Read(Data);
 }
 

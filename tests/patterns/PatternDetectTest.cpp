@@ -203,6 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "MCell files are not read; this one holds the rule \"23/3\" of the family "
                  "\"Life\". Quorvan reads RLE, plaintext, Life 1.05/1.06, macrocell, text grids "
                  "and bitmaps"},
+        THostile{"RuleTable", "wire.rule", "@RULE WireWorld\n@TABLE\nn_states:4\n",
+                 "the rule \"WireWorld\" is not supported: it is neither a birth/survival rule "
+                 "(B3/S23, 23/3) nor a MAP rule; named rules and rule tables are not supported. "
+                 "Quorvan runs two-state rules of the eight-cell neighbourhood: B3/S23 and the "
+                 "other birth/survival rules, with Hensel letters (B2-a/S12), the H and V "
+                 "suffixes (B2/S34H) and MAP rules, on the unbounded board or a bounded grid "
+                 "(B3/S23:T30,20)"},
+        THostile{"RuleTableOfARuleQuorvanRuns", "life.rule", "@RULE B3/S23\n@TABLE\n# .*\n",
+                 "the file is the rule table \"B3/S23\", not a pattern"},
         THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",

@@ -1,4 +1,4 @@
-#include "MCellRefusal.h"
+#include "ForeignFileRefusal.h"
 
 #include "Common.h"
 #include "LifeRule.h"
@@ -20,11 +20,7 @@ std::string_view HeaderValue(std::string_view Data, std::string_view Key) {
     return {};
 }
 
-} // namespace
-
 void RefuseMCell(std::string_view Data) {
-    if (!StartsWith(Trim(Data.substr(0, LineEndAt(Data, 0))), "#MCell"))
-        return;
     const std::string game(HeaderValue(Data, "#GAME"));
     const std::string rule(HeaderValue(Data, "#RULE"));
     constexpr const char* Read =
@@ -36,4 +32,22 @@ void RefuseMCell(std::string_view Data) {
     const std::string named = game.empty() ? "" : " of the family \"" + game + "\"";
     throw TQuorvanError("MCell files are not read; this one holds the rule \"" + rule + "\"" +
                         named + ". " + Read);
+}
+
+// The rule reader refuses the table's name with its reason, as for a file
+// whose header names it.
+void RefuseRuleTable(std::string_view Data) {
+    const std::string name(HeaderValue(Data, "@RULE"));
+    ReadPatternRule(name.empty() ? "@RULE" : name);
+    throw TQuorvanError("the file is the rule table \"" + name + "\", not a pattern");
+}
+
+} // namespace
+
+void RefuseForeignFile(std::string_view Data) {
+    const std::string_view first = Trim(Data.substr(0, LineEndAt(Data, 0)));
+    if (StartsWith(first, "#MCell"))
+        RefuseMCell(Data);
+    if (StartsWith(first, "@RULE"))
+        RefuseRuleTable(Data);
 }
