@@ -1,6 +1,7 @@
 #include "PatternCells.h"
 
 #include "Common.h"
+#include "FieldPlace.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +19,7 @@ constexpr int64_t MaxRowCells = int64_t{MassLimit} * BlockSize;
 
 // The runs moved to field coordinates in place, split where they would wrap
 // past 2147483647, sorted by row. The order within a row does not matter (see
-// PlaceBands), so the wrapped parts may go at the end before sorting.
+// PlaceRowRuns), so the wrapped parts may go at the end before sorting.
 std::vector<TCellRun> ToFieldRuns(std::vector<TCellRun> Runs, int32_t X, int32_t Y) {
     std::vector<TCellRun> wrapped;
     for (TCellRun& run : Runs) {
@@ -159,34 +160,6 @@ bool FitsAsTheyAre(const TPatternCells& Cells, int32_t X, int32_t Y) {
     return blocks(left, right) <= MassLimit && blocks(top, bottom) <= MassLimit;
 }
 
-// Writes the runs, their rows sorted, moved by (X, Y): band by band from the
-// bottom up, so that the band being filled is the first line, and within a
-// band in the order of the runs. Only live runs ever share a cell (a cell
-// listed twice in a Life file; a pattern spans less than the 32-bit board, so
-// nothing wraps onto itself), so that order does not change the result; rows
-// in file order keep the few blocks being filled in the cache.
-void PlaceBands(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y) {
-    const std::vector<TRunRow>& rows = Cells.Rows();
-    const std::vector<TRowRun>& runs = Cells.RowRuns();
-    const auto keyOf = [&rows, Y](size_t Row) {
-        return TInfiniteLifeField::BlockKeyOf(WrapAdd(Y, rows[Row].Y));
-    };
-    for (size_t lastRow = rows.size(); lastRow > 0;) {
-        const int32_t key = keyOf(lastRow - 1);
-        size_t firstRow = lastRow - 1;
-        while (firstRow > 0 && keyOf(firstRow - 1) == key)
-            --firstRow;
-        for (size_t row = firstRow; row < lastRow; ++row) {
-            const int32_t y = WrapAdd(Y, rows[row].Y);
-            const size_t end = row + 1 < rows.size() ? rows[row + 1].First : runs.size();
-            for (size_t index = rows[row].First; index < end; ++index)
-                Field.SetCellRun(WrapAdd(X, runs[index].X), y, runs[index].Length(),
-                                 runs[index].Value());
-        }
-        lastRow = firstRow;
-    }
-}
-
 std::vector<TCellRun> CellRunsOf(const TPatternCells& Cells) {
     std::vector<TCellRun> runs;
     runs.reserve(Cells.Runs().size());
@@ -260,7 +233,8 @@ TPlacement CheckPlacement(TPatternCells&& Cells, int32_t X, int32_t Y, int64_t M
 }
 
 void PlaceChecked(TInfiniteLifeField& Field, const TPlacement& Placement) {
-    PlaceBands(Field, Placement.Cells, Placement.X, Placement.Y);
+    PlaceRowRuns(Field, Placement.Cells.Rows(), Placement.Cells.RowRuns(), Placement.X,
+                 Placement.Y);
 }
 
 void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y) {
@@ -385,7 +359,7 @@ void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X
     }
     RequireCountable(Cells.LiveCount());
     RequireMemory(BlocksAsTheyAre(Cells, X, Y, budget), budget);
-    PlaceBands(Field, Cells, X, Y);
+    PlaceRowRuns(Field, Cells.Rows(), Cells.RowRuns(), X, Y);
 }
 
 void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y) {

@@ -8,6 +8,7 @@
 #include "FieldLimitError.h"
 #include "InfField.h"
 #include "LifeUniverse.h"
+#include "RowRuns.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,28 +21,6 @@ struct TCellRun {
     int32_t Y;
     int32_t Length;
     uint8_t Value; // 0 dead, 1 live
-};
-
-// A run as stored, in the row that holds it. Length is at most MassLimit *
-// BlockSize, so the value fits beside it: a big pattern's runs are most of
-// the memory its reading takes. (Not bit-fields: writing one reads its word
-// first, which costs a big pattern a second page fault per page.)
-struct TRowRun {
-    int32_t X;
-    uint32_t LengthAndValue; // the length in bits 0 .. 30, the value in bit 31
-
-    static TRowRun Make(int32_t X, int32_t Length, uint8_t Value) {
-        return {X, static_cast<uint32_t>(Length) | (Value != 0 ? 0x80000000u : 0u)};
-    }
-    int32_t Length() const { return static_cast<int32_t>(LengthAndValue & 0x7fffffffu); }
-    uint8_t Value() const { return static_cast<uint8_t>(LengthAndValue >> 31); }
-};
-
-// Runs in a row of the pattern, from run index First to the First of the
-// next row (or the last run).
-struct TRunRow {
-    int32_t Y;
-    size_t First;
 };
 
 // A rectangle of cells, both corners included, in 64 bits so that widths of
