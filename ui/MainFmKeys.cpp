@@ -107,12 +107,14 @@ QAction* TMainForm::EnabledShortcut(const QKeyEvent& Event) const {
     return nullptr;
 }
 
+// Step Back's key with nothing to step back to is swallowed: Shift+Space
+// would otherwise open the focused list.
 bool TMainForm::TakeShortcutKey(const QKeyEvent& Event) {
-    QAction* action = EnabledShortcut(Event);
-    if (action == nullptr)
-        return false;
-    action->trigger();
-    return true;
+    if (QAction* action = EnabledShortcut(Event)) {
+        action->trigger();
+        return true;
+    }
+    return ViewStepBack->shortcuts().contains(QKeySequence(Event.keyCombination()));
 }
 
 // The key-press handlers of the lists and scroll bars; true when the key was swallowed.

@@ -328,7 +328,7 @@ private slots:
             Form->FGeneration = 9;
             clear();
             QCOMPARE(Form->FField->Population(), uint64_t{0});
-            QCOMPARE(Form->FGeneration, 0);
+            QCOMPARE(Form->FGeneration, int64_t{0});
         }
         // Open: menu and button ask the open dialog (cancelled here).
         {
@@ -522,6 +522,24 @@ private slots:
             QCOMPARE(ViewOptions->StopGeneration, 1);
             QVERIFY(Form->Running());
             QVERIFY(!list->view()->isVisible()); // the list did not open
+        }
+    }
+
+    // With nothing to step back to, Step Back's key does nothing at all: it
+    // neither opens the focused list nor changes its value.
+    void disabledStepBackKeyLeavesAFocusedListAlone() {
+        QVERIFY(!Form->ViewStepBack->isEnabled());
+        for (QComboBox* list : {Form->ComboBoxZoom, Form->ComboBoxShow, Form->ComboBoxDelay}) {
+            list->setFocus();
+            QVERIFY(list->hasFocus());
+            const int index = list->currentIndex();
+            TKeySpy spy(list);
+            QTest::keyClick(list, Qt::Key_Space, Qt::ShiftModifier);
+            QVERIFY2(!spy.Keys.contains(Qt::Key_Space), list->objectName().toLatin1());
+            QVERIFY(!list->view()->isVisible());
+            QCOMPARE(list->currentIndex(), index);
+            QCOMPARE(Form->FGeneration, int64_t{0});
+            QVERIFY(!Form->Running());
         }
     }
 
