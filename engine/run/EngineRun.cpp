@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -42,6 +43,24 @@ int64_t Power(int Exponent) {
     return int64_t{1} << Exponent;
 }
 
+// The field holds at most MassLimit rows of blocks and MassLimit blocks in
+// a row; the walk is bounded by the budget, checked before it.
+bool WithinFieldLimits(const THashLifeUniverse& Universe) {
+    int64_t rows = 0;
+    int64_t inRow = 0;
+    int64_t widestRow = 0;
+    std::optional<int64_t> rowY;
+    Universe.VisitSquaresWithin(BlockLevel, Universe.Board(), [&](int64_t, int64_t Y) {
+        if (Y != rowY) {
+            rowY = Y;
+            ++rows;
+            inRow = 0;
+        }
+        widestRow = std::max(widestRow, ++inRow);
+    });
+    return rows <= MassLimit && widestRow <= MassLimit;
+}
+
 } // namespace
 
 // Converting more than this (a spacefiller millions of generations on) would
@@ -51,7 +70,9 @@ bool FieldCanTakeOn(const THashLifeUniverse& Universe) {
         return false;
     const uint64_t blocks = Universe.SquareCount(BlockLevel);
     const auto budget = static_cast<uint64_t>(Universe.Store().BudgetBytes());
-    return blocks <= budget / sizeof(TLifeBlock);
+    if (blocks > budget / sizeof(TLifeBlock))
+        return false;
+    return blocks <= static_cast<uint64_t>(MassLimit) || WithinFieldLimits(Universe);
 }
 
 TEngineRun::TEngineRun(TLifeAlgorithm Algorithm, int16_t PerPass, int64_t HashBudget)

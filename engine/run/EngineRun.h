@@ -34,8 +34,9 @@ public:
 };
 
 // Whether the block field can take the universe's pattern on: it lies on the
-// field's board, and its blocks need no more memory than the universe may
-// take. Auto keeps a pattern it cannot with HashLife.
+// field's board, its blocks need no more memory than the universe may take,
+// and they fit the field's limits of rows and of blocks in a row. Auto
+// keeps a pattern it cannot with HashLife.
 bool FieldCanTakeOn(const THashLifeUniverse& Universe);
 
 // The run is a universe of its own: its cells are those of the engine that

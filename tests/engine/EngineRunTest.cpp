@@ -125,6 +125,39 @@ TEST_F(EngineRun, TheFieldTakesOnOnlyWhatItsBlocksCanHold) {
     }
 }
 
+// Nor one with more rows of blocks, or more blocks in one row, than the
+// field holds, however much memory there is: the conversion would refuse it.
+TEST_F(EngineRun, TheFieldTakesOnOnlyTheRowsAndBlocksItHolds) {
+    constexpr int64_t Budget = int64_t{1} << 30;
+    struct TCase {
+        const char* Name;
+        int64_t Blocks; // one cell in each block, 128 cells apart
+        bool Across;    // in one row of blocks, else in one column
+        bool Fits;
+    };
+    const TCase cases[] = {
+        {"as many blocks in a row as the field holds", MassLimit, true, true},
+        {"one block more in a row", MassLimit + 1, true, false},
+        {"as many rows as the field holds", MassLimit, false, true},
+        {"one row more", MassLimit + 1, false, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        THashLifeUniverse universe(Budget);
+        for (int64_t block = 0; block < test.Blocks; ++block) {
+            const int64_t at = 128 * (block - test.Blocks / 2);
+            universe.SetCell(test.Across ? at : 5, test.Across ? 5 : at, true);
+        }
+        ASSERT_EQ(universe.SquareCount(7), static_cast<uint64_t>(test.Blocks));
+        EXPECT_EQ(FieldCanTakeOn(universe), test.Fits);
+        TInfiniteLifeField field;
+        if (test.Fits)
+            EXPECT_NO_THROW(UniverseToField(universe, field));
+        else
+            EXPECT_THROW(UniverseToField(universe, field), TQuorvanError);
+    }
+}
+
 // A glider a few cells from a corner of the board, heading into it.
 TCellSet GliderIntoCorner(bool Right, bool Down) {
     const TCellSet glider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
