@@ -32,6 +32,8 @@ private:
     std::string FOriginal;
     // Without spaces; lower case but for a MAP rule's digits.
     std::string FText;
+    // FText as typed, before the lower case: what the messages name.
+    std::string FTyped;
     size_t FPosition = 0;
     TRuleNeighbours FKind = rnMoore;
 };
@@ -84,6 +86,7 @@ TLifeRuleReader::TLifeRuleReader(std::string_view Text) : FOriginal(Text) {
     for (const char character : Text)
         if (std::isspace(static_cast<unsigned char>(character)) == 0)
             FText += character == '_' ? '/' : character;
+    FTyped = FText;
     const bool map = FText.size() >= 3 && (FText[0] == 'M' || FText[0] == 'm') &&
                      (FText[1] == 'A' || FText[1] == 'a') && (FText[2] == 'P' || FText[2] == 'p');
     for (size_t index = 0; index < (map ? 3 : FText.size()); ++index)
@@ -226,13 +229,17 @@ void TLifeRuleReader::ReadLetters(int Count, TCountLetters& Counts) {
     while (std::islower(static_cast<unsigned char>(Peek())) != 0 && Peek() != 'b' &&
            Peek() != 's') {
         const char letter = Peek();
+        // A suffix only ends a rule: what follows it is the fault ("B2/S34Hx").
+        if (letter == 'h' || letter == 'v')
+            Refuse(std::string("the ") + FTyped[FPosition] + " suffix ends a rule, but " +
+                   FTyped[FPosition + 1] + " follows it");
         if (HenselOrder.find(letter) == std::string_view::npos)
-            Refuse(std::string("the letter ") + letter + " is no Hensel letter");
+            Refuse(std::string("the letter ") + FTyped[FPosition] + " is no Hensel letter");
         if (FKind != rnMoore)
             Refuse("Hensel letters go only with the eight-cell neighbourhood");
         const size_t position = valid.find(letter);
         if (position == std::string_view::npos)
-            Refuse(std::string("the letter ") + letter + " does not go with " +
+            Refuse(std::string("the letter ") + FTyped[FPosition] + " does not go with " +
                    std::to_string(Count) + " neighbours" +
                    (valid.empty()
                         ? std::string(", which take none")

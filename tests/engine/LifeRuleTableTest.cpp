@@ -175,6 +175,15 @@ TEST(LifeRuleTable, RefusesWithTheRuleAndTheReason) {
         {"B0c/S", "the rule \"B0c/S\" is not supported: the letter c does not go with 0 "
                   "neighbours, which take none"},
         {"B2x/S", "the rule \"B2x/S\" is not supported: the letter x is no Hensel letter"},
+        {"B2X/S", "the rule \"B2X/S\" is not supported: the letter X is no Hensel letter"},
+        {"B3W/S", "the rule \"B3W/S\" is not supported: the letter W does not go with "
+                  "3 neighbours (3 takes c e k a i n y q j r)"},
+        {"B2/S34Hx", "the rule \"B2/S34Hx\" is not supported: the H suffix ends a rule, but x "
+                     "follows it"},
+        {"B2/S3v4", "the rule \"B2/S3v4\" is not supported: the v suffix ends a rule, but 4 "
+                    "follows it"},
+        {"B2/S3HV", "the rule \"B2/S3HV\" is not supported: the H suffix ends a rule, but V "
+                    "follows it"},
         {"B2-/S", "the rule \"B2-/S\" is not supported: \"-\" after 2 is not followed by letters"},
         {"B2a/S3H", "the rule \"B2a/S3H\" is not supported: Hensel letters go only with the "
                     "eight-cell neighbourhood"},
