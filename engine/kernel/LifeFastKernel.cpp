@@ -15,7 +15,10 @@
 #include <tuple>
 #include <utility>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC only: clang refuses to pass the row templates' vectors between a
+// function built for AVX2 and one that is not, even where both are inlined,
+// so its builds (the fuzzers) step the rows without vectors.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QUORVAN_HAVE_AVX2_STEP 1
 #include <immintrin.h>
 #endif
