@@ -10,10 +10,8 @@
 #include "HashLifeUniverse.h"
 #include "MsgBox.h"
 #include "PatternIdentify.h"
+#include "StepProgress.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QStringList>
 
 namespace {
@@ -35,27 +33,14 @@ void TMainForm::IdentifyPattern() {
         cells.Take(*FField);
         cells.Restore(universe);
         universe.SetGeneration(FGeneration);
-        QProgressDialog progress("Identifying the pattern...", "Cancel", 0, 0, this);
-        progress.setWindowTitle(IdentifyCaption);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        progress.setValue(0);
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
-        TStepControl control;
+        TStepProgress progress(IdentifyCaption, "Identifying the pattern...", this);
+        TStepControl control = progress.Control();
         control.Progress = [&](int64_t Done) {
-            progress.setLabelText("Identifying the pattern: " + QString::number(Done) +
-                                  " generations run...");
-        };
-        control.Cancelled = [&] {
-            if (sinceEvents.elapsed() < 50)
-                return false;
-            sinceEvents.restart();
-            QApplication::processEvents();
-            return progress.wasCanceled();
+            progress.SetLabel("Identifying the pattern: " + QString::number(Done) +
+                              " generations run...");
         };
         const auto found = ::IdentifyPattern(universe, IdentifyLimit, control);
-        progress.reset();
+        progress.Close();
         if (!found)
             return;
         QStringList lines;

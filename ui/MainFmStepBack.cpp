@@ -5,10 +5,7 @@
 
 #include "BlockUniverse.h"
 #include "CellTiles.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
+#include "StepProgress.h"
 
 void TMainForm::KeepShownGeneration() {
     FStepBack.Shown(*FField, FGeneration);
@@ -28,25 +25,12 @@ void TMainForm::StepBack() {
         RepaintAll();
         return;
     }
-    QProgressDialog progress("Computing the previous generation...", "Cancel", 0, 0, this);
-    progress.setWindowTitle("Step Back");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setValue(0);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    TStepControl control;
-    control.Cancelled = [&] {
-        if (sinceEvents.elapsed() < 50)
-            return false;
-        sinceEvents.restart();
-        QApplication::processEvents();
-        return progress.wasCanceled();
-    };
+    TStepProgress progress("Step Back", "Computing the previous generation...", this);
+    const TStepControl control = progress.Control();
     TBlockUniverse universe;
     universe.SetRule(FField->Rule());
     const auto generation = FStepBack.StepBack(universe, control);
-    progress.reset();
+    progress.Close();
     if (!generation)
         return;
     // Within the run series' undo step, so that Undo still returns to where it began.
