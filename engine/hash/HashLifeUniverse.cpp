@@ -478,19 +478,42 @@ void THashLifeUniverse::Advance(int64_t Generations,
     }
 }
 
+namespace {
+
+// The universe's interrupt for as long as the scope lasts.
+class TInterruptScope {
+public:
+    TInterruptScope(THashLifeUniverse& Universe, std::function<bool()> Interrupt)
+        : FUniverse(Universe) {
+        FUniverse.SetInterrupt(std::move(Interrupt));
+    }
+    ~TInterruptScope() { FUniverse.SetInterrupt(nullptr); }
+    TInterruptScope(const TInterruptScope&) = delete;
+    TInterruptScope& operator=(const TInterruptScope&) = delete;
+
+private:
+    THashLifeUniverse& FUniverse;
+};
+
+} // namespace
+
+bool THashLifeUniverse::AdvancePowerUnless(int Exponent, std::function<bool()> Interrupt) {
+    const TInterruptScope scope(*this, std::move(Interrupt));
+    try {
+        AdvancePower(Exponent);
+    } catch (const THashLifeInterrupted&) {
+        return false;
+    }
+    return true;
+}
+
 int64_t THashLifeUniverse::Step(int64_t Generations, const TStepControl& Control) {
     const int64_t before = FGeneration;
-    SetInterrupt(Control.Cancelled);
+    const TInterruptScope scope(*this, Control.Cancelled);
     try {
         Advance(Generations, Control.Progress);
     } catch (const THashLifeInterrupted&) {
-        SetInterrupt(nullptr);
-        return FGeneration - before;
-    } catch (...) {
-        SetInterrupt(nullptr);
-        throw;
     }
-    SetInterrupt(nullptr);
     return FGeneration - before;
 }
 

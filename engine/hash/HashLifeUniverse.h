@@ -45,6 +45,10 @@ public:
     void Advance(int64_t Generations, const std::function<void(int64_t Done)>& Progress = nullptr);
     // One step of 2^Exponent generations, Exponent 0 .. 62.
     void AdvancePower(int Exponent);
+    // The same step, asking Interrupt on the way: false when it said stop,
+    // the pattern then as before the step. Interrupt is dropped afterwards,
+    // however the step ends.
+    bool AdvancePowerUnless(int Exponent, std::function<bool()> Interrupt);
     void SetInterrupt(std::function<bool()> Check) { FStep.SetInterrupt(std::move(Check)); }
     // Threads a step works on: 1 (the default) this one alone, 0 as many as
     // the machine has cores to give (see THashLifeTeam).

@@ -375,21 +375,14 @@ void TEngineRun::HashEndStep() {
     const bool capped = StepCapped(exponent);
     const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
                                                     std::chrono::duration<double>(FLongestStep));
-    FUniverse.SetInterrupt(
-        [this, capped, deadline] { return (capped && TClock::now() > deadline) || Cancelled(); });
-    try {
-        FUniverse.AdvancePower(exponent);
-    } catch (const THashLifeInterrupted&) {
-        FUniverse.SetInterrupt(nullptr);
+    if (!FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline] {
+            return (capped && TClock::now() > deadline) || Cancelled();
+        })) {
         if (FCancelled)
             throw TRunCancelled();
         FEndExponent = exponent - 1;
         return;
-    } catch (...) {
-        FUniverse.SetInterrupt(nullptr);
-        throw;
     }
-    FUniverse.SetInterrupt(nullptr);
     FHashGenerations += Power(exponent);
     FDone += Power(exponent);
     if (exponent == FEndExponent && exponent < LargestExponent && MayGrow(SecondsSince(start)))
@@ -481,13 +474,17 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
         start + std::chrono::duration_cast<TClock::duration>(
                     std::chrono::duration<double>(capped ? FLongestStep : 0));
     const double allowedUntil = startSeconds + allowance;
-    FUniverse.SetInterrupt([this, capped, deadline, allowedUntil] {
-        return (capped ? TClock::now() > deadline : ThreadSeconds() > allowedUntil) || Cancelled();
-    });
+    bool stepped;
     try {
-        FUniverse.AdvancePower(exponent);
-    } catch (const THashLifeInterrupted&) {
-        FUniverse.SetInterrupt(nullptr);
+        stepped = FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline, allowedUntil] {
+            return (capped ? TClock::now() > deadline : ThreadSeconds() > allowedUntil) ||
+                   Cancelled();
+        });
+    } catch (const TQuorvanError&) {
+        Choice.StepStopped(ThreadSeconds() - startSeconds, "HashLife reached its memory budget");
+        return false;
+    }
+    if (!stepped) {
         if (FCancelled)
             throw TRunCancelled();
         if (capped) {
@@ -498,12 +495,7 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
                            "HashLife's step of " + std::to_string(generations) +
                                " generations fell behind the block engine");
         return false;
-    } catch (const TQuorvanError&) {
-        FUniverse.SetInterrupt(nullptr);
-        Choice.StepStopped(ThreadSeconds() - startSeconds, "HashLife reached its memory budget");
-        return false;
     }
-    FUniverse.SetInterrupt(nullptr);
     const double seconds = ThreadSeconds() - startSeconds;
     FLastStepSeconds = SecondsSince(start);
     FHashGenerations += generations;
