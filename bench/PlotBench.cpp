@@ -5,21 +5,19 @@
 // so that the plot's redraws count. Each pair runs twice, interleaved: the
 // first runs of a process pay for its warming up. A wrong run is caught by the plot's
 // last count, checked against the field's.
-#include "Application.h"
+#include "BenchSoup.h"
 #include "BlockUniverse.h"
 #include "CellTiles.h"
 #include "MainFm.h"
 #include "PopulationDock.h"
 #include "PopulationPlot.h"
 #include "VParamDg.h"
-#include "life_kernel.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -27,15 +25,6 @@ namespace {
 constexpr int32_t Side = 512;
 constexpr int64_t ShownGenerations = 300;
 constexpr int64_t FastGenerations = 20000;
-
-void PutSoup(TLifeCells& Cells) {
-    std::mt19937 random(2027);
-    std::bernoulli_distribution live(0.5);
-    for (int32_t y = 0; y < Side; ++y)
-        for (int32_t x = 0; x < Side; ++x)
-            if (live(random))
-                Cells.SetCell(x, y, true);
-}
 
 // Argument 0: 1 shows every generation, 0 as fast as possible; argument 1:
 // 1 with the plot shown, 0 with none.
@@ -53,7 +42,7 @@ void BM_RunWithPlot(benchmark::State& State) {
     if (!plotted)
         form.PopulationDock = nullptr;
     TBlockUniverse soup;
-    PutSoup(soup);
+    PutSoup(soup, Side, 2027);
     TCellsSnapshot start;
     start.Take(soup);
     ViewOptions->ShowEvery = everyGeneration ? 1 : ShowAsFastAsPossible;
@@ -97,7 +86,7 @@ BENCHMARK(BM_RunWithPlot)
 // redraw of a full plot.
 void BM_SampleTheSoup(benchmark::State& State) {
     TBlockUniverse soup;
-    PutSoup(soup);
+    PutSoup(soup, Side, 2027);
     TPopulationSample sample;
     for (auto _ : State)
         benchmark::DoNotOptimize(sample = SampleOf(0, soup));
@@ -130,15 +119,3 @@ void BM_RedrawAFullPlot(benchmark::State& State) {
 BENCHMARK(BM_RedrawAFullPlot)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    BuildKernelTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReleaseKernelTables();
-    return 0;
-}

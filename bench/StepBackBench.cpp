@@ -3,6 +3,7 @@
 // snapshots a 64 MB budget kept, checked against the population the run
 // had there; and what keeping the history costs a run that shows every
 // generation, against the run alone.
+#include "BenchSoup.h"
 #include "BlockUniverse.h"
 #include "StepBackStore.h"
 #include "life_kernel.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,15 +18,6 @@ namespace {
 
 constexpr int32_t Side = 1000;
 constexpr int64_t Generations = 5000;
-
-void FillSoup(TLifeCells& Cells) {
-    std::mt19937 random(2026);
-    std::bernoulli_distribution live(0.5);
-    for (int32_t y = 0; y < Side; ++y)
-        for (int32_t x = 0; x < Side; ++x)
-            if (live(random))
-                Cells.SetCell(x, y, true);
-}
 
 struct TRunHistory {
     TStepBackStore Store;
@@ -38,7 +29,7 @@ const TRunHistory& History() {
         BuildKernelTables();
         auto* made = new TRunHistory;
         TBlockUniverse run(1);
-        FillSoup(run);
+        PutSoup(run, Side, 2026);
         for (int64_t generation = 0; generation <= Generations; ++generation) {
             made->Store.Shown(run, generation);
             made->Populations.push_back(run.Population());
@@ -86,7 +77,7 @@ void RunShowingEach(benchmark::State& State, bool Keep) {
     for (auto _ : State) {
         State.PauseTiming();
         TBlockUniverse run(1);
-        FillSoup(run);
+        PutSoup(run, Side, 2026);
         TStepBackStore store;
         State.ResumeTiming();
         for (int64_t generation = 0; generation < 500; ++generation) {

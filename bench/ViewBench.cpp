@@ -4,20 +4,18 @@
 // against one generation step of the same soup; and zoomed out, a full-HD
 // view of a 4096 x 4096 soup at 1:2, 1:4, 1:16 and of the whole board,
 // against one generation step of that soup.
-#include "Application.h"
+#include "BenchSoup.h"
 #include "BlockUniverse.h"
 #include "MainFm.h"
 #include "QtCanvas.h"
 #include "StatusText.h"
 #include "VParamDg.h"
 #include "ViewField.h"
-#include "life_kernel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace {
 
@@ -26,11 +24,7 @@ constexpr int32_t BigSoupSide = 4096;
 
 // Half of the cells live, centred on cell (0, 0).
 void PutSoup(TLifeCells& Cells, int32_t Side = SoupSide) {
-    std::mt19937 random(20261222);
-    for (int32_t y = 0; y < Side; ++y)
-        for (int32_t x = 0; x < Side; ++x)
-            if (random() & 1u)
-                Cells.SetCell(x - Side / 2, y - Side / 2, true);
+    PutSoup(Cells, Side, 20261222, -Side / 2, -Side / 2);
 }
 
 // The 4096 x 4096 soup, made once for all the benchmarks that draw or step it.
@@ -155,15 +149,3 @@ void BM_GenerationStepOfTheSoup(benchmark::State& State) {
 BENCHMARK(BM_GenerationStepOfTheSoup)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    BuildKernelTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReleaseKernelTables();
-    return 0;
-}
