@@ -20,11 +20,12 @@ std::string_view HeaderValue(std::string_view Data, std::string_view Key) {
     return {};
 }
 
+constexpr const char* Read =
+    "Quorvan reads RLE, plaintext, Life 1.05/1.06, macrocell, text grids and bitmaps";
+
 void RefuseMCell(std::string_view Data) {
     const std::string game(HeaderValue(Data, "#GAME"));
     const std::string rule(HeaderValue(Data, "#RULE"));
-    constexpr const char* Read =
-        "Quorvan reads RLE, plaintext, Life 1.05/1.06, macrocell, text grids and bitmaps";
     // A rule of the two families Quorvan could run is refused, if it is, with
     // the rule reader's own reason.
     if (game.empty() || game == "Life" || game == "Generations")
@@ -50,4 +51,8 @@ void RefuseForeignFile(std::string_view Data) {
         RefuseMCell(Data);
     if (StartsWith(first, "@RULE"))
         RefuseRuleTable(Data);
+    // Pattern collections ship Lua scripts beside their patterns, most
+    // opening with a "--" comment, which no pattern format starts with.
+    if (StartsWith(first, "--"))
+        throw TQuorvanError(std::string("the file is a Lua script, not a pattern. ") + Read);
 }

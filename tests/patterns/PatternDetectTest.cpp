@@ -212,6 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "(B3/S23:T30,20)"},
         THostile{"RuleTableOfARuleQuorvanRuns", "life.rule", "@RULE B3/S23\n@TABLE\n# .*\n",
                  "the file is the rule table \"B3/S23\", not a pattern"},
+        // A script read as a text grid would be an empty pattern, or stray cells.
+        THostile{"LuaScript", "wicks.lua",
+                 "-- Builds a wick\nlocal g = golly()\ng.setrule(\"B3/S135\")\nx = a.b * 2\n",
+                 "the file is a Lua script, not a pattern. Quorvan reads RLE, plaintext, Life "
+                 "1.05/1.06, macrocell, text grids and bitmaps"},
         THostile{"RleRowPastTheRightEdge", "g.rle", "#R 2147483647 2147483647\nx = 3, y = 1\n3o!",
                  "the pattern reaches beyond the board's 32-bit coordinates"},
         THostile{"PeersPositionPastTheEdge", "g.rle", "#CXRLE Pos=2147483646,0\nx = 3, y = 1\n3o!",
