@@ -31,6 +31,10 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-ba
 # X input, window geometry and screenshots.
 E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
 
+# What the tests against the peer need: bgolly and the pattern collection
+# that comes with it.
+PEER_PACKAGES=(golly)
+
 # What the install and package tests need: the validators of the menu entry,
 # the metainfo, the MIME types and the manual pages, and the package tools
 # with lintian, which checks the package against Debian's policy.
