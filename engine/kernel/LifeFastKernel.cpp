@@ -33,8 +33,6 @@ struct TRowMask {
     static constexpr int32_t Words = (MaxWordRows + 63) / 64;
     uint64_t Word[Words] = {};
 
-    void Set(int32_t Row) { Word[Row >> 6] |= 1ull << (Row & 63); }
-
     // Rows First .. Last.
     static TRowMask Span(int32_t First, int32_t Last) {
         TRowMask mask;
@@ -80,6 +78,34 @@ struct TRowMask {
             }
         return span;
     }
+};
+
+// The rows of one step run that changed, gathered in a register and added to
+// the mask a word at a time: a branch and a store for each row that
+// changes, where changed and unchanged rows mix, cost a loop of cheap rows
+// more than the rows themselves.
+class TChangedRows {
+public:
+    explicit TChangedRows(TRowMask& Mask) : FMask(Mask) {}
+    TChangedRows(const TChangedRows&) = delete;
+    TChangedRows& operator=(const TChangedRows&) = delete;
+    ~TChangedRows() { FMask.Word[FWord] |= FBits; }
+
+    // Rows come in ascending order.
+    [[gnu::always_inline]] inline void Mark(int32_t Row, bool Changed) {
+        const int32_t word = Row >> 6;
+        if (word != FWord) {
+            FMask.Word[FWord] |= FBits;
+            FBits = 0;
+            FWord = word;
+        }
+        FBits |= static_cast<uint64_t>(Changed) << (Row & 63);
+    }
+
+private:
+    TRowMask& FMask;
+    int32_t FWord = 0;
+    uint64_t FBits = 0;
 };
 
 // Per row, the live cells among each cell's left and right neighbours (Side,
@@ -329,6 +355,7 @@ void StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
         return lanes;
     };
     TStep<uint64_t> step(Circuit);
+    TChangedRows changed(Changed);
     const TLanes none = prepare(TWordRow{});
     TLanes above = First > 0 ? prepare(Rows[First - 1]) : none;
     TLanes at = prepare(Rows[First]);
@@ -342,8 +369,8 @@ void StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
             Rows[row].Lane[lane] = cells;
             difference |= cells ^ old;
         }
-        if (Track && difference != 0)
-            Changed.Set(row);
+        if constexpr (Track)
+            changed.Mark(row, difference != 0);
         above = at;
         at = below;
     }
@@ -383,6 +410,7 @@ __attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount, 
                                               TRowMask& Changed) {
     using TRow = typename TStep<TRowVector>::TRow;
     TStep<TRowVector> step(Circuit);
+    TChangedRows changed(Changed);
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
                                             static_cast<long long>(LaneMask[3]));
     const __m256i zero = _mm256_setzero_si256();
@@ -402,8 +430,7 @@ __attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount, 
         _mm256_store_si256(vectors + row, cells);
         if constexpr (Track) {
             const __m256i difference = _mm256_xor_si256(cells, centre);
-            if (!_mm256_testz_si256(difference, difference))
-                Changed.Set(row);
+            changed.Mark(row, _mm256_testz_si256(difference, difference) == 0);
         }
         above = at;
         at = below;
@@ -435,6 +462,7 @@ StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
         values[CircuitRows + row] = _mm256_set1_epi64x(-1);
     }
     __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
+    TChangedRows changed(Changed);
     const TRow none = PrepareVector<TCircuitStep>(zero);
     TRow above =
         First > 0 ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + First - 1)) : none;
@@ -472,8 +500,7 @@ StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
             _mm256_store_si256(vectors + group + row, next);
             if constexpr (Track) {
                 const __m256i difference = _mm256_xor_si256(next, old);
-                if (!_mm256_testz_si256(difference, difference))
-                    Changed.Set(group + row);
+                changed.Mark(group + row, _mm256_testz_si256(difference, difference) == 0);
             }
         }
     }
