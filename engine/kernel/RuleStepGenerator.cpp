@@ -1,58 +1,124 @@
-// Writes the steps of the named rules of shapes as code: each rule's circuit
-// (RuleCircuit.h) unrolled into one expression per node, so that the
-// compiler keeps the values in registers and folds what it can, where the
-// circuit step otherwise walks the nodes through memory. The build runs it
-// and LifeFastKernel.cpp includes what it writes.
+// Writes the steps of the named rules of shapes as code: each rule as its
+// count rule (CountRule.h's compiled form, on the count's bits the steps add
+// up anyway) corrected where its shapes differ (CountCorrection.h), each
+// correction a product of the count, the cell and a sum of products of
+// cells, factored. A few dozen operations a word, where the rule's circuit
+// (RuleCircuit.h) asks the cells one after another in a chain of nodes. The
+// build runs it and LifeFastKernel.cpp includes what it writes.
 // usage: rule_step_generator OUTPUT
+#include "CountCorrection.h"
 #include "LifeRuleTable.h"
 #include "RuleCircuit.h"
 
+#include <algorithm>
+#include <bit>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The rules of shapes the window offers by name.
 constexpr const char* NamedRules[] = {"B2-a/S12", "B3/S23-a", "B2e3i/S23"};
 
-std::string ValueName(uint8_t Value) {
-    return Value == 0 ? "TBits{}" : Value == 1 ? "~TBits{}" : "v" + std::to_string(Value);
+std::string Input(int Index, bool Set) {
+    return (Set ? "In[" : "~In[") + std::to_string(Index) + "]";
 }
 
-// Node's value, Low where its input is dead and High where it lives, with
-// the constant cases folded.
-std::string NodeExpression(const TRuleNode& Node) {
-    const std::string input = "In[" + std::to_string(Node.Cell) + "]";
-    const std::string high = ValueName(Node.High);
-    const std::string low = ValueName(Node.Low);
-    if (Node.Low == 0 && Node.High == 1)
-        return input;
-    if (Node.Low == 1 && Node.High == 0)
-        return "~" + input;
-    if (Node.Low == 0)
-        return input + " & " + high;
-    if (Node.High == 0)
-        return "~" + input + " & " + low;
-    if (Node.Low == 1)
-        return "~" + input + " | " + high;
-    if (Node.High == 1)
-        return input + " | " + low;
-    return low + " ^ (" + input + " & (" + high + " ^ " + low + "))";
+// Text in parentheses, built up in place (GCC 12 warns of a false overlap
+// in "(" + Text).
+std::string Grouped(const std::string& Text) {
+    std::string grouped;
+    grouped.reserve(Text.size() + 2);
+    grouped += '(';
+    grouped += Text;
+    grouped += ')';
+    return grouped;
+}
+
+std::string Product(const std::vector<std::string>& Factors) {
+    std::string product;
+    for (const std::string& factor : Factors)
+        product += (product.empty() ? "" : " & ") + factor;
+    return product.empty() ? "~TBits{}" : product;
+}
+
+// A sum of products of cells (neighbourhood bits), factored on the cell that
+// most of them share, and so on within each part; a cell is read as dead
+// with Dead. Products is not empty.
+std::string Sum(std::vector<uint32_t> Products, bool Dead) {
+    if (std::find(Products.begin(), Products.end(), 0u) != Products.end())
+        return "~TBits{}";
+    int shared = -1;
+    int most = 1;
+    for (int cell = 0; cell < 9; ++cell) {
+        const auto count = std::count_if(Products.begin(), Products.end(),
+                                         [cell](uint32_t Cells) { return (Cells >> cell) & 1u; });
+        if (count > most) {
+            shared = cell;
+            most = static_cast<int>(count);
+        }
+    }
+    if (shared < 0) {
+        std::string sum;
+        for (const uint32_t cells : Products) {
+            std::vector<std::string> factors;
+            for (int cell = 0; cell < 9; ++cell)
+                if ((cells >> cell) & 1u)
+                    factors.push_back(Input(cell, !Dead));
+            if (!sum.empty())
+                sum += " | ";
+            sum += factors.size() == 1 ? factors.front() : Grouped(Product(factors));
+        }
+        return sum;
+    }
+    std::vector<uint32_t> with;
+    std::vector<uint32_t> without;
+    for (const uint32_t cells : Products)
+        ((cells >> shared) & 1u ? with : without).push_back(cells & ~(1u << shared));
+    std::string sum = Input(shared, !Dead) + " & " + Grouped(Sum(with, Dead));
+    if (!without.empty())
+        sum = Grouped(sum) + " | " + Grouped(Sum(without, Dead));
+    return sum;
+}
+
+// The term's neighbourhoods as a word: its count, from the count's bits
+// (counts 1 .. 7 differ from 8 in bits 0 .. 2 already), its cell and its cells.
+std::string TermExpression(const TCorrectionTerm& Term) {
+    std::vector<std::string> factors;
+    const int countBits = Term.Count == 8 ? 0 : 3;
+    for (int bit = 0; bit < countBits; ++bit)
+        factors.push_back(Input(RuleCountInput + bit, ((Term.Count >> bit) & 1) != 0));
+    if (Term.Count == 0 || Term.Count == 8)
+        factors.push_back(Input(RuleCountInput + 3, Term.Count == 8));
+    if (Term.Centre >= 0)
+        factors.push_back(Input(4, Term.Centre == 1));
+    const std::string cells = Sum(Term.Products, Term.DeadCells);
+    if (cells != "~TBits{}")
+        factors.push_back(Grouped(cells));
+    return Product(factors);
 }
 
 void WriteRule(std::ostream& Out, int Index, const TLifeRule& Rule) {
-    const TRuleCircuit circuit(Rule);
-    Out << "// " << Rule.Name() << ": " << circuit.Nodes().size() << " nodes.\n"
+    const TCountCorrection correction = CorrectCounts(Rule);
+    Out << "// " << Rule.Name() << ": count code " << correction.CountCode << ", "
+        << correction.Terms.size() << " corrections.\n"
         << "struct TGeneratedRule" << Index << " {\n"
         << "    static constexpr const char* Name = \"" << Rule.Name() << "\";\n"
         << "    template <typename TBits>\n"
-        << "    [[gnu::always_inline]] static inline TBits Evaluate(const TBits* In) {\n";
-    uint8_t value = 2;
-    for (const TRuleNode& node : circuit.Nodes())
-        Out << "        const TBits v" << static_cast<int>(value++) << " = " << NodeExpression(node)
+        << "    [[gnu::always_inline]] static inline TBits Evaluate(const TBits* In) {\n"
+        << "        const TBits counted = CompiledCount<" << correction.CountCode
+        << "u>(TCountBits<TBits>{In[" << int{RuleCountInput} << "], In[" << RuleCountInput + 1
+        << "], In[" << RuleCountInput + 2 << "], In[" << RuleCountInput + 3 << "], In[4]});\n";
+    std::string corrections;
+    for (size_t term = 0; term < correction.Terms.size(); ++term) {
+        Out << "        const TBits c" << term << " = " << TermExpression(correction.Terms[term])
             << ";\n";
-    Out << "        return " << ValueName(circuit.Output()) << ";\n"
+        corrections += (term == 0 ? "c" : " | c") + std::to_string(term);
+    }
+    Out << "        return "
+        << (corrections.empty() ? "counted" : "counted ^ (" + corrections + ")") << ";\n"
         << "    }\n"
         << "};\n\n";
 }
