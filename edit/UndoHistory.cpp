@@ -18,6 +18,15 @@ TCellArea AreaOf(const TCellRect& Rect) {
     return {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
 }
 
+// Whether the tile lies in a touched place, whose live tiles Changes reads whole.
+bool Touched(TTileKey Key, bool Everything, const std::vector<TCellArea>& Rects) {
+    const TCellArea tile = TileArea(Key);
+    return Everything || std::any_of(Rects.begin(), Rects.end(), [&](const TCellArea& Area) {
+               return Area.Left <= tile.Right && Area.Right >= tile.Left &&
+                      Area.Top <= tile.Bottom && Area.Bottom >= tile.Top;
+           });
+}
+
 } // namespace
 
 void TUndoHistory::BeginStep(const TLifeUniverse& Field, int64_t Generation, TUndoKind Kind,
@@ -41,6 +50,8 @@ void TUndoHistory::TakeBackRunStep() {
     FGenerationBefore = step.GenerationBefore;
     for (TTileChange& change : step.Changes)
         FBefore.emplace(change.Key, std::move(change.Before));
+    // An unread step kept every live tile before: the rest were empty then.
+    FEverything = step.AfterUnread;
     FBytes -= step.Bytes;
     FSteps.pop_back();
     --FDone;
@@ -52,15 +63,6 @@ void TUndoHistory::KeepLiveTilesBefore(const TLifeCells& Field, const TCellArea&
     ForEachLiveTile(Field, Area, [&](TTileKey Key, TTileBits&& Bits) {
         FBefore.try_emplace(Key, std::move(Bits));
     });
-}
-
-// Whether the tile lies in a touched place, whose live tiles Changes reads whole.
-bool TUndoHistory::Touched(TTileKey Key) const {
-    const TCellArea tile = TileArea(Key);
-    return FEverything || std::any_of(FRects.begin(), FRects.end(), [&](const TCellArea& Area) {
-               return Area.Left <= tile.Right && Area.Right >= tile.Left &&
-                      Area.Top <= tile.Bottom && Area.Bottom >= tile.Top;
-           });
 }
 
 void TUndoHistory::TouchCell(const TLifeCells& Field, int64_t X, int64_t Y) {
@@ -86,47 +88,95 @@ void TUndoHistory::TouchAll(const TLifeCells& Field) {
     FRects.clear();
 }
 
-// The tiles that differ now from what was kept, each with both states: the
-// live tiles of the touched places read together, the other kept ones alone.
-std::vector<TUndoHistory::TTileChange> TUndoHistory::Changes(const TLifeCells& Field) const {
+// The tiles that differ now from Before, each with both states: the live
+// tiles of the touched places read together, the other kept ones alone.
+std::vector<TUndoHistory::TTileChange>
+TUndoHistory::Changes(const TLifeCells& Field, const std::map<TTileKey, TTileBits>& Before,
+                      bool Everything, const std::vector<TCellArea>& Rects) {
     std::map<TTileKey, TTileBits> after;
     auto takeLive = [&](TTileKey Key, TTileBits&& Bits) {
         after.try_emplace(Key, std::move(Bits));
     };
-    if (FEverything)
+    if (Everything)
         ForEachLiveTile(Field, Field.Board(), takeLive);
-    for (const TCellArea& area : FRects)
+    for (const TCellArea& area : Rects)
         ForEachLiveTile(Field, area, takeLive);
-    for (const auto& [key, bits] : FBefore)
+    for (const auto& [key, bits] : Before)
         if (after.find(key) == after.end())
-            after.emplace(key, Touched(key) ? TTileBits() : ReadTile(Field, key));
+            after.emplace(key,
+                          Touched(key, Everything, Rects) ? TTileBits() : ReadTile(Field, key));
 
     std::vector<TTileChange> changes;
     for (auto& [key, bits] : after) {
-        const auto before = FBefore.find(key);
+        const auto before = Before.find(key);
         const TTileBits none;
-        const TTileBits& old = before != FBefore.end() ? before->second : none;
+        const TTileBits& old = before != Before.end() ? before->second : none;
         if (!SameBits(old, bits))
             changes.push_back({key, old, std::move(bits)});
     }
+    changes.shrink_to_fit();
     return changes;
+}
+
+int64_t TUndoHistory::StepBytes(const TStep& Step) {
+    auto bytes =
+        static_cast<int64_t>(sizeof(TStep) + Step.Changes.capacity() * sizeof(TTileChange));
+    for (const TTileChange& change : Step.Changes)
+        bytes += BytesOf(change.Before) + BytesOf(change.After);
+    return bytes;
+}
+
+// A whole-field step that moved the generation or the rule is kept whatever
+// its cells did: it keeps its tiles before and leaves the field's for Undo,
+// when at the most they could take (every tile before and every live tile
+// now changed) fits the budget.
+bool TUndoHistory::KeepUnread(TStep& Step, const TLifeCells& Field) {
+    if (!FEverything ||
+        (Step.GenerationBefore == Step.GenerationAfter && Step.RuleBefore == Step.RuleAfter))
+        return false;
+    int64_t liveAfter = 0;
+    Field.VisitSquaresWithin(TileLevel, Field.Board(), [&](int64_t, int64_t) { ++liveAfter; });
+    const auto tiles = static_cast<int64_t>(FBefore.size()) + liveAfter;
+    auto most =
+        static_cast<int64_t>(sizeof(TStep) + tiles * sizeof(TTileChange) + liveAfter * TileBytes);
+    for (const auto& [key, bits] : FBefore)
+        most += BytesOf(bits);
+    if (most > FBudget)
+        return false;
+    Step.Changes.reserve(FBefore.size());
+    for (auto& [key, bits] : FBefore)
+        Step.Changes.push_back({key, std::move(bits), {}});
+    Step.Bytes = most;
+    Step.AfterUnread = true;
+    return true;
+}
+
+// Field is the step's state after: compares it with the tiles before now.
+void TUndoHistory::ReadAfter(TStep& Step, const TLifeCells& Field) {
+    std::map<TTileKey, TTileBits> before;
+    for (TTileChange& change : Step.Changes)
+        before.emplace(change.Key, std::move(change.Before));
+    Step.Changes = Changes(Field, before, true, {});
+    Step.AfterUnread = false;
+    const int64_t bytes = StepBytes(Step);
+    FBytes += bytes - Step.Bytes;
+    Step.Bytes = bytes;
 }
 
 void TUndoHistory::EndStep(const TLifeUniverse& Field, int64_t Generation) {
     if (!FRecording)
         return;
-    TStep step{FKind,          FName, FGenerationBefore, Generation,
-               Changes(Field), 0,     FRuleBefore,       Field.Rule()};
+    TStep step{FKind, FName, FGenerationBefore, Generation, {}, 0, FRuleBefore, Field.Rule()};
     FRecording = false;
+    if (!KeepUnread(step, Field)) {
+        step.Changes = Changes(Field, FBefore, FEverything, FRects);
+        step.Bytes = StepBytes(step);
+    }
     FBefore.clear();
     FRects.clear();
     if (step.Changes.empty() && step.GenerationBefore == step.GenerationAfter &&
         step.RuleBefore == step.RuleAfter)
         return;
-    step.Bytes =
-        static_cast<int64_t>(sizeof(TStep) + step.Changes.capacity() * sizeof(TTileChange));
-    for (const TTileChange& change : step.Changes)
-        step.Bytes += BytesOf(change.Before) + BytesOf(change.After);
     const bool run = step.Kind == ukRun;
     FUnkept = step.Bytes > FBudget ? step.Name : std::string();
     Push(std::move(step));
@@ -165,7 +215,9 @@ std::optional<int64_t> TUndoHistory::Undo(TLifeUniverse& Field) {
     if (!CanUndo())
         return std::nullopt;
     FRunSeriesOpen = false;
-    const TStep& step = FSteps[--FDone];
+    TStep& step = FSteps[--FDone];
+    if (step.AfterUnread)
+        ReadAfter(step, Field);
     Field.SetRule(step.RuleBefore);
     for (const TTileChange& change : step.Changes)
         WriteTile(Field, change.Key, change.Before);

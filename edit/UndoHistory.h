@@ -22,6 +22,13 @@
 // history then names that step as the one it could not keep, until it keeps
 // another.
 //
+// A whole-field step that moved the generation or the rule (a run, a jump)
+// is kept at once but compared only when it is undone: until then the field
+// is its state after, as every later change is undone before it. Ending a
+// run or a jump thus costs no read of the field however large it grew; the
+// budget counts such a step at the most its tiles could take (the live
+// tiles before and after), and one that might not fit is compared at once.
+//
 // Names: each step carries the name of what made it ("Paste", "Run"), for
 // the Undo and Redo items to say what they would undo.
 // Standard library only.
@@ -101,12 +108,19 @@ private:
         // The field's rule before and after: opening a file may change it.
         TLifeRule RuleBefore;
         TLifeRule RuleAfter;
+        // Changes hold every live tile before, their After not read: the
+        // field itself is the step's state after (see above).
+        bool AfterUnread = false;
     };
 
     void TakeBackRunStep();
     void KeepLiveTilesBefore(const TLifeCells& Field, const TCellArea& Area);
-    bool Touched(TTileKey Key) const;
-    std::vector<TTileChange> Changes(const TLifeCells& Field) const;
+    static std::vector<TTileChange> Changes(const TLifeCells& Field,
+                                            const std::map<TTileKey, TTileBits>& Before,
+                                            bool Everything, const std::vector<TCellArea>& Rects);
+    static int64_t StepBytes(const TStep& Step);
+    bool KeepUnread(TStep& Step, const TLifeCells& Field);
+    void ReadAfter(TStep& Step, const TLifeCells& Field);
     void Push(TStep&& Step);
     void DropOldestBeyondBudget();
 

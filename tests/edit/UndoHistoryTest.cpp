@@ -134,6 +134,52 @@ TEST_P(UndoHistory, ARunSeriesIsOneStepBackToItsStart) {
     EXPECT_TRUE(SameCells(CellsOf(*field), end));
 }
 
+// A run's state after is read only when the run is undone; the edits made
+// after it, undone first, leave the field as the run left it, also where
+// they brought cells into tiles the run never reached, and Redo brings
+// back the run's end and the edits in order.
+TEST_P(UndoHistory, ARunIsUndoneAfterTheEditsThatFollowedIt) {
+    const auto field = NewUniverse();
+    const TCellSet soup = RandomSoup(5, 0, 0, 300, 300, 0.35);
+    FillCells(*field, soup);
+    TUndoHistory history;
+    RecordRun(history, *field, 9);
+    const TCellSet afterRun = CellsOf(*field);
+    Stroke(history, *field, 2000, 2000, 40, true);
+    // Erases across the run's cells, in tiles it changed.
+    Stroke(history, *field, 0, 150, 300, false);
+    const TCellSet edited = CellsOf(*field);
+    ASSERT_EQ(history.StepCount(), 3u);
+
+    history.Undo(*field);
+    history.Undo(*field);
+    EXPECT_TRUE(SameCells(CellsOf(*field), afterRun));
+    EXPECT_EQ(history.Undo(*field), 0);
+    EXPECT_TRUE(SameCells(CellsOf(*field), soup));
+    EXPECT_EQ(history.Redo(*field), 9);
+    EXPECT_TRUE(SameCells(CellsOf(*field), afterRun));
+    history.Redo(*field);
+    history.Redo(*field);
+    EXPECT_TRUE(SameCells(CellsOf(*field), edited));
+}
+
+// A run of still lifes changes the generation alone: it is kept, and costs
+// next to nothing, even where the budget could not hold its tiles twice.
+TEST_P(UndoHistory, ARunThatChangedNoCellFitsABudgetItsTilesWouldPass) {
+    const auto field = NewUniverse();
+    // A block in each of 16 tiles: room for their cells once, not twice.
+    for (int64_t tile = 0; tile < 16; ++tile)
+        FillCells(*field, {{tile * TileSide, 0}, {tile * TileSide + 1, 0},
+                           {tile * TileSide, 1}, {tile * TileSide + 1, 1}});
+    TUndoHistory history(20 * int64_t{TileBytes});
+    RecordRun(history, *field, 5);
+    EXPECT_EQ(history.Unkept(), "");
+    ASSERT_EQ(history.StepCount(), 1u);
+    EXPECT_LT(history.MemoryBytes(), int64_t{TileBytes});
+    EXPECT_EQ(history.Undo(*field), 0);
+    EXPECT_EQ(field->Population(), 64u);
+}
+
 TEST_P(UndoHistory, AnEditBetweenRunsStartsANewSeries) {
     const auto field = NewUniverse();
     FillCells(*field, RandomSoup(4, 0, 0, 64, 64, 0.4));
