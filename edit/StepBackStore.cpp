@@ -28,6 +28,11 @@ void TStepBackStore::Shown(const TLifeCells& Cells, int64_t Generation) {
     const std::chrono::duration<double> since = std::chrono::steady_clock::now() - FTaken;
     if (since * FTimeShare < FTakeTime * (1 - FTimeShare))
         return;
+    // A growing pattern's next snapshot costs more than its last: as much
+    // more as it has more cells.
+    const double grown = static_cast<double>(Cells.Population()) / FTakeCells;
+    if (grown > 1 && since * FTimeShare < FTakeTime * grown * (1 - FTimeShare))
+        return;
     Take(Cells, Generation);
     KeepWithinBudget(Cells, Generation);
 }
@@ -71,13 +76,19 @@ int64_t TStepBackStore::MemoryBytes() const {
 void TStepBackStore::Take(const TLifeCells& Cells, int64_t Generation) {
     const auto start = std::chrono::steady_clock::now();
     TSnapshot snapshot{Generation, {}};
+    // About as many runs as the last snapshot's, for a pattern that changes slowly.
+    if (!FSnapshots.empty())
+        snapshot.Runs.reserve(FSnapshots.back().Runs.size() + FSnapshots.back().Runs.size() / 8);
+    int64_t cells = 0;
     Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
         snapshot.Runs.insert(snapshot.Runs.end(), {X, Y, Length});
+        cells += Length;
     });
     snapshot.Runs.shrink_to_fit();
     FSnapshots.push_back(std::move(snapshot));
     FTaken = std::chrono::steady_clock::now();
     FTakeTime = FTaken - start;
+    FTakeCells = std::max<double>(1, static_cast<double>(cells));
 }
 
 // Thins the snapshots after the first; when the first alone is still too

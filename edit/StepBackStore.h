@@ -6,7 +6,8 @@
 // every second one but the first goes and the spacing doubles, so that the
 // recomputation stays short for the budget the user gives. Taking one
 // costs time too: the next waits until the run has had nine times as long
-// as the last one took (a tenth of the run at most). Works through
+// as the last one took, grown by as much as the pattern has grown since (a
+// tenth of the run at most). Works through
 // the universe interface alone, whatever engine holds the cells. Standard
 // library only.
 #pragma once
@@ -65,6 +66,7 @@ private:
     // When the last snapshot was done, and how long it took.
     std::chrono::steady_clock::time_point FTaken;
     std::chrono::steady_clock::duration FTakeTime{};
+    double FTakeCells = 1; // the live cells it held, at least 1
     std::vector<TSnapshot> FSnapshots;
     std::vector<int64_t> FShown;
 };
