@@ -3,8 +3,9 @@
 // Go To Generation to a generation (the jump under its progress dialog, as
 // the command runs it once its dialog is answered) or a run with "As fast
 // as possible" to a stop generation, shown frame by frame as the idle loop
-// shows it. Prints the wall time and the status bar's calculation time,
-// and the population reached, which the script checks against the CLI's.
+// shows it. Prints the wall time, the process's CPU time (every thread's)
+// and the status bar's calculation time, and the population reached,
+// which the script checks against the CLI's.
 //
 // usage: window_run_bench goto|fast PATTERN GENERATIONS
 #include "Application.h"
@@ -17,7 +18,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+
+namespace {
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -35,6 +47,7 @@ int main(int argc, char** argv) {
     form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
     const int64_t target = form.FGeneration + generations;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     if (mode == "goto") {
         form.JumpToGeneration(target);
     } else {
@@ -51,12 +64,14 @@ int main(int argc, char** argv) {
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     if (form.FGeneration != target) {
         std::fprintf(stderr, "window_run_bench: reached generation %lld, not %lld\n",
                      static_cast<long long>(form.FGeneration), static_cast<long long>(target));
         return 1;
     }
-    std::printf("wall %.3f calc %.3f population %llu\n", wall, form.RunLoop().CalcTime() / 1000.0,
-                static_cast<unsigned long long>(form.FField->Population()));
+    std::printf("wall %.3f calc %.3f population %llu cpu %.3f\n", wall,
+                form.RunLoop().CalcTime() / 1000.0,
+                static_cast<unsigned long long>(form.FField->Population()), cpu);
     return 0;
 }
