@@ -1,8 +1,8 @@
 #include "FieldNavigation.h"
 
 #include "ErrorBox.h"
-#include "MainFm.h"
 #include "PaintBox.h"
+#include "ViewField.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,8 +12,11 @@
 
 #include <algorithm>
 
-TFieldNavigation::TFieldNavigation(TMainForm& Form) : QObject(&Form), FForm(Form) {
-    Form.PaintBoxField->installEventFilter(this);
+TFieldNavigation::TFieldNavigation(TPaintBox& Box, QScrollBar& Across, QScrollBar& Down,
+                                   TViewInfiniteLifeField& View, const TViewPlace& Place,
+                                   QObject* Parent)
+    : QObject(Parent), FBox(Box), FAcross(Across), FDown(Down), FView(View), FPlace(Place) {
+    Box.installEventFilter(this);
 }
 
 bool TFieldNavigation::eventFilter(QObject*, QEvent* Event) {
@@ -37,7 +40,7 @@ bool TFieldNavigation::eventFilter(QObject*, QEvent* Event) {
             taken = KeyPressed(*static_cast<QKeyEvent*>(Event));
             break;
         case QEvent::Resize:
-            FForm.FieldAreaResized();
+            emit AreaResized();
             break;
         default:
             break;
@@ -53,39 +56,32 @@ bool TFieldNavigation::WheelTurned(const QWheelEvent& Event) {
     if (sideways)
         ScrollAcross(FScrollWheel.Add(delta.y() != 0 ? delta.y() : delta.x()));
     else
-        ZoomAt(FZoomWheel.Add(delta.y()), FForm.PaintBoxField->PixelAt(Event));
+        ZoomAt(FZoomWheel.Add(delta.y()), FBox.PixelAt(Event));
     return true;
 }
 
 void TFieldNavigation::ZoomAt(int32_t Notches, QPoint Pixel) {
-    int16_t zoom = FForm.FZoom;
+    int16_t zoom = FPlace.Zoom;
     for (; Notches > 0; --Notches)
         zoom = ZoomInFrom(zoom);
     for (; Notches < 0; ++Notches)
         zoom = ZoomOutFrom(zoom);
-    zoom = ClampZoom(zoom, FForm.DeepestZoomNow());
-    if (zoom == FForm.FZoom)
+    zoom = ClampZoom(zoom, DeepestZoomOf(FBox));
+    if (zoom == FPlace.Zoom)
         return;
-    TViewInfiniteLifeField& field = *FForm.FView;
     int32_t cellX = 0;
     int32_t cellY = 0;
-    field.CellAtPoint(cellX, cellY, Pixel.x(), Pixel.y(), FForm.FOriginX, FForm.FOriginY,
-                      FForm.FZoom);
-    FForm.SetView(zoom, OriginShowingCellAt(cellX, Pixel.x(), field.FAreaWidth, zoom),
-                  OriginShowingCellAt(cellY, Pixel.y(), field.FAreaHeight, zoom));
-    ShowPointerCell(Pixel);
-}
-
-// The status bar names the cell under the pointer after the view moved under it.
-void TFieldNavigation::ShowPointerCell(QPoint Pixel) {
-    if (FForm.FDrawing == 0 && FForm.FErasing == 0)
-        FForm.PaintBoxFieldMouseMove(Pixel.x(), Pixel.y());
+    FView.CellAtPoint(cellX, cellY, Pixel.x(), Pixel.y(), FPlace.OriginX, FPlace.OriginY,
+                      FPlace.Zoom);
+    emit ViewMoved(zoom, OriginShowingCellAt(cellX, Pixel.x(), FView.FAreaWidth, zoom),
+                   OriginShowingCellAt(cellY, Pixel.y(), FView.FAreaHeight, zoom));
+    emit PointerMoved(Pixel);
 }
 
 // A notch away from the user scrolls left, as the horizontal wheel of most
 // programs does; each notch is the platform's wheel lines of arrow steps.
 void TFieldNavigation::ScrollAcross(int32_t Notches) {
-    QScrollBar& bar = *FForm.ScrollBarH;
+    QScrollBar& bar = FAcross;
     const int64_t steps = int64_t{Notches} * QApplication::wheelScrollLines() * bar.singleStep();
     bar.setValue(static_cast<int>(
         std::clamp<int64_t>(int64_t{bar.value()} - steps, bar.minimum(), bar.maximum())));
@@ -100,20 +96,21 @@ bool TFieldNavigation::MousePressed(const QMouseEvent& Event) {
     if (!drag)
         return false;
     FDragButton = Event.button();
-    FDragFrom = FForm.PaintBoxField->PixelAt(Event);
-    FDragOriginX = FForm.FOriginX;
-    FDragOriginY = FForm.FOriginY;
-    FForm.PaintBoxField->setCursor(Qt::ClosedHandCursor);
+    FDragFrom = FBox.PixelAt(Event);
+    FDragOriginX = FPlace.OriginX;
+    FDragOriginY = FPlace.OriginY;
+    FBox.setCursor(Qt::ClosedHandCursor);
     return true;
 }
 
 bool TFieldNavigation::MouseMoved(const QMouseEvent& Event) {
     if (FDragButton == Qt::NoButton)
         return false;
-    const QPoint to = FForm.PaintBoxField->PixelAt(Event);
-    FForm.SetView(FForm.FZoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), FForm.FZoom),
-                  OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), FForm.FZoom));
-    ShowPointerCell(to);
+    const QPoint to = FBox.PixelAt(Event);
+    const int16_t zoom = FPlace.Zoom;
+    emit ViewMoved(zoom, OriginAfterDrag(FDragOriginX, FDragFrom.x(), to.x(), zoom),
+                   OriginAfterDrag(FDragOriginY, FDragFrom.y(), to.y(), zoom));
+    emit PointerMoved(to);
     return true;
 }
 
@@ -122,7 +119,7 @@ bool TFieldNavigation::MouseReleased(const QMouseEvent& Event) {
         return false;
     if (Event.button() == FDragButton) {
         FDragButton = Qt::NoButton;
-        FForm.PaintBoxField->unsetCursor();
+        FBox.unsetCursor();
     }
     return true;
 }
@@ -139,19 +136,19 @@ bool TFieldNavigation::KeyPressed(const QKeyEvent& Event) {
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
     switch (Event.key()) {
     case Qt::Key_Left:
-        bar = FForm.ScrollBarH;
+        bar = &FAcross;
         action = QAbstractSlider::SliderPageStepSub;
         break;
     case Qt::Key_Right:
-        bar = FForm.ScrollBarH;
+        bar = &FAcross;
         action = QAbstractSlider::SliderPageStepAdd;
         break;
     case Qt::Key_Up:
-        bar = FForm.ScrollBarV;
+        bar = &FDown;
         action = QAbstractSlider::SliderPageStepSub;
         break;
     case Qt::Key_Down:
-        bar = FForm.ScrollBarV;
+        bar = &FDown;
         action = QAbstractSlider::SliderPageStepAdd;
         break;
     default:
@@ -164,16 +161,16 @@ bool TFieldNavigation::KeyPressed(const QKeyEvent& Event) {
 bool TFieldNavigation::KeyCellKeyPressed(int Key, bool Select) {
     switch (Key) {
     case Qt::Key_Left:
-        FForm.MoveKeyCell(-1, 0, Select);
+        emit KeyCellMoved(-1, 0, Select);
         return true;
     case Qt::Key_Right:
-        FForm.MoveKeyCell(1, 0, Select);
+        emit KeyCellMoved(1, 0, Select);
         return true;
     case Qt::Key_Up:
-        FForm.MoveKeyCell(0, -1, Select);
+        emit KeyCellMoved(0, -1, Select);
         return true;
     case Qt::Key_Down:
-        FForm.MoveKeyCell(0, 1, Select);
+        emit KeyCellMoved(0, 1, Select);
         return true;
     default:
         return false;

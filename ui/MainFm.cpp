@@ -145,7 +145,6 @@ void TMainForm::ConnectCommands() {
             [this] { RunGuarded("Scroll", [this] { ScrollBarVChange(); }); });
     ConnectToolBarOptions();
     ConnectEditCommands();
-    new TFieldNavigation(*this);
     PaintBoxField->OnPaint = [this] { PaintBoxFieldPaint(); };
     PaintBoxField->OnMouseDown = [this](Qt::MouseButton button, int32_t x, int32_t y) {
         PaintBoxFieldMouseDown(button, x, y);
@@ -155,6 +154,21 @@ void TMainForm::ConnectCommands() {
         PaintBoxFieldMouseUp(button, x, y);
     };
     PaintBoxField->OnFocusIn = [this](bool byKeyboard) { FieldFocused(byKeyboard); };
+}
+
+// The wheel, the drags and the arrow keys on the field view move it through
+// the form's own routines.
+void TMainForm::ConnectNavigation() {
+    auto* navigation =
+        new TFieldNavigation(*PaintBoxField, *ScrollBarH, *ScrollBarV, *FView, FPlace, this);
+    connect(navigation, &TFieldNavigation::ViewMoved, this,
+            [this](int16_t Zoom, int32_t X, int32_t Y) { SetView(Zoom, X, Y); });
+    connect(navigation, &TFieldNavigation::PointerMoved, this,
+            [this](QPoint Pixel) { PointerMovedTo(Pixel); });
+    connect(navigation, &TFieldNavigation::AreaResized, this, [this] { FieldAreaResized(); });
+    connect(
+        navigation, &TFieldNavigation::KeyCellMoved, this,
+        [this](int32_t Across, int32_t Down, bool Select) { MoveKeyCell(Across, Down, Select); });
 }
 
 // Only the user's choice in a list runs its change handler (activated); the
@@ -177,6 +191,7 @@ void TMainForm::ConnectToolBarOptions() {
 void TMainForm::FormCreate() {
     FView = std::make_unique<TViewInfiniteLifeField>(*FField);
     FView->SetSurface(PaintBoxField);
+    ConnectNavigation();
     MainData = new TMainData();
     ResetRunState();
     SetScrollSteps();
@@ -553,7 +568,7 @@ void TMainForm::PaintBoxFieldPaint() {
     if (!FField)
         return;
     TQtCanvas& canvas = FieldCanvas();
-    FView->DrawView(canvas, FOriginX, FOriginY, FZoom);
+    FView->DrawView(canvas, FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
     DrawEditMarks();
     ShowKeyCell();
     PaintBoxField->ShowImage();
@@ -582,7 +597,7 @@ void TMainForm::PaintBoxInfoPaint(QObject*) {
 // ---- Viewport ----
 
 void TMainForm::SetZoom(int16_t NewZoom) {
-    if (NewZoom == FZoom)
+    if (NewZoom == FPlace.Zoom)
         return;
     ShowZoom(ClampZoom(NewZoom, DeepestZoomNow()));
     ShowPointerCell();
@@ -591,12 +606,12 @@ void TMainForm::SetZoom(int16_t NewZoom) {
 
 void TMainForm::SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY) {
     const int16_t zoom = ClampZoom(NewZoom, DeepestZoomNow());
-    if (zoom == FZoom && OriginX == FOriginX && OriginY == FOriginY)
+    if (zoom == FPlace.Zoom && OriginX == FPlace.OriginX && OriginY == FPlace.OriginY)
         return;
-    FOriginX = OriginX;
-    FOriginY = OriginY;
+    FPlace.OriginX = OriginX;
+    FPlace.OriginY = OriginY;
     ShowOriginOnScrollBars();
-    if (zoom != FZoom)
+    if (zoom != FPlace.Zoom)
         ShowZoom(zoom);
     ShowPointerCell();
     RepaintAll();
@@ -605,21 +620,19 @@ void TMainForm::SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY) {
 // The zoom and every control that shows it, without a repaint. Zoomed out no
 // cell can be drawn: a stroke in progress ends there.
 void TMainForm::ShowZoom(int16_t Zoom) {
-    FZoom = Zoom;
-    if (FZoom < MinZoom) {
+    FPlace.Zoom = Zoom;
+    if (FPlace.Zoom < MinZoom) {
         FDrawing = 0;
         FErasing = 0;
     }
-    ComboBoxZoom->setCurrentIndex(ZoomItemIndex(FZoom));
-    ViewZoomIn->setEnabled(FZoom != MaxZoom);
-    ViewZoomOut->setEnabled(FZoom > DeepestZoomNow());
+    ComboBoxZoom->setCurrentIndex(ZoomItemIndex(FPlace.Zoom));
+    ViewZoomIn->setEnabled(FPlace.Zoom != MaxZoom);
+    ViewZoomOut->setEnabled(FPlace.Zoom > DeepestZoomNow());
     SetScrollSteps();
 }
 
 int16_t TMainForm::DeepestZoomNow() const {
-    const int32_t ruler = PaintBoxField->SurfaceRulerWidth();
-    return DeepestZoom(PaintBoxField->SurfaceWidth() - ruler,
-                       PaintBoxField->SurfaceHeight() - ruler);
+    return DeepestZoomOf(*PaintBoxField);
 }
 
 // A larger area needs fewer zoom-out scales to show the whole board: a zoom
@@ -629,7 +642,7 @@ int16_t TMainForm::DeepestZoomNow() const {
 void TMainForm::FieldAreaResized() {
     const int16_t deepest = DeepestZoomNow();
     ShowZoomItems(deepest);
-    ShowZoom(std::max(FZoom, deepest));
+    ShowZoom(std::max(FPlace.Zoom, deepest));
 }
 
 // The zoom list holds "1x" to "8x" and then the zoom-out scales down to Deepest.
@@ -643,7 +656,7 @@ void TMainForm::ShowZoomItems(int16_t Deepest) {
     }
 }
 
-std::optional<TFitView> TMainForm::PatternFit() const {
+std::optional<TViewPlace> TMainForm::PatternFit() const {
     const std::optional<TCellArea> area = AreaToFit(*FField);
     if (!area)
         return std::nullopt;
@@ -653,30 +666,30 @@ std::optional<TFitView> TMainForm::PatternFit() const {
 }
 
 void TMainForm::FitPattern() {
-    if (const std::optional<TFitView> fit = PatternFit())
+    if (const std::optional<TViewPlace> fit = PatternFit())
         SetView(fit->Zoom, fit->OriginX, fit->OriginY);
 }
 
 void TMainForm::FitOpenedPattern() {
     if (!ViewOptions->FitAfterOpen)
         return;
-    if (const std::optional<TFitView> fit = PatternFit(); fit && fit->Zoom < FZoom)
+    if (const std::optional<TViewPlace> fit = PatternFit(); fit && fit->Zoom < FPlace.Zoom)
         SetView(fit->Zoom, fit->OriginX, fit->OriginY);
 }
 
 void TMainForm::GoToCell() {
     WithRunPaused([this] {
-        int32_t x = FOriginX;
-        int32_t y = FOriginY;
+        int32_t x = FPlace.OriginX;
+        int32_t y = FPlace.OriginY;
         if (ExecuteGoToCellDialog(x, y, this))
-            SetView(FZoom, x, y);
+            SetView(FPlace.Zoom, x, y);
     });
 }
 
 void TMainForm::SetScrollSteps() {
     for (QScrollBar* bar : {ScrollBarH, ScrollBarV}) {
-        bar->setPageStep(PageStepOfZoom(FZoom));
-        bar->setSingleStep(LineStepOfZoom(FZoom));
+        bar->setPageStep(PageStepOfZoom(FPlace.Zoom));
+        bar->setSingleStep(LineStepOfZoom(FPlace.Zoom));
     }
 }
 
@@ -684,8 +697,8 @@ void TMainForm::SetScrollSteps() {
 // when the position really changed. The origin goes back to (0, 0) also when
 // it lay within the ten cells of position 0.
 void TMainForm::ResetScrollBars() {
-    FOriginX = 0;
-    FOriginY = 0;
+    FPlace.OriginX = 0;
+    FPlace.OriginY = 0;
     for (QScrollBar* bar : {ScrollBarH, ScrollBarV}) {
         const int32_t before = bar->value();
         {
@@ -706,8 +719,8 @@ void TMainForm::ResetScrollBars() {
 void TMainForm::ShowOriginOnScrollBars() {
     const QSignalBlocker quietH(ScrollBarH);
     const QSignalBlocker quietV(ScrollBarV);
-    ScrollBarH->setValue(ScrollPositionOfOrigin(FOriginX));
-    ScrollBarV->setValue(ScrollPositionOfOrigin(FOriginY));
+    ScrollBarH->setValue(ScrollPositionOfOrigin(FPlace.OriginX));
+    ScrollBarV->setValue(ScrollPositionOfOrigin(FPlace.OriginY));
 }
 
 // Only the moved bar's coordinate: the other bar may not show its origin yet
@@ -715,9 +728,9 @@ void TMainForm::ShowOriginOnScrollBars() {
 // bring the old origin's place within its ten cells into the new one.
 void TMainForm::UpdateOrigin(const QScrollBar* Moved) {
     if (Moved == ScrollBarH)
-        FOriginX = OriginOfScrollPosition(ScrollBarH->value(), FOriginX);
+        FPlace.OriginX = OriginOfScrollPosition(ScrollBarH->value(), FPlace.OriginX);
     else
-        FOriginY = OriginOfScrollPosition(ScrollBarV->value(), FOriginY);
+        FPlace.OriginY = OriginOfScrollPosition(ScrollBarV->value(), FPlace.OriginY);
 }
 
 void TMainForm::ScrollBarHChange() {
@@ -733,8 +746,8 @@ void TMainForm::ScrollBarVChange() {
 }
 
 void TMainForm::ViewCenterClick() {
-    FOriginX = 0;
-    FOriginY = 0;
+    FPlace.OriginX = 0;
+    FPlace.OriginY = 0;
     ScrollBarH->setValue(ScrollPositionOfOrigin(0));
     ScrollBarV->setValue(ScrollPositionOfOrigin(0));
     ShowPointerCell();
@@ -746,9 +759,10 @@ void TMainForm::ViewCenterClick() {
 void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y) {
     // A selection or a paste takes any square of the board, also zoomed out;
     // the pen only a whole cell.
-    const bool onSquare = FView->SquareAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
-    const bool inside =
-        onSquare && FView->CellInView(FCursorX, FCursorY, FOriginX, FOriginY, FZoom);
+    const bool onSquare =
+        FView->SquareAtPoint(FCursorX, FCursorY, X, Y, FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
+    const bool inside = onSquare && FView->CellInView(FCursorX, FCursorY, FPlace.OriginX,
+                                                      FPlace.OriginY, FPlace.Zoom);
     // The keyboard cursor goes on from where the mouse was pressed, and is
     // out of the mouse's way until a key moves it.
     if (onSquare) {
@@ -776,7 +790,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
     FEditing.TouchCell(*FField, FCursorX, FCursorY);
     FField->SetCell(FCursorX, FCursorY, value != 0);
     TQtCanvas& canvas = FieldCanvas();
-    FView->DrawRow(canvas, FOriginX, FOriginY, FCursorY, FZoom);
+    FView->DrawRow(canvas, FPlace.OriginX, FPlace.OriginY, FCursorY, FPlace.Zoom);
     DrawEditMarks();
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
@@ -785,7 +799,7 @@ void TMainForm::PaintBoxFieldMouseDown(Qt::MouseButton Button, int32_t X, int32_
 void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const int32_t previousX = FCursorX;
     const int32_t previousY = FCursorY;
-    FView->CellAtPoint(FCursorX, FCursorY, X, Y, FOriginX, FOriginY, FZoom);
+    FView->CellAtPoint(FCursorX, FCursorY, X, Y, FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
     // The status bar counts the fishes after the segment is drawn, not before.
     if (EditMouseMove() || (FDrawing == 0 && FErasing == 0)) {
         PaintBoxInfoPaint(this);
@@ -796,7 +810,7 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     MakeLine(previousX, previousY, FCursorX, FCursorY, line);
     const uint8_t value = FDrawing != 0 ? 1 : 0;
     for (const TLinePoint& cell : line) {
-        if (FView->CellInView(cell.X, cell.Y, FOriginX, FOriginY, FZoom)) {
+        if (FView->CellInView(cell.X, cell.Y, FPlace.OriginX, FPlace.OriginY, FPlace.Zoom)) {
             FEditing.TouchCell(*FField, cell.X, cell.Y);
             FField->SetCell(cell.X, cell.Y, value != 0);
         }
@@ -808,7 +822,8 @@ void TMainForm::PaintBoxFieldMouseMove(int32_t X, int32_t Y) {
     const int64_t lastRow = std::min<int64_t>(std::max(previousY, FCursorY),
                                               int64_t{FView->FTopCell} + FView->FCellsDown);
     for (int64_t row = firstRow; row <= lastRow; ++row)
-        FView->DrawRow(canvas, FOriginX, FOriginY, static_cast<int32_t>(row), FZoom);
+        FView->DrawRow(canvas, FPlace.OriginX, FPlace.OriginY, static_cast<int32_t>(row),
+                       FPlace.Zoom);
     DrawEditMarks();
     PaintBoxField->ShowImage();
     PaintBoxInfoPaint(this);
@@ -818,7 +833,13 @@ void TMainForm::ShowPointerCell() {
     if (!PaintBoxField->HasPointer() || FDrawing != 0 || FErasing != 0 || !FField)
         return;
     const QPoint pixel = PaintBoxField->PointerPixel();
-    FView->CellAtPoint(FCursorX, FCursorY, pixel.x(), pixel.y(), FOriginX, FOriginY, FZoom);
+    FView->CellAtPoint(FCursorX, FCursorY, pixel.x(), pixel.y(), FPlace.OriginX, FPlace.OriginY,
+                       FPlace.Zoom);
+}
+
+void TMainForm::PointerMovedTo(QPoint Pixel) {
+    if (FDrawing == 0 && FErasing == 0)
+        PaintBoxFieldMouseMove(Pixel.x(), Pixel.y());
 }
 
 void TMainForm::PaintBoxFieldMouseUp(Qt::MouseButton Button, int32_t, int32_t) {

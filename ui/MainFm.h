@@ -63,11 +63,8 @@ public:
     // Run, Step, "As fast as possible" and Go To Generation (RunLoop.h).
     TRunLoop& RunLoop() { return *FRunLoop; }
     bool Running() const { return FRunLoop->Running(); }
-    int32_t FOriginX = 0;
-    int32_t FOriginY = 0;
     int32_t FCursorX = 0;
     int32_t FCursorY = 0;
-    int16_t FZoom = 1;
 
     // Run control.
     void AppIdle(QObject* Sender, bool& Done);
@@ -151,8 +148,11 @@ public:
     void PaintBoxFieldPaint();
     void PaintBoxInfoPaint(QObject* Sender);
 
-    // Viewport. FZoom is 1 to 8, or -k for 1 : 2^k (ViewScale.h); the origin
+    // Viewport. The zoom is 1 to 8, or -k for 1 : 2^k (ViewScale.h); the origin
     // may be any cell of the board and the scroll bars follow it.
+    int16_t Zoom() const { return FPlace.Zoom; }
+    int32_t OriginX() const { return FPlace.OriginX; }
+    int32_t OriginY() const { return FPlace.OriginY; }
     void SetZoom(int16_t NewZoom);
     // Zoom (clamped) and origin at once, with one repaint; nothing when both stay.
     void SetView(int16_t NewZoom, int32_t OriginX, int32_t OriginY);
@@ -166,7 +166,7 @@ public:
     // pattern is larger than the view at its zoom; one that fits stays as placed.
     void FitOpenedPattern();
     // The zoom and origin of Fit; none for an empty field.
-    std::optional<TFitView> PatternFit() const;
+    std::optional<TViewPlace> PatternFit() const;
     // Asks for a cell and centres it, with the run paused.
     void GoToCell();
     // Computes the generation the user names from the current field with
@@ -188,6 +188,8 @@ public:
     // The view moved under the pointer: the cursor cell becomes the one
     // under it (not during a stroke, which goes on from its last cell).
     void ShowPointerCell();
+    // The same after the field navigation moved the view, the pointer at Pixel.
+    void PointerMovedTo(QPoint Pixel);
 
     // Editing (MainFmEdit.cpp): undo and redo, the starting pattern, the
     // selection (Shift + left drag), the clipboard and the floating paste.
@@ -338,6 +340,7 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    TViewPlace FPlace;
     std::unique_ptr<TQtCanvas> FCanvas;
     std::unique_ptr<TRunLoop> FRunLoop;
 
@@ -363,6 +366,7 @@ private:
     void CreateMenus();
     void CreateOptionLists();
     void ConnectCommands();
+    void ConnectNavigation();
     void ConnectToolBarOptions();
     void TakeShortcutsFirst();
     void CreateEditMenu();
@@ -402,8 +406,8 @@ private:
     void ButtonStepClick() { StepRun(); }
     void ViewStepBackClick() { StepBack(); }
     void ViewIdentifyClick() { IdentifyPattern(); }
-    void ViewZoomInClick() { SetZoom(ZoomInFrom(FZoom)); }
-    void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FZoom)); }
+    void ViewZoomInClick() { SetZoom(ZoomInFrom(FPlace.Zoom)); }
+    void ViewZoomOutClick() { SetZoom(ZoomOutFrom(FPlace.Zoom)); }
     void ComboBoxZoomChange(int Index) { SetZoom(ZoomOfItemIndex(Index)); }
     void ViewGoToCellClick() { GoToCell(); }
     void ViewGoToGenerationClick() { GoToGeneration(); }

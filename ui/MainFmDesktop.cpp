@@ -136,7 +136,7 @@ TKeptState TMainForm::KeptState() const {
     TKeptState state;
     state.ShowEvery = ViewOptions->ShowEvery;
     state.DelayIndex = ViewOptions->DelayIndex;
-    state.Zoom = FZoom;
+    state.Zoom = FPlace.Zoom;
     state.FitAfterOpen = ViewOptions->FitAfterOpen;
     state.StopWhenSettled = ViewOptions->StopWhenSettled;
     state.StepBackMegabytes = static_cast<int32_t>(FStepBack.BudgetBytes() >> 20);

@@ -488,11 +488,12 @@ void TMainForm::DrawEditMarks() {
         return;
     QPainter painter(&PaintBoxField->Image());
     if (selection)
-        DrawCellOutline(painter, *FView, *selection, FZoom, QColor(0, 90, 220));
+        DrawCellOutline(painter, *FView, *selection, FPlace.Zoom, QColor(0, 90, 220));
     if (FEditing.Pasting()) {
         const QColor red(220, 40, 40);
-        DrawFloatingCells(painter, *FView, FEditing.Floating(), FCursorX, FCursorY, FZoom, red);
-        DrawCellOutline(painter, *FView, GridRect(FEditing.Floating(), FCursorX, FCursorY), FZoom,
-                        red);
+        DrawFloatingCells(painter, *FView, FEditing.Floating(), FCursorX, FCursorY, FPlace.Zoom,
+                          red);
+        DrawCellOutline(painter, *FView, GridRect(FEditing.Floating(), FCursorX, FCursorY),
+                        FPlace.Zoom, red);
     }
 }

@@ -48,21 +48,21 @@ void TMainForm::ShowKeyCell() {
 void TMainForm::FieldFocused(bool ByKeyboard) {
     if (ByKeyboard)
         FKeyCellShown = 1;
-    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
     if (!KeyCellInView()) {
-        FKeyCellX = FOriginX;
-        FKeyCellY = FOriginY;
+        FKeyCellX = FPlace.OriginX;
+        FKeyCellY = FPlace.OriginY;
     }
     ShowKeyCell();
 }
 
 void TMainForm::MoveKeyCell(int32_t Across, int32_t Down, bool Select) {
     FKeyCellShown = 1;
-    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
     // A cursor left behind by scrolling comes back to the middle first.
     if (!KeyCellInView()) {
-        FKeyCellX = FOriginX;
-        FKeyCellY = FOriginY;
+        FKeyCellX = FPlace.OriginX;
+        FKeyCellY = FPlace.OriginY;
         Across = 0;
         Down = 0;
     }
@@ -80,7 +80,8 @@ void TMainForm::MoveKeyCell(int32_t Across, int32_t Down, bool Select) {
     FKeyCellY = y;
     // Past the view's edge the view follows the cursor by as much as it moved.
     if (!KeyCellInView())
-        SetView(FZoom, ClampToBoard(FOriginX + scrollX), ClampToBoard(FOriginY + scrollY));
+        SetView(FPlace.Zoom, ClampToBoard(FPlace.OriginX + scrollX),
+                ClampToBoard(FPlace.OriginY + scrollY));
     FCursorX = FKeyCellX;
     FCursorY = FKeyCellY;
     if (Select) {
@@ -97,7 +98,7 @@ void TMainForm::ToggleKeyCell() {
     if (FDrawing != 0 || FErasing != 0)
         return;
     FKeyCellShown = 1;
-    FView->CalcViewGeometry(FOriginX, FOriginY, FZoom);
+    FView->CalcViewGeometry(FPlace.OriginX, FPlace.OriginY, FPlace.Zoom);
     if (!KeyCellInView()) {
         FieldFocused(true);
         RepaintAll();
@@ -114,7 +115,7 @@ void TMainForm::ToggleKeyCell() {
     }
     // Beyond a bounded grid's edge there is no cell to toggle.
     const TCellArea board = FField->Board();
-    if (FZoom < MinZoom || FKeyCellX < board.Left || FKeyCellX > board.Right ||
+    if (FPlace.Zoom < MinZoom || FKeyCellX < board.Left || FKeyCellX > board.Right ||
         FKeyCellY < board.Top || FKeyCellY > board.Bottom)
         return;
     const bool live = !FField->Cell(FKeyCellX, FKeyCellY);

@@ -37,7 +37,7 @@ int32_t OriginAfterDrag(int32_t Origin, int32_t From, int32_t To, int16_t Zoom) 
     return ClampToBoard(int64_t{Origin} - FirstCellOfUnit(units, ShrinkOf(Zoom)));
 }
 
-TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest) {
+TViewPlace FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest) {
     // The view reaches the 32-bit board only.
     const int32_t left = ClampToBoard(Box.Left);
     const int32_t top = ClampToBoard(Box.Top);

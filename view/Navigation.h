@@ -21,16 +21,17 @@ int32_t OriginShowingCellAt(int32_t Cell, int32_t Pixel, int32_t AreaSize, int16
 // cells move with the pointer, by whole units of the scale.
 int32_t OriginAfterDrag(int32_t Origin, int32_t From, int32_t To, int16_t Zoom);
 
-struct TFitView {
-    int16_t Zoom;
-    int32_t OriginX;
-    int32_t OriginY;
+// Where the view stands: its zoom (ViewScale.h) and the cell at its origin.
+struct TViewPlace {
+    int16_t Zoom = 1;
+    int32_t OriginX = 0;
+    int32_t OriginY = 0;
 };
 
 // The largest zoom, from 8x down to Deepest, at which Box fits the field area
 // of AreaWidth x AreaHeight pixels, and the origin that centres it there; a
 // box reaching past the 32-bit board as its part on the board.
-TFitView FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest);
+TViewPlace FitBox(const TCellArea& Box, int32_t AreaWidth, int32_t AreaHeight, int16_t Deepest);
 
 // The cells Fit shows: the bounding box of the live cells, and along each
 // direction in which the board is bounded (a bounded grid), the whole board.

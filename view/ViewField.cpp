@@ -47,6 +47,11 @@ bool OnBoard(int64_t Coordinate) {
 
 } // namespace
 
+int16_t DeepestZoomOf(const TViewSurface& Surface) {
+    const int32_t ruler = Surface.SurfaceRulerWidth();
+    return DeepestZoom(Surface.SurfaceWidth() - ruler, Surface.SurfaceHeight() - ruler);
+}
+
 void TViewInfiniteLifeField::CalcViewGeometry(int32_t OriginX, int32_t OriginY, int32_t Zoom) {
     const int32_t width = FSurface != nullptr ? FSurface->SurfaceWidth() : 0;
     const int32_t height = FSurface != nullptr ? FSurface->SurfaceHeight() : 0;

@@ -25,6 +25,10 @@ public:
     virtual int32_t SurfaceRulerWidth() const { return RulerWidth; }
 };
 
+// The deepest scale at which Surface's field area (the rulers left out) shows
+// the whole board.
+int16_t DeepestZoomOf(const TViewSurface& Surface);
+
 // Zoom, in every operation: 1 to 8 pixels per cell, or -k for one pixel per
 // square of 2^k x 2^k cells (ViewScale.h). Cells beyond the board's edge are
 // shown in the brush colour.

@@ -379,24 +379,24 @@ private slots:
         QCOMPARE(Form->FGeneration, generation + 3);
         // Zoom: menu items, keypad keys and the list.
         Form->ViewZoomIn->trigger();
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{3});
+        QCOMPARE(Form->Zoom(), int16_t{3});
         Form->ViewZoomOut->trigger();
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->Zoom(), int16_t{1});
         Form->ComboBoxZoom->setFocus();
         for (int item = 1; item <= 5; ++item)
             QTest::keyClick(Form->ComboBoxZoom, Qt::Key_Down);
-        QCOMPARE(Form->FZoom, int16_t{6});
+        QCOMPARE(Form->Zoom(), int16_t{6});
         // Centre: menu item and Backspace.
         Form->ScrollBarH->setValue(4);
         Form->ViewCenter->trigger();
-        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->OriginX(), 0);
         Form->ScrollBarH->setValue(4);
         QTest::keyClick(Form.get(), Qt::Key_Backspace);
-        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->OriginX(), 0);
         // The options lists.
         ChooseFromList(Form->ComboBoxShow, 3);
         QCOMPARE(ViewOptions->ShowEvery, 4);
@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(ViewOptions->StopGeneration, 250);
         QCOMPARE(Form->ComboBoxShow->currentText(), QString("Every 4th gen."));
         QCOMPARE(Form->ButtonEditStop->text(), QString("250"));
-        QCOMPARE(Form->FOriginY, 20); // the view was not centred
+        QCOMPARE(Form->OriginY(), 20); // the view was not centred
     }
 
     // ---- Shortcuts before the focused control ----
@@ -581,9 +581,9 @@ private slots:
         QCOMPARE(Form->ButtonEditStop->text(), expected);
         QCOMPARE(ViewOptions->StopGeneration, expected.toLongLong());
         QVERIFY(!Form->Running());
-        QCOMPARE(Form->FZoom, int16_t{3});
-        QCOMPARE(Form->FOriginX, 30);
-        QCOMPARE(Form->FOriginY, 40);
+        QCOMPARE(Form->Zoom(), int16_t{3});
+        QCOMPARE(Form->OriginX(), 30);
+        QCOMPARE(Form->OriginY(), 40);
         QCOMPARE(Form->FField->Population(), uint64_t{2});
         QVERIFY(Form->FEditing.Selection().has_value());
         QVERIFY(Form->ButtonEditStop->hasFocus());
@@ -600,12 +600,12 @@ private slots:
         while (!IdleOnce()) {
         }
         Form->ViewCenter->trigger();
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->OriginY(), 0);
         Form->SetView(3, 30, 40);
         Form->PaintBoxField->setFocus();
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace);
-        QCOMPARE(Form->FOriginX, 0);
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->OriginX(), 0);
+        QCOMPARE(Form->OriginY(), 0);
         const int64_t generation = Form->FGeneration;
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space);
         while (!IdleOnce()) {
@@ -664,7 +664,7 @@ private slots:
         TKeySpy spy(list);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, deepest);
+        QCOMPARE(Form->Zoom(), deepest);
         QCOMPARE(spy.Keys, QList<int>{Qt::Key_Minus}); // not taken
         QCOMPARE(list->currentIndex(), 0);
 
@@ -672,14 +672,14 @@ private slots:
         Form->SetZoom(3);
         spy.Keys.clear();
         QTest::keyClick(list, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QVERIFY(spy.Keys.isEmpty());
 
         // A key press that the platform's shortcut map let through, as the X11
         // key mapping does with keypad keys, is still taken.
         QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
         QApplication::sendEvent(list, &plus);
-        QCOMPARE(Form->FZoom, int16_t{3});
+        QCOMPARE(Form->Zoom(), int16_t{3});
         QVERIFY(spy.Keys.isEmpty());
     }
 
@@ -730,16 +730,16 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, originChange);
         QScrollBar* bar = horizontal ? Form->ScrollBarH : Form->ScrollBarV;
-        const int32_t& origin = horizontal ? Form->FOriginX : Form->FOriginY;
+        const auto origin = [&] { return horizontal ? Form->OriginX() : Form->OriginY(); };
         bar->setFocus();
         QTest::keyClick(bar, static_cast<Qt::Key>(key));
-        QCOMPARE(origin, originChange);
+        QCOMPARE(origin(), originChange);
         // The arrow the key stands for moves the view the same way.
         const bool forwards = originChange > 0;
         if (std::abs(originChange) == 10) {
             bar->triggerAction(forwards ? QAbstractSlider::SliderSingleStepSub
                                         : QAbstractSlider::SliderSingleStepAdd);
-            QCOMPARE(origin, 0);
+            QCOMPARE(origin(), 0);
         }
     }
 

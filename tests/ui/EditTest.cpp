@@ -27,7 +27,7 @@ class TEditTest : public QObject, private TMainWindowFixture {
 private:
     // The pixel that shows cell (X, Y), at any zoom.
     QPoint SquarePoint(int32_t X, int32_t Y) {
-        Form->FView->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         const QPoint pixel(static_cast<int>(Form->FView->PixelOfColumn(X)),
                            static_cast<int>(Form->FView->PixelOfRow(Y)));
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
@@ -359,7 +359,7 @@ private slots:
                           QPoint(0, -120), Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(Form->PaintBoxField, &wheel);
-        QCOMPARE(Form->FZoom, int16_t{-3});
+        QCOMPARE(Form->Zoom(), int16_t{-3});
         QTest::mouseMove(Window(), SquarePoint(20, 12));
         QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(20, 12));
         const TCellRect rect = *Form->FEditing.Selection();

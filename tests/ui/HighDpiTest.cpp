@@ -72,7 +72,7 @@ private slots:
     }
 
     void ThePointerHitsTheCellUnderIt() {
-        Form->FView->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         const TViewInfiniteLifeField& field = *Form->FView;
         // The device pixel of cell (3, -2), halved: the box's own coordinates.
         const QPointF point((field.PixelOfColumn(3) + 0.5) / 2, (field.PixelOfRow(-2) + 0.5) / 2);

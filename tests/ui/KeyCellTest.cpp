@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 2}}));
         // The plain arrows still scroll a page and leave the cursor where it is.
         Key(Qt::Key_Right);
-        QCOMPARE(Form->FOriginX, 20);
+        QCOMPARE(Form->OriginX(), 20);
         QCOMPARE(KeyCell(), TCell(2, 2));
         // The menu entry toggles the cursor's cell too.
         Form->EditToggleCell->trigger();
@@ -118,7 +118,7 @@ private slots:
         const int32_t lastColumn = field.FLeftCell + field.FCellsAcross - 1;
         Move(Qt::Key_Right, lastColumn + 3);
         QCOMPARE(KeyCell(), TCell(lastColumn + 3, 0));
-        QCOMPARE(Form->FOriginX, 3);
+        QCOMPARE(Form->OriginX(), 3);
         QVERIFY(Form->PaintBoxField->KeyCellRect().right() < field.FAreaWidth);
         Form->SetView(4, 5000, 5000);
         Move(Qt::Key_Down, 1);

@@ -64,9 +64,9 @@ private slots:
     // ---- Start-up and reset ----
 
     void startUpState() {
-        QCOMPARE(Form->FZoom, int16_t{1});
-        QCOMPARE(Form->FOriginX, 0);
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->Zoom(), int16_t{1});
+        QCOMPARE(Form->OriginX(), 0);
+        QCOMPARE(Form->OriginY(), 0);
         QVERIFY(!Form->Running());
         QVERIFY(!Form->RunLoop().StopRequested());
         QVERIFY(StoppedLook());
@@ -378,13 +378,13 @@ private slots:
         QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, 0);
         QCOMPARE(Form->RunLoop().CalcTime(), 0);
-        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->OriginX(), 0);
         QCOMPARE(Form->ScrollBarH->value(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
         QCOMPARE(Form->FDrawing, uint8_t{0});
         QCOMPARE(Form->FField->Population(), uint64_t{0});
         QVERIFY(StoppedLook());
-        QCOMPARE(Form->FZoom, int16_t{3});
+        QCOMPARE(Form->Zoom(), int16_t{3});
         QCOMPARE(ViewOptions->ShowEvery, 2);
         QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:00.0"));
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      0"));
@@ -498,20 +498,20 @@ private slots:
                                 {-1, 20, 160}, {-3, 80, 640}, {-10, 10240, 81920}};
         for (const TSteps& test : steps) {
             Form->ComboBoxZoom->activated(ZoomItemIndex(test.Zoom));
-            QCOMPARE(Form->FZoom, test.Zoom);
+            QCOMPARE(Form->Zoom(), test.Zoom);
             Form->ViewCenter->trigger();
             Form->ScrollBarH->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            QCOMPARE(Form->FOriginX, test.Line);
+            QCOMPARE(Form->OriginX(), test.Line);
             Form->ScrollBarV->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            QCOMPARE(Form->FOriginY, test.Page);
-            QCOMPARE(Form->FOriginX, test.Line);
+            QCOMPARE(Form->OriginY(), test.Page);
+            QCOMPARE(Form->OriginX(), test.Line);
         }
         // The bars reach the board's edges and keep the origin's place within its ten cells.
         Form->SetView(1, 2, 0);
         Form->ScrollBarH->setValue(std::numeric_limits<int>::min());
-        QCOMPARE(Form->FOriginX, INT32_MIN);
+        QCOMPARE(Form->OriginX(), INT32_MIN);
         Form->ScrollBarH->setValue(std::numeric_limits<int>::max());
-        QCOMPARE(Form->FOriginX, 2147483642);
+        QCOMPARE(Form->OriginX(), 2147483642);
     }
 
     void zoomCommandsKeepTheControlsInStep() {
@@ -519,39 +519,39 @@ private slots:
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         for (int step = 0; step < 7; ++step)
             Form->ViewZoomIn->trigger();
-        QCOMPARE(Form->FZoom, int16_t{8});
+        QCOMPARE(Form->Zoom(), int16_t{8});
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("8x"));
         QVERIFY(!Form->ViewZoomIn->isEnabled());
         QVERIFY(Form->ViewZoomOut->isEnabled());
         QCOMPARE(Form->ScrollBarH->pageStep(), 1);
-        QCOMPARE(Form->FOriginX, 70);
+        QCOMPARE(Form->OriginX(), 70);
         QCOMPARE(repaints.count(), 7);
         Form->SetZoom(9);
-        QCOMPARE(Form->FZoom, int16_t{8});
+        QCOMPARE(Form->Zoom(), int16_t{8});
         Form->ComboBoxZoom->activated(7); // the item already shown
         QCOMPARE(repaints.count(), 8);    // only the clamped request repainted
         Form->ViewZoomOut->trigger();
-        QCOMPARE(Form->FZoom, int16_t{7});
+        QCOMPARE(Form->Zoom(), int16_t{7});
         QVERIFY(Form->ViewZoomIn->isEnabled());
         Form->SetZoom(0);
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->Zoom(), int16_t{1});
         QVERIFY(Form->ViewZoomOut->isEnabled());
         QCOMPARE(Form->ScrollBarV->pageStep(), 8);
         // Zoom Out goes on past 1x down to the scale that shows the whole board.
         Form->ViewZoomOut->trigger();
-        QCOMPARE(Form->FZoom, int16_t{-1});
+        QCOMPARE(Form->Zoom(), int16_t{-1});
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:2"));
         const int16_t deepest = Form->DeepestZoomNow();
         Form->SetZoom(-100);
-        QCOMPARE(Form->FZoom, deepest);
+        QCOMPARE(Form->Zoom(), deepest);
         QVERIFY(!Form->ViewZoomOut->isEnabled());
         QCOMPARE(Form->ComboBoxZoom->currentIndex(), Form->ComboBoxZoom->count() - 1);
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString::fromStdString(ZoomItemText(deepest)));
-        QCOMPARE(Form->FOriginX, 70);
+        QCOMPARE(Form->OriginX(), 70);
         Form->ComboBoxZoom->activated(8);
-        QCOMPARE(Form->FZoom, int16_t{-1});
+        QCOMPARE(Form->Zoom(), int16_t{-1});
         Form->ViewZoomIn->trigger();
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->Zoom(), int16_t{1});
     }
 
     void centerRepaintsOnceWhenAlreadyCentred() {
@@ -563,8 +563,8 @@ private slots:
         repaints.clear();
         Form->ViewCenter->trigger();
         QCOMPARE(repaints.count(), 3);
-        QCOMPARE(Form->FOriginX, 0);
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->OriginX(), 0);
+        QCOMPARE(Form->OriginY(), 0);
         QCOMPARE(Form->ScrollBarV->value(), 0);
     }
 
@@ -609,14 +609,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         Form->ScrollBarH->setFocus();
         QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QTest::keyClick(Form.get(), Qt::Key_Plus); // the main keyboard's plus is no shortcut
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->Zoom(), int16_t{1});
         Form->ScrollBarV->setValue(3);
         QTest::keyClick(Form.get(), Qt::Key_Backspace);
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->OriginY(), 0);
         QTest::keyClick(Form.get(), Qt::Key_Space);
         QCOMPARE(ViewOptions->StopGeneration, 1);
         QVERIFY(Form->Running());

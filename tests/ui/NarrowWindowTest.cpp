@@ -83,7 +83,7 @@ private slots:
         ResizeTo(300, 300);
         PutCells(*Form->FField, Glider);
         MoreEntry("Fit Pattern")->trigger();
-        QCOMPARE(int(Form->FZoom), 8);
+        QCOMPARE(int(Form->Zoom()), 8);
 
         QMenu* delays = MoreEntry("Delay")->menu();
         QVERIFY(delays != nullptr);

@@ -33,8 +33,8 @@ private:
     TCell CellAt(QPoint Pixel) {
         int32_t x = 0;
         int32_t y = 0;
-        Form->FView->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->FOriginX, Form->FOriginY,
-                                 Form->FZoom);
+        Form->FView->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->OriginX(), Form->OriginY(),
+                                 Form->Zoom());
         return {x, y};
     }
     void Wheel(QPoint Pixel, QPoint Delta, Qt::KeyboardModifiers Modifiers = {}) {
@@ -45,8 +45,8 @@ private:
     }
     QPoint InWindow(QPoint Pixel) { return Form->PaintBoxField->mapTo(Form.get(), Pixel); }
     bool BarsShowTheOrigin() {
-        return Form->ScrollBarH->value() == ScrollPositionOfOrigin(Form->FOriginX) &&
-               Form->ScrollBarV->value() == ScrollPositionOfOrigin(Form->FOriginY);
+        return Form->ScrollBarH->value() == ScrollPositionOfOrigin(Form->OriginX()) &&
+               Form->ScrollBarV->value() == ScrollPositionOfOrigin(Form->OriginY());
     }
     // The live cells' pixels in the drawn image at a zoomed-out scale.
     bool FishPixelAt(int32_t X, int32_t Y) {
@@ -79,17 +79,17 @@ private slots:
         for (const Qt::KeyboardModifiers modifiers :
              {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
             Wheel(pointer, QPoint(0, 120), modifiers);
-            QCOMPARE(Form->FZoom, int16_t{2});
+            QCOMPARE(Form->Zoom(), int16_t{2});
             QCOMPARE(CellAt(pointer), cell);
             QCOMPARE(TCell(Form->FCursorX, Form->FCursorY), cell); // the status bar's cell
             Wheel(pointer, QPoint(0, -120), modifiers);
-            QCOMPARE(Form->FZoom, int16_t{1});
+            QCOMPARE(Form->Zoom(), int16_t{1});
             QCOMPARE(CellAt(pointer), cell);
         }
         QVERIFY(BarsShowTheOrigin());
         // Out past 1x: the pointer's pixel shows the square holding the cell.
         Wheel(pointer, QPoint(0, -360));
-        QCOMPARE(Form->FZoom, int16_t{-3});
+        QCOMPARE(Form->Zoom(), int16_t{-3});
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:8"));
         const TCell square = CellAt(pointer);
         QCOMPARE(square.first, cell.first & ~7);
@@ -99,14 +99,14 @@ private slots:
         // A touchpad's small steps add up: one zoom step a notch's worth.
         for (int step = 0; step < 3; ++step) {
             Wheel(pointer, QPoint(0, 30));
-            QCOMPARE(Form->FZoom, int16_t{-3});
+            QCOMPARE(Form->Zoom(), int16_t{-3});
         }
         Wheel(pointer, QPoint(0, 30));
-        QCOMPARE(Form->FZoom, int16_t{-2});
+        QCOMPARE(Form->Zoom(), int16_t{-2});
         // At the deepest scale the wheel goes no further.
         const int16_t deepest = Form->DeepestZoomNow();
         Wheel(pointer, QPoint(0, -120 * 40));
-        QCOMPARE(Form->FZoom, deepest);
+        QCOMPARE(Form->Zoom(), deepest);
         QVERIFY(!Form->ViewZoomOut->isEnabled());
     }
 
@@ -122,13 +122,13 @@ private slots:
         Form->resize(1200, 1000);
         QTRY_VERIFY(Form->DeepestZoomNow() > small);
         const int16_t large = Form->DeepestZoomNow();
-        QCOMPARE(Form->FZoom, large);
+        QCOMPARE(Form->Zoom(), large);
         QCOMPARE(Form->ComboBoxZoom->count(), 8 - large);
         QCOMPARE(Form->ComboBoxZoom->currentIndex(), Form->ComboBoxZoom->count() - 1);
         QVERIFY(!Form->ViewZoomOut->isEnabled());
         Form->resize(320, 320);
         QTRY_COMPARE(Form->ComboBoxZoom->count(), 8 - small);
-        QCOMPARE(Form->FZoom, large);
+        QCOMPARE(Form->Zoom(), large);
         QVERIFY(Form->ViewZoomOut->isEnabled());
     }
 
@@ -137,12 +137,12 @@ private slots:
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         const int32_t lines = QApplication::wheelScrollLines();
         Wheel(QPoint(50, 50), QPoint(0, -120), Qt::ShiftModifier);
-        QCOMPARE(Form->FOriginX, 10 * lines);
-        QCOMPARE(Form->FOriginY, 0);
+        QCOMPARE(Form->OriginX(), 10 * lines);
+        QCOMPARE(Form->OriginY(), 0);
         // As some platforms deliver it: a sideways turn.
         Wheel(QPoint(50, 50), QPoint(120, 0), Qt::ShiftModifier);
-        QCOMPARE(Form->FOriginX, 0);
-        QCOMPARE(Form->FZoom, int16_t{2});
+        QCOMPARE(Form->OriginX(), 0);
+        QCOMPARE(Form->Zoom(), int16_t{2});
         QVERIFY(repaints.count() >= 2);
     }
 
@@ -193,8 +193,8 @@ private slots:
         for (const TKey& key : keys) {
             Form->SetView(key.Zoom, 0, 0);
             QTest::keyClick(Form->PaintBoxField, key.Key);
-            QCOMPARE(Form->FOriginX, key.X);
-            QCOMPARE(Form->FOriginY, key.Y);
+            QCOMPARE(Form->OriginX(), key.X);
+            QCOMPARE(Form->OriginY(), key.Y);
         }
     }
 
@@ -202,13 +202,13 @@ private slots:
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         Form->ViewFit->trigger(); // an empty field: nothing happens
         QCOMPARE(repaints.count(), 0);
-        QCOMPARE(Form->FZoom, int16_t{1});
+        QCOMPARE(Form->Zoom(), int16_t{1});
 
         Form->FField->SetCell(5, 7, 1);
         Form->ViewFit->trigger();
-        QCOMPARE(Form->FZoom, int16_t{8});
-        QCOMPARE(Form->FOriginX, 5);
-        QCOMPARE(Form->FOriginY, 7);
+        QCOMPARE(Form->Zoom(), int16_t{8});
+        QCOMPARE(Form->OriginX(), 5);
+        QCOMPARE(Form->OriginY(), 7);
 
         // The extent of acorn at generation 5206, by key and by the toolbar button.
         const TCell corners[] = {{-1126, -1248}, {1198, 1248}, {-1126, 1248}, {1198, -1248}};
@@ -217,7 +217,7 @@ private slots:
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QTest::keyClick(Form.get(), Qt::Key_F);
-        const int16_t fitted = Form->FZoom;
+        const int16_t fitted = Form->Zoom();
         QVERIFY(fitted < 0);
         for (const TCell& corner : corners)
             QVERIFY(FishPixelAt(corner.first, corner.second));
@@ -229,7 +229,7 @@ private slots:
             allShown = allShown && FishPixelAt(corner.first, corner.second);
         QVERIFY(!allShown);
         Form->ButtonFit->click();
-        QCOMPARE(Form->FZoom, fitted);
+        QCOMPARE(Form->Zoom(), fitted);
         QVERIFY(BarsShowTheOrigin());
         // A selection's outline runs around the squares' pixels zoomed out too.
         Form->EditSelectAll->trigger();
@@ -258,8 +258,8 @@ private slots:
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QTest::keyClick(Form.get(), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(Form->FOriginX, INT32_MIN);
-        QCOMPARE(Form->FOriginY, INT32_MAX);
+        QCOMPARE(Form->OriginX(), INT32_MIN);
+        QCOMPARE(Form->OriginY(), INT32_MAX);
         QCOMPARE(Form->ScrollBarH->value(), Form->ScrollBarH->minimum());
         QCOMPARE(Form->ScrollBarV->value(), Form->ScrollBarV->maximum());
         OnModal([](QDialog& dialog) {
@@ -267,13 +267,13 @@ private slots:
             dialog.reject();
         });
         Form->ViewGoToCell->trigger();
-        QCOMPARE(Form->FOriginX, INT32_MIN);
+        QCOMPARE(Form->OriginX(), INT32_MIN);
         // Center and Clear still bring the view back to (0, 0).
         Form->ViewCenter->trigger();
-        QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+        QCOMPARE(TCell(Form->OriginX(), Form->OriginY()), TCell(0, 0));
         Form->SetView(1, 4, 4);
         Form->FileNew->trigger();
-        QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+        QCOMPARE(TCell(Form->OriginX(), Form->OriginY()), TCell(0, 0));
     }
 
     // The board's corners lie within their scroll positions' ten cells at
@@ -295,12 +295,12 @@ private slots:
                 });
                 Form->SetZoom(8);
                 Form->ViewGoToCell->trigger();
-                QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), corner);
+                QCOMPARE(TCell(Form->OriginX(), Form->OriginY()), corner);
                 if (clear)
                     Form->FileNew->trigger();
                 else
                     QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace);
-                QCOMPARE(TCell(Form->FOriginX, Form->FOriginY), TCell(0, 0));
+                QCOMPARE(TCell(Form->OriginX(), Form->OriginY()), TCell(0, 0));
                 QVERIFY(BarsShowTheOrigin());
             }
     }

@@ -81,10 +81,10 @@ private:
         QVERIFY(!Form->Running());
         QCOMPARE(Form->FGeneration, 0);
         QCOMPARE(Form->RunLoop().CalcTime(), 0);
-        QCOMPARE(Form->FOriginX, 0);
+        QCOMPARE(Form->OriginX(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
         QCOMPARE(Form->ButtonEditStop->text(), QString("0"));
-        QCOMPARE(Form->FZoom, int16_t{2}); // the zoom stays
+        QCOMPARE(Form->Zoom(), int16_t{2}); // the zoom stays
     }
 
 private slots:
@@ -192,14 +192,14 @@ private slots:
             MakeRunState();
             const TCellSet before = LiveCells(*Form->FField);
             const auto generation = Form->FGeneration;
-            const auto originX = Form->FOriginX;
+            const auto originX = Form->OriginX();
             TPresetFileChooser chooser({WriteFile(damaged.Name, damaged.Data)});
             Form->FileOpenBitmap->trigger();
             QCOMPARE(Errors.size(), size_t{1});
             QVERIFY2(!Errors[0].empty(), damaged.Name);
             QCOMPARE(LiveCells(*Form->FField), before);
             QCOMPARE(Form->FGeneration, generation);
-            QCOMPARE(Form->FOriginX, originX);
+            QCOMPARE(Form->OriginX(), originX);
             QCOMPARE(ViewOptions->StopGeneration, 77);
             Form->StopRun();
         }
@@ -373,14 +373,14 @@ private slots:
             TCellArea box{};
             QVERIFY(Form->FField->BoundingBox(box));
             TViewInfiniteLifeField& field = *Form->FView;
-            field.CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+            field.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
             const bool whole = box.Left >= field.FLeftCell && box.Top >= field.FTopCell &&
                                box.Right < field.FLeftCell + field.FCellsAcross &&
                                box.Bottom < field.FTopCell + field.FCellsDown;
             QVERIFY2(whole == (entry.Fitted || entry.Pattern == glider), entry.Name);
-            QVERIFY2((Form->FZoom < 8) == entry.Fitted, entry.Name);
+            QVERIFY2((Form->Zoom() < 8) == entry.Fitted, entry.Name);
             if (!entry.Fitted)
-                QVERIFY2(Form->FOriginX == 0 && Form->FOriginY == 0, entry.Name);
+                QVERIFY2(Form->OriginX() == 0 && Form->OriginY() == 0, entry.Name);
         }
         ViewOptions->FitAfterOpen = true;
         QVERIFY(Errors.empty());

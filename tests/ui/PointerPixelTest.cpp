@@ -36,7 +36,7 @@ private:
     // The device pixel of a cell's top-left corner in the current view.
     QPoint PixelOf(int32_t X, int32_t Y) {
         TViewInfiniteLifeField& field = *Form->FView;
-        field.CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
+        field.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         return {static_cast<int>(field.PixelOfColumn(X)), static_cast<int>(field.PixelOfRow(Y))};
     }
 

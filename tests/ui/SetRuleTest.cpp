@@ -200,7 +200,7 @@ private slots:
 
         Form->ViewFit->trigger();
         for (const auto& [x, y] : {std::pair{-10, -5}, {9, 4}})
-            QVERIFY(Form->FView->CellInView(x, y, Form->FOriginX, Form->FOriginY, Form->FZoom));
+            QVERIFY(Form->FView->CellInView(x, y, Form->OriginX(), Form->OriginY(), Form->Zoom()));
 
         QCOMPARE(RunFrom(Glider, 80), Glider);
         OnModal([](QDialog& dialog) {

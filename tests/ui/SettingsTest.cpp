@@ -147,7 +147,7 @@ private slots:
         OpenKeepingWindow();
         QCOMPARE(Form->ComboBoxShow->currentIndex(), 0);
         QCOMPARE(ViewOptions->ShowEvery, 1);
-        QCOMPARE(int(Form->FZoom), 1);
+        QCOMPARE(int(Form->Zoom()), 1);
         QCOMPARE(Form->size(), QSize(598, 333));
     }
 
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(int(ViewOptions->DelayIndex), 2);
         QCOMPARE(ViewOptions->DelayTime, 500);
         QCOMPARE(Form->ComboBoxDelay->currentIndex(), 2);
-        QCOMPARE(int(Form->FZoom), 4);
+        QCOMPARE(int(Form->Zoom()), 4);
         QCOMPARE(Form->size(), QSize(700, 450));
         QCOMPARE(RecentMenuFiles(), QStringList{glider});
         // The stop generation is the run's, not the user's: it starts at 0.
@@ -212,7 +212,7 @@ private slots:
         // A window that does not keep settings starts at the defaults.
         CloseWindow();
         OpenWindow();
-        QCOMPARE(int(Form->FZoom), 1);
+        QCOMPARE(int(Form->Zoom()), 1);
         QCOMPARE(ViewOptions->ShowEvery, 1);
     }
 
@@ -230,7 +230,7 @@ private slots:
         Form->KeepSettings();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QCOMPARE(int(Form->FZoom), -4);
+        QCOMPARE(int(Form->Zoom()), -4);
         QCOMPARE(Form->ComboBoxZoom->currentText(), QString("1:16"));
     }
 
@@ -319,13 +319,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form->ScrollBarV));
         // Ctrl++ and Ctrl+- zoom as the keypad keys do.
         QTest::keyClick(Form.get(), Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(int(Form->FZoom), 2);
+        QCOMPARE(int(Form->Zoom()), 2);
         QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(int(Form->FZoom), 3);
+        QCOMPARE(int(Form->Zoom()), 3);
         QTest::keyClick(Form.get(), Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(int(Form->FZoom), 2);
+        QCOMPARE(int(Form->Zoom()), 2);
         QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(int(Form->FZoom), 3);
+        QCOMPARE(int(Form->Zoom()), 3);
         // Ctrl+O asks for a pattern, Ctrl+Shift+S for a name to save under.
         {
             TPresetFileChooser chooser({"", ""});

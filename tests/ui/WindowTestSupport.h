@@ -94,8 +94,8 @@ protected:
     QWindow* Window() { return Form->windowHandle(); }
     // Window coordinates of the middle of a cell of the current view (1x to 8x).
     QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FView->CalcViewGeometry(Form->FOriginX, Form->FOriginY, Form->FZoom);
-        const int32_t zoom = Form->FZoom;
+        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
+        const int32_t zoom = Form->Zoom();
         const QPoint pixel((X - Form->FView->FLeftCell) * zoom + zoom / 2,
                            (Y - Form->FView->FTopCell) * zoom + zoom / 2);
         return Form->PaintBoxField->mapTo(Form.get(), pixel);

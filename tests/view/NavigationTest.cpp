@@ -148,7 +148,7 @@ TEST(Navigation, FitShowsTheWholeBoxAtTheLargestZoom) {
     const int16_t deepest = DeepestZoom(AreaWidth, AreaHeight);
     TView view;
     for (const TCellArea& box : boxes) {
-        const TFitView fit = FitBox(box, AreaWidth, AreaHeight, deepest);
+        const TViewPlace fit = FitBox(box, AreaWidth, AreaHeight, deepest);
         SCOPED_TRACE(testing::Message() << box.Left << ", " << box.Top << " .. " << box.Right
                                         << ", " << box.Bottom << ": zoom " << fit.Zoom);
         view.Field.CalcViewGeometry(fit.OriginX, fit.OriginY, fit.Zoom);
@@ -184,9 +184,9 @@ TEST(Navigation, FitShowsTheWholeBoxAtTheLargestZoom) {
 // is fitted as its part on the board.
 TEST(Navigation, FitTakesABoxBeyondTheBoardAsItsPartOnTheBoard) {
     const int16_t deepest = DeepestZoom(AreaWidth, AreaHeight);
-    const TFitView far =
+    const TViewPlace far =
         FitBox({INT64_MIN / 2, -5, INT64_MAX / 2, 1000000000000}, AreaWidth, AreaHeight, deepest);
-    const TFitView cut =
+    const TViewPlace cut =
         FitBox({INT32_MIN, -5, INT32_MAX, INT32_MAX}, AreaWidth, AreaHeight, deepest);
     EXPECT_EQ(far.Zoom, cut.Zoom);
     EXPECT_EQ(far.OriginX, cut.OriginX);
