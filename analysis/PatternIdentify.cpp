@@ -1,7 +1,6 @@
 #include "PatternIdentify.h"
 
-#include "BlockUniverse.h"
-#include "HashLifeUniverse.h"
+#include "EngineRun.h"
 #include "SpaceshipSpeed.h"
 
 #include <algorithm>
@@ -78,12 +77,7 @@ std::string Figure(double Value) {
 // the figures run it again from there.
 std::unique_ptr<TLifeUniverse> CopyOf(const TCellRuns& Cells, const TLifeRule& Rule,
                                       int64_t Generation) {
-    std::unique_ptr<TLifeUniverse> copy;
-    if (Rule.Grid().Bounded())
-        copy = std::make_unique<TBlockUniverse>();
-    else
-        copy = std::make_unique<THashLifeUniverse>();
-    copy->SetRule(Rule);
+    std::unique_ptr<TLifeUniverse> copy = NewUniverse(leHash, Rule);
     for (const TCellSpan& run : Cells.Runs())
         copy->SetRun(run.X, run.Y, run.Length, true);
     copy->SetGeneration(Generation);

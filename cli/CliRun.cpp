@@ -1,6 +1,5 @@
 #include "CliRun.h"
 
-#include "BlockUniverse.h"
 #include "EngineRun.h"
 #include "PatternFile.h"
 #include "PatternIdentify.h"
@@ -148,21 +147,8 @@ void Save(TEngineRun& Run, const TCliOptions& Options, const TPatternNotes& Note
 // on: HashLife's, or on a bounded grid, which HashLife refuses, the block
 // field's.
 std::unique_ptr<TLifeUniverse> CopyOf(TEngineRun& Run, int64_t Generation) {
-    if (Run.Rule().Grid().Bounded()) {
-        auto copy = std::make_unique<TBlockUniverse>();
-        Run.CopyResultTo(*copy);
-        copy->SetRule(Run.Rule());
-        copy->SetGeneration(Generation);
-        return copy;
-    }
-    THashLifeUniverse& source = Run.ResultUniverse();
-    auto copy = std::make_unique<THashLifeUniverse>();
-    copy->SetRule(Run.Rule());
+    std::unique_ptr<TLifeUniverse> copy = Run.Copy(leHash);
     copy->SetGeneration(Generation);
-    TCellArea box{};
-    if (source.BoundingBox(box))
-        source.VisitRunsWithin(
-            box, [&](int64_t X, int64_t Y, int64_t Length) { copy->SetRun(X, Y, Length, true); });
     return copy;
 }
 

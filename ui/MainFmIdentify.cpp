@@ -5,9 +5,6 @@
 // Cancel for a long search, the report's lines in a box.
 #include "MainFm.h"
 
-#include "BlockUniverse.h"
-#include "CellTiles.h"
-#include "HashLifeUniverse.h"
 #include "MsgBox.h"
 #include "PatternIdentify.h"
 #include "StepProgress.h"
@@ -22,16 +19,8 @@ const char* const IdentifyCaption = "Identify";
 
 void TMainForm::IdentifyPattern() {
     WithRunPaused([this] {
-        std::unique_ptr<TLifeUniverse> copy;
-        if (FField->Rule().Grid().Bounded())
-            copy = std::make_unique<TBlockUniverse>();
-        else
-            copy = std::make_unique<THashLifeUniverse>();
+        const std::unique_ptr<TLifeUniverse> copy = FField->Copy(leHash);
         TLifeUniverse& universe = *copy;
-        universe.SetRule(FField->Rule());
-        TCellsSnapshot cells;
-        cells.Take(*FField);
-        cells.Restore(universe);
         universe.SetGeneration(FGeneration);
         TStepProgress progress(IdentifyCaption, "Identifying the pattern...", this);
         TStepControl control = progress.Control();

@@ -5,7 +5,6 @@
 // (TRunLoop::SetFrameLimit).
 #include "MainFm.h"
 
-#include "BlockUniverse.h"
 #include "MsgBox.h"
 #include "RunSettling.h"
 #include "VParamDg.h"
@@ -18,7 +17,7 @@ void TMainForm::WatchSettling() {
         return;
     }
     if (!FSettling)
-        FSettling = std::make_unique<TRunSettling>(std::make_unique<TBlockUniverse>());
+        FSettling = std::make_unique<TRunSettling>(NewUniverse(leBlock, FField->Rule()));
     // Followed also while no run goes: a run then is followed from where it began.
     const auto settled = FSettling->Shown(FGeneration, *FField, FField->Rule());
     if (!settled || !FRunLoop->Running() || FRunLoop->StopRequested())

@@ -3,7 +3,6 @@
 // under a progress box that can cancel (shown only for a long recomputation).
 #include "MainFm.h"
 
-#include "BlockUniverse.h"
 #include "CellTiles.h"
 #include "StepProgress.h"
 
@@ -27,16 +26,15 @@ void TMainForm::StepBack() {
     }
     TStepProgress progress("Step Back", "Computing the previous generation...", this);
     const TStepControl control = progress.Control();
-    TBlockUniverse universe;
-    universe.SetRule(FField->Rule());
-    const auto generation = FStepBack.StepBack(universe, control);
+    const std::unique_ptr<TLifeUniverse> universe = NewUniverse(leBlock, FField->Rule());
+    const auto generation = FStepBack.StepBack(*universe, control);
     progress.Close();
     if (!generation)
         return;
     // Within the run series' undo step, so that Undo still returns to where it began.
     FEditing.BeginRun(*FField, FGeneration);
     TCellsSnapshot previous;
-    previous.Take(universe);
+    previous.Take(*universe);
     previous.Restore(*FField);
     FGeneration = *generation;
     FEditing.EndRun(*FField, FGeneration);

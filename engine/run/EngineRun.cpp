@@ -14,6 +14,11 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// Whether a universe asked for in Engine runs in HashLife: not on a bounded grid, which it refuses.
+bool HashLifeRuns(TLifeEngine Engine, const TLifeRule& Rule) {
+    return Engine == leHash && !Rule.Grid().Bounded();
+}
+
 // Conversions of fewer blocks do not tell the cost of a block.
 constexpr double MeasuredConversionBlocks = 16;
 // The block field's blocks are squares of this level.
@@ -558,8 +563,35 @@ void TEngineRun::CopyResultTo(TBlockUniverse& Copy) {
     CopyField(ResultField(), Copy.Field());
 }
 
+std::unique_ptr<TLifeUniverse> TEngineRun::Copy(TLifeEngine Engine) {
+    std::unique_ptr<TLifeUniverse> copy;
+    if (HashLifeRuns(Engine, FRule)) {
+        auto universe = std::make_unique<THashLifeUniverse>();
+        universe->SetRule(FRule);
+        CellsToUniverse(Cells(), *universe);
+        copy = std::move(universe);
+    } else {
+        auto field = std::make_unique<TBlockUniverse>();
+        CopyResultTo(*field);
+        field->SetRule(FRule);
+        copy = std::move(field);
+    }
+    copy->SetGeneration(Generation());
+    return copy;
+}
+
 THashLifeUniverse& TEngineRun::ResultUniverse() {
     if (!FInUniverse)
         FieldToUniverse(FBlock.Field(), FUniverse);
     return FUniverse;
+}
+
+std::unique_ptr<TLifeUniverse> NewUniverse(TLifeEngine Engine, const TLifeRule& Rule) {
+    std::unique_ptr<TLifeUniverse> universe;
+    if (HashLifeRuns(Engine, Rule))
+        universe = std::make_unique<THashLifeUniverse>();
+    else
+        universe = std::make_unique<TBlockUniverse>();
+    universe->SetRule(Rule);
+    return universe;
 }

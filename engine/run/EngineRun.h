@@ -39,6 +39,10 @@ public:
 // keeps a pattern it cannot with HashLife.
 bool FieldCanTakeOn(const THashLifeUniverse& Universe);
 
+// An empty universe under Rule in Engine, or in the block engine for a
+// bounded grid, which HashLife refuses.
+std::unique_ptr<TLifeUniverse> NewUniverse(TLifeEngine Engine, const TLifeRule& Rule);
+
 // The run is a universe of its own: its cells are those of the engine that
 // holds the pattern now (a change to them between the parts of a run begins
 // its choice anew), its counter goes on with the runs, and its step is a run.
@@ -107,6 +111,11 @@ public:
     const TInfiniteLifeField& ResultField();
     // Replaces Copy's pattern with the result, as ResultField gives it.
     void CopyResultTo(TBlockUniverse& Copy);
+    // A universe of its own with the pattern, the rule and the counter, in
+    // Engine (the block engine for a bounded grid, which HashLife refuses),
+    // for a search or a recomputation that leaves the run as it is. Throws,
+    // as ResultField does, when the block engine cannot hold the pattern.
+    std::unique_ptr<TLifeUniverse> Copy(TLifeEngine Engine);
     // The pattern in the universe: converted when it lives in the field.
     THashLifeUniverse& ResultUniverse();
 

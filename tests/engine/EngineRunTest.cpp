@@ -95,6 +95,76 @@ TEST_F(EngineRun, ACopyOfTheResultHoldsItsCellsFromEitherEngine) {
     }
 }
 
+TCellSet CellsOf(const TLifeCells& Cells) {
+    TCellSet cells;
+    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t x = X; x < X + Length; ++x)
+            cells.insert(TCell{x, Y});
+    });
+    return cells;
+}
+
+// The copy holds the run's cells, rule and counter in the engine asked for,
+// and steps apart from the run: the run's cells stay, and both reach the same.
+TEST_F(EngineRun, ACopyRunsApartInTheEngineAskedFor) {
+    struct TCase {
+        const char* Name;
+        TLifeAlgorithm Holder;
+        TLifeEngine Asked;
+        const char* Rule;
+        bool InHashLife;
+    };
+    const TCase cases[] = {
+        {"block field into HashLife", laBlock, leHash, "B3/S23", true},
+        {"HashLife into HashLife", laHash, leHash, "B36/S23", true},
+        {"block field into the block engine", laBlock, leBlock, "B3/S23", false},
+        {"HashLife into the block engine", laHash, leBlock, "B36/S23", false},
+        {"a bounded grid asked in HashLife", laBlock, leHash, "B3/S23:T64,64", false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TEngineRun run(test.Holder, 8);
+        run.SetRule(TLifeRule::Parse(test.Rule));
+        FillField(run.Field(), RandomSoup(26, -20, -20, 40, 40, 0.4));
+        run.Run(40);
+        EXPECT_EQ(run.InUniverse(), test.Holder == laHash);
+        const std::unique_ptr<TLifeUniverse> copy = run.Copy(test.Asked);
+        EXPECT_EQ(dynamic_cast<const THashLifeUniverse*>(copy.get()) != nullptr, test.InHashLife);
+        EXPECT_EQ(copy->Rule().Name(), run.Rule().Name());
+        EXPECT_EQ(copy->Generation(), 40);
+        const TCellSet before = CellsOf(run);
+        ASSERT_FALSE(before.empty());
+        EXPECT_TRUE(SameCells(CellsOf(*copy), before));
+        EXPECT_EQ(copy->Step(30), 30);
+        EXPECT_TRUE(SameCells(CellsOf(run), before));
+        run.Run(30);
+        EXPECT_EQ(copy->Generation(), run.Generation());
+        EXPECT_TRUE(SameCells(CellsOf(*copy), CellsOf(run)));
+    }
+}
+
+TEST_F(EngineRun, ANewUniverseIsEmptyUnderItsRuleInTheEngineAskedFor) {
+    struct TCase {
+        TLifeEngine Asked;
+        const char* Rule;
+        bool InHashLife;
+    };
+    const TCase cases[] = {
+        {leHash, "B36/S23", true},
+        {leBlock, "B36/S23", false},
+        {leHash, "B3/S23:T64,64", false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Rule);
+        const std::unique_ptr<TLifeUniverse> universe =
+            NewUniverse(test.Asked, TLifeRule::Parse(test.Rule));
+        EXPECT_EQ(dynamic_cast<const THashLifeUniverse*>(universe.get()) != nullptr,
+                  test.InHashLife);
+        EXPECT_EQ(universe->Rule().Name(), TLifeRule::Parse(test.Rule).Name());
+        EXPECT_EQ(universe->Population(), 0u);
+    }
+}
+
 // Auto goes back to the block field only with a pattern the field can hold:
 // a regular pattern grown past the memory its blocks would need stays with
 // HashLife instead of running out of memory in the conversion.
