@@ -8,55 +8,30 @@
 #include "GoToGenerationDg.h"
 #include "MsgBox.h"
 #include "PopulationDock.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
+#include "StepProgress.h"
 
 namespace {
 
 const char* const JumpCaption = "Go To Generation";
 
 // The progress dialog of a jump from From to Target: its label tells the
-// generation reached, and its Cancel ends the jump.
+// generation reached, and its Cancel ends the jump; it shows after 0.3 s.
 class TJumpProgress {
 public:
     TJumpProgress(int64_t From, int64_t Target, QWidget* Parent)
         : FTarget(QString::number(Target)), FReached(From), FFrom(From),
-          FDialog(ReachedText(Target), "Cancel", 0, 0, Parent) {
-        // Laid out for its longest text before it shows: a box that grew while
-        // the steps run would stay unpainted where it grew until they let the
-        // window system's events through.
-        const QSize widest = FDialog.sizeHint();
-        FDialog.setLabelText("Computing generation " + FTarget + "...");
-        FDialog.resize(widest);
-        FDialog.setWindowTitle(JumpCaption);
-        FDialog.setWindowModality(Qt::WindowModal);
-        FDialog.setMinimumDuration(300);
-        // Starts the wait anew: the dialog's own clock, started by its constructor
-        // with the default wait of 4 seconds, does not take the shorter one.
-        FDialog.setValue(0);
-        FSinceEvents.start();
+          FBox(JumpCaption, "Computing generation " + FTarget + "...", Parent, 300) {
+        FBox.SizeFor(ReachedText(Target));
+        FBox.SetLabelSource([this] { return ReachedText(FReached); });
     }
 
-    // The dialog sees its events a few times a second while the run goes,
-    // and its label is set as often: block passes come thousands of times a
-    // second. Reached is told each generation the jump reaches.
+    // Reached is told each generation the jump reaches; the label shows the
+    // latest when the box sees its events, a few times a second.
     TStepControl Control(const std::function<void(int64_t)>& Reached) {
-        TStepControl control;
+        TStepControl control = FBox.Control();
         control.Progress = [this, Reached](int64_t Done) {
             FReached = FFrom + Done;
             Reached(FReached);
-        };
-        control.Cancelled = [this] {
-            if (FSinceEvents.elapsed() < 50)
-                return false;
-            FSinceEvents.restart();
-            // Set while hidden, a label would size the box to itself, shorter than the longest.
-            if (FDialog.isVisible())
-                FDialog.setLabelText(ReachedText(FReached));
-            QApplication::processEvents();
-            return FDialog.wasCanceled();
         };
         return control;
     }
@@ -69,8 +44,7 @@ private:
     QString FTarget;
     int64_t FReached;
     int64_t FFrom;
-    QProgressDialog FDialog;
-    QElapsedTimer FSinceEvents;
+    TStepProgress FBox;
 };
 
 } // namespace
