@@ -333,12 +333,14 @@ TRowSpan FindRowSpan(const TWordRow* Rows, int32_t RowCount) {
 
 namespace {
 
-// One generation of rows First .. Last in place under the rule TStep steps;
-// the rows just above and below them are read as they are and not written.
-// With Track, adds the rows whose cells changed to Changed; without, for a
-// last generation, leaves it alone.
+// One generation of the rows in Compute in place under the rule TStep steps,
+// a run of rows at a time; the rows just above and below a run are read as
+// they are and not written. With Track, adds the rows whose cells changed to
+// Changed; without, for a last generation, leaves it alone. The runs are
+// walked here rather than by the caller, as most are a few rows long and a
+// call each would cost about as much as their rows.
 template <template <typename> class TStep, bool Track>
-void StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+void StepScalar(TWordRow* Rows, int32_t RowCount, const TRowMask& Compute,
                 const TRuleCircuit* Circuit, TRowMask& Changed) {
     using TRow = typename TStep<uint64_t>::TRow;
     struct TLanes {
@@ -357,22 +359,27 @@ void StepScalar(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
     TStep<uint64_t> step(Circuit);
     TChangedRows changed(Changed);
     const TLanes none = prepare(TWordRow{});
-    TLanes above = First > 0 ? prepare(Rows[First - 1]) : none;
-    TLanes at = prepare(Rows[First]);
-    for (int32_t row = First; row <= Last; ++row) {
-        const TLanes below = row + 1 < RowCount ? prepare(Rows[row + 1]) : none;
-        uint64_t difference = 0;
-        for (int lane = 0; lane < 4; ++lane) {
-            const uint64_t old = Rows[row].Lane[lane];
-            const uint64_t cells =
-                step.Next(above.Lane[lane], at.Lane[lane], below.Lane[lane], old) & LaneMask[lane];
-            Rows[row].Lane[lane] = cells;
-            difference |= cells ^ old;
+    for (int32_t first = Compute.Next(0, true); first < RowCount;) {
+        const int32_t after = Compute.Next(first, false);
+        TLanes above = first > 0 ? prepare(Rows[first - 1]) : none;
+        TLanes at = prepare(Rows[first]);
+        for (int32_t row = first; row < after; ++row) {
+            const TLanes below = row + 1 < RowCount ? prepare(Rows[row + 1]) : none;
+            uint64_t difference = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                const uint64_t old = Rows[row].Lane[lane];
+                const uint64_t cells =
+                    step.Next(above.Lane[lane], at.Lane[lane], below.Lane[lane], old) &
+                    LaneMask[lane];
+                Rows[row].Lane[lane] = cells;
+                difference |= cells ^ old;
+            }
+            if constexpr (Track)
+                changed.Mark(row, difference != 0);
+            above = at;
+            at = below;
         }
-        if constexpr (Track)
-            changed.Mark(row, difference != 0);
-        above = at;
-        at = below;
+        first = Compute.Next(after, true);
     }
 }
 
@@ -405,8 +412,8 @@ PrepareVector(__m256i Bits) {
 
 // StepScalar in AVX2, one whole row per vector.
 template <template <typename> class TStep, bool Track>
-__attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First,
-                                              int32_t Last, const TRuleCircuit* Circuit,
+__attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount,
+                                              const TRowMask& Compute, const TRuleCircuit* Circuit,
                                               TRowMask& Changed) {
     using TRow = typename TStep<TRowVector>::TRow;
     TStep<TRowVector> step(Circuit);
@@ -416,25 +423,30 @@ __attribute__((target("avx2"))) void StepAvx2(TWordRow* Rows, int32_t RowCount, 
     const __m256i zero = _mm256_setzero_si256();
     const TRow none = PrepareVector<TStep>(zero);
     __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
-    TRow above = First > 0 ? PrepareVector<TStep>(_mm256_load_si256(vectors + First - 1)) : none;
-    __m256i centre = _mm256_load_si256(vectors + First);
-    TRow at = PrepareVector<TStep>(centre);
-    for (int32_t row = First; row <= Last; ++row) {
-        __m256i next = zero;
-        TRow below = none;
-        if (row + 1 < RowCount) {
-            next = _mm256_load_si256(vectors + row + 1);
-            below = PrepareVector<TStep>(next);
+    for (int32_t first = Compute.Next(0, true); first < RowCount;) {
+        const int32_t after = Compute.Next(first, false);
+        TRow above =
+            first > 0 ? PrepareVector<TStep>(_mm256_load_si256(vectors + first - 1)) : none;
+        __m256i centre = _mm256_load_si256(vectors + first);
+        TRow at = PrepareVector<TStep>(centre);
+        for (int32_t row = first; row < after; ++row) {
+            __m256i next = zero;
+            TRow below = none;
+            if (row + 1 < RowCount) {
+                next = _mm256_load_si256(vectors + row + 1);
+                below = PrepareVector<TStep>(next);
+            }
+            const __m256i cells = _mm256_and_si256(step.Next(above, at, below, centre), mask);
+            _mm256_store_si256(vectors + row, cells);
+            if constexpr (Track) {
+                const __m256i difference = _mm256_xor_si256(cells, centre);
+                changed.Mark(row, _mm256_testz_si256(difference, difference) == 0);
+            }
+            above = at;
+            at = below;
+            centre = next;
         }
-        const __m256i cells = _mm256_and_si256(step.Next(above, at, below, centre), mask);
-        _mm256_store_si256(vectors + row, cells);
-        if constexpr (Track) {
-            const __m256i difference = _mm256_xor_si256(cells, centre);
-            changed.Mark(row, _mm256_testz_si256(difference, difference) == 0);
-        }
-        above = at;
-        at = below;
-        centre = next;
+        first = Compute.Next(after, true);
     }
 }
 
@@ -446,7 +458,7 @@ constexpr int32_t CircuitRows = 8;
 
 template <bool Track>
 __attribute__((target("avx2"))) void
-StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, const TRowMask& Compute,
                 const TRuleCircuit* Circuit, TRowMask& Changed) {
     using TRow = TCircuitRow<TRowVector>;
     const __m256i mask = _mm256_setr_epi64x(static_cast<long long>(LaneMask[0]), -1, -1,
@@ -464,45 +476,50 @@ StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
     __m256i* vectors = reinterpret_cast<__m256i*>(Rows);
     TChangedRows changed(Changed);
     const TRow none = PrepareVector<TCircuitStep>(zero);
-    TRow above =
-        First > 0 ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + First - 1)) : none;
-    TRow at = PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + First));
-    for (int32_t group = First; group <= Last; group += CircuitRows) {
-        const int32_t count = std::min(CircuitRows, Last - group + 1);
-        // The rows' inputs, read before any row of the group is written.
-        for (int32_t row = 0; row < CircuitRows; ++row) {
-            const TRow below =
-                row < count && group + row + 1 < RowCount
-                    ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + group + row + 1))
-                    : none;
-            TRowVector rowInputs[RuleInputs];
-            CircuitInputs(above, at, below, rowInputs);
-            for (int input = 0; input < RuleInputs; ++input)
-                inputs[input * CircuitRows + row] = rowInputs[input];
-            if (row < count) {
-                above = at;
-                at = below;
+    for (int32_t first = Compute.Next(0, true); first < RowCount;) {
+        const int32_t after = Compute.Next(first, false);
+        TRow above =
+            first > 0 ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + first - 1)) : none;
+        TRow at = PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + first));
+        for (int32_t group = first; group < after; group += CircuitRows) {
+            const int32_t count = std::min(CircuitRows, after - group);
+            // The rows' inputs, read before any row of the group is written.
+            for (int32_t row = 0; row < CircuitRows; ++row) {
+                const TRow below =
+                    row < count && group + row + 1 < RowCount
+                        ? PrepareVector<TCircuitStep>(_mm256_load_si256(vectors + group + row + 1))
+                        : none;
+                TRowVector rowInputs[RuleInputs];
+                CircuitInputs(above, at, below, rowInputs);
+                for (int input = 0; input < RuleInputs; ++input)
+                    inputs[input * CircuitRows + row] = rowInputs[input];
+                if (row < count) {
+                    above = at;
+                    at = below;
+                }
+            }
+            __m256i* value = values + 2 * CircuitRows;
+            for (const TRuleNode* node = nodes; node != nodesEnd; ++node, value += CircuitRows) {
+                const __m256i* low = values + node->Low * CircuitRows;
+                const __m256i* high = values + node->High * CircuitRows;
+                const __m256i* cell = inputs + node->Cell * CircuitRows;
+                for (int32_t row = 0; row < CircuitRows; ++row)
+                    value[row] = _mm256_xor_si256(
+                        low[row],
+                        _mm256_and_si256(cell[row], _mm256_xor_si256(high[row], low[row])));
+            }
+            const __m256i* output = values + Circuit->Output() * CircuitRows;
+            for (int32_t row = 0; row < count; ++row) {
+                const __m256i old = inputs[4 * CircuitRows + row];
+                const __m256i next = _mm256_and_si256(output[row], mask);
+                _mm256_store_si256(vectors + group + row, next);
+                if constexpr (Track) {
+                    const __m256i difference = _mm256_xor_si256(next, old);
+                    changed.Mark(group + row, _mm256_testz_si256(difference, difference) == 0);
+                }
             }
         }
-        __m256i* value = values + 2 * CircuitRows;
-        for (const TRuleNode* node = nodes; node != nodesEnd; ++node, value += CircuitRows) {
-            const __m256i* low = values + node->Low * CircuitRows;
-            const __m256i* high = values + node->High * CircuitRows;
-            const __m256i* cell = inputs + node->Cell * CircuitRows;
-            for (int32_t row = 0; row < CircuitRows; ++row)
-                value[row] = _mm256_xor_si256(
-                    low[row], _mm256_and_si256(cell[row], _mm256_xor_si256(high[row], low[row])));
-        }
-        const __m256i* output = values + Circuit->Output() * CircuitRows;
-        for (int32_t row = 0; row < count; ++row) {
-            const __m256i old = inputs[4 * CircuitRows + row];
-            const __m256i next = _mm256_and_si256(output[row], mask);
-            _mm256_store_si256(vectors + group + row, next);
-            if constexpr (Track) {
-                const __m256i difference = _mm256_xor_si256(next, old);
-                changed.Mark(group + row, _mm256_testz_si256(difference, difference) == 0);
-            }
-        }
+        first = Compute.Next(after, true);
     }
 }
 
@@ -513,15 +530,15 @@ bool Avx2StepAvailable() {
 #else
 
 template <template <typename> class TStep, bool Track>
-void StepAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+void StepAvx2(TWordRow* Rows, int32_t RowCount, const TRowMask& Compute,
               const TRuleCircuit* Circuit, TRowMask& Changed) {
-    StepScalar<TStep, Track>(Rows, RowCount, First, Last, Circuit, Changed);
+    StepScalar<TStep, Track>(Rows, RowCount, Compute, Circuit, Changed);
 }
 
 template <bool Track>
-void StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, int32_t First, int32_t Last,
+void StepCircuitAvx2(TWordRow* Rows, int32_t RowCount, const TRowMask& Compute,
                      const TRuleCircuit* Circuit, TRowMask& Changed) {
-    StepScalar<TCircuitStep, Track>(Rows, RowCount, First, Last, Circuit, Changed);
+    StepScalar<TCircuitStep, Track>(Rows, RowCount, Compute, Circuit, Changed);
 }
 
 bool Avx2StepAvailable() {
@@ -532,7 +549,7 @@ bool Avx2StepAvailable() {
 
 namespace {
 
-using TStepRun = void (*)(TWordRow*, int32_t, int32_t, int32_t, const TRuleCircuit*, TRowMask&);
+using TStepRun = void (*)(TWordRow*, int32_t, const TRowMask&, const TRuleCircuit*, TRowMask&);
 
 // A step for the generations that need to know which rows changed, and one
 // for the last generation, which need not.
@@ -613,26 +630,19 @@ TRowSpan AdvanceRange(const TStepRuns& Step, const TRuleCircuit* Circuit, TWordR
     for (int32_t generation = Done + 1; generation <= end; ++generation) {
         const int32_t edge = Inner ? generation : 0;
         const TRowMask compute = changed.Around(edge, RowCount - 1 - edge);
-        int32_t first = compute.Next(0, true);
-        if (first >= RowCount) {
+        const TRowSpan computed = compute.Bounds(RowCount);
+        if (computed.First > computed.Last) {
             Changed = {RowCount, -1};
             break;
         }
-        const bool last = generation == end && !Track;
         TRowMask next;
-        while (first < RowCount) {
-            const int32_t after = compute.Next(first, false);
-            if (last) {
-                Step.Final(Rows, RowCount, first, after - 1, Circuit, next);
-                changedAtAll = {std::min(changedAtAll.First, first),
-                                std::max(changedAtAll.Last, after - 1)};
-            } else {
-                Step.Tracking(Rows, RowCount, first, after - 1, Circuit, next);
-            }
-            first = compute.Next(after, true);
-        }
-        if (last)
+        if (generation == end && !Track) {
+            Step.Final(Rows, RowCount, compute, Circuit, next);
+            changedAtAll = {std::min(changedAtAll.First, computed.First),
+                            std::max(changedAtAll.Last, computed.Last)};
             break;
+        }
+        Step.Tracking(Rows, RowCount, compute, Circuit, next);
         changed = next;
         const TRowSpan bounds = changed.Bounds(RowCount);
         Changed = bounds;
