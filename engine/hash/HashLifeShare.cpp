@@ -39,24 +39,25 @@ void THashLifeShare::Fail(std::exception_ptr Failure) {
     Stop();
 }
 
-void THashLifeShare::Enter() {
+void THashLifeShare::Enter(THashNodeStore::TSlots& Slots) {
     const std::lock_guard<std::mutex> lock(FHoldMutex);
     ++FTakingPart;
+    FThreads.push_back(&Slots);
 }
 
 void THashLifeShare::Leave() {
     const std::lock_guard<std::mutex> lock(FHoldMutex);
     --FTakingPart;
     if (FArrived > 0 && FArrived == FTakingPart)
-        GrowAndRelease();
+        TidyAndRelease();
 }
 
 bool THashLifeShare::Poll() {
-    if (FStore.WantsToGrow()) {
+    if (FStore.WantsToGrow() || FStore.WantsToCollect()) {
         std::unique_lock<std::mutex> lock(FHoldMutex);
-        if (FStore.WantsToGrow()) {
+        if (FStore.WantsToGrow() || FStore.WantsToCollect()) {
             if (++FArrived == FTakingPart) {
-                GrowAndRelease();
+                TidyAndRelease();
             } else {
                 const uint64_t round = FRound;
                 FRelease.wait(lock, [&] { return FRound != round; });
@@ -68,7 +69,9 @@ bool THashLifeShare::Poll() {
     return Stopped();
 }
 
-void THashLifeShare::GrowAndRelease() {
+void THashLifeShare::TidyAndRelease() {
+    if (FStore.WantsToCollect())
+        FStore.CollectShared(FThreads);
     FStore.Tidy();
     FArrived = 0;
     ++FRound;

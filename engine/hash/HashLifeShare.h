@@ -1,6 +1,7 @@
 // What the threads of a shared HashLife step have in common: the results
 // waiting for a thread to compute them, the stop that ends the step early,
-// and the hold that lets one thread grow the node table. Serves
+// and the hold that lets one thread grow the node table or collect its
+// garbage. Serves
 // THashLifeStep and THashLifeTeam. Standard library only.
 //
 // A step at a level of SpawnLevel or more hands the results it needs of
@@ -82,14 +83,15 @@ public:
         return FFailure;
     }
 
-    // A thread takes part from Enter to Leave; it calls Poll where it is
-    // neither finding nor making a node, and stops when Poll says so.
-    void Enter();
+    // A thread takes part from Enter to Leave, with Slots its hold on the
+    // store; it calls Poll where it is neither finding nor making a node and
+    // holds none unprotected but memoised results, and stops when Poll says so.
+    void Enter(THashNodeStore::TSlots& Slots);
     void Leave();
     bool Poll();
 
 private:
-    void GrowAndRelease();
+    void TidyAndRelease();
 
     THashNodeStore& FStore;
     const int FStep;
@@ -104,9 +106,12 @@ private:
     std::vector<THashLifeJob> FJobs;
     std::atomic<size_t> FJobCount{0};
 
-    // The hold: the last thread to arrive grows the table and lets all go.
+    // The hold: the last thread to arrive grows the table or collects and
+    // lets all go. Every thread that entered, also those that left since,
+    // as a collection takes back the slots of all.
     std::mutex FHoldMutex;
     std::condition_variable FRelease;
+    std::vector<THashNodeStore::TSlots*> FThreads;
     int32_t FTakingPart = 0;
     int32_t FArrived = 0;
     uint64_t FRound = 0;

@@ -121,6 +121,8 @@ void THashLifeStep::Drain(const std::atomic<int32_t>& Pending) {
 
 void THashLifeStep::Run(const THashLifeJob& Job) {
     if (!FShare->Stopped()) {
+        // What a job that throws protected stays no longer.
+        const size_t depth = Depth();
         try {
             *Job.Out = Result(Job.Node, FShare->Step());
         } catch (const THashLifeInterrupted&) {
@@ -130,6 +132,7 @@ void THashLifeStep::Run(const THashLifeJob& Job) {
         } catch (...) {
             FShare->Fail(std::current_exception());
         }
+        Unprotect(depth);
     }
     if (Job.Pending != nullptr)
         Job.Pending->fetch_sub(1, std::memory_order_release);
@@ -145,7 +148,7 @@ uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
         return known;
     }
     Poll();
-    const size_t depth = FStore.Depth();
+    const size_t depth = Depth();
     uint32_t result = 0;
     if (level == LeafLevel + 1)
         result = BaseResult(node, 1 << generations);
@@ -153,8 +156,7 @@ uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
         result = FullResult(Node, Step);
     else
         result = PartResult(Node, Step);
-    if (FSlots == nullptr)
-        FStore.Unprotect(depth);
+    Unprotect(depth);
     // Nodes never move, so node still names the same slot.
     StoreResult(FStore.At(Node), result, resultStep);
     return result;

@@ -34,7 +34,9 @@
 // protected node; the call protects what it makes while it runs, and the
 // result it returns is the caller's to protect. A step that shares the store
 // with other threads (made with slots and a share, see HashLifeShare.h)
-// protects nothing: the store is not collected while it is shared.
+// protects on a stack of its own, in its slots; where it polls the share it
+// holds nothing else but memoised results of protected nodes, which the
+// threads' collections keep.
 #pragma once
 
 #include "HashLifeShare.h"
@@ -115,7 +117,16 @@ private:
     uint32_t Made(uint32_t Index) {
         if (FSlots == nullptr)
             FStore.Protect(Index);
+        else
+            FSlots->Protected.push_back(Index);
         return Index;
+    }
+    size_t Depth() const { return FSlots == nullptr ? FStore.Depth() : FSlots->Protected.size(); }
+    void Unprotect(size_t Depth) {
+        if (FSlots == nullptr)
+            FStore.Unprotect(Depth);
+        else
+            FSlots->Protected.resize(Depth);
     }
     void Poll();
 

@@ -75,7 +75,7 @@ bool THashLifeTeam::SharedResult(TWorkCrew& Crew, uint32_t Root, int Step, uint3
     // jobs till the root's result is in.
     const std::function<void(size_t)> task = [&](size_t Index) {
         THashLifeStep& step = workers[Index]->Step;
-        share.Enter();
+        share.Enter(workers[Index]->Slots);
         if (Index == 0) {
             const THashLifeJob root{Root, &Result, nullptr};
             step.Run(root);

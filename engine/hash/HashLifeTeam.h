@@ -13,10 +13,11 @@
 // The result is the node one thread makes: nodes are canonical, so every
 // way of computing a square's result finds the same node.
 //
-// While the threads work, the store is shared and never collected. A
-// thread that finds it full stops the others, and the step is done again
-// by this thread alone, which collects as it needs, with the results the
-// threads memoised.
+// While the threads work, the store is shared: they stop together to
+// collect it, keeping every result, when it grows large (see
+// THashNodeStore::WantsToCollect). A thread that finds it full even so
+// stops the others, and the step is done again by this thread alone, which
+// collects as it needs, with the results the threads memoised.
 //
 // A shared step finds results of earlier steps, and must never find one for
 // another step than its own (see THashNodeStore::ForgetResultsNotFor): the

@@ -48,6 +48,7 @@ THashNodeStore::THashNodeStore(int64_t BudgetBytes)
     : FBudget(BudgetBytes),
       FCapacity(std::clamp<int64_t>(BudgetBytes / BytesPerNode, 256, MostNodes)),
       FCollectAt(std::min(FCapacity, FewestNodesToCollect)),
+      FSharedCollectAt(std::min(FCollectAt, FCapacity * 3 / 4)),
       FChunks(new std::unique_ptr<THashNode[]>[static_cast<size_t>(FCapacity >> ChunkBits) + 2]),
       FBuckets(FirstBuckets, 0) {}
 
@@ -190,6 +191,8 @@ void THashNodeStore::Refill(TSlots& Slots) {
     FInUse += Slots.Count;
     if (static_cast<size_t>(FInUse) > FBuckets.size())
         FGrowWanted.store(true, std::memory_order_relaxed);
+    if (FInUse >= FSharedCollectAt)
+        FCollectWanted.store(true, std::memory_order_relaxed);
 }
 
 void THashNodeStore::GiveBack(TSlots& Slots) {
@@ -267,18 +270,42 @@ void THashNodeStore::MakeRoom() {
                                   SizeText(FBudget) + " for this pattern";
         throw TLimitError(lkMemory, limit, limit);
     }
+    SetCollectAt();
+}
+
+void THashNodeStore::SetCollectAt() {
     FCollectAt =
         std::min(FCapacity, std::max(FInUse * GrowthBetweenCollections, FewestNodesToCollect));
+    FSharedCollectAt = FInUse > FCapacity / 2 ? std::numeric_limits<int64_t>::max()
+                                              : std::min(FCollectAt, FCapacity * 3 / 4);
+    FCollectWanted.store(false, std::memory_order_relaxed);
 }
 
 void THashNodeStore::Collect(bool KeepResults) {
+    FMarkStack.clear();
+    MarkAndSweep(KeepResults);
+}
+
+void THashNodeStore::CollectShared(const std::vector<TSlots*>& Threads) {
+    FMarkStack.clear();
+    for (TSlots* slots : Threads) {
+        GiveBack(*slots);
+        FMarkStack.insert(FMarkStack.end(), slots->Protected.begin(), slots->Protected.end());
+    }
+    MarkAndSweep(true);
+    ++FSharedCollections;
+    SetCollectAt();
+}
+
+// Marks from the roots and what FMarkStack holds already.
+void THashNodeStore::MarkAndSweep(bool KeepResults) {
     ++FCollections;
     Mark(KeepResults);
     Sweep();
 }
 
 void THashNodeStore::Mark(bool KeepResults) {
-    FMarkStack.assign(FProtected.begin(), FProtected.end());
+    FMarkStack.insert(FMarkStack.end(), FProtected.begin(), FProtected.end());
     for (uint32_t empty : FEmpty)
         if (empty != 0)
             FMarkStack.push_back(empty);

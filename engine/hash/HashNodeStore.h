@@ -21,10 +21,11 @@
 // whole in its slot and then published at the head of its hash chain by a
 // compare-and-swap, after the chain's newer nodes are looked through for
 // the same square, so a square still gets one node. Chains only grow while
-// threads share the store; the table is resized only while none of them is
-// finding or making a node (WantsToGrow, Tidy), and garbage is collected
-// only when one thread is left. A thread that finds no slot gets
-// THashStoreFull instead of a collection. A memoised result is
+// threads share the store; the table is resized and garbage collected only
+// while none of them is finding or making a node (WantsToGrow,
+// WantsToCollect, Tidy, CollectShared). Such a collection keeps every
+// memoised result, as the threads hold results they have not protected; a
+// thread that finds no slot gets THashStoreFull instead. A memoised result is
 // published once: ResultStep is stored before Result, Result with release
 // (LoadResult, StoreResult), and a shared step overwrites no result but one
 // of 0 (see ForgetResultsNotFor).
@@ -91,11 +92,13 @@ public:
     THashNodeStore(const THashNodeStore&) = delete;
     THashNodeStore& operator=(const THashNodeStore&) = delete;
 
-    // Free slots a thread that shares the store makes its nodes in.
+    // What a thread that shares the store holds of it: free slots it makes
+    // its nodes in, and the nodes it protects (a protection stack of its own).
     struct TSlots {
         static constexpr uint32_t Most = 256;
         uint32_t Index[Most];
         uint32_t Count = 0;
+        std::vector<uint32_t> Protected;
     };
 
     // The canonical leaf of Bits, and the canonical node of four children of
@@ -115,6 +118,13 @@ public:
     void GiveBack(TSlots& Slots);
     bool WantsToGrow() const { return FGrowWanted.load(std::memory_order_relaxed); }
     void Tidy();
+    // WantsToCollect says the threads made so many nodes that they had
+    // better stop, all, where none is finding or making one nor holds a node
+    // it has not protected but a memoised result, for one of them to
+    // CollectShared: Threads are all that shared the store since
+    // PrepareSharing, whose slots it gives back.
+    bool WantsToCollect() const { return FCollectWanted.load(std::memory_order_relaxed); }
+    void CollectShared(const std::vector<TSlots*>& Threads);
     // Forgets every memoised result that is not for steps of 2^Step
     // generations from a generation of OddStart's parity (ResultStepOf), so
     // that a step shared out never finds a result it must replace.
@@ -149,6 +159,8 @@ public:
     int64_t MemoryBytes() const;
     int64_t BudgetBytes() const { return FBudget; }
     int64_t Collections() const { return FCollections; }
+    // Those of them made while threads shared the store.
+    int64_t SharedCollections() const { return FSharedCollections; }
 
 private:
     static constexpr int ChunkBits = 16;
@@ -168,6 +180,8 @@ private:
     void MakeRoom();
     void GrowChunks();
     void Rehash(size_t BucketCount);
+    void SetCollectAt();
+    void MarkAndSweep(bool KeepResults);
     void Mark(bool KeepResults);
     void Sweep();
     uint64_t HashOf(const THashNode& Node) const;
@@ -178,8 +192,14 @@ private:
     // run that makes much garbage collects it early and keeps its memory
     // near its live set, far below a large budget.
     int64_t FCollectAt;
+    // The same for threads sharing the store, which must stop together to
+    // collect and then keep every result: lower than FCollectAt when that
+    // leaves them too little room to reach the stop, and never once a
+    // collection of theirs leaves more than half the store in use.
+    int64_t FSharedCollectAt;
     int64_t FInUse = 0;
     int64_t FCollections = 0;
+    int64_t FSharedCollections = 0;
     uint32_t FNextUnused = 1; // index 0 names no node
     // The free slots below FNextUnused, chained by Next, the lowest first:
     // a list in the slots themselves costs no memory of its own.
@@ -189,6 +209,7 @@ private:
     // Taken by a thread sharing the store for a batch of slots.
     std::mutex FSlotMutex;
     std::atomic<bool> FGrowWanted{false};
+    std::atomic<bool> FCollectWanted{false};
     std::vector<uint32_t> FBuckets;
     std::vector<uint32_t> FProtected;
     std::vector<uint32_t> FMarkStack;

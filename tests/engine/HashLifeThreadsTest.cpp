@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -78,15 +79,54 @@ TEST(HashLifeThreads, MatchOneThreadUnderOtherRules) {
     }
 }
 
-// The threads fill the store before the step is done: it is done again by
-// one thread, which collects.
+// Under a budget the threads fill, they stop together to collect it, and
+// when that leaves too little room, the step is done again by one thread,
+// which collects as it needs: the result is a large budget's either way.
 TEST(HashLifeThreads, ASmallBudgetGivesTheResultOfALargeOne) {
-    auto alone = Loaded("mosquito5.mc", 1);
-    alone->Advance(6000);
-    auto threaded = Loaded("mosquito5.mc", 4, 4 << 20);
-    threaded->Advance(6000);
-    EXPECT_GT(threaded->Store().Collections(), 0);
-    ExpectSamePattern(*threaded, *alone, "mosquito5.mc under 4 MB");
+    struct TBudgetCase {
+        const char* Name;
+        int64_t Generations;
+        int64_t Budget;
+    };
+    const TBudgetCase cases[] = {
+        {"mosquito5.mc", 6000, 4 << 20},
+        {"metacatacryst.mc", 5000, 8 << 20},
+    };
+    for (const TBudgetCase& test : cases) {
+        const std::string what =
+            std::string(test.Name) + " under " + std::to_string(test.Budget >> 20) + " MB";
+        auto alone = Loaded(test.Name, 1);
+        alone->Advance(test.Generations);
+        for (const int32_t threads : {2, 8}) {
+            auto threaded = Loaded(test.Name, threads, test.Budget);
+            threaded->Advance(test.Generations);
+            EXPECT_GT(threaded->Store().SharedCollections(), 0) << what;
+            ExpectSamePattern(*threaded, *alone,
+                              what + ", " + std::to_string(threads) + " threads");
+        }
+    }
+}
+
+// A soup whose tree fills more than half the budget: the threads' own
+// collections cannot make room, and the step is done again by one thread.
+TEST(HashLifeThreads, ATreeTooLargeForTheThreadsToCollectIsSteppedAlone) {
+    const auto soup = [](int32_t Threads, int64_t Budget) {
+        auto universe = std::make_unique<THashLifeUniverse>(Budget);
+        universe->SetThreads(Threads);
+        std::mt19937 random(11);
+        std::bernoulli_distribution live(0.3);
+        for (int64_t y = 0; y < 512; ++y)
+            for (int64_t x = 0; x < 512; ++x)
+                if (live(random))
+                    universe->SetCell(x, y, true);
+        return universe;
+    };
+    auto alone = soup(1, DefaultHashLifeBudget());
+    alone->Advance(5000);
+    auto threaded = soup(4, 3 << 19);
+    threaded->Advance(5000);
+    EXPECT_GT(threaded->Store().SharedCollections(), 0);
+    ExpectSamePattern(*threaded, *alone, "a soup under 3 MB");
 }
 
 // The check is asked on the thread that called the step only: a plain
