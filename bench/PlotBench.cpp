@@ -50,8 +50,8 @@ void BM_RunWithPlot(benchmark::State& State) {
     ViewOptions->DelayTime = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        start.Restore(*form.FField);
-        form.FGeneration = 0;
+        form.ChangePattern([&](TEngineRun& Pattern) { start.Restore(Pattern); });
+        form.SetGeneration(0);
         dock->Restart();
         ViewOptions->StopGeneration = generations;
         State.ResumeTiming();
@@ -62,9 +62,9 @@ void BM_RunWithPlot(benchmark::State& State) {
             QCoreApplication::processEvents();
         }
     }
-    if (form.FGeneration != generations)
+    if (form.Generation() != generations)
         throw std::runtime_error("the run did not reach its stop generation");
-    if (plotted && dock->Series().Samples().back().Population != form.FField->Population())
+    if (plotted && dock->Series().Samples().back().Population != form.Field().Population())
         throw std::runtime_error("the plot's last count is not the field's");
     form.PopulationDock = dock;
     State.counters["samples"] =

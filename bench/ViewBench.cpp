@@ -49,12 +49,12 @@ void BM_DisplayedRun(benchmark::State& State) {
     TMainForm form;
     form.resize(598, 333);
     form.show();
-    PutSoup(*form.FField);
+    form.ChangePattern([](TEngineRun& Pattern) { PutSoup(Pattern); });
     ViewOptions->ShowEvery = 1;
     ViewOptions->DelayIndex = 0;
     ViewOptions->DelayTime = 0;
     form.StartRun();
-    const auto population = static_cast<double>(form.FField->Population());
+    const auto population = static_cast<double>(form.Field().Population());
     for (auto _ : State) {
         bool done = false;
         form.AppIdle(nullptr, done); // compute one generation

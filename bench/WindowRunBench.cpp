@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     form.resize(900, 700);
     form.show();
     form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
-    const int64_t target = form.FGeneration + generations;
+    const int64_t target = form.Generation() + generations;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     if (mode == "goto") {
@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ProcessCpuSeconds() - cpuStart;
-    if (form.FGeneration != target) {
+    if (form.Generation() != target) {
         std::fprintf(stderr, "window_run_bench: reached generation %lld, not %lld\n",
-                     static_cast<long long>(form.FGeneration), static_cast<long long>(target));
+                     static_cast<long long>(form.Generation()), static_cast<long long>(target));
         return 1;
     }
     std::printf("wall %.3f calc %.3f population %llu cpu %.3f\n", wall,
                 form.RunLoop().CalcTime() / 1000.0,
-                static_cast<unsigned long long>(form.FField->Population()), cpu);
+                static_cast<unsigned long long>(form.Field().Population()), cpu);
     return 0;
 }

@@ -837,6 +837,11 @@ void TMainForm::ShowPointerCell() {
                        FPlace.Zoom);
 }
 
+void TMainForm::SetCursorCell(int32_t X, int32_t Y) {
+    FCursorX = X;
+    FCursorY = Y;
+}
+
 void TMainForm::PointerMovedTo(QPoint Pixel) {
     if (FDrawing == 0 && FErasing == 0)
         PaintBoxFieldMouseMove(Pixel.x(), Pixel.y());

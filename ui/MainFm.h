@@ -46,25 +46,36 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // State record.
-    uint8_t FDrawing = 0;
-    uint8_t FErasing = 0;
-    std::unique_ptr<TTimer1000> FTimer;
-    // The pattern the window shows, runs and edits, in the engine that the
-    // runs chose (the block field, or HashLife when it took over), and the
-    // view that draws it.
-    std::unique_ptr<TEngineRun> FField;
-    std::unique_ptr<TViewInfiniteLifeField> FView;
-    // 64 bits: long runs and jumps ahead pass 2^31 generations.
-    int64_t FGeneration = 0;
-    // Bytes the block field's two generations may hold in a run; opening a
-    // file has the same budget.
-    int64_t FRunBudget = 0;
+    // What the window holds, read: the pattern it shows, runs and edits (in
+    // the engine that the runs chose), the generation counter, the view that
+    // draws it with the geometry last drawn, the cell the status bar names,
+    // whether a pen stroke draws or erases, the editing state (undo,
+    // selection, floating paste) and the keyboard cursor's cell.
+    const TEngineRun& Field() const { return *FField; }
+    int64_t Generation() const { return FGeneration; }
+    const TViewInfiniteLifeField& View() const { return *FView; }
+    int32_t CursorX() const { return FCursorX; }
+    int32_t CursorY() const { return FCursorY; }
+    bool Drawing() const { return FDrawing != 0; }
+    bool Erasing() const { return FErasing != 0; }
+    const TFieldEditing& Editing() const { return FEditing; }
+    QPoint KeyCell() const { return {FKeyCellX, FKeyCellY}; }
     // Run, Step, "As fast as possible" and Go To Generation (RunLoop.h).
     TRunLoop& RunLoop() { return *FRunLoop; }
     bool Running() const { return FRunLoop->Running(); }
-    int32_t FCursorX = 0;
-    int32_t FCursorY = 0;
+
+    // The window set up by code rather than by its user, as tests and
+    // benchmarks do: Change writes the pattern (its cells, rule or engine)
+    // outside the undo history, with no repaint; the counter shows
+    // Generation; the status bar names cell (X, Y); a run's block field may
+    // hold Bytes; Rect becomes the selection, as a Shift + drag over it makes it.
+    void ChangePattern(const std::function<void(TEngineRun& Pattern)>& Change) { Change(*FField); }
+    void SetGeneration(int64_t Generation) { FGeneration = Generation; }
+    void SetCursorCell(int32_t X, int32_t Y);
+    void SetRunBudget(int64_t Bytes) { FRunBudget = Bytes; }
+    // A new, empty undo history that keeps up to Bytes.
+    void SetUndoBudget(int64_t Bytes) { FEditing = TFieldEditing(Bytes); }
+    void SelectCells(const TCellRect& Rect);
 
     // Run control.
     void AppIdle(QObject* Sender, bool& Done);
@@ -75,7 +86,6 @@ public:
     // current one, back to where the run series began, recomputed from the
     // store's nearest snapshot; part of the run series' undo step, not one of
     // its own. An edit, load, rule or stroke begins the history anew.
-    TStepBackStore FStepBack;
     void StepBack();
     bool CanStepBack() const;
     // The field is shown at the counter's generation during a run series.
@@ -94,8 +104,7 @@ public:
     void PlotShownGeneration();
     // "Stop when the pattern settles" (MainFmSettle.cpp): each generation
     // a run shows is followed to where it settles; the run then stops and
-    // says so. Kept only while the option is on.
-    std::unique_ptr<TRunSettling> FSettling;
+    // says so. The watch is kept only while the option is on.
     void WatchSettling();
     // The most generations a frame of "As fast as possible" computes while
     // settling is watched: the copy follows one generation at a time.
@@ -120,11 +129,8 @@ public:
     // Asks for a name and writes the field in the format of its extension,
     // with the open pattern's notes and the generation counter.
     void SavePatternFileAs();
-    // What the open pattern's file said about it (name, author, comments),
-    // kept for Save As and File > Pattern Info; the file it came from or was
-    // last saved to (empty for a new field).
-    TPatternNotes FPatternNotes;
-    QString FPatternFile;
+    // File > Pattern Info: what the open pattern's file said about it (name,
+    // author, comments), in a box.
     void FilePatternInfoClick();
 
     // Options, Rules and About, each with the run paused.
@@ -193,10 +199,6 @@ public:
 
     // Editing (MainFmEdit.cpp): undo and redo, the starting pattern, the
     // selection (Shift + left drag), the clipboard and the floating paste.
-    TFieldEditing FEditing;
-    uint8_t FSelecting = 0;
-    int32_t FSelectX = 0; // the cell where the selecting drag began
-    int32_t FSelectY = 0;
     void UndoEdit();
     void RedoEdit();
     void ResetPattern();
@@ -220,12 +222,6 @@ public:
     // field, a move) to the next mouse press there. MoveKeyCell moves it
     // Across and Down cells (squares zoomed out), keeping it in view; with
     // Select, the selection runs from where a selecting move began to it.
-    int32_t FKeyCellX = 0;
-    int32_t FKeyCellY = 0;
-    uint8_t FKeyCellShown = 0;
-    uint8_t FKeySelecting = 0;
-    int32_t FKeyAnchorX = 0;
-    int32_t FKeyAnchorY = 0;
     void MoveKeyCell(int32_t Across, int32_t Down, bool Select);
     // Draws or erases the cursor's cell (places a floating paste there).
     void ToggleKeyCell();
@@ -247,7 +243,6 @@ public:
     void OpenRecentFile(const QString& FileName);
     // Runs when stopped, stops when running (Enter on the field, Ctrl+Enter).
     void RunStopToggle();
-    TRecentFiles FRecentFiles;
     QMenu* FileOpenRecent = nullptr;
     QAction* FilePatternInfo = nullptr;
 
@@ -340,7 +335,44 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    // State record.
+    uint8_t FDrawing = 0;
+    uint8_t FErasing = 0;
+    std::unique_ptr<TTimer1000> FTimer;
+    // The pattern the window shows, runs and edits, in the engine that the
+    // runs chose (the block field, or HashLife when it took over), and the
+    // view that draws it.
+    std::unique_ptr<TEngineRun> FField;
+    std::unique_ptr<TViewInfiniteLifeField> FView;
+    // 64 bits: long runs and jumps ahead pass 2^31 generations.
+    int64_t FGeneration = 0;
+    // Bytes the block field's two generations may hold in a run; opening a
+    // file has the same budget.
+    int64_t FRunBudget = 0;
+    // The cell under the pointer, which the status bar names.
+    int32_t FCursorX = 0;
+    int32_t FCursorY = 0;
     TViewPlace FPlace;
+    // Step Back's store, the settle watch (while its option is on), the open
+    // pattern's notes and the file it came from or was last saved to (empty
+    // for a new field), the editing state with the cell where the selecting
+    // drag began, the keyboard cursor (where a selecting move began, and
+    // whether it shows) and the recent files.
+    TStepBackStore FStepBack;
+    std::unique_ptr<TRunSettling> FSettling;
+    TPatternNotes FPatternNotes;
+    QString FPatternFile;
+    TFieldEditing FEditing;
+    uint8_t FSelecting = 0;
+    int32_t FSelectX = 0;
+    int32_t FSelectY = 0;
+    int32_t FKeyCellX = 0;
+    int32_t FKeyCellY = 0;
+    uint8_t FKeyCellShown = 0;
+    uint8_t FKeySelecting = 0;
+    int32_t FKeyAnchorX = 0;
+    int32_t FKeyAnchorY = 0;
+    TRecentFiles FRecentFiles;
     std::unique_ptr<TQtCanvas> FCanvas;
     std::unique_ptr<TRunLoop> FRunLoop;
 

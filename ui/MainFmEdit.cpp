@@ -330,6 +330,12 @@ void TMainForm::SelectAll() {
     RepaintAll();
 }
 
+void TMainForm::SelectCells(const TCellRect& Rect) {
+    FEditing.Select(Rect);
+    UpdateEditMenu();
+    RepaintAll();
+}
+
 void TMainForm::SelectNone() {
     FEditing.CancelPaste();
     FEditing.SelectNone();

@@ -324,11 +324,11 @@ private slots:
             [this] { Form->FileNew->trigger(); },
             [this] { QTest::mouseClick(Form->ButtonNew, Qt::LeftButton); }};
         for (const auto& clear : clears) {
-            PutCells(*Form->FField, Glider);
-            Form->FGeneration = 9;
+            PutCells(*Form, Glider);
+            Form->SetGeneration(9);
             clear();
-            QCOMPARE(Form->FField->Population(), uint64_t{0});
-            QCOMPARE(Form->FGeneration, int64_t{0});
+            QCOMPARE(Form->Field().Population(), uint64_t{0});
+            QCOMPARE(Form->Generation(), int64_t{0});
         }
         // Open: menu and button ask the open dialog (cancelled here).
         {
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(!Form->Running());
         QVERIFY(Form->ButtonStop->isChecked() && !Form->ButtonRun->isChecked());
         // Step: menu, button, Space.
-        const int32_t generation = Form->FGeneration;
+        const int32_t generation = Form->Generation();
         Form->ViewStep->trigger();
         QCOMPARE(ViewOptions->StopGeneration, generation + 1);
         QCOMPARE(Form->ButtonEditStop->text(), QString::number(generation + 1));
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(ViewOptions->StopGeneration, generation + 3);
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, generation + 3);
+        QCOMPARE(Form->Generation(), generation + 3);
         // Zoom: menu items, keypad keys and the list.
         Form->ViewZoomIn->trigger();
         QCOMPARE(Form->Zoom(), int16_t{2});
@@ -444,14 +444,14 @@ private slots:
                     Form->StartRun();
                     QVERIFY(!IdleOnce());
                 }
-                const int32_t generation = Form->FGeneration;
+                const int32_t generation = Form->Generation();
                 bool opened = false;
                 bool pausedInside = false;
                 OnModal([&](QDialog& dialog) {
                     opened = dialog.inherits(command.ClassName);
                     Ticks += 100;
                     pausedInside = !Form->Running() && IdleOnce() && IdleOnce() &&
-                                   Form->FGeneration == generation;
+                                   Form->Generation() == generation;
                     command.Close(dialog);
                 });
                 command.Item->trigger();
@@ -461,7 +461,7 @@ private slots:
                 if (running) {
                     QVERIFY(!IdleOnce());
                     QVERIFY(!IdleOnce()); // the run went on without a further command
-                    QCOMPARE(Form->FGeneration, generation + 1);
+                    QCOMPARE(Form->Generation(), generation + 1);
                 } else {
                     QVERIFY(IdleOnce());
                 }
@@ -538,7 +538,7 @@ private slots:
             QVERIFY2(!spy.Keys.contains(Qt::Key_Space), list->objectName().toLatin1());
             QVERIFY(!list->view()->isVisible());
             QCOMPARE(list->currentIndex(), index);
-            QCOMPARE(Form->FGeneration, int64_t{0});
+            QCOMPARE(Form->Generation(), int64_t{0});
             QVERIFY(!Form->Running());
         }
     }
@@ -570,9 +570,8 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, atStart);
         QFETCH(QString, expected);
-        PutCells(*Form->FField, {{300, 300}, {301, 300}});
-        Form->FEditing.SelectAll(*Form->FField);
-        Form->UpdateEditMenu();
+        PutCells(*Form, {{300, 300}, {301, 300}});
+        Form->SelectAll();
         Form->SetView(3, 30, 40);
         FocusStopEditAtEnd("123");
         if (atStart)
@@ -584,8 +583,8 @@ private slots:
         QCOMPARE(Form->Zoom(), int16_t{3});
         QCOMPARE(Form->OriginX(), 30);
         QCOMPARE(Form->OriginY(), 40);
-        QCOMPARE(Form->FField->Population(), uint64_t{2});
-        QVERIFY(Form->FEditing.Selection().has_value());
+        QCOMPARE(Form->Field().Population(), uint64_t{2});
+        QVERIFY(Form->Editing().Selection().has_value());
         QVERIFY(Form->ButtonEditStop->hasFocus());
     }
 
@@ -606,11 +605,11 @@ private slots:
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Backspace);
         QCOMPARE(Form->OriginX(), 0);
         QCOMPARE(Form->OriginY(), 0);
-        const int64_t generation = Form->FGeneration;
+        const int64_t generation = Form->Generation();
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space);
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, generation + 1);
+        QCOMPARE(Form->Generation(), generation + 1);
         QCOMPARE(Form->ButtonEditStop->text(), QString::number(generation + 1));
     }
 
@@ -835,7 +834,7 @@ private slots:
         QCOMPARE(ViewOptions->StopGeneration, 1);
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
     }
 };
 

@@ -54,7 +54,7 @@ private:
     }
     // Edits the field as a user does and returns its cells as they are then.
     TCellSet EditWithTheMouse(TEdit Edit) {
-        TCellSet cells = LiveCells(*Form->FField, Radius);
+        TCellSet cells = LiveCells(Form->Field(), Radius);
         switch (Edit) {
         case edBlock:
             for (const auto& [x, y] : TCellSet{{-5, -4}, {-4, -4}, {-5, -3}, {-4, -3}}) {
@@ -117,8 +117,10 @@ private slots:
         QFETCH(bool, batchWaiting);
         QFETCH(int, edit);
         // The glider across a block corner, where a loaded glider lies.
-        for (const auto& [x, y] : Glider)
-            Form->FField->SetCell(x - 1, y - 1, 1);
+        Form->ChangePattern([](TEngineRun& Pattern) {
+            for (const auto& [x, y] : Glider)
+                Pattern.SetCell(x - 1, y - 1, true);
+        });
         Form->SetZoom(4);
         ViewOptions->ShowEvery = showEvery;
         ViewOptions->DelayIndex = static_cast<int16_t>(delayIndex);
@@ -132,10 +134,10 @@ private slots:
 
         // The edit goes into the generation on the screen, and the edited
         // rows are drawn from it, as the whole view would be.
-        const int64_t editedAt = Form->FGeneration;
+        const int64_t editedAt = Form->Generation();
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation: %1").arg(editedAt, 6));
         const TCellSet edited = EditWithTheMouse(static_cast<TEdit>(edit));
-        QCOMPARE(LiveCells(*Form->FField, Radius), edited); // the edit is in the field at once
+        QCOMPARE(LiveCells(Form->Field(), Radius), edited); // the edit is in the field at once
         const QImage afterEdit = Form->PaintBoxField->Image().copy();
         Form->PaintBoxFieldPaint();
         QCOMPARE(Form->PaintBoxField->Image(), afterEdit);
@@ -149,8 +151,8 @@ private slots:
         Form->ViewStop->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(int64_t{Form->FGeneration}, editedAt + 4 * showEvery);
-        QCOMPARE(LiveCells(*Form->FField, Radius), Advance(edited, Form->FGeneration - editedAt));
+        QCOMPARE(int64_t{Form->Generation()}, editedAt + 4 * showEvery);
+        QCOMPARE(LiveCells(Form->Field(), Radius), Advance(edited, Form->Generation() - editedAt));
     }
 };
 

@@ -27,9 +27,10 @@ class TEditTest : public QObject, private TMainWindowFixture {
 private:
     // The pixel that shows cell (X, Y), at any zoom.
     QPoint SquarePoint(int32_t X, int32_t Y) {
-        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
-        const QPoint pixel(static_cast<int>(Form->FView->PixelOfColumn(X)),
-                           static_cast<int>(Form->FView->PixelOfRow(Y)));
+        TViewInfiniteLifeField view = Form->View();
+        view.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
+        const QPoint pixel(static_cast<int>(view.PixelOfColumn(X)),
+                           static_cast<int>(view.PixelOfRow(Y)));
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
     void Drag(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, Qt::KeyboardModifiers Keys = {}) {
@@ -71,23 +72,23 @@ private slots:
     void strokesAndClearAreUndoneAndRedoneOneAtATime() {
         Drag(0, 0, 4, 0);
         Drag(0, 2, 0, 4);
-        const TCellSet drawn = LiveCells(*Form->FField);
+        const TCellSet drawn = LiveCells(Form->Field());
         QCOMPARE(drawn.size(), size_t{8});
-        Form->FGeneration = 12;
+        Form->SetGeneration(12);
         Form->NewField();
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
 
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), drawn);
-        QCOMPARE(Form->FGeneration, 12);
+        QCOMPARE(LiveCells(Form->Field()), drawn);
+        QCOMPARE(Form->Generation(), 12);
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{5});
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
         QVERIFY(!Form->EditUndo->isEnabled());
         Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         Key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), drawn);
+        QCOMPARE(LiveCells(Form->Field()), drawn);
         // An edit after undo: what was undone cannot come back.
         Key(Qt::Key_Z, Qt::ControlModifier);
         Drag(3, 3, 3, 3);
@@ -97,7 +98,7 @@ private slots:
     // Steps and runs in a row are one step, and Undo during a run stops it
     // first; Reset goes back to the pattern the runs began from.
     void runsAreOneStepAndResetGoesBackToTheirStart() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Key(Qt::Key_Space);
         IdleUntilStopped();
         Key(Qt::Key_Space);
@@ -106,24 +107,24 @@ private slots:
         for (int call = 0; call < 6; ++call)
             IdleOnce();
         QVERIFY(Form->Running());
-        QVERIFY(Form->FGeneration > 2);
+        QVERIFY(Form->Generation() > 2);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!Form->Running());
         QVERIFY(Form->ViewRun->isEnabled());
-        QCOMPARE(Form->FGeneration, 0);
-        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(Form->Generation(), 0);
+        QCOMPARE(LiveCells(Form->Field()), Glider);
 
         Key(Qt::Key_Y, Qt::ControlModifier);
-        const int32_t end = Form->FGeneration;
+        const int32_t end = Form->Generation();
         QVERIFY(end > 2);
         Drag(-10, -10, -10, -10);
         Key(Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), Glider);
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(LiveCells(Form->Field()), Glider);
+        QCOMPARE(Form->Generation(), 0);
         // Reset is one step of its own.
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(Form->FGeneration, end);
-        QVERIFY(LiveCells(*Form->FField).count({-10, -10}) != 0);
+        QCOMPARE(Form->Generation(), end);
+        QVERIFY(LiveCells(Form->Field()).count({-10, -10}) != 0);
     }
 
     // Undo and Redo say what they would take back or do again, in the menu
@@ -176,12 +177,14 @@ private slots:
     // A step larger than what undo keeps is named in the greyed Undo when it
     // is taken; an Undo that ends such a run says why it undoes nothing.
     void aStepTooLargeToUndoIsSaidWhenTaken() {
-        Form->FEditing = TFieldEditing(int64_t{1} << 20);
+        Form->SetUndoBudget(int64_t{1} << 20);
         // Blinkers over about 550 blocks, each of which every generation
         // changes: twice 1 MB before and after.
-        for (int32_t y = -1500; y < 1500; y += 4)
-            for (int32_t x = -1500; x < 1500; x += 4)
-                Form->FField->SetRun(x, y, 3, true);
+        Form->ChangePattern([](TEngineRun& Pattern) {
+            for (int32_t y = -1500; y < 1500; y += 4)
+                for (int32_t x = -1500; x < 1500; x += 4)
+                    Pattern.SetRun(x, y, 3, true);
+        });
         Drag(1, 1, 3, 1);
         QVERIFY(Form->EditUndo->isEnabled());
         Key(Qt::Key_Space);
@@ -198,11 +201,11 @@ private slots:
 
         Form->StartRun();
         IdleOnce();
-        const int64_t generation = Form->FGeneration;
+        const int64_t generation = Form->Generation();
         TPresetMessageBox box;
         Key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!Form->Running());
-        QCOMPARE(Form->FGeneration, generation);
+        QCOMPARE(Form->Generation(), generation);
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text, cannot + "; the field stays as it is");
         QCOMPARE(box.Shown[0].Caption, QString("Undo"));
@@ -211,38 +214,38 @@ private slots:
     }
 
     void shiftDragSelectsAndCopyPastesThroughTheClipboard() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->RepaintAll();
         Drag(0, 0, 3, 2, Qt::ShiftModifier);
-        QVERIFY(Form->FEditing.Selection().has_value());
-        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 3, 2}));
-        QCOMPARE(LiveCells(*Form->FField), Glider); // selecting draws nothing
+        QVERIFY(Form->Editing().Selection().has_value());
+        QVERIFY(*Form->Editing().Selection() == (TCellRect{0, 0, 3, 2}));
+        QCOMPARE(LiveCells(Form->Field()), Glider); // selecting draws nothing
         Key(Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         QVERIFY2(text.startsWith("x = 4, y = 3, rule = B3/S23\n"), qPrintable(text));
         QCOMPARE(ParseRle(text.toStdString()).Cells.LiveCount(), int64_t{5});
 
         Key(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(Form->FEditing.Pasting());
+        QVERIFY(Form->Editing().Pasting());
         QTest::mouseMove(Window(), CellPoint(10, 6));
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(10, 6));
-        QVERIFY(!Form->FEditing.Pasting());
+        QVERIFY(!Form->Editing().Pasting());
         TCellSet both = Glider;
         both.merge(Shifted(Glider, 10, 6));
-        QCOMPARE(LiveCells(*Form->FField), both);
+        QCOMPARE(LiveCells(Form->Field()), both);
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(LiveCells(Form->Field()), Glider);
 
         // Cut takes the cells away; a plain click removes the selection.
         Key(Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(20, 20));
-        QVERIFY(!Form->FEditing.Selection().has_value());
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QVERIFY(!Form->Editing().Selection().has_value());
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
         // Escape cancels a paste.
         Key(Qt::Key_V, Qt::ControlModifier);
         Key(Qt::Key_Escape);
-        QVERIFY(!Form->FEditing.Pasting());
+        QVERIFY(!Form->Editing().Pasting());
     }
 
     // Zoomed out a pixel stands for a square of cells: a Shift-drag selects
@@ -250,13 +253,13 @@ private slots:
     // first cell of its square.
     void zoomedOutSelectionAndPasteTakeWholeSquares() {
         Form->SetZoom(-2); // 1:4
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->RepaintAll();
         QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(0, 0));
         QTest::mouseMove(Window(), SquarePoint(5, 2));
         QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(5, 2));
-        QVERIFY(Form->FEditing.Selection().has_value());
-        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 7, 3}));
+        QVERIFY(Form->Editing().Selection().has_value());
+        QVERIFY(*Form->Editing().Selection() == (TCellRect{0, 0, 7, 3}));
         Key(Qt::Key_C, Qt::ControlModifier);
         QVERIFY2(QGuiApplication::clipboard()->text().startsWith("x = 8, y = 4"),
                  qPrintable(QGuiApplication::clipboard()->text()));
@@ -264,10 +267,10 @@ private slots:
         Key(Qt::Key_V, Qt::ControlModifier);
         QTest::mouseMove(Window(), SquarePoint(42, 21));
         QTest::mouseClick(Window(), Qt::LeftButton, {}, SquarePoint(42, 21));
-        QVERIFY(!Form->FEditing.Pasting());
+        QVERIFY(!Form->Editing().Pasting());
         TCellSet both = Glider;
         both.merge(Shifted(Glider, 40, 20));
-        QCOMPARE(LiveCells(*Form->FField), both);
+        QCOMPARE(LiveCells(Form->Field()), both);
     }
 
     // Zoomed out a drag selects from the square of the cell pressed on to that
@@ -291,18 +294,18 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(QRect, selected);
         Form->SetZoom(static_cast<int16_t>(zoom));
-        PutCells(*Form->FField, {{selected.left(), selected.top()},
-                                 {selected.right(), selected.bottom()},
-                                 {selected.right() + 1, selected.bottom()}});
+        PutCells(*Form, {{selected.left(), selected.top()},
+                         {selected.right(), selected.bottom()},
+                         {selected.right() + 1, selected.bottom()}});
         QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier,
                           SquarePoint(from.x(), from.y()));
         QTest::mouseMove(Window(), SquarePoint(to.x(), to.y()));
         QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier,
                             SquarePoint(to.x(), to.y()));
-        QVERIFY(Form->FEditing.Selection().has_value());
-        const TCellRect rect = *Form->FEditing.Selection();
+        QVERIFY(Form->Editing().Selection().has_value());
+        const TCellRect rect = *Form->Editing().Selection();
         QCOMPARE(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)), selected);
-        QCOMPARE(Form->FField->Population(), uint64_t{3}); // selecting draws nothing
+        QCOMPARE(Form->Field().Population(), uint64_t{3}); // selecting draws nothing
         Key(Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         const QString header =
@@ -316,16 +319,16 @@ private slots:
     void zoomedOutPlainClicksRemoveTheSelectionAndDrawNothing() {
         Form->SetZoom(-2);
         const TCellSet block = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        PutCells(*Form->FField, block);
+        PutCells(*Form, block);
         Key(Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(Form->FEditing.Selection().has_value());
+        QVERIFY(Form->Editing().Selection().has_value());
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::LeftButton, Qt::RightButton}) {
             QTest::mouseClick(Window(), button, {}, SquarePoint(20, 20));
-            QVERIFY(!Form->FEditing.Selection().has_value());
-            QCOMPARE(LiveCells(*Form->FField), block);
+            QVERIFY(!Form->Editing().Selection().has_value());
+            QCOMPARE(LiveCells(Form->Field()), block);
         }
         QTest::mouseClick(Window(), Qt::RightButton, {}, SquarePoint(1, 1));
-        QCOMPARE(LiveCells(*Form->FField), block);
+        QCOMPARE(LiveCells(Form->Field()), block);
         QVERIFY(!Form->EditUndo->isEnabled());
     }
 
@@ -353,7 +356,7 @@ private slots:
     void aSelectionTakesWholeSquaresAfterTheWheelZoomsMidDrag() {
         Form->SetZoom(-2);
         QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(4, 4));
-        QVERIFY(*Form->FEditing.Selection() == (TCellRect{4, 4, 7, 7}));
+        QVERIFY(*Form->Editing().Selection() == (TCellRect{4, 4, 7, 7}));
         const QPointF pointer = Form->PaintBoxField->mapFrom(Form.get(), SquarePoint(4, 4));
         QWheelEvent wheel(pointer, Form->PaintBoxField->mapToGlobal(pointer), QPoint(),
                           QPoint(0, -120), Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -362,27 +365,27 @@ private slots:
         QCOMPARE(Form->Zoom(), int16_t{-3});
         QTest::mouseMove(Window(), SquarePoint(20, 12));
         QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ShiftModifier, SquarePoint(20, 12));
-        const TCellRect rect = *Form->FEditing.Selection();
+        const TCellRect rect = *Form->Editing().Selection();
         QCOMPARE(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right, rect.Bottom)),
                  QRect(QPoint(0, 0), QPoint(23, 15)));
     }
 
     void selectAllTurnsAndFlipsByTheirKeys() {
-        PutCells(*Form->FField, {{0, 0}, {1, 0}, {2, 0}, {0, 1}});
+        PutCells(*Form, {{0, 0}, {1, 0}, {2, 0}, {0, 1}});
         Key(Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 2, 1}));
+        QVERIFY(*Form->Editing().Selection() == (TCellRect{0, 0, 2, 1}));
         Key(Qt::Key_H);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {2, 1}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {2, 1}}));
         Key(Qt::Key_V);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
         // A quarter turn about the centre: 3 x 2 cells become 2 x 3.
         Key(Qt::Key_Greater, Qt::ShiftModifier);
-        QVERIFY(*Form->FEditing.Selection() == (TCellRect{0, 0, 1, 2}));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
+        QVERIFY(*Form->Editing().Selection() == (TCellRect{0, 0, 1, 2}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
         Key(Qt::Key_Less, Qt::ShiftModifier);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{2, 0}, {0, 1}, {1, 1}, {2, 1}}));
         Key(Qt::Key_Delete);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
     }
 
     void droppedPatternTextFloatsUntilAClickPlacesIt() {
@@ -394,19 +397,19 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Form.get(), &drop);
-        QVERIFY(Form->FEditing.Pasting());
+        QVERIFY(Form->Editing().Pasting());
         // Turned while it floats, then placed.
         Key(Qt::Key_Greater, Qt::ShiftModifier);
         QTest::mouseMove(Window(), CellPoint(-3, 4));
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(-3, 4));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-3, 4}, {-3, 5}, {-3, 6}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{-3, 4}, {-3, 5}, {-3, 6}}));
     }
 
     // A selection too large to hold as one grid is refused with a message
     // before anything changes: Cut clears nothing, a turn moves nothing.
     void aSelectionTooLargeToCopyIsRefusedAndKept() {
-        PutCells(*Form->FField, Glider);
-        Form->FEditing.Select({-1000000, -1000, 1000000, 1000});
+        PutCells(*Form, Glider);
+        Form->SelectCells({-1000000, -1000, 1000000, 1000});
         Form->UpdateEditMenu();
         for (const int key : {int(Qt::Key_X), int(Qt::Key_C)}) {
             Errors.clear();
@@ -418,20 +421,20 @@ private slots:
         Key(Qt::Key_H);
         QCOMPARE(Errors.size(), size_t{1});
         Errors.clear();
-        QCOMPARE(LiveCells(*Form->FField), Glider);
-        QVERIFY(Form->FEditing.Selection().has_value());
+        QCOMPARE(LiveCells(Form->Field()), Glider);
+        QVERIFY(Form->Editing().Selection().has_value());
     }
 
     void openClipboardLoadsLikeAFileAndIsUndone() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 30;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(30);
         QGuiApplication::clipboard()->setText("#R 5 6\nx = 2, y = 1\n2o!");
         Form->FileOpenClipboard->trigger();
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{5, 6}, {6, 6}}));
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{5, 6}, {6, 6}}));
+        QCOMPARE(Form->Generation(), 0);
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), Glider);
-        QCOMPARE(Form->FGeneration, 30);
+        QCOMPARE(LiveCells(Form->Field()), Glider);
+        QCOMPARE(Form->Generation(), 30);
     }
 
     // The outline lies on the pixels just outside the selected cells, and
@@ -445,10 +448,10 @@ private slots:
     void theSelectionOutlineHugsItsCells() {
         QFETCH(int, zoom);
         Form->SetZoom(static_cast<int16_t>(zoom));
-        Form->FEditing.Select({2, 3, 5, 4});
+        Form->SelectCells({2, 3, 5, 4});
         Form->RepaintAll();
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const int left = static_cast<int>(field.PixelOfColumn(2));
         const int top = static_cast<int>(field.PixelOfRow(3));
         const int right = static_cast<int>(field.PixelOfColumn(6)); // first pixel past the cells
@@ -476,19 +479,19 @@ private slots:
     void pasteRefusesTextThatIsNoPattern() {
         QFETCH(QString, text);
         QGuiApplication::clipboard()->setText(text);
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         TPresetMessageBox box;
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Caption, QString("Paste"));
-        QVERIFY(!Form->FEditing.Pasting());
-        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QVERIFY(!Form->Editing().Pasting());
+        QCOMPARE(LiveCells(Form->Field()), Glider);
     }
 
     // In the stop edit, undo, cut, copy, paste and select all work on its
     // text; every other edit shortcut still acts on the field.
     void stopEditKeepsItsTextKeysAndPassesTheOthers() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Drag(5, 5, 5, 5);
         Form->ButtonEditStop->setFocus();
         QTRY_VERIFY(Form->ButtonEditStop->hasFocus());
@@ -498,25 +501,25 @@ private slots:
         QCOMPARE(Form->ButtonEditStop->text(), QString("1203"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Form->ButtonEditStop->text(), QString("120"));
-        QVERIFY(LiveCells(*Form->FField).count({5, 5}) != 0);
+        QVERIFY(LiveCells(Form->Field()).count({5, 5}) != 0);
         Key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(Form->ButtonEditStop->selectedText(), QString("120"));
-        QVERIFY(!Form->FEditing.Selection().has_value());
+        QVERIFY(!Form->Editing().Selection().has_value());
         Key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("120"));
         Key(Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(Form->ButtonEditStop->text(), QString());
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Form->ButtonEditStop->text(), QString("120"));
-        QVERIFY(!Form->FEditing.Pasting());
+        QVERIFY(!Form->Editing().Pasting());
 
         // Redo and Reset are the window's.
         Key(Qt::Key_Space);
         IdleUntilStopped();
         Key(Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->Generation(), 0);
         Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->Generation(), 0);
         QVERIFY(!Form->EditRedo->isEnabled());
     }
 
@@ -533,15 +536,16 @@ private slots:
         QGuiApplication::clipboard()->setText(glider);
         for (const bool open : {false, true})
             for (const bool paste : {false, true}) {
-                PutCells(*Form->FField, Glider);
+                PutCells(*Form, Glider);
                 Key(paste ? Qt::Key_V : Qt::Key_A, Qt::ControlModifier);
-                QVERIFY(paste ? Form->FEditing.Pasting() : Form->FEditing.Selection().has_value());
+                QVERIFY(paste ? Form->Editing().Pasting()
+                              : Form->Editing().Selection().has_value());
                 if (open)
                     Form->OpenPatternFileNamed(path);
                 else
                     Form->NewField();
-                QVERIFY(!Form->FEditing.Selection().has_value());
-                QVERIFY(!Form->FEditing.Pasting());
+                QVERIFY(!Form->Editing().Selection().has_value());
+                QVERIFY(!Form->Editing().Pasting());
                 QVERIFY(!Form->EditDeselect->isEnabled());
             }
     }
@@ -549,21 +553,21 @@ private slots:
     // Delete in the stop edit deletes its text, also while cells are
     // selected; elsewhere it clears the selection.
     void deleteInTheStopEditLeavesTheSelectedCells() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Key(Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(Form->FEditing.Selection().has_value());
+        QVERIFY(Form->Editing().Selection().has_value());
         Form->ButtonEditStop->setFocus();
         QTRY_VERIFY(Form->ButtonEditStop->hasFocus());
         Form->ButtonEditStop->setText("123");
         Form->ButtonEditStop->home(false);
         for (const Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::KeypadModifier}) {
             Key(Qt::Key_Delete, keys);
-            QCOMPARE(LiveCells(*Form->FField), Glider);
+            QCOMPARE(LiveCells(Form->Field()), Glider);
         }
         QCOMPARE(Form->ButtonEditStop->text(), QString("3"));
         Form->ScrollBarV->setFocus();
         Key(Qt::Key_Delete);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
     }
 };
 

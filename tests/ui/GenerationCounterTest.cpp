@@ -31,26 +31,26 @@ private slots:
     }
 
     void runStopsAtAStopGenerationBeyond32Bits() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 2147483646;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(2147483646);
         ViewOptions->ShowEvery = 3;
         Form->ButtonEditStop->setText("2147483648");
         QCOMPARE(ViewOptions->StopGeneration, int64_t{2147483648});
         Form->ViewRun->trigger();
         RunUntilStopped();
-        QCOMPARE(Form->FGeneration, int64_t{2147483648});
+        QCOMPARE(Form->Generation(), int64_t{2147483648});
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation: 2147483648"));
     }
 
     void stepBeyond32BitsComputesOneGeneration() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 4294967296;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(4294967296);
         ViewOptions->ShowEvery = 7;
         Form->ViewStep->trigger();
         QCOMPARE(ViewOptions->StopGeneration, int64_t{4294967297});
         QCOMPARE(Form->ButtonEditStop->text(), QString("4294967297"));
         RunUntilStopped();
-        QCOMPARE(Form->FGeneration, int64_t{4294967297});
+        QCOMPARE(Form->Generation(), int64_t{4294967297});
         QVERIFY(!Form->Running());
         // The stop generation Step showed is one the Options dialog accepts.
         QCOMPARE(TViewOptions::StrToStopGeneration("4294967297"), int64_t{4294967297});
@@ -68,13 +68,13 @@ private slots:
         QFETCH(int, showEvery);
         constexpr int64_t largest = std::numeric_limits<int64_t>::max();
         const TCellSet blinker = {{-1, 0}, {0, 0}, {1, 0}};
-        PutCells(*Form->FField, blinker);
-        Form->FGeneration = largest - 11;
+        PutCells(*Form, blinker);
+        Form->SetGeneration(largest - 11);
         ViewOptions->ShowEvery = showEvery;
         Form->ViewRun->trigger();
         RunUntilStopped();
-        QCOMPARE(Form->FGeneration, largest);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, -1}, {0, 0}, {0, 1}}));
+        QCOMPARE(Form->Generation(), largest);
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, -1}, {0, 0}, {0, 1}}));
         for (QAction* command : {Form->ViewRun, Form->ViewStep}) {
             command->trigger();
             QCOMPARE(Errors.size(), size_t{1});
@@ -82,7 +82,7 @@ private slots:
                      Errors[0].c_str());
             Errors.clear();
             QVERIFY(!Form->Running());
-            QCOMPARE(Form->FGeneration, largest);
+            QCOMPARE(Form->Generation(), largest);
         }
     }
 
@@ -105,7 +105,7 @@ private slots:
     void statusTextsBeyond32Bits() {
         QFETCH(qint64, generation);
         QFETCH(int, calcTime);
-        Form->FGeneration = generation;
+        Form->SetGeneration(generation);
         Form->RunLoop().SetCalcTime(calcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTEST(Form->PanelInfoGeneration->text(), "generationText");

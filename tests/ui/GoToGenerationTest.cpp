@@ -60,35 +60,35 @@ private slots:
     }
 
     void jumpsAheadWithTheCounterSetAndUndoes() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 7;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(7);
         // A glider moves one cell diagonally every 4 generations.
         JumpTo("207");
-        QCOMPARE(Form->FGeneration, int64_t{207});
+        QCOMPARE(Form->Generation(), int64_t{207});
         TCellSet moved;
         for (const auto& [x, y] : Glider)
             moved.insert({x + 50, y + 50});
-        QCOMPARE(LiveCells(*Form->FField), moved);
+        QCOMPARE(LiveCells(Form->Field()), moved);
         QVERIFY(Form->PanelInfoGeneration->text().endsWith(" 207"));
         QVERIFY(Form->EditUndo->isEnabled());
         Form->EditUndo->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{7});
-        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(Form->Generation(), int64_t{7});
+        QCOMPARE(LiveCells(Form->Field()), Glider);
     }
 
     // 2^40 generations take the glider 2^38 cells away, off the block
     // field's board: HashLife holds it there, and Undo brings it back.
     void aResultBeyondTheBoardStaysWithHashLife() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 10;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(10);
         TPresetMessageBox box;
         JumpTo("1099511627786");
         QVERIFY(box.Shown.empty());
-        QCOMPARE(Form->FGeneration, int64_t{1099511627786});
-        QVERIFY(Form->FField->InUniverse());
+        QCOMPARE(Form->Generation(), int64_t{1099511627786});
+        QVERIFY(Form->Field().InUniverse());
         constexpr int64_t away = int64_t{1} << 38;
         std::set<std::pair<int64_t, int64_t>> cells;
-        Form->FField->VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        Form->Field().VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
             for (int64_t x = X; x < X + Length; ++x)
                 cells.insert({x - away, Y - away});
         });
@@ -96,13 +96,13 @@ private slots:
         QVERIFY(Form->PanelInfoGeneration->text().endsWith(" 1099511627786"));
         QVERIFY(Form->PanelInfoFishs->text().endsWith(" 5"));
         Form->EditUndo->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{10});
-        QCOMPARE(LiveCells(*Form->FField), Glider);
+        QCOMPARE(Form->Generation(), int64_t{10});
+        QCOMPARE(LiveCells(Form->Field()), Glider);
     }
 
     void whatCannotBeShownChangesNothing() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 10;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(10);
         struct TCase {
             const char* Text;
             const char* Message;
@@ -115,8 +115,8 @@ private slots:
             QCOMPARE(box.Shown.size(), size_t{1});
             QVERIFY2(box.Shown[0].Text.contains(refused.Message), qPrintable(box.Shown[0].Text));
             QCOMPARE(box.Shown[0].Caption, QString("Go To Generation"));
-            QCOMPARE(Form->FGeneration, int64_t{10});
-            QCOMPARE(LiveCells(*Form->FField), Glider);
+            QCOMPARE(Form->Generation(), int64_t{10});
+            QCOMPARE(LiveCells(Form->Field()), Glider);
         }
     }
 
@@ -145,16 +145,18 @@ private slots:
                     expected.SetCell(x, y, true);
                     far.SetCell(x + offset, y + offset, true);
                 }
-        if (offset == 0) {
-            expected.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
-                Form->FField->SetRun(X, Y, Length, true);
-            });
-        } else {
-            CellsToUniverse(far, Form->FField->Universe());
-            Form->FField->LoadedIntoUniverse();
-        }
-        Form->FField->SetRule(seeds);
-        Form->FGeneration = 5;
+        Form->ChangePattern([&](TEngineRun& Pattern) {
+            if (offset == 0) {
+                expected.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+                    Pattern.SetRun(X, Y, Length, true);
+                });
+            } else {
+                CellsToUniverse(far, Pattern.Universe());
+                Pattern.LoadedIntoUniverse();
+            }
+            Pattern.SetRule(seeds);
+        });
+        Form->SetGeneration(5);
         const QString calcTime = Form->PanelInfoTime->text();
         bool cancelled = false;
         OnModal([&cancelled](QDialog& dialog) {
@@ -182,14 +184,14 @@ private slots:
         QVERIFY(box.Shown.empty());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         // The field holds the generation the counter shows.
-        const int64_t reached = Form->FGeneration;
+        const int64_t reached = Form->Generation();
         QVERIFY(reached >= 5 && reached < int64_t{1} << 40);
         // On the board either engine may hold it, as the choice went.
         if (offset != 0)
-            QVERIFY(Form->FField->InUniverse());
+            QVERIFY(Form->Field().InUniverse());
         expected.Step(reached - 5);
-        QCOMPARE(Form->FField->Population(), expected.Population());
-        QCOMPARE(AllCells(*Form->FField), AllCells(expected, offset));
+        QCOMPARE(Form->Field().Population(), expected.Population());
+        QCOMPARE(AllCells(Form->Field()), AllCells(expected, offset));
         QVERIFY(Form->PanelInfoGeneration->text().endsWith(" " + QString::number(reached)));
         // The time the jump computed counts as calculation time, cancelled or not.
         QCOMPARE(calcTime, QString(" Calc Time:  0:00:00.0"));
@@ -200,12 +202,12 @@ private slots:
         Form->ViewStep->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, reached + 1);
-        QCOMPARE(AllCells(*Form->FField), AllCells(expected, offset));
+        QCOMPARE(Form->Generation(), reached + 1);
+        QCOMPARE(AllCells(Form->Field()), AllCells(expected, offset));
     }
 
     void theDialogStartsAtTheCurrentGenerationAndTakesDigitsOnly() {
-        Form->FGeneration = 123;
+        Form->SetGeneration(123);
         OnModal([](QDialog& dialog) {
             auto* edit = static_cast<TGoToGenerationDlg&>(dialog).EditGeneration;
             QCOMPARE(edit->text(), QString("123"));
@@ -215,7 +217,7 @@ private slots:
             dialog.reject();
         });
         Form->ViewGoToGeneration->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{123});
+        QCOMPARE(Form->Generation(), int64_t{123});
     }
 };
 

@@ -19,7 +19,7 @@ private:
     // Pixels of the field area's image that are not its background.
     int FishPixels() {
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const QRgb background = image.pixel(0, 0);
         int count = 0;
         for (int y = 0; y < field.FAreaHeight; ++y)
@@ -37,9 +37,9 @@ private slots:
         QCOMPARE(box.PixelRatio(), 2.0);
         QCOMPARE(box.Image().size(), box.size() * 2);
         QCOMPARE(box.SurfaceRulerWidth(), 2 * RulerWidth);
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->RepaintAll();
-        QCOMPARE(Form->FView->FAreaWidth, box.Image().width() - 2 * RulerWidth);
+        QCOMPARE(Form->View().FAreaWidth, box.Image().width() - 2 * RulerWidth);
         // Zoom 1: each fish is one device pixel, not a square of four.
         QCOMPARE(FishPixels(), 5);
         Form->SetZoom(2);
@@ -49,7 +49,7 @@ private slots:
     void TheRulersTextGrowsWithTheScale() {
         Form->RepaintAll();
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const QRgb text = Form->palette().color(QPalette::WindowText).rgb();
         // The label "0" under the origin mark: its rows of full text colour
         // (the edges are smoothed) are half again as many as the digit's
@@ -72,13 +72,13 @@ private slots:
     }
 
     void ThePointerHitsTheCellUnderIt() {
-        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
-        const TViewInfiniteLifeField& field = *Form->FView;
+        TViewInfiniteLifeField field = Form->View();
+        field.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         // The device pixel of cell (3, -2), halved: the box's own coordinates.
         const QPointF point((field.PixelOfColumn(3) + 0.5) / 2, (field.PixelOfRow(-2) + 0.5) / 2);
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {},
                           Form->PaintBoxField->mapTo(Form.get(), point.toPoint()));
-        QCOMPARE(LiveCells(*Form->FField), TCellSet({{3, -2}}));
+        QCOMPARE(LiveCells(Form->Field()), TCellSet({{3, -2}}));
     }
 
     void ToolbarGlyphsAreDrawnForTwiceTheirSize() {

@@ -20,8 +20,8 @@ private slots:
     }
 
     void reportsTheGliderAndLeavesTheField() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 7;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(7);
         TPresetMessageBox box;
         Form->ViewIdentify->trigger();
         QCOMPARE(box.Shown.size(), size_t{1});
@@ -31,13 +31,13 @@ private slots:
         QVERIFY(lines.contains("period: 4"));
         QVERIFY(lines.contains("displacement: 1 1"));
         QVERIFY(lines.contains("apgcode: xq4_153"));
-        QCOMPARE(Form->FGeneration, int64_t{7});
-        QVERIFY(LiveCells(*Form->FField) == Glider);
+        QCOMPARE(Form->Generation(), int64_t{7});
+        QVERIFY(LiveCells(Form->Field()) == Glider);
     }
 
     // A blinker from its vertical phase: the same report in either phase.
     void reportsAnOscillatorFromAnyPhase() {
-        PutCells(*Form->FField, TCellSet{{0, -1}, {0, 0}, {0, 1}});
+        PutCells(*Form, TCellSet{{0, -1}, {0, 0}, {0, 1}});
         TPresetMessageBox box;
         Form->ViewIdentify->trigger();
         QCOMPARE(box.Shown.size(), size_t{1});

@@ -30,9 +30,8 @@ private:
     // The window at Width, its status texts shown for these values.
     void ShowAt(int Width, int32_t Cursor, int64_t Generation, int32_t CalcTime) {
         Form->resize(Width, 333);
-        Form->FCursorX = Cursor;
-        Form->FCursorY = Cursor;
-        Form->FGeneration = Generation;
+        Form->SetCursorCell(Cursor, Cursor);
+        Form->SetGeneration(Generation);
         Form->RunLoop().SetCalcTime(CalcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTRY_COMPARE(Form->PanelInfo->width(), Form->width());
@@ -152,8 +151,8 @@ private slots:
         }
         // At the window's smallest size the fishes and the generation are
         // still there in their panels.
-        Form->FGeneration = 1234;
-        PutCells(*Form->FField, Glider);
+        Form->SetGeneration(1234);
+        PutCells(*Form, Glider);
         ShowAt(300, 0, 1234, 0);
         QVERIFY2(static_cast<TInfoPanel*>(Form->PanelInfoFishs)->ShownText().endsWith(": 5") ||
                      static_cast<TInfoPanel*>(Form->PanelInfoFishs)->ShownText() == "5",

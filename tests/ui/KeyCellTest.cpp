@@ -29,10 +29,10 @@ private:
         for (int time = 0; time < Times; ++time)
             Key(Arrow, Keys);
     }
-    TCell KeyCell() const { return {Form->FKeyCellX, Form->FKeyCellY}; }
+    TCell KeyCell() const { return {Form->KeyCell().x(), Form->KeyCell().y()}; }
     // The device pixels of cell (X, Y) in the view as drawn now.
     QRect CellPixels(int32_t X, int32_t Y) const {
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         return QRect(static_cast<int>(field.PixelOfColumn(X)),
                      static_cast<int>(field.PixelOfRow(Y)), field.FUnitPixels, field.FUnitPixels);
     }
@@ -85,12 +85,12 @@ private slots:
         Move(Qt::Key_Down, 2);
         Move(Qt::Key_Left, 1);
         QCOMPARE(KeyCell(), TCell(2, 2));
-        QCOMPARE(TCell(Form->FCursorX, Form->FCursorY), TCell(2, 2)); // the status bar's cell
+        QCOMPARE(TCell(Form->CursorX(), Form->CursorY()), TCell(2, 2)); // the status bar's cell
         QCOMPARE(Form->PanelInfoCoord->text(),
                  QString::fromStdString(StatusTexts(2, 2, 0, 0, 0)[spCoord]));
         QCOMPARE(Form->PaintBoxField->KeyCellRect(), CellPixels(2, 2).adjusted(-1, -1, 1, 1));
         Key(Qt::Key_T);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 2}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{2, 2}}));
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       1"));
         QCOMPARE(Form->EditUndo->text(), QString("&Undo Toggle Cell"));
         Move(Qt::Key_Up, 1);
@@ -98,23 +98,23 @@ private slots:
         Key(Qt::Key_T);
         Move(Qt::Key_Down, 1);
         Key(Qt::Key_T);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
         Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{2, 2}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{2, 2}}));
         // The plain arrows still scroll a page and leave the cursor where it is.
         Key(Qt::Key_Right);
         QCOMPARE(Form->OriginX(), 20);
         QCOMPARE(KeyCell(), TCell(2, 2));
         // The menu entry toggles the cursor's cell too.
         Form->EditToggleCell->trigger();
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
     }
 
     // Past the view's edge the view follows the cursor; a cursor scrolled out
     // of view comes back to the middle at the next move.
     void theCursorStaysInView() {
         Form->PaintBoxField->setFocus(Qt::TabFocusReason);
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const int32_t lastColumn = field.FLeftCell + field.FCellsAcross - 1;
         Move(Qt::Key_Right, lastColumn + 3);
         QCOMPARE(KeyCell(), TCell(lastColumn + 3, 0));
@@ -135,15 +135,15 @@ private slots:
         Move(Qt::Key_Right, 3);
         Move(Qt::Key_Right, 2, Qt::ControlModifier | Qt::ShiftModifier);
         Move(Qt::Key_Down, 1, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(Form->FEditing.Selection() == (TCellRect{3, 0, 5, 1}));
+        QVERIFY(Form->Editing().Selection() == (TCellRect{3, 0, 5, 1}));
         QVERIFY(Form->EditCopy->isEnabled());
         // A move without Shift keeps the selection; the next selecting move starts anew.
         Move(Qt::Key_Right, 1);
-        QVERIFY(Form->FEditing.Selection() == (TCellRect{3, 0, 5, 1}));
+        QVERIFY(Form->Editing().Selection() == (TCellRect{3, 0, 5, 1}));
         Move(Qt::Key_Up, 1, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(Form->FEditing.Selection() == (TCellRect{6, 0, 6, 1}));
+        QVERIFY(Form->Editing().Selection() == (TCellRect{6, 0, 6, 1}));
         Key(Qt::Key_Escape);
-        QVERIFY(!Form->FEditing.Selection());
+        QVERIFY(!Form->Editing().Selection());
     }
 
     // Zoomed out the cursor moves a square at a time and draws nothing; a
@@ -154,21 +154,21 @@ private slots:
         Move(Qt::Key_Right, 2);
         QCOMPARE(KeyCell(), TCell(8, 0));
         Key(Qt::Key_T);
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{0});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{0});
         Move(Qt::Key_Down, 1, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(Form->FEditing.Selection() == (TCellRect{8, 0, 11, 7}));
+        QVERIFY(Form->Editing().Selection() == (TCellRect{8, 0, 11, 7}));
     }
 
     void tPlacesAPasteAtTheCursor() {
         QGuiApplication::clipboard()->setText("x = 3, y = 1\n3o!\n");
         Form->PaintBoxField->setFocus(Qt::TabFocusReason);
         Key(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(Form->FEditing.Pasting());
+        QVERIFY(Form->Editing().Pasting());
         Move(Qt::Key_Left, 4);
         Move(Qt::Key_Up, 2);
         Key(Qt::Key_T);
-        QVERIFY(!Form->FEditing.Pasting());
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-4, -2}, {-3, -2}, {-2, -2}}));
+        QVERIFY(!Form->Editing().Pasting());
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{-4, -2}, {-3, -2}, {-2, -2}}));
         QCOMPARE(Form->EditUndo->text(), QString("&Undo Paste"));
     }
 
@@ -182,7 +182,7 @@ private slots:
         Move(Qt::Key_Right, 1);
         QCOMPARE(Form->PaintBoxField->KeyCellRect(), CellPixels(8, -3).adjusted(-1, -1, 1, 1));
         Key(Qt::Key_T);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{7, -3}, {8, -3}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{7, -3}, {8, -3}}));
     }
 };
 

@@ -52,6 +52,13 @@ private:
     QPoint PixelPoint(int32_t X, int32_t Y) {
         return Form->PaintBoxField->mapTo(Form.get(), QPoint(X, Y));
     }
+    // The rows of blocks the block field stores: a touched cell leaves one,
+    // also when it stays dead.
+    int LinesOfBlocks() {
+        int lines = -1;
+        Form->ChangePattern([&](TEngineRun& Pattern) { lines = Pattern.Field().LineCount(); });
+        return lines;
+    }
 
 private slots:
     void init() { OpenWindow(); }
@@ -139,9 +146,8 @@ private slots:
         QFETCH(int32_t, cursorY);
         QFETCH(int32_t, generation);
         QFETCH(int32_t, calcTime);
-        Form->FCursorX = cursorX;
-        Form->FCursorY = cursorY;
-        Form->FGeneration = generation;
+        Form->SetCursorCell(cursorX, cursorY);
+        Form->SetGeneration(generation);
         Form->RunLoop().SetCalcTime(calcTime);
         Form->PaintBoxInfoPaint(nullptr);
         QTEST(Form->PanelInfoCoord->text(), "coord");
@@ -160,7 +166,7 @@ private slots:
     }
 
     void statusShowsFishesAndTheRunInProgress() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->RunLoop().SetCalcTime(1000);
         Form->StartRun(); // the run starts at 1000 ms on the stopwatch clock
         Ticks += 1500;
@@ -176,15 +182,15 @@ private slots:
     // ---- Run control ----
 
     void stopGenerationCutsTheBatch() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 10;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(10);
         ViewOptions->ShowEvery = 3;
         ViewOptions->StopGeneration = 12;
         Form->StartRun();
         QVERIFY(RunningLook());
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FGeneration, 12);
-        QCOMPARE(LiveCells(*Form->FField), GliderAfter(2));
+        QCOMPARE(Form->Generation(), 12);
+        QCOMPARE(LiveCells(Form->Field()), GliderAfter(2));
         QVERIFY(!IdleOnce()); // the stop: drawn with the stopped look
         QVERIFY(!Form->Running());
         QVERIFY(StoppedLook());
@@ -195,12 +201,12 @@ private slots:
         Form->StartRun();
         for (int call = 0; call < 20; ++call)
             QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FGeneration, 12 + 10 * 3);
+        QCOMPARE(Form->Generation(), 12 + 10 * 3);
         QVERIFY(Form->Running());
     }
 
     void everySeventhWithStopAtOne() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         ViewOptions->ShowEvery = 7;
         ViewOptions->StopGeneration = 1;
         Form->ViewRun->trigger();
@@ -208,12 +214,12 @@ private slots:
         while (!IdleOnce())
             ++calls;
         QCOMPARE(calls, 2);
-        QCOMPARE(Form->FGeneration, 1);
-        QCOMPARE(LiveCells(*Form->FField), GliderAfter(1));
+        QCOMPARE(Form->Generation(), 1);
+        QCOMPARE(LiveCells(Form->Field()), GliderAfter(1));
     }
 
     void asFastAsPossibleShowsManyPassesAtOnceAndStopsExactly() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         ViewOptions->ShowEvery = ShowAsFastAsPossible;
         ViewOptions->StopGeneration = 403;
         // A clock that moves a millisecond each time the frame reads it: a
@@ -223,19 +229,19 @@ private slots:
         });
         Form->ViewRun->trigger();
         QVERIFY(!IdleOnce());
-        QVERIFY(Form->FGeneration > 8);
+        QVERIFY(Form->Generation() > 8);
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, 403);
+        QCOMPARE(Form->Generation(), 403);
         TCellSet expected;
         for (const auto& [x, y] : GliderAfter(3))
             expected.insert({x + 100, y + 100});
-        QCOMPARE(LiveCells(*Form->FField, 128), expected);
+        QCOMPARE(LiveCells(Form->Field(), 128), expected);
     }
 
     void asFastAsPossibleHandsARegularPatternToHashLife() {
         // 2^30 generations would keep the block engine busy for minutes.
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         constexpr int64_t stop = (int64_t{1} << 30) + 3;
         ViewOptions->ShowEvery = ShowAsFastAsPossible;
         ViewOptions->StopGeneration = stop;
@@ -244,10 +250,10 @@ private slots:
         timer.start();
         while (!IdleOnce())
             QVERIFY2(timer.elapsed() < 60000, "HashLife never took over");
-        QCOMPARE(Form->FGeneration, stop);
-        QCOMPARE(Form->FField->Population(), uint64_t{5});
+        QCOMPARE(Form->Generation(), stop);
+        QCOMPARE(Form->Field().Population(), uint64_t{5});
         TCellArea box{};
-        QVERIFY(Form->FField->BoundingBox(box));
+        QVERIFY(Form->Field().BoundingBox(box));
         TCellArea expected{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
         for (const auto& [x, y] : GliderAfter(3)) {
             expected.Left = std::min<int64_t>(expected.Left, x + (1 << 28));
@@ -262,16 +268,16 @@ private slots:
     }
 
     void stepComputesOneGenerationWithTheStoppedLook() {
-        PutCells(*Form->FField, Glider);
-        Form->FGeneration = 41;
+        PutCells(*Form, Glider);
+        Form->SetGeneration(41);
         ViewOptions->ShowEvery = 5;
         Form->ViewStep->trigger();
         QCOMPARE(ViewOptions->StopGeneration, 42);
         QVERIFY(StoppedLook());
         while (!IdleOnce())
             QVERIFY(StoppedLook());
-        QCOMPARE(Form->FGeneration, 42);
-        QCOMPARE(LiveCells(*Form->FField), GliderAfter(1));
+        QCOMPARE(Form->Generation(), 42);
+        QCOMPARE(LiveCells(Form->Field()), GliderAfter(1));
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:     42"));
         Form->ButtonStep->click();
         QCOMPARE(ViewOptions->StopGeneration, 43);
@@ -288,7 +294,7 @@ private slots:
         QVERIFY(RunningLook());
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, 7);
+        QCOMPARE(Form->Generation(), 7);
         QVERIFY(StoppedLook());
     }
 
@@ -298,7 +304,7 @@ private slots:
         Ticks += 300;
         Form->StartRun();
         QCOMPARE(Form->RunLoop().RunStart(), 0); // the run keeps its timing
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
         Form->StopRun();
         QVERIFY(!IdleOnce());
         QVERIFY(IdleOnce());
@@ -306,7 +312,7 @@ private slots:
         QVERIFY(StoppedLook());
         QVERIFY(IdleOnce());
         QVERIFY(!Form->RunLoop().StopRequested());
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
     }
 
     void noStopGenerationNeverStops() {
@@ -314,7 +320,7 @@ private slots:
         Form->StartRun();
         for (int call = 0; call < 40; ++call)
             QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FGeneration, 20);
+        QCOMPARE(Form->Generation(), 20);
     }
 
     // A batch is computed once the delay has passed and shown at once, so the
@@ -325,18 +331,18 @@ private slots:
         QSignalSpy repaints(Form.get(), &TMainForm::Repainted);
         Form->StartRun();
         QVERIFY(!IdleOnce()); // computes and shows generation 1
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
         QCOMPARE(repaints.count(), 1);
         Ticks += 999;
         QVERIFY(!IdleOnce());
         QCOMPARE(repaints.count(), 1);
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
         QCOMPARE(Form->IdleWaitTime(), 1);
         Ticks += 1;
         QVERIFY(!IdleOnce()); // one second later: the next batch is due
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FGeneration, 2);
+        QCOMPARE(Form->Generation(), 2);
         QCOMPARE(repaints.count(), 2);
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      2"));
         Ticks += 400;
@@ -344,13 +350,13 @@ private slots:
         Form->StopRun();
         QVERIFY(!IdleOnce());
         QCOMPARE(repaints.count(), 3);
-        QCOMPARE(Form->FGeneration, 2); // the generation on the screen
+        QCOMPARE(Form->Generation(), 2); // the generation on the screen
         QCOMPARE(Form->RunLoop().CalcTime(), 1400);
         QCOMPARE(Form->IdleWaitTime(), 0);
     }
 
     void runsAddUpAndClearResetsEverything() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->StartRun();
         for (int call = 0; call < 6; ++call)
             QVERIFY(!IdleOnce());
@@ -372,17 +378,18 @@ private slots:
         Form->ScrollBarH->setValue(100);
         Form->StartRun();
         QVERIFY(!IdleOnce());
-        Form->FDrawing = 1;
+        QTest::mousePress(Window(), Qt::LeftButton, {}, PixelPoint(10, 10));
+        QVERIFY(Form->Drawing());
         Ticks += 700;
         Form->FileNew->trigger();
         QVERIFY(!Form->Running());
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->Generation(), 0);
         QCOMPARE(Form->RunLoop().CalcTime(), 0);
         QCOMPARE(Form->OriginX(), 0);
         QCOMPARE(Form->ScrollBarH->value(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
-        QCOMPARE(Form->FDrawing, uint8_t{0});
-        QCOMPARE(Form->FField->Population(), uint64_t{0});
+        QVERIFY(!Form->Drawing());
+        QCOMPARE(Form->Field().Population(), uint64_t{0});
         QVERIFY(StoppedLook());
         QCOMPARE(Form->Zoom(), int16_t{3});
         QCOMPARE(ViewOptions->ShowEvery, 2);
@@ -390,12 +397,13 @@ private slots:
         QCOMPARE(Form->PanelInfoGeneration->text(), QString(" Generation:      0"));
         QCOMPARE(Form->PanelInfoSpeed->text(), QString(" Gen/sec: 0.0"));
         QVERIFY(IdleOnce());
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, PixelPoint(10, 10));
     }
 
     // Reset goes back to the start of the runs; their time goes with them,
     // also when it comes during a run.
     void resetClearsTheCalculationTime() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         for (const bool running : {false, true}) {
             Form->StartRun();
             for (int call = 0; call < 6; ++call)
@@ -408,11 +416,11 @@ private slots:
             }
             Form->EditReset->trigger();
             QVERIFY(!Form->Running());
-            QCOMPARE(Form->FGeneration, 0);
+            QCOMPARE(Form->Generation(), 0);
             QCOMPARE(Form->RunLoop().CalcTime(), 0);
             QCOMPARE(Form->PanelInfoTime->text(), QString(" Calc Time:  0:00:00.0"));
             QCOMPARE(Form->PanelInfoSpeed->text(), QString(" Gen/sec: 0.0"));
-            QCOMPARE(LiveCells(*Form->FField), Glider);
+            QCOMPARE(LiveCells(Form->Field()), Glider);
         }
     }
 
@@ -423,18 +431,18 @@ private slots:
             Ticks += 5000;
             QVERIFY(IdleOnce());
             QVERIFY(IdleOnce());
-            QCOMPARE(Form->FGeneration, 1);
+            QCOMPARE(Form->Generation(), 1);
         });
         QVERIFY(!IdleOnce());
         QVERIFY(!IdleOnce());
-        QCOMPARE(Form->FGeneration, 2);
+        QCOMPARE(Form->Generation(), 2);
         Form->StopRun();
         QVERIFY(!IdleOnce());
         QCOMPARE(Form->RunLoop().CalcTime(), 5000); // the dialog's time is running time
     }
 
     void failedBatchEndsTheRunAndIsReported() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->StartRun();
         QVERIFY(!IdleOnce());
         QVERIFY(!IdleOnce());
@@ -449,13 +457,13 @@ private slots:
         }
         QVERIFY(!message.empty());
         QVERIFY(!done);
-        QCOMPARE(Form->FGeneration, 1);
-        QCOMPARE(LiveCells(*Form->FField), shown);
+        QCOMPARE(Form->Generation(), 1);
+        QCOMPARE(LiveCells(Form->Field()), shown);
         QVERIFY(StoppedLook());
         BuildKernelTables();
         QVERIFY(!IdleOnce()); // the stop, no further batch
         QVERIFY(!Form->Running());
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
     }
 
     void idleLoopRunsTheProgramAndRestsWhenStopped() {
@@ -465,13 +473,13 @@ private slots:
                        [this] { return Form->IdleWaitTime(); });
         QTRY_VERIFY(!idle.Waiting());
         QTest::mouseClick(Form->ButtonRun, Qt::LeftButton); // the input wakes the loop
-        QTRY_VERIFY(Form->FGeneration >= 5);
+        QTRY_VERIFY(Form->Generation() >= 5);
         QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
         QTRY_VERIFY(!Form->Running());
         QTRY_VERIFY(!idle.Waiting());
-        const int32_t generation = Form->FGeneration;
+        const int32_t generation = Form->Generation();
         QTest::qWait(50);
-        QCOMPARE(Form->FGeneration, generation);
+        QCOMPARE(Form->Generation(), generation);
 
         // A delay lets the loop sleep instead of polling.
         ViewOptions->DelayTime = 1000;
@@ -480,7 +488,7 @@ private slots:
         QTRY_VERIFY(idle.WaitInterval() > 500);
         QTest::mouseClick(Form->ButtonStop, Qt::LeftButton);
         QTRY_VERIFY(!Form->Running());
-        QCOMPARE(Form->FGeneration, generation + 1);
+        QCOMPARE(Form->Generation(), generation + 1);
         QVERIFY(Errors.empty());
     }
 
@@ -583,9 +591,9 @@ private slots:
     void drawnImageShowsFishesAndRulers() {
         Form->SetZoom(8);
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
-        QCOMPARE(Form->FField->Population(), uint64_t{1});
+        QCOMPARE(Form->Field().Population(), uint64_t{1});
         const QImage& image = Form->PaintBoxField->Image();
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const QRgb band = Form->PaintField->palette().color(QPalette::Window).rgb();
         const QRgb fish = ~band | 0xff000000u;
         const QRgb background = ~Form->palette().color(QPalette::WindowText).rgb() | 0xff000000u;
@@ -655,9 +663,9 @@ private slots:
             const QStringList xy = cell.split(',');
             expected.insert({xy[0].toInt(), xy[1].toInt()});
         }
-        QCOMPARE(LiveCells(*Form->FField), expected);
-        QCOMPARE(Form->FDrawing, uint8_t{0});
-        QCOMPARE(Form->FCursorX, x1);
+        QCOMPARE(LiveCells(Form->Field()), expected);
+        QVERIFY(!Form->Drawing());
+        QCOMPARE(Form->CursorX(), x1);
         // The status follows at the next move: a move updates it before it edits.
         QTest::mouseMove(Window(), CellPoint(x1, y1 + 1));
         QCOMPARE(Form->PanelInfoFishs->text(),
@@ -666,13 +674,14 @@ private slots:
 
     void dragLeavingTheViewEditsOnlyCellsInside() {
         Form->SetZoom(4);
-        Form->FView->CalcViewGeometry(0, 0, 4);
-        const int32_t left = Form->FView->FLeftCell;
-        const int32_t top = Form->FView->FTopCell;
+        TViewInfiniteLifeField view = Form->View();
+        view.CalcViewGeometry(0, 0, 4);
+        const int32_t left = view.FLeftCell;
+        const int32_t top = view.FTopCell;
         // From inside, leftwards out of the window (captured), then back in.
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left + 2, top + 1));
         QTest::mouseMove(Window(), PixelPoint(-41, 4 * 1 + 2)); // ten columns left of the view
-        QCOMPARE(Form->FCursorX, left - 10);
+        QCOMPARE(Form->CursorX(), left - 10);
         QTest::mouseMove(Window(), PixelPoint(-41, 4 * 5 + 2));
         QTest::mouseMove(Window(), CellPoint(left + 1, top + 5));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(left + 1, top + 5));
@@ -681,22 +690,22 @@ private slots:
                                    {left, top + 1},
                                    {left, top + 5},
                                    {left + 1, top + 5}};
-        QCOMPARE(LiveCells(*Form->FField, 200), expected);
+        QCOMPARE(LiveCells(Form->Field(), 200), expected);
 
         // Pixels 1 to 3 left of the area map to the first column; 4 to the one before.
-        Form->FField->Clear();
+        Form->ChangePattern([](TEngineRun& Pattern) { Pattern.Clear(); });
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(left, top + 8));
         QTest::mouseMove(Window(), PixelPoint(-3, 4 * 9 + 1));
         QTest::mouseMove(Window(), PixelPoint(-4, 4 * 10 + 1));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, PixelPoint(-4, 4 * 10 + 1));
-        QCOMPARE(LiveCells(*Form->FField, 200), (TCellSet{{left, top + 8}, {left, top + 9}}));
+        QCOMPARE(LiveCells(Form->Field(), 200), (TCellSet{{left, top + 8}, {left, top + 9}}));
         QVERIFY(Errors.empty());
     }
 
     void clicksOutsideTheEditableCellsOnlyMoveTheCursor() {
         Form->SetZoom(2);
-        Form->FView->CalcViewGeometry(0, 0, 2);
-        const TViewInfiniteLifeField& field = *Form->FView;
+        TViewInfiniteLifeField field = Form->View();
+        field.CalcViewGeometry(0, 0, 2);
         const bool partialColumn = field.FAreaWidth % 2 != 0;
         QList<QPoint> points = {PixelPoint(field.FAreaWidth + 5, 10),  // right ruler
                                 PixelPoint(10, field.FAreaHeight + 5), // bottom ruler
@@ -707,14 +716,14 @@ private slots:
             const Qt::MouseButton button =
                 point == CellPoint(0, 0) ? Qt::MiddleButton : Qt::LeftButton;
             QTest::mouseClick(Window(), button, {}, point);
-            QCOMPARE(Form->FDrawing, uint8_t{0});
-            QCOMPARE(Form->FField->Population(), uint64_t{0});
+            QVERIFY(!Form->Drawing());
+            QCOMPARE(Form->Field().Population(), uint64_t{0});
         }
         QTest::mouseClick(Window(), Qt::LeftButton, {}, PixelPoint(field.FAreaWidth + 5, 10));
-        Form->FView->CalcViewGeometry(0, 0, 2);
-        QCOMPARE(Form->FCursorX, Form->FView->FLeftCell + (field.FAreaWidth + 5) / 2);
-        QCOMPARE(Form->FCursorY, Form->FView->FTopCell + 5);
-        QCOMPARE(Form->FField->Field().LineCount(), int16_t{0}); // no cell was even touched
+        field.CalcViewGeometry(0, 0, 2);
+        QCOMPARE(Form->CursorX(), field.FLeftCell + (field.FAreaWidth + 5) / 2);
+        QCOMPARE(Form->CursorY(), field.FTopCell + 5);
+        QCOMPARE(LinesOfBlocks(), 0); // no cell was even touched
     }
 
     // A block dragged cell by cell during a run is whole in the generation
@@ -722,49 +731,49 @@ private slots:
     // from the field with the block in it.
     void strokeDuringARunHoldsItAndIsKept() {
         Form->SetZoom(4);
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         Form->StartRun();
         for (int call = 0; call < 6; ++call)
             IdleOnce();
-        const int32_t held = Form->FGeneration;
+        const int32_t held = Form->Generation();
         QVERIFY(held > 0);
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(-20, -20));
         for (const QPoint& cell : {QPoint(-19, -20), QPoint(-19, -19), QPoint(-20, -19)}) {
             QVERIFY(IdleOnce());
             QTest::mouseMove(Window(), CellPoint(cell.x(), cell.y()));
         }
-        QCOMPARE(Form->FGeneration, held);
+        QCOMPARE(Form->Generation(), held);
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(-20, -19));
         for (int call = 0; call < 6; ++call)
             IdleOnce();
-        QVERIFY(Form->FGeneration > held);
+        QVERIFY(Form->Generation() > held);
         Form->StopRun();
         IdleOnce();
         const TCellSet block = {{-20, -20}, {-19, -20}, {-20, -19}, {-19, -19}};
         TCellSet kept;
-        for (const auto& cell : LiveCells(*Form->FField))
+        for (const auto& cell : LiveCells(Form->Field()))
             if (block.count(cell) != 0)
                 kept.insert(cell);
         QCOMPARE(kept, block);
-        QCOMPARE(Form->FField->Population(), uint64_t{9});
+        QCOMPARE(Form->Field().Population(), uint64_t{9});
     }
 
     void bothButtonsDrawAndReleasingLeftErases() {
         Form->SetZoom(4);
         QTest::mousePress(Window(), Qt::RightButton, {}, CellPoint(0, 0));
-        QCOMPARE(Form->FErasing, uint8_t{1});
-        QCOMPARE(Form->FField->Population(), uint64_t{0});
-        QCOMPARE(Form->FField->Field().LineCount(), int16_t{1}); // erasing still touched the cell
+        QVERIFY(Form->Erasing());
+        QCOMPARE(Form->Field().Population(), uint64_t{0});
+        QCOMPARE(LinesOfBlocks(), 1); // erasing still touched the cell
         QTest::mousePress(Window(), Qt::LeftButton, {}, CellPoint(0, 0));
         QTest::mouseMove(Window(), CellPoint(3, 0));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(3, 0));
         QTest::mouseMove(Window(), CellPoint(1, 0));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}}));
         QTest::mouseRelease(Window(), Qt::RightButton, {}, CellPoint(1, 0));
         QTest::mouseMove(Window(), CellPoint(3, 3));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
-        QCOMPARE(Form->FCursorX, 3);
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}}));
+        QCOMPARE(Form->CursorX(), 3);
         QCOMPARE(Form->PanelInfoCoord->text(), QString("      3 :       3"));
     }
 };

@@ -77,21 +77,21 @@ private slots:
             // Larger than any grid a copy may take: the error of the copy.
             {"copy too large",
              [&] {
-                 Form->FEditing.Select({0, 0, 99999, 99999});
+                 Form->SelectCells({0, 0, 99999, 99999});
                  Form->UpdateEditMenu();
                  Form->EditCopy->trigger();
              },
              "Copy", mbIconStop},
             {"cut too large",
              [&] {
-                 Form->FEditing.Select({0, 0, 99999, 99999});
+                 Form->SelectCells({0, 0, 99999, 99999});
                  Form->UpdateEditMenu();
                  Form->EditCut->trigger();
              },
              "Cut", mbIconStop},
             {"step past the last generation",
              [&] {
-                 Form->FGeneration = std::numeric_limits<int64_t>::max();
+                 Form->SetGeneration(std::numeric_limits<int64_t>::max());
                  Form->ButtonStep->click();
              },
              "Step", mbIconStop},

@@ -81,7 +81,7 @@ private slots:
     // At the smallest size the entries run the commands of their controls.
     void TheMoreMenuRunsTheHiddenCommands() {
         ResizeTo(300, 300);
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         MoreEntry("Fit Pattern")->trigger();
         QCOMPARE(int(Form->Zoom()), 8);
 

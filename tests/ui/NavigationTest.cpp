@@ -33,8 +33,9 @@ private:
     TCell CellAt(QPoint Pixel) {
         int32_t x = 0;
         int32_t y = 0;
-        Form->FView->CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->OriginX(), Form->OriginY(),
-                                 Form->Zoom());
+        TViewInfiniteLifeField view = Form->View();
+        view.CellAtPoint(x, y, Pixel.x(), Pixel.y(), Form->OriginX(), Form->OriginY(),
+                         Form->Zoom());
         return {x, y};
     }
     void Wheel(QPoint Pixel, QPoint Delta, Qt::KeyboardModifiers Modifiers = {}) {
@@ -50,7 +51,7 @@ private:
     }
     // The live cells' pixels in the drawn image at a zoomed-out scale.
     bool FishPixelAt(int32_t X, int32_t Y) {
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const int64_t column = (int64_t{X} >> field.FShrink) - field.FLeftUnit;
         const int64_t row = (int64_t{Y} >> field.FShrink) - field.FTopUnit;
         if (column < 0 || column >= field.FAreaWidth || row < 0 || row >= field.FAreaHeight)
@@ -81,7 +82,7 @@ private slots:
             Wheel(pointer, QPoint(0, 120), modifiers);
             QCOMPARE(Form->Zoom(), int16_t{2});
             QCOMPARE(CellAt(pointer), cell);
-            QCOMPARE(TCell(Form->FCursorX, Form->FCursorY), cell); // the status bar's cell
+            QCOMPARE(TCell(Form->CursorX(), Form->CursorY()), cell); // the status bar's cell
             Wheel(pointer, QPoint(0, -120), modifiers);
             QCOMPARE(Form->Zoom(), int16_t{1});
             QCOMPARE(CellAt(pointer), cell);
@@ -167,12 +168,12 @@ private slots:
             QTest::mouseRelease(Form->windowHandle(), drag.Button, drag.Modifiers, InWindow(to));
             QCOMPARE(CellAt(to), grabbed);
             QVERIFY(BarsShowTheOrigin());
-            QCOMPARE(Form->FField->Population(), uint64_t{0});
+            QCOMPARE(Form->Field().Population(), uint64_t{0});
         }
         // Without Ctrl the left button still draws.
         Form->SetView(4, 0, 0);
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(QPoint(200, 150)));
-        QCOMPARE(Form->FField->Population(), uint64_t{1});
+        QCOMPARE(Form->Field().Population(), uint64_t{1});
     }
 
     void arrowKeysScrollAPageWhenTheFieldHasTheFocus() {
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(repaints.count(), 0);
         QCOMPARE(Form->Zoom(), int16_t{1});
 
-        Form->FField->SetCell(5, 7, 1);
+        PutCells(*Form, {{5, 7}});
         Form->ViewFit->trigger();
         QCOMPARE(Form->Zoom(), int16_t{8});
         QCOMPARE(Form->OriginX(), 5);
@@ -213,7 +214,7 @@ private slots:
         // The extent of acorn at generation 5206, by key and by the toolbar button.
         const TCell corners[] = {{-1126, -1248}, {1198, 1248}, {-1126, 1248}, {1198, -1248}};
         for (const TCell& corner : corners)
-            Form->FField->SetCell(corner.first, corner.second, 1);
+            PutCells(*Form, {{corner.first, corner.second}});
         Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
         QTest::keyClick(Form.get(), Qt::Key_F);
@@ -233,7 +234,7 @@ private slots:
         QVERIFY(BarsShowTheOrigin());
         // A selection's outline runs around the squares' pixels zoomed out too.
         Form->EditSelectAll->trigger();
-        const TViewInfiniteLifeField& field = *Form->FView;
+        const TViewInfiniteLifeField& field = Form->View();
         const QImage& image = Form->PaintBoxField->Image();
         const int left = static_cast<int>(field.PixelOfColumn(-1126));
         const int top = static_cast<int>(field.PixelOfRow(-1248));
@@ -346,11 +347,11 @@ private slots:
             Form->PaintBoxField->setFocus();
             Form->SetView(1, 40, 40);
             QTest::mouseMove(Window(), InWindow(pointer));
-            QTRY_COMPARE(TCell(Form->FCursorX, Form->FCursorY), CellAt(pointer));
+            QTRY_COMPARE(TCell(Form->CursorX(), Form->CursorY()), CellAt(pointer));
             const TCell before = CellAt(pointer);
             command();
             QVERIFY2(CellAt(pointer) != before, name); // the view did move
-            QTRY_COMPARE(TCell(Form->FCursorX, Form->FCursorY), CellAt(pointer));
+            QTRY_COMPARE(TCell(Form->CursorX(), Form->CursorY()), CellAt(pointer));
             QCOMPARE(Form->PanelInfoCoord->text(), coordText());
         }
         QFile::remove(file);
@@ -362,7 +363,7 @@ private slots:
         QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(QPoint(40, 40)));
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:       1"));
         QTest::mouseMove(Window(), InWindow(QPoint(40 + 4 * 9, 40)));
-        QCOMPARE(Form->FField->Population(), uint64_t{10});
+        QCOMPARE(Form->Field().Population(), uint64_t{10});
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(QPoint(40 + 4 * 9, 40)));
         QCOMPARE(Form->PanelInfoFishs->text(), QString(" Fishes:      10"));
@@ -378,7 +379,7 @@ private slots:
                                                        cell.first, cell.second, 0, 0, 0)[spCoord]));
         // Zoomed out a click edits nothing: a pixel stands for many cells.
         QTest::mouseClick(Form->windowHandle(), Qt::LeftButton, {}, InWindow(pointer));
-        QCOMPARE(Form->FField->Population(), uint64_t{0});
+        QCOMPARE(Form->Field().Population(), uint64_t{0});
     }
 };
 

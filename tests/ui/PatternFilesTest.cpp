@@ -70,7 +70,7 @@ private:
     // A state that the open command must reset: a run with counters, a moved
     // view, a stop generation and cells.
     void MakeRunState() {
-        PutCells(*Form->FField, {{40, 40}});
+        PutCells(*Form, {{40, 40}});
         Form->StartRun();
         IdleOnce();
         Form->ScrollBarH->setValue(20);
@@ -79,7 +79,7 @@ private:
     }
     void VerifyReset() {
         QVERIFY(!Form->Running());
-        QCOMPARE(Form->FGeneration, 0);
+        QCOMPARE(Form->Generation(), 0);
         QCOMPARE(Form->RunLoop().CalcTime(), 0);
         QCOMPARE(Form->OriginX(), 0);
         QCOMPARE(ViewOptions->StopGeneration, 0);
@@ -117,7 +117,7 @@ private slots:
             const QStringList xy = cell.split(',');
             expected.insert({xy[0].toInt(), xy[1].toInt()});
         }
-        QCOMPARE(LiveCells(*Form->FField), expected);
+        QCOMPARE(LiveCells(Form->Field()), expected);
         VerifyReset();
         QCOMPARE(Form->PanelInfoFishs->text(),
                  QString(" Fishes: %1").arg(static_cast<int>(expected.size()), 7));
@@ -137,7 +137,7 @@ private slots:
             for (int32_t y = -1; y <= 1; ++y)
                 for (int32_t x = -2; x <= 2; ++x)
                     expected.insert({x, y});
-            QCOMPARE(LiveCells(*Form->FField), expected);
+            QCOMPARE(LiveCells(Form->Field()), expected);
         }
         QVERIFY(Errors.empty());
     }
@@ -148,18 +148,18 @@ private slots:
         Form->FileOpenBitmap->trigger();
         QCOMPARE(chooser.Requests[0].Previous, QString());
         MakeRunState();
-        const TCellSet before = LiveCells(*Form->FField);
+        const TCellSet before = LiveCells(Form->Field());
         Form->FileOpenBitmap->trigger(); // cancelled: the queue is empty
         QCOMPARE(chooser.Requests.size(), size_t{2});
         QCOMPARE(chooser.Requests[1].Previous, path);
-        QCOMPARE(LiveCells(*Form->FField), before);
+        QCOMPARE(LiveCells(Form->Field()), before);
         QVERIFY(Form->Running()); // the run was not touched
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(Form->Generation(), 1);
     }
 
     void aMissingFileIsReportedAndChangesNothing() {
         MakeRunState();
-        const TCellSet before = LiveCells(*Form->FField);
+        const TCellSet before = LiveCells(Form->Field());
         const QString missing = Folder.filePath("missing.txt");
         TPresetMessageBox box;
         TPresetFileChooser chooser({missing, Folder.path()});
@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(box.Shown[0].Caption, QString("Open"));
         QCOMPARE(box.Shown[0].Flags, mbIconStop);
         QCOMPARE(box.Shown[1].Text, "File " + Folder.path() + " is a folder, not a pattern file");
-        QCOMPARE(LiveCells(*Form->FField), before);
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(LiveCells(Form->Field()), before);
+        QCOMPARE(Form->Generation(), 1);
         QCOMPARE(ViewOptions->StopGeneration, 77);
         QVERIFY(Errors.empty());
     }
@@ -190,15 +190,15 @@ private slots:
               TDamaged{"huge.mc", QByteArray("[M2] (golly 4.2)\n$$*$.*$\n5 1 0 0 0\n")}}) {
             Errors.clear();
             MakeRunState();
-            const TCellSet before = LiveCells(*Form->FField);
-            const auto generation = Form->FGeneration;
+            const TCellSet before = LiveCells(Form->Field());
+            const auto generation = Form->Generation();
             const auto originX = Form->OriginX();
             TPresetFileChooser chooser({WriteFile(damaged.Name, damaged.Data)});
             Form->FileOpenBitmap->trigger();
             QCOMPARE(Errors.size(), size_t{1});
             QVERIFY2(!Errors[0].empty(), damaged.Name);
-            QCOMPARE(LiveCells(*Form->FField), before);
-            QCOMPARE(Form->FGeneration, generation);
+            QCOMPARE(LiveCells(Form->Field()), before);
+            QCOMPARE(Form->Generation(), generation);
             QCOMPARE(Form->OriginX(), originX);
             QCOMPARE(ViewOptions->StopGeneration, 77);
             Form->StopRun();
@@ -207,17 +207,17 @@ private slots:
         Errors.clear();
         TPresetFileChooser chooser({WriteFile("good.txt", "*")});
         Form->FileOpenBitmap->trigger();
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}}));
         QVERIFY(Errors.empty());
     }
 
     // An empty file is no pattern: the field, the title and what Undo
     // brings back stay as the last good file left them.
     void anEmptyFileIsRefusedAndKeepsFieldTitleAndUndo() {
-        PutCells(*Form->FField, {{-7, 3}});
+        PutCells(*Form, {{-7, 3}});
         const QString fishes = WriteFile("fishes.rle", "x = 3, y = 3\nbo$2bo$3o!\n");
         Form->OpenPatternFileNamed(fishes);
-        const TCellSet opened = LiveCells(*Form->FField);
+        const TCellSet opened = LiveCells(Form->Field());
         const QString title = Form->windowTitle();
         QCOMPARE(title, QString("fishes.rle - Quorvan"));
         for (const char* name : {"empty.rle", "empty.cells", "empty.mc", "notes.rle"}) {
@@ -229,12 +229,12 @@ private slots:
             QCOMPARE(Errors.size(), size_t{1});
             QCOMPARE(QString::fromStdString(Errors[0]),
                      "Cannot read pattern file \"" + empty + "\": it is empty");
-            QCOMPARE(LiveCells(*Form->FField), opened);
+            QCOMPARE(LiveCells(Form->Field()), opened);
             QCOMPARE(Form->windowTitle(), title);
             QVERIFY(Form->EditUndo->isEnabled());
         }
         Form->EditUndo->trigger();
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-7, 3}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{-7, 3}}));
     }
 
     // A FIFO is read as the stream a program writes into it. The writer's
@@ -252,7 +252,7 @@ private slots:
         const int reader = ::open(qPrintable(fifo), O_RDONLY | O_NONBLOCK);
         writer.join();
         ::close(reader);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{-1, 0}, {0, 0}, {1, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{-1, 0}, {0, 0}, {1, 0}}));
         VerifyReset();
         QVERIFY(box.Shown.empty());
         QVERIFY(Errors.empty());
@@ -271,7 +271,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
         MakeRunState();
-        const TCellSet before = LiveCells(*Form->FField);
+        const TCellSet before = LiveCells(Form->Field());
         Qt::CursorShape cursor = Qt::ArrowCursor;
         QString label;
         QTimer::singleShot(900, [&] {
@@ -292,8 +292,8 @@ private slots:
         QCOMPARE(label, "Waiting for a program to write " + fifo + "...");
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(Errors.empty());
-        QCOMPARE(LiveCells(*Form->FField), before);
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(LiveCells(Form->Field()), before);
+        QCOMPARE(Form->Generation(), 1);
         QVERIFY(Form->Running()); // the run goes on
     }
 
@@ -302,7 +302,7 @@ private slots:
         const QString fifo = Folder.filePath("silent.rle");
         QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
         MakeRunState();
-        const TCellSet before = LiveCells(*Form->FField);
+        const TCellSet before = LiveCells(Form->Field());
         TPresetMessageBox box;
         TPresetFileChooser chooser({fifo});
         Form->FileOpenBitmap->trigger();
@@ -311,8 +311,8 @@ private slots:
         QCOMPARE(QString::fromStdString(Errors[0]),
                  "Cannot read pattern file \"" + fifo +
                      "\": it is a FIFO, and no program wrote to it within 5 seconds");
-        QCOMPARE(LiveCells(*Form->FField), before);
-        QCOMPARE(Form->FGeneration, 1);
+        QCOMPARE(LiveCells(Form->Field()), before);
+        QCOMPARE(Form->Generation(), 1);
         QCOMPARE(ViewOptions->StopGeneration, 77);
     }
 
@@ -369,10 +369,10 @@ private slots:
             } else {
                 Form->OpenPatternFileNamed(WriteFile("open.rle", entry.Pattern));
             }
-            QVERIFY2(Form->FField->Population() > 0, entry.Name);
+            QVERIFY2(Form->Field().Population() > 0, entry.Name);
             TCellArea box{};
-            QVERIFY(Form->FField->BoundingBox(box));
-            TViewInfiniteLifeField& field = *Form->FView;
+            QVERIFY(Form->Field().BoundingBox(box));
+            TViewInfiniteLifeField field = Form->View();
             field.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
             const bool whole = box.Left >= field.FLeftCell && box.Top >= field.FTopCell &&
                                box.Right < field.FLeftCell + field.FCellsAcross &&
@@ -390,7 +390,7 @@ private slots:
         const QString path = WriteFile("cut.rle", "x = 3, y = 3\nbo$2bo$3o");
         TPresetMessageBox box;
         Form->OpenPatternFileNamed(path);
-        QCOMPARE(Form->FField->Population(), uint64_t{5});
+        QCOMPARE(Form->Field().Population(), uint64_t{5});
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text,
                  "File " + path + ": the pattern ends without \"!\": the file may be cut short");
@@ -420,10 +420,12 @@ private slots:
              {std::pair<int64_t, int64_t>{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
             cells.emplace_back(glider + x, y);
         THashLifeUniverse expected;
-        for (const auto& [x, y] : cells) {
-            Form->FField->SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
+        for (const auto& [x, y] : cells)
             expected.SetCell(x, y, true);
-        }
+        Form->ChangePattern([&](TEngineRun& Pattern) {
+            for (const auto& [x, y] : cells)
+                Pattern.SetCell(x, y, true);
+        });
         ViewOptions->StopGeneration = 100;
         Form->StartRun();
         // As the program's idle loop runs it: an error would go to the error box.
@@ -431,11 +433,11 @@ private slots:
             RunGuarded([this] { IdleOnce(); });
         QVERIFY(!Form->Running());
         QVERIFY(Errors.empty());
-        QCOMPARE(Form->FGeneration, int64_t{100});
+        QCOMPARE(Form->Generation(), int64_t{100});
         expected.Advance(100);
-        QCOMPARE(Form->FField->Population(), expected.Population());
+        QCOMPARE(Form->Field().Population(), expected.Population());
         bool same = true;
-        Form->FField->VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        Form->Field().VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
             for (int64_t x = X; x < X + Length; ++x)
                 same = same && expected.Cell(x, Y);
         });
@@ -456,8 +458,8 @@ private slots:
                                                                  {"back.cells", {}}};
         for (const auto& [name, expected] : cases) {
             Form->FileNew->trigger();
-            PutCells(*Form->FField, pattern);
-            Form->FGeneration = 12;
+            PutCells(*Form, pattern);
+            Form->SetGeneration(12);
             const QString path = Folder.filePath(name);
             {
                 TPresetFileChooser chooser({path});
@@ -468,14 +470,14 @@ private slots:
             Form->FileNew->trigger();
             TPresetFileChooser chooser({path});
             Form->FileOpenBitmap->trigger();
-            QCOMPARE(Form->FField->Population(), uint64_t{pattern.size()});
+            QCOMPARE(Form->Field().Population(), uint64_t{pattern.size()});
             if (!expected.empty()) {
-                QCOMPARE(LiveCells(*Form->FField), expected);
+                QCOMPARE(LiveCells(Form->Field()), expected);
                 continue;
             }
             TCellSet moved; // the same shape, wherever it landed
-            const auto [left, top] = *LiveCells(*Form->FField).begin();
-            for (const auto& [x, y] : LiveCells(*Form->FField))
+            const auto [left, top] = *LiveCells(Form->Field()).begin();
+            for (const auto& [x, y] : LiveCells(Form->Field()))
                 moved.insert({x - left - 3, y - top - 2});
             QCOMPARE(moved, pattern);
         }
@@ -492,7 +494,7 @@ private slots:
             TPresetFileChooser chooser({path});
             Form->FileOpenBitmap->trigger();
         }
-        QCOMPARE(Form->FGeneration, 41);
+        QCOMPARE(Form->Generation(), 41);
         QCOMPARE(Form->windowTitle(), QString("Blinker (notes.rle) - Quorvan"));
         bool shown = false;
         OnModal([&](QDialog& dialog) {
@@ -514,7 +516,7 @@ private slots:
             Ticks += 100;
             IdleOnce();
         }
-        QCOMPARE(Form->FGeneration, 42);
+        QCOMPARE(Form->Generation(), 42);
         const QString saved = Folder.filePath("saved.cells");
         {
             TPresetFileChooser chooser({saved});
@@ -543,7 +545,7 @@ private slots:
     }
 
     void saveAsReportsAFailedWriteAndKeepsTheField() {
-        PutCells(*Form->FField, Glider);
+        PutCells(*Form, Glider);
         for (const QString& path :
              {Folder.filePath("no/such/folder/x.rle"), Folder.filePath("picture.bmp")}) {
             Errors.clear();
@@ -554,7 +556,7 @@ private slots:
                          QString::fromStdString(Errors[0]).contains(".bmp"),
                      Errors[0].c_str());
             QVERIFY(!QFile::exists(path));
-            QCOMPARE(LiveCells(*Form->FField), Glider);
+            QCOMPARE(LiveCells(Form->Field()), Glider);
         }
     }
 
@@ -570,7 +572,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Form.get(), &drop);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
         VerifyReset();
         {
             TPresetFileChooser chooser;
@@ -592,14 +594,14 @@ private slots:
             QApplication::sendEvent(Form.get(), &dropText);
             QCOMPARE(refusal.Shown.size(), size_t{1});
             QCOMPARE(refusal.Shown[0].Caption, QString("Paste"));
-            QVERIFY(!Form->FEditing.Pasting());
-            QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
+            QVERIFY(!Form->Editing().Pasting());
+            QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}, {1, 0}, {2, 0}}));
         }
 
         // The name given on the command line goes the same way.
         TPresetMessageBox box;
         Form->OpenPatternFileNamed(second);
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{0, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{0, 0}}));
         Form->OpenPatternFileNamed("nowhere.rle");
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text, QString("File nowhere.rle does not exist"));

@@ -35,7 +35,7 @@ private:
     }
     // The device pixel of a cell's top-left corner in the current view.
     QPoint PixelOf(int32_t X, int32_t Y) {
-        TViewInfiniteLifeField& field = *Form->FView;
+        TViewInfiniteLifeField field = Form->View();
         field.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         return {static_cast<int>(field.PixelOfColumn(X)), static_cast<int>(field.PixelOfRow(Y))};
     }
@@ -56,7 +56,7 @@ private slots:
         const TCellSet cells = {{3, -2}, {4, -2}, {5, -2}, {3, -1}, {4, 0}, {5, 1}, {6, 2}};
         for (const auto& [x, y] : cells)
             ClickAt(PixelOf(x, y));
-        QCOMPARE(LiveCells(*Form->FField), cells);
+        QCOMPARE(LiveCells(Form->Field()), cells);
         const QImage& image = Form->PaintBoxField->Image();
         const QRgb background = image.pixel(0, 0);
         for (const auto& [x, y] : cells)
@@ -71,18 +71,18 @@ private slots:
         Form->SetZoom(8);
         const QPoint first = PixelOf(2, 1);
         ClickAt(first + QPoint(7, 7), true);
-        QCOMPARE(LiveCells(*Form->FField), TCellSet({{2, 1}}));
+        QCOMPARE(LiveCells(Form->Field()), TCellSet({{2, 1}}));
         ClickAt(first + QPoint(8, 7));
-        QCOMPARE(LiveCells(*Form->FField), TCellSet({{2, 1}, {3, 1}}));
+        QCOMPARE(LiveCells(Form->Field()), TCellSet({{2, 1}, {3, 1}}));
         ClickAt(PixelOf(5, 5) + QPoint(0, 7));
-        QCOMPARE(LiveCells(*Form->FField), TCellSet({{2, 1}, {3, 1}, {5, 5}}));
+        QCOMPARE(LiveCells(Form->Field()), TCellSet({{2, 1}, {3, 1}, {5, 5}}));
     }
 
     // The status bar names the cell of the device pixel the pointer moved to.
     void TheStatusBarNamesTheCellUnderThePointer() {
         for (const QPoint& cell : {QPoint(7, -3), QPoint(8, -3), QPoint(8, -2), QPoint(9, -1)}) {
             SendAt(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, PixelOf(cell.x(), cell.y()));
-            QCOMPARE(QPoint(Form->FCursorX, Form->FCursorY), cell);
+            QCOMPARE(QPoint(Form->CursorX(), Form->CursorY()), cell);
             QCOMPARE(Form->PanelInfoCoord->text(),
                      QString("%1 : %2").arg(cell.x(), 7).arg(cell.y(), 7));
         }
@@ -94,7 +94,7 @@ private slots:
         SendAt(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, PixelOf(10, 10));
         SendAt(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, PixelOf(13, 13));
         SendAt(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, PixelOf(13, 13));
-        QCOMPARE(LiveCells(*Form->FField), TCellSet({{10, 10}, {11, 11}, {12, 12}, {13, 13}}));
+        QCOMPARE(LiveCells(Form->Field()), TCellSet({{10, 10}, {11, 11}, {12, 12}, {13, 13}}));
     }
 };
 

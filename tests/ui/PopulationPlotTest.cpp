@@ -46,7 +46,7 @@ private:
 
     // Drawn as an edit would draw it: the field and the status panel show it.
     void PutRPentomino() {
-        PutCells(*Form->FField, RPentomino);
+        PutCells(*Form, RPentomino);
         Form->RepaintAll();
     }
 
@@ -56,7 +56,7 @@ private:
         Form->ViewRun->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, Stop);
+        QCOMPARE(Form->Generation(), Stop);
     }
 
     // Every sample against the pattern run on its own to its generation.
@@ -140,7 +140,7 @@ private slots:
             dialog.accept();
         });
         Form->ViewGoToGeneration->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{5000});
+        QCOMPARE(Form->Generation(), int64_t{5000});
         QVERIFY2(Samples().size() > 10, qPrintable(QString::number(Samples().size())));
         QCOMPARE(Samples().back().Generation, int64_t{5000});
         VerifySamplesOfRun(RPentomino);
@@ -161,7 +161,7 @@ private slots:
         const TPopulationSample& middle = *plot.SampleAt(plot.width() / 2);
         QVERIFY(middle.Generation > 20 && middle.Generation < 80);
         QCOMPARE(TPopulationPlot::SampleText(Samples().back()),
-                 "Generation 100: population " + QString::number(Form->FField->Population()));
+                 "Generation 100: population " + QString::number(Form->Field().Population()));
         QTest::mouseMove(&plot, QPoint(plot.width() - 1, plot.height() / 2));
         QTRY_COMPARE(QToolTip::text(), TPopulationPlot::SampleText(Samples().back()));
     }

@@ -66,37 +66,39 @@ private slots:
     void aRunGoesOnPastTheBoardsEdgeWithHashLife() {
         QFETCH(int, showEvery);
         const int64_t corner = BoardMax - 20;
-        for (const auto& [x, y] : GliderAt(corner, corner))
-            Form->FField->SetCell(x, y, true);
+        Form->ChangePattern([&](TEngineRun& Pattern) {
+            for (const auto& [x, y] : GliderAt(corner, corner))
+                Pattern.SetCell(x, y, true);
+        });
         ViewOptions->ShowEvery = showEvery;
         ViewOptions->StopGeneration = 200;
         Form->ViewRun->trigger();
         RunUntilStopped();
         QVERIFY(Errors.empty());
-        QCOMPARE(Form->FGeneration, int64_t{200});
-        QVERIFY(Form->FField->InUniverse());
-        QVERIFY(AllCells(*Form->FField) == GliderAt(corner + 50, corner + 50));
+        QCOMPARE(Form->Generation(), int64_t{200});
+        QVERIFY(Form->Field().InUniverse());
+        QVERIFY(AllCells(Form->Field()) == GliderAt(corner + 50, corner + 50));
         QVERIFY(Form->ViewRun->isEnabled());
         // Undo takes the run back to the glider at the corner, on the board.
         Form->EditUndo->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{0});
-        QVERIFY(AllCells(*Form->FField) == GliderAt(corner, corner));
+        QCOMPARE(Form->Generation(), int64_t{0});
+        QVERIFY(AllCells(Form->Field()) == GliderAt(corner, corner));
     }
 
     void aRunGoesOnPastTheFieldsMemoryBudgetWithHashLife() {
         const TCellSet rPentomino = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}};
-        PutCells(*Form->FField, rPentomino);
-        Form->FRunBudget = 32 << 10;
+        PutCells(*Form, rPentomino);
+        Form->SetRunBudget(32 << 10);
         ViewOptions->ShowEvery = ShowAsFastAsPossible;
         ViewOptions->StopGeneration = 1200;
         Form->ViewRun->trigger();
         RunUntilStopped();
         QVERIFY(Errors.empty());
-        QCOMPARE(Form->FGeneration, int64_t{1200});
+        QCOMPARE(Form->Generation(), int64_t{1200});
         TBlockUniverse expected;
         PutCells(expected, rPentomino);
         expected.Step(1200);
-        QVERIFY(AllCells(*Form->FField) == AllCells(expected));
+        QVERIFY(AllCells(Form->Field()) == AllCells(expected));
     }
 };
 

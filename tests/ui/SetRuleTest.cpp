@@ -57,15 +57,15 @@ private:
     }
     // The cells after a run of Generations from Cells alone, at generation 0.
     TCellSet RunFrom(const TCellSet& Cells, int64_t Generations) {
-        Form->FField->Clear();
-        Form->FGeneration = 0;
-        PutCells(*Form->FField, Cells);
+        Form->ChangePattern([](TEngineRun& Pattern) { Pattern.Clear(); });
+        Form->SetGeneration(0);
+        PutCells(*Form, Cells);
         ViewOptions->StopGeneration = Generations;
         Form->ViewRun->trigger();
         while (!IdleOnce()) {
         }
-        [&] { QCOMPARE(Form->FGeneration, Generations); }();
-        return LiveCells(*Form->FField);
+        [&] { QCOMPARE(Form->Generation(), Generations); }();
+        return LiveCells(Form->Field());
     }
 
 private slots:
@@ -102,7 +102,7 @@ private slots:
             QVERIFY(dialog.isVisible());
             dialog.reject();
         });
-        QVERIFY(Form->FField->Rule().IsConway());
+        QVERIFY(Form->Field().Rule().IsConway());
         QVERIFY(!Form->EditUndo->isEnabled());
     }
 
@@ -116,10 +116,10 @@ private slots:
     void aPresetRunsTheFieldUnderItAndUndoRestoresConway() {
         const TCellSet conway = RunFrom(Replicator, 12);
         ChoosePreset("B36/S23");
-        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B36/S23"));
+        QCOMPARE(QString::fromStdString(Form->Field().Rule().Name()), QString("B36/S23"));
         QVERIFY(Form->windowTitle().contains("B36/S23"));
         QCOMPARE(Form->EditUndo->text().remove('&'), QString("Undo Set Rule"));
-        QVERIFY(RulesText(QString::fromStdString(Form->FField->Rule().Name())).contains("B36/S23"));
+        QVERIFY(RulesText(QString::fromStdString(Form->Field().Rule().Name())).contains("B36/S23"));
         const TCellSet highLife = RunFrom(Replicator, 12);
         QVERIFY(highLife != conway);
         // Every 12 generations the replicator makes two copies of itself.
@@ -127,7 +127,7 @@ private slots:
 
         Form->EditUndo->trigger(); // the run
         Form->EditUndo->trigger(); // the rule
-        QVERIFY(Form->FField->Rule().IsConway());
+        QVERIFY(Form->Field().Rule().IsConway());
         QCOMPARE(Form->windowTitle(), QString("Quorvan"));
         Form->EditRedo->trigger();
         QCOMPARE(Form->windowTitle(), QString("B36/S23 - Quorvan"));
@@ -158,7 +158,7 @@ private slots:
             Form->NewField();
             if (!TLifeRule::Parse(check.FieldRule).IsConway())
                 ChoosePreset(check.FieldRule);
-            const TLifeRule before = Form->FField->Rule();
+            const TLifeRule before = Form->Field().Rule();
             QGuiApplication::clipboard()->setText(QString("x = 3, y = 1") + check.Header +
                                                   "\n3o!\n");
             TPresetMessageBox box(check.Answer);
@@ -172,12 +172,12 @@ private slots:
                          qPrintable(box.Shown[0].Text));
             }
             QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(4, 4));
-            QCOMPARE(LiveCells(*Form->FField), (TCellSet{{4, 4}, {5, 4}, {6, 4}}));
-            QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString(check.RuleAfter));
+            QCOMPARE(LiveCells(Form->Field()), (TCellSet{{4, 4}, {5, 4}, {6, 4}}));
+            QCOMPARE(QString::fromStdString(Form->Field().Rule().Name()), QString(check.RuleAfter));
             QCOMPARE(Form->PanelInfoRule->text(), QString(" Rule: ") + check.RuleAfter);
             Form->EditUndo->trigger();
-            QVERIFY(LiveCells(*Form->FField).empty());
-            QVERIFY(Form->FField->Rule() == before);
+            QVERIFY(LiveCells(Form->Field()).empty());
+            QVERIFY(Form->Field().Rule() == before);
         }
     }
 
@@ -196,11 +196,12 @@ private slots:
         QTest::mouseMove(Window(), CellPoint(14, 0));
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, CellPoint(14, 0));
         QTest::mouseClick(Window(), Qt::LeftButton, {}, CellPoint(0, 7));
-        QCOMPARE(LiveCells(*Form->FField), (TCellSet{{6, 0}, {7, 0}, {8, 0}, {9, 0}}));
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{6, 0}, {7, 0}, {8, 0}, {9, 0}}));
 
         Form->ViewFit->trigger();
+        TViewInfiniteLifeField view = Form->View();
         for (const auto& [x, y] : {std::pair{-10, -5}, {9, 4}})
-            QVERIFY(Form->FView->CellInView(x, y, Form->OriginX(), Form->OriginY(), Form->Zoom()));
+            QVERIFY(view.CellInView(x, y, Form->OriginX(), Form->OriginY(), Form->Zoom()));
 
         QCOMPARE(RunFrom(Glider, 80), Glider);
         OnModal([](QDialog& dialog) {
@@ -208,9 +209,9 @@ private slots:
             dialog.accept();
         });
         Form->ViewGoToGeneration->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{160});
-        QCOMPARE(LiveCells(*Form->FField), Glider);
-        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B3/S23:T20,10"));
+        QCOMPARE(Form->Generation(), int64_t{160});
+        QCOMPARE(LiveCells(Form->Field()), Glider);
+        QCOMPARE(QString::fromStdString(Form->Field().Rule().Name()), QString("B3/S23:T20,10"));
     }
 
     // The real box asks with Yes and No and answers the button pressed; closed, No.
@@ -237,10 +238,10 @@ private slots:
     void openClipboardTakesTheTextsRuleUndoably() {
         QGuiApplication::clipboard()->setText("x = 3, y = 1, rule = B36/S23\n3o!\n");
         Form->FileOpenClipboard->trigger();
-        QCOMPARE(QString::fromStdString(Form->FField->Rule().Name()), QString("B36/S23"));
+        QCOMPARE(QString::fromStdString(Form->Field().Rule().Name()), QString("B36/S23"));
         QVERIFY(Form->windowTitle().contains("B36/S23"));
         Form->EditUndo->trigger();
-        QVERIFY(Form->FField->Rule().IsConway());
+        QVERIFY(Form->Field().Rule().IsConway());
     }
 
     // The rule's panel follows each change of the rule: the dialog, its Undo,
@@ -282,7 +283,7 @@ private slots:
             // at an odd and then an even generation.
             for (const int64_t generations : {int64_t{13}, int64_t{12}}) {
                 TBlockUniverse alone(1);
-                alone.SetRule(Form->FField->Rule());
+                alone.SetRule(Form->Field().Rule());
                 PutCells(alone, Replicator);
                 alone.Step(generations);
                 QCOMPARE(RunFrom(Replicator, generations), LiveCells(alone));

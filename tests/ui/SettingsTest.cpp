@@ -249,7 +249,7 @@ private slots:
         Form->OpenPatternFileNamed(glider);
         Form->close();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{5});
     }
 
     void RecentFilesLeadWithTheNewestEachOnce() {
@@ -279,18 +279,18 @@ private slots:
         QCOMPARE(Form->FileOpenRecent->actions().at(0)->text(), QString("&1  block.txt"));
 
         Form->FileOpenRecent->actions().at(1)->trigger();
-        QCOMPARE(LiveCells(*Form->FField).size(), size_t{5});
+        QCOMPARE(LiveCells(Form->Field()).size(), size_t{5});
         QCOMPARE(Form->windowTitle(), QString("glider.txt - Quorvan"));
         QCOMPARE(RecentMenuFiles(), QStringList({glider, block}));
 
         QVERIFY(QFile::remove(block));
-        const TCellSet before = LiveCells(*Form->FField);
+        const TCellSet before = LiveCells(Form->Field());
         TPresetMessageBox box;
         Form->FileOpenRecent->actions().at(1)->trigger();
         QCOMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Caption, QString("Open Recent"));
         QVERIFY(box.Shown[0].Text.contains(block));
-        QCOMPARE(LiveCells(*Form->FField), before);
+        QCOMPARE(LiveCells(Form->Field()), before);
         QCOMPARE(RecentMenuFiles(), QStringList{glider});
         // Kept at once, not only when the window closes.
         QSettings settings;

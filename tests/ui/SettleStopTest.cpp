@@ -27,7 +27,7 @@ class TSettleStopTest : public QObject, private TMainWindowFixture {
 
 private:
     void RunFromRPentomino(int32_t ShowEvery, int64_t Stop) {
-        PutCells(*Form->FField, RPentomino);
+        PutCells(*Form, RPentomino);
         Form->RepaintAll();
         ViewOptions->ShowEvery = ShowEvery;
         Form->ButtonEditStop->setText(QString::number(Stop));
@@ -57,12 +57,13 @@ private slots:
         RunFromRPentomino(showEvery, 100000);
         QVERIFY(!Form->Running());
         // Seen once the period has passed, at the first display from there.
-        QVERIFY2(Form->FGeneration >= 1105, qPrintable(QString::number(Form->FGeneration)));
+        QVERIFY2(Form->Generation() >= 1105, qPrintable(QString::number(Form->Generation())));
         const int64_t frame =
             showEvery == ShowAsFastAsPossible ? TMainForm::SettleFrameGenerations + 8 : showEvery;
-        QVERIFY2(Form->FGeneration < 1105 + frame, qPrintable(QString::number(Form->FGeneration)));
+        QVERIFY2(Form->Generation() < 1105 + frame,
+                 qPrintable(QString::number(Form->Generation())));
         QTRY_COMPARE(box.Shown.size(), size_t{1});
-        QCOMPARE(box.Shown[0].Text, Settled + QString::number(Form->FGeneration));
+        QCOMPARE(box.Shown[0].Text, Settled + QString::number(Form->Generation()));
         QCOMPARE(box.Shown[0].Caption, QString("Run"));
     }
 
@@ -70,8 +71,8 @@ private slots:
     // generation shown, told after the first generation run.
     void theOptionsDialogTurnsItOnForTheGenerationShown() {
         TPresetMessageBox box;
-        PutCells(*Form->FField, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
-        Form->FGeneration = 40;
+        PutCells(*Form, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+        Form->SetGeneration(40);
         Form->RepaintAll();
         OnModal([](QDialog& dialog) {
             auto& options = static_cast<TViewParamsDlg&>(dialog);
@@ -85,7 +86,7 @@ private slots:
         Form->ViewRun->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, int64_t{41});
+        QCOMPARE(Form->Generation(), int64_t{41});
         QTRY_COMPARE(box.Shown.size(), size_t{1});
         QCOMPARE(box.Shown[0].Text, QString("The pattern settled at generation 40 with period 1; "
                                             "the run stopped at generation 41"));
@@ -94,7 +95,7 @@ private slots:
     void offARunGoesOnToItsStop() {
         TPresetMessageBox box;
         RunFromRPentomino(1, 1300);
-        QCOMPARE(Form->FGeneration, int64_t{1300});
+        QCOMPARE(Form->Generation(), int64_t{1300});
         QTest::qWait(10);
         QVERIFY(box.Shown.empty());
     }
@@ -104,12 +105,12 @@ private slots:
         ViewOptions->StopWhenSettled = true;
         RunFromRPentomino(3, 100000);
         QTRY_COMPARE(box.Shown.size(), size_t{1});
-        const int64_t stopped = Form->FGeneration;
+        const int64_t stopped = Form->Generation();
         Form->ButtonEditStop->setText(QString::number(stopped + 300));
         Form->ViewRun->trigger();
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, stopped + 300);
+        QCOMPARE(Form->Generation(), stopped + 300);
         QTest::qWait(10);
         QCOMPARE(box.Shown.size(), size_t{1});
     }

@@ -29,18 +29,18 @@ private:
             for (int32_t x = -16; x < 16; ++x)
                 if (live(random))
                     soup.insert({x, y});
-        PutCells(*Form->FField, soup);
+        PutCells(*Form, soup);
     }
 
     // Runs to Stop, showing every ShowEvery generations; what each display showed.
     TShown RunShowing(int ShowEvery, int64_t Stop) {
         ViewOptions->ShowEvery = ShowEvery;
         Form->ButtonEditStop->setText(QString::number(Stop));
-        TShown shown{{Form->FGeneration, LiveCells(*Form->FField)}};
+        TShown shown{{Form->Generation(), LiveCells(Form->Field())}};
         Form->ViewRun->trigger();
         while (!IdleOnce())
-            if (Form->FGeneration != shown.back().first)
-                shown.emplace_back(Form->FGeneration, LiveCells(*Form->FField));
+            if (Form->Generation() != shown.back().first)
+                shown.emplace_back(Form->Generation(), LiveCells(Form->Field()));
         return shown;
     }
 
@@ -61,29 +61,29 @@ private slots:
         for (size_t i = shown.size() - 1; i-- > 0;) {
             QVERIFY(Form->ViewStepBack->isEnabled());
             Form->ViewStepBack->trigger();
-            QCOMPARE(Form->FGeneration, shown[i].first);
-            QVERIFY(LiveCells(*Form->FField) == shown[i].second);
+            QCOMPARE(Form->Generation(), shown[i].first);
+            QVERIFY(LiveCells(Form->Field()) == shown[i].second);
         }
         QVERIFY(!Form->ViewStepBack->isEnabled());
         Form->ViewStepBack->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{0});
+        QCOMPARE(Form->Generation(), int64_t{0});
     }
 
     // Shift+Space on the field steps back; Space steps on.
     void shiftSpaceStepsBack() {
         PutSoup();
-        const TCellSet start = LiveCells(*Form->FField);
+        const TCellSet start = LiveCells(Form->Field());
         Form->PaintBoxField->setFocus();
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space);
         while (!IdleOnce()) {
         }
-        QCOMPARE(Form->FGeneration, int64_t{1});
+        QCOMPARE(Form->Generation(), int64_t{1});
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space, Qt::ShiftModifier);
-        QCOMPARE(Form->FGeneration, int64_t{0});
-        QVERIFY(LiveCells(*Form->FField) == start);
+        QCOMPARE(Form->Generation(), int64_t{0});
+        QVERIFY(LiveCells(Form->Field()) == start);
         // At the start Shift+Space does nothing, and no Step either.
         QTest::keyClick(Form->PaintBoxField, Qt::Key_Space, Qt::ShiftModifier);
-        QCOMPARE(Form->FGeneration, int64_t{0});
+        QCOMPARE(Form->Generation(), int64_t{0});
         QVERIFY(!Form->Running());
     }
 
@@ -93,14 +93,14 @@ private slots:
         const TShown shown = RunShowing(5, 40);
         Form->ViewStepBack->trigger();
         Form->ViewStepBack->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{30});
+        QCOMPARE(Form->Generation(), int64_t{30});
         Form->EditUndo->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{0});
-        QVERIFY(LiveCells(*Form->FField) == shown.front().second);
+        QCOMPARE(Form->Generation(), int64_t{0});
+        QVERIFY(LiveCells(Form->Field()) == shown.front().second);
         QVERIFY(!Form->ViewStepBack->isEnabled());
         Form->EditRedo->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{30});
-        QVERIFY(LiveCells(*Form->FField) == shown[shown.size() - 3].second);
+        QCOMPARE(Form->Generation(), int64_t{30});
+        QVERIFY(LiveCells(Form->Field()) == shown[shown.size() - 3].second);
     }
 
     // After a step back an edit begins the history there: the next run
@@ -109,18 +109,18 @@ private slots:
         PutSoup();
         RunShowing(4, 20);
         Form->ViewStepBack->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{16});
-        Form->FEditing.Select({0, 0, 7, 7});
+        QCOMPARE(Form->Generation(), int64_t{16});
+        Form->SelectCells({0, 0, 7, 7});
         Form->UpdateEditMenu();
         Form->EditClear->trigger();
         QVERIFY(!Form->ViewStepBack->isEnabled());
-        const TCellSet edited = LiveCells(*Form->FField);
+        const TCellSet edited = LiveCells(Form->Field());
         RunShowing(4, 24);
         Form->ViewStepBack->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{20});
+        QCOMPARE(Form->Generation(), int64_t{20});
         Form->ViewStepBack->trigger();
-        QCOMPARE(Form->FGeneration, int64_t{16});
-        QVERIFY(LiveCells(*Form->FField) == edited);
+        QCOMPARE(Form->Generation(), int64_t{16});
+        QVERIFY(LiveCells(Form->Field()) == edited);
         QVERIFY(!Form->ViewStepBack->isEnabled());
     }
 };

@@ -52,6 +52,10 @@ inline void PutCells(TLifeCells& Field, const TCellSet& Cells) {
         Field.SetCell(x, y, true);
 }
 
+inline void PutCells(TMainForm& Form, const TCellSet& Cells) {
+    Form.ChangePattern([&](TEngineRun& Pattern) { PutCells(Pattern, Cells); });
+}
+
 // Runs Action on the next modal dialog as soon as it is open. A dialog that
 // Action leaves open (a failed check) is closed, so that no test hangs.
 inline void OnModal(std::function<void(QDialog&)> Action) {
@@ -94,10 +98,11 @@ protected:
     QWindow* Window() { return Form->windowHandle(); }
     // Window coordinates of the middle of a cell of the current view (1x to 8x).
     QPoint CellPoint(int32_t X, int32_t Y) {
-        Form->FView->CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
+        TViewInfiniteLifeField view = Form->View();
+        view.CalcViewGeometry(Form->OriginX(), Form->OriginY(), Form->Zoom());
         const int32_t zoom = Form->Zoom();
-        const QPoint pixel((X - Form->FView->FLeftCell) * zoom + zoom / 2,
-                           (Y - Form->FView->FTopCell) * zoom + zoom / 2);
+        const QPoint pixel((X - view.FLeftCell) * zoom + zoom / 2,
+                           (Y - view.FTopCell) * zoom + zoom / 2);
         return Form->PaintBoxField->mapTo(Form.get(), pixel);
     }
     // One call of the idle handler; true when it asks for no further call.
