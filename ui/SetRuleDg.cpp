@@ -61,7 +61,8 @@ TSetRuleDlg::TSetRuleDlg(const TLifeRule& Current, QWidget* Parent) : QDialog(Pa
 }
 
 // Every change is checked at once: OK waits for a rule the engines run, and
-// the parser's reason says what is wrong with any other text.
+// the parser's reason says what is wrong with any other text, in the colour
+// that sets it apart from the canonical name a valid text shows.
 void TSetRuleDlg::CheckText() {
     try {
         TLifeRule rule = TLifeRule::Parse(EditRule->text().toStdString());
@@ -71,6 +72,10 @@ void TSetRuleDlg::CheckText() {
         LabelReason->setText(QString::fromStdString(error.what()));
         FChosen.reset();
     }
+    QPalette palette = this->palette();
+    if (!FChosen)
+        palette.setColor(QPalette::WindowText, RefusalColour);
+    LabelReason->setPalette(palette);
     OKBtn->setEnabled(FChosen.has_value());
 }
 

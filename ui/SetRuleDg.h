@@ -5,6 +5,7 @@
 
 #include "LifeRuleTable.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <optional>
@@ -19,6 +20,9 @@ struct TRulePreset {
     const char* Name;
     const char* Rule;
 };
+
+// The colour of the reason a text is refused for.
+inline constexpr QColor RefusalColour(176, 0, 0);
 
 // The rules the list offers, each with its usual name.
 const std::vector<TRulePreset>& RulePresets();

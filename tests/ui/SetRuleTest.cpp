@@ -89,6 +89,9 @@ private slots:
                 dialog.EditRule->setText(check.Text);
                 const bool valid = QString(check.Reason).isEmpty();
                 QVERIFY2(dialog.OKBtn->isEnabled() == valid, check.Text);
+                QVERIFY2((dialog.LabelReason->palette().color(QPalette::WindowText) ==
+                          RefusalColour) == !valid,
+                         check.Text);
                 if (valid)
                     QCOMPARE(dialog.LabelReason->text(),
                              QString::fromStdString(TLifeRule::Parse(check.Text).Name()));
