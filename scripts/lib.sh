@@ -28,8 +28,8 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-ba
     zlib1g-dev fonts-liberation2)
 
 # What the end-to-end test needs: a virtual X server with a window manager, real
-# X input, window geometry and screenshots.
-E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick)
+# X input, window geometry, screenshots and the clipboard.
+E2E_PACKAGES=(xvfb xauth openbox xdotool x11-utils imagemagick xclip)
 
 # What the tests against the peer need: bgolly and the pattern collection
 # that comes with it.
