@@ -3,7 +3,7 @@
 // renamed), and the hostile case of a 2 x 2 block on every corner of 640 x
 // 640 blocks (a 4.9 MB RLE) loaded within the budget and refused above it.
 // Reports bytes read per second, blocks and the field's memory.
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "InfField.h"
 #include "PatternFile.h"
 #include "RlePattern.h"
@@ -34,16 +34,16 @@ std::string WriteFile(const std::string& Name, const std::string& Content) {
 
 std::string SoupRle() {
     constexpr int32_t Side = 4096;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     std::mt19937 random(2026);
     for (int32_t y = 0; y < Side; ++y)
         for (int32_t x = 0; x < Side; x += 32) {
             const uint32_t bits = static_cast<uint32_t>(random());
             for (int32_t bit = 0; bit < 32; ++bit)
                 if ((bits >> bit) & 1u)
-                    field.SetCell(x + bit, y, 1);
+                    field.SetCell(x + bit, y, true);
         }
-    return FormatRle(TFieldCells(field), {});
+    return FormatRle(field, {});
 }
 
 std::string CornerBlocksRle() {
@@ -68,10 +68,10 @@ void Load(benchmark::State& State, const std::string& Path, int64_t Bytes) {
     int64_t blocks = 0;
     int64_t memory = 0;
     for (auto _ : State) {
-        TInfiniteLifeField field;
-        LoadPatternFile(field, Path);
-        blocks = BlockCount(field);
-        memory = field.MemoryBytes();
+        TBlockUniverse universe;
+        LoadPatternFile(universe, Path);
+        blocks = BlockCount(universe.Field());
+        memory = universe.Field().MemoryBytes();
     }
     State.SetBytesProcessed(State.iterations() * Bytes);
     State.counters["blocks"] = static_cast<double>(blocks);
@@ -88,11 +88,11 @@ BENCHMARK(BM_LoadSoupRle)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSoupRleAtomically(benchmark::State& State) {
     const std::string source = WriteFile("soup-source.rle", SoupRle());
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadPatternFile(field, source);
     const std::string path = TemporaryPath("soup-saved.rle");
     for (auto _ : State)
-        SavePatternFile(TFieldCells(field), path, {});
+        SavePatternFile(field, path, {});
     State.SetBytesProcessed(State.iterations() *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
     std::filesystem::remove(source);
@@ -112,9 +112,10 @@ void BM_RefuseCornerBlocksOverBudget(benchmark::State& State) {
     const std::string rle = CornerBlocksRle();
     const std::string path = WriteFile("corners-refused.rle", rle);
     int64_t refused = 0;
+    const TBlockUniverse target;
     for (auto _ : State) {
         try {
-            ReadPatternFile(path, int64_t{256} << 20);
+            ReadPatternFile(path, target, int64_t{256} << 20);
         } catch (const TQuorvanError&) {
             ++refused;
         }

@@ -113,9 +113,7 @@ int64_t MemoryBudget(const TCliOptions& Options) {
 bool Load(TEngineRun& Run, const TCliOptions& Options, TPatternNotes& Notes, std::ostream& Err) {
     try {
         std::vector<std::string> warnings;
-        if (LoadPatternAnywhere(Run.Field(), Run.Universe(), Options.Pattern, MemoryBudget(Options),
-                                warnings, Notes))
-            Run.LoadedIntoUniverse();
+        LoadPatternAnywhere(Run, Options.Pattern, MemoryBudget(Options), warnings, Notes);
         for (const std::string& warning : warnings)
             Err << "quorvan-cli: warning: \"" << Options.Pattern << "\": " << warning << "\n";
         return true;

@@ -15,16 +15,18 @@ TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height
     return cells;
 }
 
-void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
-                        int32_t Y, bool Centre) {
+void LoadFromBitmapFile(TLifeCells& Target, const std::string& FileName, int32_t X, int32_t Y,
+                        bool Centre) {
     ReadingFile(FileName, [&] {
         int32_t width = 0;
         int32_t height = 0;
-        TPatternCells cells = ParseBitmap(ReadWholeFile(FileName), width, height);
+        const std::string data = ReadWholeFile(FileName);
+        RequirePictureFits(CheckBmpHeader(data), Target.WidestPattern());
+        TPatternCells cells = ParseBitmap(data, width, height);
         if (Centre) {
             X = WrapSub(X, width / 2);
             Y = WrapSub(Y, height / 2);
         }
-        ReplaceCells(Field, std::move(cells), X, Y);
+        ReplaceCells(Target, std::move(cells), X, Y);
     });
 }

@@ -3,7 +3,7 @@
 // decoded straight into runs of cells. Standard library only.
 #pragma once
 
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 
 #include <cstdint>
@@ -16,9 +16,9 @@
 // absurd.
 TPatternCells ParseBitmap(std::string_view Data, int32_t& Width, int32_t& Height);
 
-// Reads and checks the whole file, then replaces Field's cells (untouched on
+// Reads and checks the whole file, then replaces Target's cells (untouched on
 // failure): sets pixel (px, py) on (X0 + px, Y0 + py) for every live
 // pixel, where (X0, Y0) is (X, Y), or with Centre (X - Width div 2,
 // Y - Height div 2). TQuorvanError naming the file on failure.
-void LoadFromBitmapFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
-                        int32_t Y, bool Centre);
+void LoadFromBitmapFile(TLifeCells& Target, const std::string& FileName, int32_t X, int32_t Y,
+                        bool Centre);

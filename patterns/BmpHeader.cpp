@@ -1,13 +1,11 @@
 #include "BmpHeader.h"
 
 #include "Common.h"
-#include "InfField.h"
 
 #include <string>
 
 namespace {
 
-constexpr int64_t MaxSide = int64_t{MassLimit} * BlockSize;
 constexpr size_t FileHeaderBytes = 14;
 constexpr uint32_t CoreHeaderBytes = 12;
 constexpr uint32_t InfoHeaderBytes = 40;
@@ -126,15 +124,12 @@ TBmpHeader CheckBmpHeader(std::string_view Data) {
     ReadInfo(Data, infoBytes, width, storedHeight, header);
     const int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height == 0)
+    // A top-down height of -2^31 has no positive 32-bit counterpart.
+    if (width <= 0 || height == 0 || height > INT32_MAX)
         Invalid("its size is " + size + " pixels");
     if (!KnownVariant(header.BitCount, header.Compression))
         Invalid(std::to_string(header.BitCount) + " bits per pixel with compression " +
                 std::to_string(header.Compression) + " is not a known variant");
-    if (width > MaxSide || height > MaxSide)
-        throw TQuorvanError("the picture of " + size +
-                            " pixels is larger than the field can hold (at most " +
-                            std::to_string(MaxSide) + " x " + std::to_string(MaxSide) + ")");
     if (pixelOffset < FileHeaderBytes + infoBytes || pixelOffset > Data.size())
         Invalid("its pixel data would start at byte " + std::to_string(pixelOffset) +
                 " of a file of " + std::to_string(Data.size()) + " bytes");
@@ -153,4 +148,12 @@ TBmpHeader CheckBmpHeader(std::string_view Data) {
     header.Height = static_cast<int32_t>(height);
     header.TopDown = storedHeight < 0;
     return header;
+}
+
+void RequirePictureFits(const TBmpHeader& Header, int64_t Widest) {
+    if (Header.Width > Widest || Header.Height > Widest)
+        throw TQuorvanError("the picture of " + std::to_string(Header.Width) + " x " +
+                            std::to_string(Header.Height) +
+                            " pixels is larger than the field can hold (at most " +
+                            std::to_string(Widest) + " x " + std::to_string(Widest) + ")");
 }

@@ -1,5 +1,5 @@
 // Checks a Windows bitmap file's headers before the picture is decoded, so
-// that a damaged file or one whose size is absurd for the field is refused
+// that a damaged file or one whose size is absurd for the engine is refused
 // before any memory is spent on its pixels, and tells the decoder where the
 // palette and pixels lie and how to read them. Standard library only.
 #pragma once
@@ -29,8 +29,11 @@ struct TBmpHeader {
 };
 
 // The header of the BMP file Data, or TQuorvanError saying why it is refused:
-// not a bitmap, an unsupported variant, more pixels in a row or column than
-// the field can hold (8090 blocks of 128 cells), or an uncompressed picture
+// not a bitmap, an unsupported variant, or an uncompressed picture
 // whose pixels the file is too short to contain, a palette of more than 256
 // colours, or colour masks that are empty or not one block of bits.
 TBmpHeader CheckBmpHeader(std::string_view Data);
+
+// Refuses (TQuorvanError) a picture with more pixels in a row or a column
+// than Widest, the most an engine can hold (TLifeCells::WidestPattern).
+void RequirePictureFits(const TBmpHeader& Header, int64_t Widest);

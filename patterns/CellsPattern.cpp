@@ -46,13 +46,13 @@ TPatternCells ParseCells(std::string_view Data) {
     return ParseCells(Data, notes);
 }
 
-void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName) {
+void LoadFromCellsFile(TLifeCells& Target, const std::string& FileName) {
     ReadingFile(FileName, [&] {
         TPatternCells cells = ParseCells(ReadWholeFile(FileName));
         int32_t x = 0;
         int32_t y = 0;
         CentreOffset(cells, x, y);
-        ReplaceCells(Field, std::move(cells), x, y);
+        ReplaceCells(Target, std::move(cells), x, y);
     });
 }
 

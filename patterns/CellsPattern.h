@@ -2,7 +2,6 @@
 // with "." dead and "O" (or "*") live. Reader and writer.
 #pragma once
 
-#include "InfField.h"
 #include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternNotes.h"
@@ -18,9 +17,9 @@
 TPatternCells ParseCells(std::string_view Data, TPatternNotes& Notes);
 TPatternCells ParseCells(std::string_view Data);
 
-// Reads and checks the whole file, then replaces Field's cells (untouched on
+// Reads and checks the whole file, then replaces Target's cells (untouched on
 // failure) and places the pattern with its live cells centred on (0, 0).
-void LoadFromCellsFile(TInfiniteLifeField& Field, const std::string& FileName);
+void LoadFromCellsFile(TLifeCells& Target, const std::string& FileName);
 
 // "!Name: NAME" first, as the format's users write it, then the author and
 // the comments as "!" lines, then the rows of the bounding box, LF line ends.

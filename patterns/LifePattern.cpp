@@ -134,6 +134,6 @@ TPatternCells ParseLife(std::string_view Data, TLifeRule* Rule) {
     return cells;
 }
 
-void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName) {
-    ReadingFile(FileName, [&] { ReplaceCells(Field, ParseLife(ReadWholeFile(FileName)), 0, 0); });
+void LoadFromLifeFile(TLifeCells& Target, const std::string& FileName) {
+    ReadingFile(FileName, [&] { ReplaceCells(Target, ParseLife(ReadWholeFile(FileName)), 0, 0); });
 }

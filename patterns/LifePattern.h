@@ -3,7 +3,7 @@
 // live cell. Both give their cells' positions themselves. Reader only.
 #pragma once
 
-#include "InfField.h"
+#include "LifeUniverse.h"
 #include "PatternCells.h"
 
 #include <string>
@@ -14,6 +14,6 @@
 // number for a malformed line or a rule Quorvan does not run.
 TPatternCells ParseLife(std::string_view Data, TLifeRule* Rule = nullptr);
 
-// Reads and checks the whole file, then replaces Field's cells (untouched on
+// Reads and checks the whole file, then replaces Target's cells (untouched on
 // failure) and places the cells where the file puts them.
-void LoadFromLifeFile(TInfiniteLifeField& Field, const std::string& FileName);
+void LoadFromLifeFile(TLifeCells& Target, const std::string& FileName);

@@ -1,18 +1,19 @@
 // The cells a pattern file describes, as horizontal runs of live cells in the
-// file's own coordinates, and the one routine that writes them into a field.
-// Every reader parses into this form first, so that a pattern too large for
-// the field or for the memory is refused before a single block is allocated.
-// Standard library only.
+// file's own coordinates, and the one path that writes them into an engine:
+// checked by the engine's room for them (TLifeCells::RequireRoom), then
+// placed by it in one call (TLifeCells::PlaceRows). Every reader parses into
+// this form first, so that a pattern too large for the engine or for the
+// memory is refused before anything changes. Standard library only.
 #pragma once
 
-#include "FieldLimitError.h"
-#include "InfField.h"
 #include "LifeUniverse.h"
+#include "PatternRoom.h"
 #include "RowRuns.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Length cells of one value from (X, Y) to the right.
@@ -82,63 +83,32 @@ private:
     const TPatternCells& FCells;
 };
 
-// A lower bound of the blocks a pattern's runs will take wherever they are
-// placed, kept as runs arrive, so that a reader stops at the first row too
-// wide for the field, the first band too many or the memory budget instead
-// of reading the rest of a huge file. It counts the file's own squares of
-// 128 x 128 cells: a block of the field overlaps at most two of them side by
-// side, two one above the other, four in all, so more than twice a line's
-// blocks in one row, twice the field's lines in all, or four times the
-// blocks the budget pays for cannot fit. Rows must come from the top down
-// (the count stops when they do not); within a row runs may come in any
-// order, since a block left of the last one counted is not counted again.
-class TBlockFloor {
+// While one lives, the patterns read on its thread are bound for Target,
+// within MemoryBudget bytes: each keeps Target's reading check
+// (TLifeCells::RoomCheck) and tells it its rows as they are read, so that a
+// file Target cannot take is given up at the first rows that show it,
+// instead of being read whole. Without one nothing is checked on the way.
+class TReadingFor {
 public:
-    void StartRow(int64_t Y);
-    void AddRun(int64_t X, int64_t Length) {
-        const int64_t first = X >> 7;
-        const int64_t last = (X + Length - 1) >> 7;
-        if (last <= FRowLast)
-            return;
-        FRowBlocks += last - (first > FRowLast ? first : FRowLast + 1) + 1;
-        FRowLast = last;
-        if (FRowBlocks > 2 * int64_t{MassLimit})
-            RefuseWide();
-    }
+    TReadingFor(const TLifeCells& Target, int64_t MemoryBudget);
+    ~TReadingFor();
+    TReadingFor(const TReadingFor&) = delete;
+    TReadingFor& operator=(const TReadingFor&) = delete;
+    // The check for a pattern begun now; none outside a TReadingFor.
+    static std::unique_ptr<TRoomCheck> NewCheck();
 
 private:
-    [[noreturn]] void RefuseWide() const;
-
-    int64_t FRowY = 0;
-    int64_t FRowLast = INT64_MIN;
-    int64_t FRowBlocks = 0;
-    int64_t FBand = INT64_MIN;
-    int64_t FBandBlocks = 0; // the most of any row in the band
-    int64_t FBands = 0;
-    int64_t FBlocks = 0; // of the bands before this one
-};
-
-// While one lives, the patterns read on its thread are bound for HashLife:
-// they keep no TBlockFloor, as HashLife has no lines or blocks to run out
-// of. The runs' own memory stays within TRunMemoryLimit.
-class TReadingForHashLife {
-public:
-    TReadingForHashLife();
-    ~TReadingForHashLife();
-    TReadingForHashLife(const TReadingForHashLife&) = delete;
-    TReadingForHashLife& operator=(const TReadingForHashLife&) = delete;
-    static bool Active();
-
-private:
-    bool FPrevious;
+    const TLifeCells* FPreviousTarget;
+    int64_t FPreviousBudget;
 };
 
 class TPatternCells {
 public:
     // Adds a run; X .. X + Length - 1 and Y must lie within the 32-bit board
     // (TQuorvanError otherwise). A Length of 0 adds nothing, nor does a dead
-    // run once checked: the field starts empty, and a dead cell stored would
-    // only take a block. Inline: a big pattern adds millions of runs.
+    // run once checked: an engine takes a pattern into an empty board, where
+    // a dead cell stored would only take memory. Inline: a big pattern adds
+    // millions of runs.
     void AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t Value);
     // Room for RunCount runs, so that a reader that can tell how many runs
     // are coming fills one array instead of copying it as it grows.
@@ -152,8 +122,6 @@ public:
     // another row than the run before it.
     const std::vector<TRunRow>& Rows() const { return FRows; }
     const std::vector<TRowRun>& RowRuns() const { return FRuns; }
-    // Hands the runs over, leaving none.
-    std::vector<TCellRun> ReleaseRuns();
     int64_t LiveCount() const { return FLiveCount; }
     // The smallest rectangle holding every live run; false (Box untouched)
     // when no run is live.
@@ -162,13 +130,38 @@ public:
     bool RunBox(TPatternBox& Box) const;
     // Whether no row lies above the one before it.
     bool SortedByRow() const { return FSortedByRow; }
+    // Puts the rows in order, each keeping its runs (a Life file's blocks
+    // may come in any order): engines take rows in order.
+    void SortRows();
+    // The rows as an engine takes them, cell (x, y) going to (X + x, Y + y);
+    // valid while the cells exist and are not changed.
+    TPlacedRows At(int64_t X, int64_t Y) const;
 
 private:
     static constexpr TPatternBox NoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     static void Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length);
-    [[noreturn]] static void RefuseRun(int64_t Length);
+    [[noreturn]] static void RefuseRun();
+    // A run longer than one TRowRun holds, in pieces.
+    void AddLongRun(int64_t X, int64_t Y, int64_t Length);
     // Makes room for more runs within the thread's TRunMemoryLimit.
     void GrowRuns();
+    // Tells the reading check a run, the first of its row or one that
+    // reaches past what the check has counted of the row.
+    void TellFloor(int64_t Y, int64_t X, int64_t Length);
+
+    // The check a reading keeps; dropped by a copy, which is no reading.
+    struct TFloor {
+        std::unique_ptr<TRoomCheck> Check = TReadingFor::NewCheck();
+        int64_t Told = INT64_MIN; // runs of the row that end here change nothing
+        TFloor() = default;
+        TFloor(const TFloor&) : Check(nullptr) {}
+        TFloor(TFloor&&) = default;
+        TFloor& operator=(const TFloor&) {
+            Check.reset();
+            return *this;
+        }
+        TFloor& operator=(TFloor&&) = default;
+    };
 
     std::vector<TRowRun> FRuns;
     std::vector<TRunRow> FRows;
@@ -177,9 +170,11 @@ private:
     TPatternBox FLiveBox = NoBox;
     TPatternBox FRunBox = NoBox;
     bool FSortedByRow = true;
-    bool FKeepFloor = !TReadingForHashLife::Active();
-    TBlockFloor FFloor;
+    TFloor FFloor;
 };
+
+// The most cells one stored run holds.
+constexpr int64_t MaxStoredRun = INT32_MAX;
 
 inline void TPatternCells::Widen(TPatternBox& Box, int64_t X, int64_t Y, int64_t Length) {
     Box.Left = X < Box.Left ? X : Box.Left;
@@ -193,25 +188,28 @@ inline void TPatternCells::AddRun(int64_t X, int64_t Y, int64_t Length, uint8_t 
     constexpr int64_t Int32Max = INT32_MAX;
     if (Length <= 0)
         return;
-    if (Length > int64_t{MassLimit} * BlockSize || X < Int32Min || X + Length - 1 > Int32Max ||
-        Y < Int32Min || Y > Int32Max)
-        RefuseRun(Length);
+    if (X < Int32Min || X > Int32Max - (Length - 1) || Y < Int32Min || Y > Int32Max)
+        RefuseRun();
     if (Value == 0)
         return;
+    if (Length > MaxStoredRun) {
+        AddLongRun(X, Y, Length);
+        return;
+    }
     const bool newRow = FRows.empty() || Y != FRows.back().Y;
     if (newRow) {
         if (!FRows.empty() && Y < FRows.back().Y)
             FSortedByRow = false;
         FRows.push_back({static_cast<int32_t>(Y), FRuns.size()});
-        if (FSortedByRow && FKeepFloor)
-            FFloor.StartRow(Y);
     }
-    if (FSortedByRow && FKeepFloor)
-        FFloor.AddRun(X, Length);
+    // Once rows go back up the reading check can tell no more, and the
+    // placement checks all.
+    if (FFloor.Check && FSortedByRow && (newRow || X + Length - 1 > FFloor.Told))
+        TellFloor(Y, X, Length);
     // A run that goes on where the row's last one ends joins it ("oooo"
     // would take a run per letter otherwise).
     if (!newRow && int64_t{FRuns.back().X} + FRuns.back().Length() == X &&
-        FRuns.back().Length() + Length <= int64_t{MassLimit} * BlockSize) {
+        FRuns.back().Length() + Length <= MaxStoredRun) {
         FRuns.back().LengthAndValue += static_cast<uint32_t>(Length);
     } else {
         if (FRuns.size() == FRuns.capacity())
@@ -249,50 +247,37 @@ inline size_t TRunList::size() const {
 // A quarter of the machine's memory: the default budget of a load.
 int64_t DefaultMemoryBudget();
 
-// The refusals CheckPlacement gives, for a reader that counts a pattern's
-// blocks its own way: TQuorvanError for a band (block row) of the field at
-// y = Y needing more blocks than a line holds, more bands than the field
-// has, more live cells than it counts, and blocks taking more than
-// MemoryBudget bytes (Bound "at least " where Blocks is only a floor).
-void RequireBandFits(int64_t Blocks, int64_t Y);
-void RequireBandCount(int64_t Bands);
-void RequireCountable(int64_t LiveCount);
-void RequireMemory(int64_t Blocks, int64_t MemoryBudget, const char* Bound = "");
-
-// A pattern checked against the field and the memory, ready to be placed:
-// its cells go to (X + x, Y + y).
+// A pattern checked against an engine's room, ready to be placed there:
+// its cells go to (X + x, Y + y), its rows in order.
 struct TPlacement {
     TPatternCells Cells;
     int32_t X;
     int32_t Y;
 };
 
-// Checks that the cells, moved by (X, Y), fit the field and the memory, where
-// the sums wrap in 32 bits like every cell coordinate: TQuorvanError for a
-// pattern that would need more than the field's 8090 block rows, more than
-// 8090 blocks in one block row, more live cells than the field counts, or
-// blocks taking more than MemoryBudget bytes. Gives the runs up where they
-// have to be copied to be checked (wrapping, out of order or wide), as a big
-// pattern's runs take far more memory than its field.
-TPlacement CheckPlacement(TPatternCells&& Cells, int32_t X, int32_t Y, int64_t MemoryBudget);
+// Checks that the cells, moved by (X, Y), fit Target emptied within
+// MemoryBudget bytes: TQuorvanError with Target's reason
+// (TLifeCells::RequireRoom) otherwise. Sorts the rows where they are not.
+TPlacement CheckPlacement(TPatternCells&& Cells, int32_t X, int32_t Y, const TLifeCells& Target,
+                          int64_t MemoryBudget);
 
-// Writes a checked pattern into Field, which is expected to be empty; only
-// running out of memory can stop it.
-void PlaceChecked(TInfiniteLifeField& Field, const TPlacement& Placement);
+// Writes a pattern checked for Target into it, which is expected to be
+// empty; only running out of memory can stop it.
+void PlaceChecked(TLifeCells& Target, const TPlacement& Placement);
 
-// Checks (with the default budget), then places: the field is not touched
-// when the check fails.
-void PlaceCells(TInfiniteLifeField& Field, const TPatternCells& Cells, int32_t X, int32_t Y);
-void PlaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
+// Checks (with the default budget), then places into Target, expected to be
+// empty: Target is not touched when the check fails.
+void PlaceCells(TLifeCells& Target, const TPatternCells& Cells, int32_t X, int32_t Y);
+void PlaceCells(TLifeCells& Target, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Refuses (TQuorvanError) cells that, moved by (X, Y), would lie past the
 // board's 32-bit edge: a file that places them there is refused alike in
 // every format, instead of wrapping them to the opposite edge.
 void RequireWithinBoard(const TPatternCells& Cells, int32_t X, int32_t Y);
 
-// Checks (with the default budget), then clears Field and places the cells:
-// the field keeps what it holds when the check fails.
-void ReplaceCells(TInfiniteLifeField& Field, TPatternCells&& Cells, int32_t X, int32_t Y);
+// Checks (with the default budget), then clears Target and places the
+// cells: Target keeps what it holds when the check fails.
+void ReplaceCells(TLifeCells& Target, TPatternCells&& Cells, int32_t X, int32_t Y);
 
 // Writes the cells, moved by (X, Y), into either engine through the universe
 // interface; Target is expected to be empty. TQuorvanError where a run

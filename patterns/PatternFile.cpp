@@ -96,23 +96,29 @@ TPatternFormat CheckedPatternFormat(std::string_view Data, const std::string& Fi
     return format;
 }
 
-TLoadedPattern ReadPatternFile(const std::string& FileName, int64_t MemoryBudget,
-                               const TKeepWaiting& KeepWaiting) {
+TLoadedPattern ReadPatternFile(const std::string& FileName, const TLifeCells& Target,
+                               int64_t MemoryBudget, const TKeepWaiting& KeepWaiting) {
     std::string data;
     ReadingFile(FileName, [&] { data = ReadPatternBytes(FileName, KeepWaiting); });
-    return ReadPatternData(std::move(data), FileName, MemoryBudget);
+    return ReadPatternData(std::move(data), FileName, Target, MemoryBudget);
 }
 
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
-                               int64_t MemoryBudget) {
+                               const TLifeCells& Target, int64_t MemoryBudget) {
     TLoadedPattern loaded{{{}, 0, 0}, std::nullopt, pfText, {}, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
         loaded.Format = CheckedPatternFormat(Data, FileName);
         if (loaded.Format == pfBitmap) {
-            loaded.Bitmap = CheckBitmapPlacement(std::move(Data), MemoryBudget);
-            return;
+            // A picture the engine's storage cannot take pixel by pixel is
+            // read as runs, which another engine behind it may take.
+            try {
+                loaded.Bitmap = CheckBitmapPlacement(std::move(Data), Target, MemoryBudget);
+                return;
+            } catch (const TRoomLimitError&) {
+            }
         }
+        const TReadingFor reading(Target, MemoryBudget);
         TParsedPattern parsed = ParsePatternData(Data, loaded.Format);
         // The text is not needed any more; a big pattern's runs are.
         std::string().swap(Data);
@@ -121,7 +127,7 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         if (parsed.Centred)
             CentredPlacement(parsed, x, y);
         RequireWithinBoard(parsed.Cells, x, y);
-        loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, MemoryBudget);
+        loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, Target, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);
         loaded.Notes = std::move(parsed.Notes);
         if (loaded.Notes.Shortened)
@@ -130,18 +136,18 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
     return loaded;
 }
 
-void PlaceLoadedPattern(TInfiniteLifeField& Field, const TLoadedPattern& Pattern) {
-    Field.ClearField();
+void PlaceLoadedPattern(TLifeCells& Target, const TLoadedPattern& Pattern) {
+    Target.Clear();
     if (Pattern.Bitmap)
-        PlaceBitmap(Field, *Pattern.Bitmap);
+        PlaceBitmap(Target, *Pattern.Bitmap);
     else
-        PlaceChecked(Field, Pattern.Placement);
+        PlaceChecked(Target, Pattern.Placement);
 }
 
-std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName,
+std::vector<std::string> LoadPatternFile(TLifeCells& Target, const std::string& FileName,
                                          int64_t MemoryBudget) {
-    TLoadedPattern pattern = ReadPatternFile(FileName, MemoryBudget);
-    PlaceLoadedPattern(Field, pattern);
+    TLoadedPattern pattern = ReadPatternFile(FileName, Target, MemoryBudget);
+    PlaceLoadedPattern(Target, pattern);
     return std::move(pattern.Warnings);
 }
 

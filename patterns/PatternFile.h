@@ -5,7 +5,6 @@
 #pragma once
 
 #include "BitmapPlacement.h"
-#include "InfField.h"
 #include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternFormat.h"
@@ -28,8 +27,8 @@ std::optional<TPatternFormat> PatternFormatNamed(const std::string& FileName);
 // The format a name's extension hints at: as named, else a text grid.
 TPatternFormat PatternFormatOf(const std::string& FileName);
 
-// A pattern file read whole and checked against the field and the memory:
-// placing it can only run out of memory.
+// A pattern file read whole and checked against the engine it is read for
+// and the memory: placing it there can only run out of memory.
 struct TLoadedPattern {
     TPlacement Placement;
     // A bitmap's pixels, placed as they are decoded; Placement is empty then.
@@ -54,21 +53,24 @@ std::string ReadPatternBytes(const std::string& FileName, const TKeepWaiting& Ke
 TPatternFormat CheckedPatternFormat(std::string_view Data, const std::string& FileName);
 
 // Reads the file ("-": standard input), decompressing it where it is gzip
-// data, and checks it. TQuorvanError naming the file on any failure.
-TLoadedPattern ReadPatternFile(const std::string& FileName,
+// data, and checks it against Target's room (TLifeCells::RequireRoom), as
+// Target will be when cleared for it; Target is not changed. TQuorvanError
+// naming the file on any failure.
+TLoadedPattern ReadPatternFile(const std::string& FileName, const TLifeCells& Target,
                                int64_t MemoryBudget = DefaultMemoryBudget(),
                                const TKeepWaiting& KeepWaiting = {});
 
 // The same for bytes already read (and decompressed) from FileName, which
 // gives the format's hint and the messages' name.
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
+                               const TLifeCells& Target,
                                int64_t MemoryBudget = DefaultMemoryBudget());
 
-// Clears Field and places the pattern.
-void PlaceLoadedPattern(TInfiniteLifeField& Field, const TLoadedPattern& Pattern);
+// Clears Target, the one the pattern was read for, and places the pattern.
+void PlaceLoadedPattern(TLifeCells& Target, const TLoadedPattern& Pattern);
 
-// Both: the field is untouched when reading fails. Returns the warnings.
-std::vector<std::string> LoadPatternFile(TInfiniteLifeField& Field, const std::string& FileName,
+// Both: Target is untouched when reading fails. Returns the warnings.
+std::vector<std::string> LoadPatternFile(TLifeCells& Target, const std::string& FileName,
                                          int64_t MemoryBudget = DefaultMemoryBudget());
 
 // The formats a pattern can be saved in.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Common.h"
-#include "FieldLimitError.h"
+#include "PatternRoom.h"
 
 #include <cstddef>
 #include <functional>
@@ -66,8 +66,8 @@ void WriteWholeFile(const std::string& FileName, const std::string& Content);
 template <typename TBody> void ReadingFile(const std::string& FileName, TBody&& Body) {
     try {
         Body();
-    } catch (const TFieldLimitError& error) {
-        throw TFieldLimitError("Cannot read pattern file \"" + FileName + "\": " + error.what());
+    } catch (const TRoomLimitError& error) {
+        throw TRoomLimitError("Cannot read pattern file \"" + FileName + "\": " + error.what());
     } catch (const TQuorvanError& error) {
         throw TQuorvanError("Cannot read pattern file \"" + FileName + "\": " + error.what());
     }

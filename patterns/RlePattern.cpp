@@ -407,7 +407,7 @@ TRlePattern ParseRle(std::string_view Data) {
     return pattern;
 }
 
-void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
+void LoadFromRleFile(TLifeCells& Target, const std::string& FileName) {
     ReadingFile(FileName, [&] {
         TRlePattern pattern = ParseRle(ReadWholeFile(FileName));
         int32_t x = pattern.X;
@@ -415,7 +415,7 @@ void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName) {
         if (!pattern.HasPosition)
             CentreOffset(pattern.Cells, x, y);
         RequireWithinBoard(pattern.Cells, x, y);
-        ReplaceCells(Field, std::move(pattern.Cells), x, y);
+        ReplaceCells(Target, std::move(pattern.Cells), x, y);
     });
 }
 

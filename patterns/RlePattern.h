@@ -4,7 +4,6 @@
 // Reader and writer.
 #pragma once
 
-#include "InfField.h"
 #include "LifeUniverse.h"
 #include "PatternCells.h"
 #include "PatternNotes.h"
@@ -37,10 +36,10 @@ bool IsRleHeaderLine(std::string_view Line);
 // rule other than Conway's. Blank and "#" lines may come before the header.
 TRlePattern ParseRle(std::string_view Data);
 
-// Reads and checks the whole file, then replaces Field's cells (untouched on
+// Reads and checks the whole file, then replaces Target's cells (untouched on
 // failure) and places the pattern at the position its file gives, else
 // with its live cells centred on (0, 0).
-void LoadFromRleFile(TInfiniteLifeField& Field, const std::string& FileName);
+void LoadFromRleFile(TLifeCells& Target, const std::string& FileName);
 
 // The live cells, from either engine, as RLE: the notes ("#N", "#O", "#C"),
 // the top-left corner and the generation (where not 0) as "#CXRLE Pos=x,y

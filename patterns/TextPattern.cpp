@@ -72,10 +72,9 @@ TPatternCells ParseTextPattern(std::string_view Data) {
     return cells;
 }
 
-void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X,
-                      int32_t Y) {
+void LoadFromTextFile(TLifeCells& Target, const std::string& FileName, int32_t X, int32_t Y) {
     ReadingFile(FileName,
-                [&] { ReplaceCells(Field, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
+                [&] { ReplaceCells(Target, ParseTextPattern(ReadWholeFile(FileName)), X, Y); });
 }
 
 std::string FormatTextPattern(const TLifeCells& Cells) {

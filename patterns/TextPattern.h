@@ -3,7 +3,6 @@
 // ends the data. Reader and writer.
 #pragma once
 
-#include "InfField.h"
 #include "LifeUniverse.h"
 #include "PatternCells.h"
 
@@ -15,10 +14,10 @@
 // 32-bit: lines and rows of any length the board can hold are read whole.
 TPatternCells ParseTextPattern(std::string_view Data);
 
-// Reads the file, then replaces Field's cells: the file's k-th placing
+// Reads the file, then replaces Target's cells: the file's k-th placing
 // character of line r lands on (X + k, Y + r). TQuorvanError naming the file
 // on failure, the field untouched.
-void LoadFromTextFile(TInfiniteLifeField& Field, const std::string& FileName, int32_t X, int32_t Y);
+void LoadFromTextFile(TLifeCells& Target, const std::string& FileName, int32_t X, int32_t Y);
 
 // The live cells as a text grid of "*" and "." with CR LF line ends,
 // its top-left character the top-left corner of the bounding box; trailing dead

@@ -314,7 +314,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
     // field, the counters and the view as they were. The run waits while a
     // slow FIFO or pipe is waited for.
     std::optional<TLoadedPattern> read;
-    WithRunPaused([&] { read = ReadPatternWithWait(FileName, this); });
+    WithRunPaused([&] { read = ReadPatternWithWait(FileName, *FField, this); });
     if (!read)
         return;
     const TLoadedPattern& pattern = *read;
@@ -323,8 +323,7 @@ void TMainForm::OpenPatternFileNamed(const QString& FileName) {
         FEditing.WholeFieldStep(*FField, FGeneration, "Open", [&] {
             ResetRunState();
             UseRule(pattern.Notes.Rule);
-            FField->Clear();
-            PlaceLoadedPattern(FField->Field(), pattern);
+            PlaceLoadedPattern(*FField, pattern);
             // The counter goes on from the generation the file was saved at.
             FGeneration = pattern.Notes.Generation;
             return FGeneration;

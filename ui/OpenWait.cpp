@@ -32,10 +32,11 @@ bool TOpenWait::KeepWaiting() {
     return !FProgress.wasCanceled();
 }
 
-std::optional<TLoadedPattern> ReadPatternWithWait(const QString& FileName, QWidget* Parent) {
+std::optional<TLoadedPattern> ReadPatternWithWait(const QString& FileName, const TLifeCells& Target,
+                                                  QWidget* Parent) {
     TOpenWait wait(FileName, Parent);
     try {
-        return ReadPatternFile(FileName.toStdString(), DefaultMemoryBudget(),
+        return ReadPatternFile(FileName.toStdString(), Target, DefaultMemoryBudget(),
                                [&wait] { return wait.KeepWaiting(); });
     } catch (const TQuorvanError&) {
         if (wait.Cancelled())

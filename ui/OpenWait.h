@@ -29,6 +29,7 @@ private:
     QProgressDialog FProgress;
 };
 
-// Reads FileName as ReadPatternFile does, with a TOpenWait over Parent;
-// nothing when the user cancelled the wait, TQuorvanError on a failure.
-std::optional<TLoadedPattern> ReadPatternWithWait(const QString& FileName, QWidget* Parent);
+// Reads FileName for Target as ReadPatternFile does, with a TOpenWait over
+// Parent; nothing when the user cancelled the wait, TQuorvanError on a failure.
+std::optional<TLoadedPattern> ReadPatternWithWait(const QString& FileName, const TLifeCells& Target,
+                                                  QWidget* Parent);

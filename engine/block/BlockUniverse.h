@@ -55,6 +55,16 @@ public:
         FCells.VisitSquareBitsWithin(Level, Area, Visit);
     }
 
+    int64_t WidestPattern() const override { return FCells.WidestPattern(); }
+    std::unique_ptr<TRoomCheck> RoomCheck(TRoomCheckKind Kind,
+                                          int64_t MemoryBudget) const override {
+        return FCells.RoomCheck(Kind, MemoryBudget);
+    }
+    void RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const override {
+        FCells.RequireRoom(Pattern, MemoryBudget);
+    }
+    void PlaceRows(const TPlacedRows& Pattern) override { FCells.PlaceRows(Pattern); }
+
     int64_t Generation() const override { return FGeneration; }
     // The field's cells take the generation's parity.
     void SetGeneration(int64_t Generation) override;

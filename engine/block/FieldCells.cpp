@@ -1,6 +1,8 @@
 #include "FieldCells.h"
 
+#include "BlockRoom.h"
 #include "Common.h"
+#include "FieldPlace.h"
 #include "LifeFastKernel.h"
 
 #include <algorithm>
@@ -375,4 +377,28 @@ void CopyField(const TInfiniteLifeField& From, TInfiniteLifeField& To) {
                                 line.Key * BlockSize + row, BlockSize);
         }
     }
+}
+
+int64_t TFieldCells::WidestPattern() const {
+    return WidestBlockPattern();
+}
+
+std::unique_ptr<TRoomCheck> TFieldCells::RoomCheck(TRoomCheckKind Kind,
+                                                   int64_t MemoryBudget) const {
+    return BlockRoomCheck(Kind, MemoryBudget);
+}
+
+void TFieldCells::RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const {
+    RequireBlockRoom(Pattern, MemoryBudget);
+}
+
+void TFieldCells::PlaceRows(const TPlacedRows& Pattern) {
+    if (Pattern.Empty())
+        return;
+    // On the board, so that the 32-bit sums of the placement never wrap.
+    if (!OnBoard(Pattern.X + Pattern.BoxLeft, Pattern.Y + Pattern.BoxTop) ||
+        !OnBoard(Pattern.X + Pattern.BoxRight, Pattern.Y + Pattern.BoxBottom))
+        RefuseOffBoard(*FField, Pattern.X + Pattern.BoxLeft, Pattern.Y + Pattern.BoxTop);
+    PlaceRowRuns(*FField, Pattern.Rows, Pattern.Runs, static_cast<int32_t>(Pattern.X),
+                 static_cast<int32_t>(Pattern.Y));
 }

@@ -38,6 +38,14 @@ public:
         VisitFieldSquareBits(*FField, Level, Area, Visit);
     }
 
+    // Against the field's lines and blocks, its 32-bit board (not a
+    // rule's bounded grid: the rule a file brings may change it) and the
+    // budget (BlockRoom.h); placed a block row at a time (FieldPlace.h).
+    int64_t WidestPattern() const override;
+    std::unique_ptr<TRoomCheck> RoomCheck(TRoomCheckKind Kind, int64_t MemoryBudget) const override;
+    void RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const override;
+    void PlaceRows(const TPlacedRows& Pattern) override;
+
 private:
     TInfiniteLifeField* FField;
 };

@@ -118,3 +118,33 @@ bool TLifeCells::CellsHash(uint64_t& Hash) const {
     Hash = sum;
     return true;
 }
+
+std::unique_ptr<TRoomCheck> TLifeCells::RoomCheck(TRoomCheckKind, int64_t) const {
+    return nullptr;
+}
+
+void TLifeCells::RequireRoom(const TPlacedRows& Pattern, int64_t) const {
+    if (Pattern.Empty())
+        return;
+    const TCellArea board = Board();
+    // The box moved; a sum past 64 bits lies beyond any board.
+    const auto within = [](int64_t Offset, int64_t First, int64_t Last, int64_t Low, int64_t High) {
+        int64_t first = 0;
+        int64_t last = 0;
+        return !__builtin_add_overflow(First, Offset, &first) &&
+               !__builtin_add_overflow(Last, Offset, &last) && first >= Low && last <= High;
+    };
+    if (!within(Pattern.X, Pattern.BoxLeft, Pattern.BoxRight, board.Left, board.Right) ||
+        !within(Pattern.Y, Pattern.BoxTop, Pattern.BoxBottom, board.Top, board.Bottom))
+        throw TQuorvanError("the pattern reaches beyond the board");
+}
+
+void TLifeCells::PlaceRows(const TPlacedRows& Pattern) {
+    for (size_t row = 0; row < Pattern.Rows.size(); ++row) {
+        const int64_t y = Pattern.Y + Pattern.Rows[row].Y;
+        for (size_t index = Pattern.Rows[row].First; index < Pattern.RowEnd(row); ++index) {
+            const TRowRun& run = Pattern.Runs[index];
+            SetRun(Pattern.X + run.X, y, run.Length(), run.Value() != 0);
+        }
+    }
+}

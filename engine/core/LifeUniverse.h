@@ -9,9 +9,11 @@
 #pragma once
 
 #include "LifeRuleTable.h"
+#include "PatternRoom.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // A rectangle of cells, both corners included.
 struct TCellArea {
@@ -112,6 +114,28 @@ public:
     // the square i places right of the one that holds Area's left column.
     virtual void VisitSquareBitsWithin(int Level, const TCellArea& Area,
                                        const TRowBitsVisitor& Visit) const;
+
+    // Room for a read pattern, asked before the board is cleared for it, so
+    // that a pattern the engine cannot take is refused while the board still
+    // holds what it did. Each engine answers for itself, empty, within
+    // MemoryBudget bytes; an engine that keeps its cells in storage of its
+    // own has limits that its board alone does not show.
+
+    // The most cells a pattern placed here can span across and down, told
+    // before its cells are read (a picture's size): INT64_MAX where the
+    // board alone limits it.
+    virtual int64_t WidestPattern() const { return INT64_MAX; }
+    // A check of Kind for a pattern read for this board, or none where the
+    // rows as a whole tell all (as here: RequireRoom's board check).
+    virtual std::unique_ptr<TRoomCheck> RoomCheck(TRoomCheckKind Kind, int64_t MemoryBudget) const;
+    // TQuorvanError with the reason unless this board, emptied, can take
+    // the rows (TRoomLimitError where only the engine's shape stops it).
+    // Here: every run on the board.
+    virtual void RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const;
+    // Writes the rows, which RequireRoom let in, into this board, which is
+    // expected to be empty, the fastest way the engine has: here a run at
+    // a time. Only running out of memory stops it.
+    virtual void PlaceRows(const TPlacedRows& Pattern);
 };
 
 // Cells that run: a generation counter and a step.

@@ -1,6 +1,7 @@
 #include "EngineRun.h"
 
 #include "Common.h"
+#include "HashLifeBuilder.h"
 #include "HashLifeConvert.h"
 #include "RunLimits.h"
 
@@ -98,6 +99,50 @@ void TEngineRun::LoadedIntoUniverse() {
     FInUniverse = true;
     FChanged = true;
     FRule = FUniverse.Rule();
+}
+
+std::unique_ptr<TRoomCheck> TEngineRun::RoomCheck(TRoomCheckKind Kind, int64_t MemoryBudget) const {
+    // HashLife has no lines or blocks to run out of while a file is read.
+    if (Kind == rkReading && UniverseTakesOverflow())
+        return nullptr;
+    return FBlock.RoomCheck(Kind, MemoryBudget);
+}
+
+bool TEngineRun::FieldHolds(const TPlacedRows& Pattern) const {
+    try {
+        FBlock.RequireRoom(Pattern, std::numeric_limits<int64_t>::max());
+        return true;
+    } catch (const TRoomLimitError&) {
+        if (!UniverseTakesOverflow())
+            throw;
+    }
+    return false;
+}
+
+void TEngineRun::RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const {
+    try {
+        FBlock.RequireRoom(Pattern, MemoryBudget);
+    } catch (const TRoomLimitError&) {
+        if (!UniverseTakesOverflow())
+            throw;
+        FUniverse.RequireRoom(Pattern, MemoryBudget);
+    }
+}
+
+void TEngineRun::PlaceRows(const TPlacedRows& Pattern) {
+    FChanged = true;
+    if (FieldHolds(Pattern)) {
+        FBlock.PlaceRows(Pattern);
+        return;
+    }
+    THashLifeBuilder builder;
+    for (size_t row = 0; row < Pattern.Rows.size(); ++row)
+        for (size_t index = Pattern.Rows[row].First; index < Pattern.RowEnd(row); ++index)
+            if (Pattern.Runs[index].Value() != 0)
+                builder.AddRun(Pattern.X + Pattern.Runs[index].X, Pattern.Y + Pattern.Rows[row].Y,
+                               Pattern.Runs[index].Length());
+    builder.BuildInto(FUniverse);
+    LoadedIntoUniverse();
 }
 
 const TLifeCells& TEngineRun::Cells() const {

@@ -151,6 +151,16 @@ public:
                                const TRowBitsVisitor& Visit) const override {
         Cells().VisitSquareBitsWithin(Level, Area, Visit);
     }
+    // Room for a read pattern: the field's, and where the field's shape
+    // alone stops it (its lines, the blocks of one, its 32-bit board or
+    // count), HashLife's, which then takes the pattern, unless the rule
+    // bounds the grid. A picture the field cannot take as pixels is read as
+    // runs, so that the pixel checks are the field's.
+    int64_t WidestPattern() const override { return FBlock.WidestPattern(); }
+    std::unique_ptr<TRoomCheck> RoomCheck(TRoomCheckKind Kind, int64_t MemoryBudget) const override;
+    void RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const override;
+    void PlaceRows(const TPlacedRows& Pattern) override;
+
     // Generations advanced by HashLife, and switches between the engines.
     int64_t HashGenerations() const { return FHashGenerations; }
     int32_t Switches() const { return FSwitches; }
@@ -173,6 +183,10 @@ private:
     };
 
     const TLifeCells& Cells() const;
+    // Whether HashLife takes a read pattern the field's shape cannot hold.
+    bool UniverseTakesOverflow() const { return !FRule.Grid().Bounded(); }
+    // Whether the field's shape holds the pattern; else HashLife takes it.
+    bool FieldHolds(const TPlacedRows& Pattern) const;
     void Start();
     void RunPart();
     TBlockSlice RunBlock(int64_t Until, double SliceSeconds);

@@ -4,8 +4,8 @@
 // through its runs.
 #include "BitmapPattern.h"
 #include "BitmapPlacement.h"
+#include "BlockUniverse.h"
 #include "BmpHeader.h"
-#include "FieldCells.h"
 #include "FuzzSupport.h"
 
 #include <string>
@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                     "runs inside the picture");
         if (CellsWritten(cells) > MaxPlacedCells)
             return 0;
-        TInfiniteLifeField field;
+        TBlockUniverse field;
         PlaceCells(field, cells, -(width / 2), -(height / 2));
-        Require(field.CountFishes() == cells.LiveCount(), "placed live cells");
-        TInfiniteLifeField straight;
-        PlaceBitmap(straight,
-                    CheckBitmapPlacement(std::string(AsText(Data, Size)), DefaultMemoryBudget()));
-        Require(SameCells(LiveCellsOf(TFieldCells(straight)), LiveCellsOf(TFieldCells(field))),
+        Require(static_cast<int64_t>(field.Population()) == cells.LiveCount(), "placed live cells");
+        TBlockUniverse straight;
+        PlaceBitmap(straight, CheckBitmapPlacement(std::string(AsText(Data, Size)), straight,
+                                                   DefaultMemoryBudget()));
+        Require(SameCells(LiveCellsOf(straight), LiveCellsOf(field)),
                 "placed straight from the pixels as through the runs");
     } catch (const TQuorvanError&) {
     }

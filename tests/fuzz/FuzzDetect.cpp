@@ -1,7 +1,7 @@
 // Any bytes as a pattern file of unknown format: the content detection picks
 // the reader, gzip data is unpacked first. A clear error, or a pattern that
 // is placed whole and reads back the same as RLE.
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "FuzzSupport.h"
 #include "PatternDetect.h"
 #include "PatternGzip.h"
@@ -18,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         const TParsedPattern pattern = ParsePatternData(data, format);
         if (CellsWritten(pattern.Cells) > MaxPlacedCells)
             return 0;
-        TInfiniteLifeField field;
+        TBlockUniverse field;
         PlaceCells(field, pattern.Cells, pattern.X, pattern.Y);
-        Require(field.CountFishes() <= pattern.Cells.LiveCount(), "placed live cells");
-        const std::string rle = FormatRle(TFieldCells(field), {});
+        Require(static_cast<int64_t>(field.Population()) <= pattern.Cells.LiveCount(),
+                "placed live cells");
+        const std::string rle = FormatRle(field, {});
         Require(DetectPatternFormat(rle, pfText) == pfRle, "RLE detected as RLE");
-        Require(ParseRle(rle).Cells.LiveCount() == field.CountFishes(), "RLE round trip");
+        Require(ParseRle(rle).Cells.LiveCount() == static_cast<int64_t>(field.Population()),
+                "RLE round trip");
     } catch (const TQuorvanError&) {
     }
     return 0;

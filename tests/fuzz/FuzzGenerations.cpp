@@ -1,6 +1,7 @@
 // Whatever the readers accept can be stepped: a small pattern advanced four
 // generations in one pass equals four passes of one, and its population
 // matches its cells.
+#include "BlockUniverse.h"
 #include "FuzzSupport.h"
 #include "PatternDetect.h"
 #include "life_kernel.h"
@@ -60,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (CellsWritten(pattern.Cells) > MostCells || !pattern.Cells.LiveBox(box) ||
             box.Right - box.Left >= MostSide || box.Bottom - box.Top >= MostSide)
             return 0;
-        TInfiniteLifeField start;
-        PlaceCells(start, pattern.Cells, -static_cast<int32_t>(box.Left),
+        TBlockUniverse placed;
+        PlaceCells(placed, pattern.Cells, -static_cast<int32_t>(box.Left),
                    -static_cast<int32_t>(box.Top));
+        const TInfiniteLifeField& start = placed.Field();
         TInfiniteLifeField inOnePass;
         inOnePass.CalcGenerations(start, 4);
         TInfiniteLifeField single[2];

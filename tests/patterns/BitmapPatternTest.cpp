@@ -13,14 +13,14 @@ namespace {
 
 TCellSet LoadBitmap(const std::string& Bytes, int32_t X = 0, int32_t Y = 0, bool Centre = false) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromBitmapFile(field, folder.Write("picture.bmp", Bytes), X, Y, Centre);
     return LiveCells(field);
 }
 
 std::string LoadError(const std::string& Bytes) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(3, 3, 1);
     const std::string path = folder.Write("bad.bmp", Bytes);
     try {
@@ -289,26 +289,35 @@ TEST(BitmapReader, ACheckerboardIsPlacedStraightFromItsPixels) {
     const std::string board =
         folder.Write("board.bmp", BuildBmp({Side, Side, 1, 0, false, WhiteBlack, {}, pixels}));
     const int64_t megabyte = int64_t{1} << 20;
-    const TLoadedPattern loaded = ReadPatternFile(board, megabyte);
+    const TLoadedPattern loaded = ReadPatternFile(board, BlockTarget(), megabyte);
     ASSERT_TRUE(loaded.Bitmap);
     EXPECT_TRUE(loaded.Placement.Cells.Runs().empty());
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(5000, 5000, 1);
     PlaceLoadedPattern(field, loaded);
-    EXPECT_EQ(field.CountFishes(), Side * Side / 2);
-    EXPECT_EQ(field.LineCount(), 8);
+    EXPECT_EQ(field.Population(), uint64_t{Side} * Side / 2);
+    TCellArea box{};
+    ASSERT_TRUE(field.BoundingBox(box));
+    EXPECT_EQ(box.Left, -Side / 2);
+    EXPECT_EQ(box.Top, -Side / 2);
+    EXPECT_EQ(box.Right, Side / 2 - 1);
+    EXPECT_EQ(box.Bottom, Side / 2 - 1);
+    // The first eight cells of row Y, the first in the top bit.
+    const auto eightOf = [&field](int64_t Y) {
+        uint8_t eight = 0;
+        for (int64_t cell = 0; cell < 8; ++cell)
+            eight = static_cast<uint8_t>(eight << 1 | (field.Cell(-Side / 2 + cell, Y) ? 1 : 0));
+        return eight;
+    };
     // Rows are stored from the bottom up: the top row is the last one stored.
-    uint8_t eight = 0;
-    field.ReadRowSpan(&eight, -Side / 2, -Side / 2, 8);
-    EXPECT_EQ(eight, 0xAA);
-    field.ReadRowSpan(&eight, -Side / 2, Side / 2 - 1, 8);
-    EXPECT_EQ(eight, 0x55);
+    EXPECT_EQ(eightOf(-Side / 2), 0xAA);
+    EXPECT_EQ(eightOf(Side / 2 - 1), 0x55);
 
     const std::string black = folder.Write(
         "black.bmp",
         BuildBmp({4096, 4096, 1, 0, false, WhiteBlack, {}, std::string(4096 * 512, '\xFF')}));
     try {
-        ReadPatternFile(black, megabyte);
+        ReadPatternFile(black, BlockTarget(), megabyte);
         ADD_FAILURE() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()),

@@ -1,6 +1,6 @@
 #include "CellsPattern.h"
 
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace {
 
 TCellSet LoadCells(const std::string& Content) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromCellsFile(field, folder.Write("pattern.cells", Content));
     return LiveCells(field);
 }
@@ -27,7 +27,7 @@ TEST(CellsReader, StarsLineEndsBlankRowsAndTrailingBlanks) {
 
 TEST(CellsReader, ReportsAForeignCharacterWithItsLine) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     const std::string path = folder.Write("bad.cells", "!comment\n.O.\n.X.\n");
     try {
         LoadFromCellsFile(field, path);
@@ -36,18 +36,19 @@ TEST(CellsReader, ReportsAForeignCharacterWithItsLine) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot read pattern file \"" + path + "\": line 3: unexpected character 'X'");
     }
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(field.Population(), 0u);
 }
 
 TEST(CellsWriter, WritesTheNameFirstThenTheNotesAndTheRows) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     for (const auto& [x, y] : TCellSet{{-1, 4}, {1, 4}, {0, 6}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatCells(TFieldCells(field), TPatternNotes{.Name = "Odd", .Generation = 9}),
+    EXPECT_EQ(FormatCells(field, TPatternNotes{.Name = "Odd", .Generation = 9}),
               "!Name: Odd\nO.O\n\n.O\n");
-    EXPECT_EQ(
-        FormatCells(TFieldCells(field), TPatternNotes{.Name = "Odd", .Author = "Someone", .Comments = {"two", "", "lines"}}),
-        "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
+    EXPECT_EQ(FormatCells(field, TPatternNotes{.Name = "Odd",
+                                               .Author = "Someone",
+                                               .Comments = {"two", "", "lines"}}),
+              "!Name: Odd\n!Author: Someone\n!two\n!\n!lines\nO.O\n\n.O\n");
 }
 
 TEST(CellsReader, ReadsNameAuthorAndComments) {
@@ -62,7 +63,7 @@ TEST(CellsReader, ReadsNameAuthorAndComments) {
 
 TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
     TTempFolder folder;
-    TInfiniteLifeField first;
+    TBlockUniverse first;
     std::string grid;
     for (int row = 0; row < 140; ++row) {
         for (int column = 0; column < 300; ++column)
@@ -70,19 +71,19 @@ TEST(CellsWriter, ReadAndWrittenAgainGivesTheSameCells) {
         grid += '\n';
     }
     LoadFromCellsFile(first, folder.Write("grid.cells", grid));
-    TInfiniteLifeField second;
-    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(TFieldCells(first), {})));
-    EXPECT_GT(first.CountFishes(), 0);
+    TBlockUniverse second;
+    LoadFromCellsFile(second, folder.Write("again.cells", FormatCells(first, {})));
+    EXPECT_GT(first.Population(), 0u);
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
 
 TEST(CellsWriter, RefusesAGridTooLargeToWrite) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     // Two cells and a diagonal far apart: small in blocks, huge as characters.
     for (int32_t step = 0; step < 2000; ++step)
         field.SetCell(step * 1000, step * 1000, 1);
     try {
-        FormatCells(TFieldCells(field), {});
+        FormatCells(field, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_NE(std::string(error.what()).find("save it as RLE"), std::string::npos);

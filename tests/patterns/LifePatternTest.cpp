@@ -8,14 +8,14 @@ namespace {
 
 TCellSet LoadLife(const std::string& Content) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromLifeFile(field, folder.Write("pattern.lif", Content));
     return LiveCells(field);
 }
 
 std::string LoadError(const std::string& Content) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     try {
         LoadFromLifeFile(field, folder.Write("bad.life", Content));
     } catch (const TQuorvanError& error) {

@@ -1,7 +1,7 @@
 #include "LifeRule.h"
 
+#include "BlockUniverse.h"
 #include "Common.h"
-#include "FieldCells.h"
 #include "PatternFile.h"
 #include "PatternTestSupport.h"
 
@@ -48,13 +48,11 @@ TEST(LifeRule, ABoundedGridPlacesTheFileByItsHeadersBox) {
     };
     TTempFolder folder;
     for (const auto& [text, cell] : cases) {
-        TInfiniteLifeField field;
-        const TLoadedPattern loaded = ReadPatternFile(folder.Write("grid.rle", text));
+        TBlockUniverse field;
+        const TLoadedPattern loaded =
+            ReadPatternFile(folder.Write("grid.rle", text), BlockTarget());
         PlaceLoadedPattern(field, loaded);
-        uint8_t bits = 0;
-        field.ReadRowSpan(&bits, cell.first, cell.second, 1);
-        EXPECT_EQ(field.LiveCellCount(), 1) << text;
-        EXPECT_EQ(bits & 0x80, 0x80) << text;
+        EXPECT_EQ(LiveCells(field), (TCellSet{{cell.first, cell.second}})) << text;
     }
 }
 
@@ -67,16 +65,17 @@ TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
         {"macro.mc", "[M2]\n#R B2-a/S12\n$$$$$$$***$\n"}};
     TTempFolder folder;
     for (const auto& [name, text] : files) {
-        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text));
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text), BlockTarget());
         EXPECT_EQ(loaded.Notes.Rule.Name(), "B2-a/S12") << name;
     }
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     TPatternNotes notes;
     notes.Rule = ReadPatternRule("B36/S23");
     for (const char* name : {"out.rle", "out.mc"}) {
-        SavePatternFile(TFieldCells(field), folder.Path(name), notes);
-        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23") << name;
+        SavePatternFile(field, folder.Path(name), notes);
+        EXPECT_EQ(ReadPatternFile(folder.Path(name), BlockTarget()).Notes.Rule.Name(), "B36/S23")
+            << name;
     }
     // A bounded grid goes with the rule, in each of them.
     const std::pair<const char*, const char*> bounded[] = {
@@ -85,14 +84,16 @@ TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
         {"life.lif", "#Life 1.05\n#R 12/2-a:K10*+1,8\n#P 0 0\n***\n"},
         {"macro.mc", "[M2]\n#R B2-a/S12:K10*+1,8\n$$$$$$$***$\n"}};
     for (const auto& [name, text] : bounded) {
-        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text));
+        const TLoadedPattern loaded = ReadPatternFile(folder.Write(name, text), BlockTarget());
         EXPECT_EQ(loaded.Notes.Rule.Name(), "B2-a/S12:K10*+1,8") << name;
     }
     notes.Rule = ReadPatternRule("B36/S23:T30-2,20");
     field.SetRule(notes.Rule);
     for (const char* name : {"torus.rle", "torus.mc"}) {
-        SavePatternFile(TFieldCells(field), folder.Path(name), notes);
-        EXPECT_EQ(ReadPatternFile(folder.Path(name)).Notes.Rule.Name(), "B36/S23:T30-2,20") << name;
+        SavePatternFile(field, folder.Path(name), notes);
+        EXPECT_EQ(ReadPatternFile(folder.Path(name), BlockTarget()).Notes.Rule.Name(),
+                  "B36/S23:T30-2,20")
+            << name;
     }
     EXPECT_EQ(RuleLossWarning(pfCells, notes.Rule),
               "the format has no place for the rule B36/S23:T30-2,20: the file reads as Conway's "

@@ -145,9 +145,9 @@ TEST(Macrocell, AHugePatternInAFewLinesIsCountedAtOnceAndRefusedByTheField) {
     TTempFolder folder;
     const std::string path = folder.Path("full.mc");
     SavePatternFile(universe, path, {});
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     EXPECT_THROW(LoadPatternFile(field, path, 4 << 20), TQuorvanError);
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(field.Population(), 0u);
 }
 
 // One live cell in a root of level Level: at the root's top-left corner, or
@@ -195,28 +195,26 @@ TEST(Macrocell, FilesLoadIntoTheUniverseAndSaveFromItCompressedOrNot) {
     universe.SetCell(1, 2, true);
     for (const char* name : {"far.mc", "far.mc.gz"}) {
         SavePatternFile(universe, folder.Path(name), AtGeneration(99));
-        THashLifeUniverse back;
-        TInfiniteLifeField field;
+        TEngineRun run(laAuto, 8);
+        run.SetCell(5, 5, true);
         std::vector<std::string> warnings;
         TPatternNotes notes;
-        EXPECT_TRUE(
-            LoadPatternAnywhere(field, back, folder.Path(name), int64_t{1} << 30, warnings, notes));
-        EXPECT_EQ(UniverseCells(back), UniverseCells(universe)) << name;
-        EXPECT_EQ(back.Generation(), 99);
+        LoadPatternAnywhere(run, folder.Path(name), int64_t{1} << 30, warnings, notes);
+        EXPECT_TRUE(run.InUniverse()) << name;
+        EXPECT_EQ(UniverseCells(run.Universe()), UniverseCells(universe)) << name;
+        EXPECT_EQ(run.Universe().Generation(), 99);
         EXPECT_EQ(notes.Generation, 99);
-        EXPECT_EQ(field.LineCount(), 0);
     }
     // Not for the block field's formats, which end at its board.
     EXPECT_THROW(SavePatternFile(universe, folder.Path("far.rle"), {}), TQuorvanError);
     universe.SetCell(int64_t{1} << 35, -7, false);
     SavePatternFile(universe, folder.Path("near.rle"), {});
-    THashLifeUniverse unused;
-    TInfiniteLifeField field;
+    TEngineRun run(laAuto, 8);
     std::vector<std::string> warnings;
     TPatternNotes notes;
-    EXPECT_FALSE(LoadPatternAnywhere(field, unused, folder.Path("near.rle"), int64_t{1} << 30,
-                                     warnings, notes));
-    EXPECT_EQ(field.CountFishes(), 1);
+    LoadPatternAnywhere(run, folder.Path("near.rle"), int64_t{1} << 30, warnings, notes);
+    EXPECT_FALSE(run.InUniverse());
+    EXPECT_EQ(run.Population(), 1u);
 }
 
 } // namespace

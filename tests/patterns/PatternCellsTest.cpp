@@ -1,6 +1,7 @@
 #include "PatternCells.h"
 
-#include "FieldCells.h"
+#include "BlockUniverse.h"
+#include "HashLifeUniverse.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,69 +12,41 @@
 
 namespace {
 
-TEST(PlaceCells, WritesLiveAndDeadRunsAtTheOffset) {
+// The one path from read runs into an engine, on both engines: the cells
+// land where the runs and the offset say, whatever the order of the rows.
+TEST(PlaceCells, LandAtTheOffsetInEitherEngineWhateverTheOrderOfRows) {
     TPatternCells cells;
     cells.AddRun(0, 0, 3, 1);
     cells.AddRun(3, 0, 300, 0);
     cells.AddRun(-2, 200, 1, 1);
-    TInfiniteLifeField field;
-    PlaceCells(field, cells, 126, -1);
-    EXPECT_EQ(LiveCells(field), (TCellSet{{126, -1}, {127, -1}, {128, -1}, {124, 199}}));
-    EXPECT_EQ(field.CountFishes(), 4);
-    // The dead run, up to x = 428, took no block of its own.
-    EXPECT_EQ(field.LineCount(), 2);
-    EXPECT_EQ(field.Line(0).BlockCount, 2);
-    TPatternCells deadOnly;
-    deadOnly.AddRun(0, 500, 300, 0);
-    PlaceCells(field, deadOnly, 0, 0);
-    EXPECT_EQ(field.LineCount(), 2);
-}
-
-TEST(PlaceCells, KeepsTheFieldSortedWhateverTheOrderOfRuns) {
-    TPatternCells cells;
-    const TCellSet expected{{500, 500}, {-500, 3}, {0, -700}, {1, -700}, {130, 3}, {-129, 500}};
-    for (const auto& [x, y] : expected)
-        cells.AddRun(x, y, 1, 1);
-    TInfiniteLifeField field;
-    PlaceCells(field, cells, 0, 0);
-    EXPECT_EQ(LiveCells(field), expected);
-    for (int16_t line = 1; line < field.LineCount(); ++line)
-        EXPECT_LT(field.Line(line - 1).Key, field.Line(line).Key);
-}
-
-TEST(PlaceCells, RunsWrapAroundTheBoardEdge) {
-    TPatternCells cells;
-    cells.AddRun(0, 0, 4, 1);
-    TInfiniteLifeField field;
-    PlaceCells(field, cells, 2147483646, -2147483647 - 1);
-    EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, -2147483648LL},
-                                          {2147483647, -2147483648LL},
-                                          {-2147483648LL, -2147483648LL},
-                                          {-2147483647, -2147483648LL}}));
+    // Rows out of order, as a Life file's blocks come.
+    cells.AddRun(500, -700, 2, 1);
+    cells.AddRun(-129, 3, 1, 1);
+    const TCellSet expected{{126, -1},   {127, -1},   {128, -1}, {124, 199},
+                            {626, -701}, {627, -701}, {-3, 2}};
+    TBlockUniverse block;
+    THashLifeUniverse hash;
+    for (TLifeCells* engine : std::initializer_list<TLifeCells*>{&block, &hash}) {
+        PlaceCells(*engine, cells, 126, -1);
+        EXPECT_EQ(LiveCells(*engine), expected);
+        EXPECT_EQ(engine->Population(), expected.size());
+    }
 }
 
 TEST(PlaceCells, FillsAWholeBlockRowToTheLimit) {
     TPatternCells cells;
     cells.AddRun(0, 0, int64_t{MassLimit} * BlockSize, 1);
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     PlaceCells(field, cells, 0, 0);
-    EXPECT_EQ(field.Line(0).BlockCount, MassLimit);
-    EXPECT_EQ(field.CountFishes(), MassLimit * BlockSize);
-}
-
-// Lines, blocks and populations of a field in storage order.
-std::vector<std::tuple<int32_t, int32_t, int32_t>> BlocksOf(const TInfiniteLifeField& Field) {
-    std::vector<std::tuple<int32_t, int32_t, int32_t>> blocks;
-    for (int16_t line = 0; line < Field.LineCount(); ++line)
-        for (int16_t block = 0; block < Field.Line(line).BlockCount; ++block)
-            blocks.emplace_back(Field.Line(line).Key, Field.Line(line).MassBlocks[block]->Key,
-                                Field.Line(line).MassBlocks[block]->Population);
-    return blocks;
+    EXPECT_EQ(field.Population(), uint64_t{MassLimit} * BlockSize);
+    TCellArea box{};
+    ASSERT_TRUE(field.BoundingBox(box));
+    EXPECT_EQ(box.Right, int64_t{MassLimit} * BlockSize - 1);
 }
 
 // A pattern as readers make them - live and dead runs side by side, some live
-// cells listed twice - placed over other cells, also across the board's edge,
-// gives the field that SetCell on each of its cells gives.
+// cells listed twice - placed over other cells gives what SetCell on each of
+// its cells gives.
 TEST(PlaceCells, WritesWhatSetCellWritesCellByCell) {
     std::mt19937 random(5);
     TPatternCells cells;
@@ -87,19 +60,18 @@ TEST(PlaceCells, WritesWhatSetCellWritesCellByCell) {
                 cells.AddRun(column, row, 1 + random() % length, 1);
             column += length;
         }
-    const std::pair<int32_t, int32_t> offsets[] = {{0, 0}, {-7, 300}, {2147483647 - 100, 64}};
+    const std::pair<int32_t, int32_t> offsets[] = {{0, 0}, {-7, 300}, {2147483647 - 600, 64}};
     for (const auto& [x, y] : offsets) {
-        TInfiniteLifeField placed;
-        TInfiniteLifeField byCell;
-        for (TInfiniteLifeField* field : {&placed, &byCell})
+        TBlockUniverse placed;
+        TBlockUniverse byCell;
+        for (TBlockUniverse* field : {&placed, &byCell})
             for (int32_t step = 0; step < 4000; step += 7)
-                field->SetCell(WrapAdd(x, step % 500 - 210), WrapAdd(y, step % 310 - 155), 1);
+                field->SetCell(int64_t{x} + step % 500 - 210, int64_t{y} + step % 310 - 155, true);
         PlaceCells(placed, cells, x, y);
         for (const TCellRun& run : cells.Runs())
             for (int32_t offset = 0; offset < run.Length; ++offset)
-                byCell.SetCell(WrapAdd(x, run.X + offset), WrapAdd(y, run.Y), run.Value);
+                byCell.SetCell(int64_t{x} + run.X + offset, int64_t{y} + run.Y, run.Value != 0);
         EXPECT_EQ(LiveCells(placed), LiveCells(byCell)) << x;
-        EXPECT_EQ(BlocksOf(placed), BlocksOf(byCell)) << x;
     }
 }
 
@@ -112,14 +84,14 @@ struct TTooLarge {
 class PlaceCellsRefuses : public testing::TestWithParam<TTooLarge> {};
 
 TEST_P(PlaceCellsRefuses, BeforeTouchingTheField) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     try {
         PlaceCells(field, GetParam().Make(), 0, 0);
         FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
+    } catch (const TRoomLimitError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().Message);
     }
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(field.Population(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,22 +144,20 @@ TEST_P(PlaceCellsWhereTheyLand, FitOrAreRefused) {
     TPatternCells cells;
     for (const auto& [x, y, length, value] : landing.Runs)
         cells.AddRun(x, y, length, value);
-    TInfiniteLifeField placed;
+    TBlockUniverse placed;
     try {
         PlaceCells(placed, cells, landing.X, landing.Y);
         EXPECT_STREQ("", landing.Refusal);
     } catch (const TQuorvanError& error) {
         EXPECT_STREQ(error.what(), landing.Refusal);
-        EXPECT_EQ(placed.LineCount(), 0);
+        EXPECT_EQ(placed.Population(), 0u);
         return;
     }
-    TInfiniteLifeField byCell;
+    TBlockUniverse byCell;
     for (const auto& [x, y, length, value] : landing.Runs)
         for (int64_t offset = 0; offset < length && value != 0; ++offset)
-            byCell.SetCell(WrapAdd(landing.X, static_cast<int32_t>(x + offset)),
-                           WrapAdd(landing.Y, static_cast<int32_t>(y)), value);
+            byCell.SetCell(landing.X + x + offset, landing.Y + y, true);
     EXPECT_EQ(LiveCells(placed), LiveCells(byCell));
-    EXPECT_EQ(BlocksOf(placed), BlocksOf(byCell));
 }
 
 constexpr int64_t LineCells = int64_t{MassLimit} * BlockSize;
@@ -211,18 +181,42 @@ INSTANTIATE_TEST_SUITE_P(
         TLanding{
             "TallerThanTheFieldButFewBands", {{0, 0, 1, 0}, {3, LineCells - 1, 2, 1}}, 0, 1, ""},
         TLanding{"FarApartInOneRow", {{0, 0, 1, 1}, {2000000000, 1, 3, 1}}, -1000000000, -2, ""},
-        TLanding{"WrapsPastTheRightEdge", {{0, 0, 300, 1}, {5, 1, 2, 0}}, 2147483647 - 100, 7, ""},
-        TLanding{"WrapsPastTheBottomEdge", {{0, 0, 1, 1}, {0, 200, 4, 0}}, 3, 2147483647 - 100, ""},
+        // Cells moved past the 32-bit board are refused, never wrapped onto
+        // the opposite edge; dead runs there need no board.
+        TLanding{"PastTheRightEdge",
+                 {{0, 0, 300, 1}, {5, 1, 2, 0}},
+                 2147483647 - 100,
+                 7,
+                 "the pattern reaches beyond the board's 32-bit coordinates"},
+        TLanding{"PastTheBottomEdge",
+                 {{0, 0, 1, 1}, {0, 200, 4, 1}},
+                 3,
+                 2147483647 - 100,
+                 "the pattern reaches beyond the board's 32-bit coordinates"},
+        TLanding{"DeadPastTheBottomEdge", {{0, 0, 1, 1}, {0, 200, 4, 0}}, 3, 2147483647 - 100, ""},
         TLanding{"RowsOutOfOrder", {{0, 300, 2, 1}, {0, -5, 1, 0}, {4, 300, 1, 1}}, -130, 0, ""}),
     [](const testing::TestParamInfo<TLanding>& Info) { return Info.param.Name; });
 
-TEST(PatternCells, RefusesRunsBeyondTheBoardOrTheField) {
+TEST(PatternCells, RefusesRunsBeyondTheBoard) {
     TPatternCells cells;
     EXPECT_THROW(cells.AddRun(2147483647, 0, 2, 1), TQuorvanError);
     EXPECT_THROW(cells.AddRun(0, -2147483649LL, 1, 1), TQuorvanError);
-    EXPECT_THROW(cells.AddRun(0, 0, int64_t{MassLimit} * BlockSize + 1, 0), TQuorvanError);
+    EXPECT_THROW(cells.AddRun(-2147483648LL, 0, int64_t{1} << 32 | 1, 0), TQuorvanError);
     cells.AddRun(5, 5, 0, 1);
     EXPECT_TRUE(cells.Runs().empty());
+}
+
+// A run as wide as the whole board is kept in pieces a stored run holds; the
+// block field, whose lines hold far fewer cells, refuses it by its shape.
+TEST(PatternCells, ARunAcrossTheWholeBoardIsKeptInPieces) {
+    TPatternCells cells;
+    cells.AddRun(-2147483648LL, 7, int64_t{1} << 32, 1);
+    EXPECT_EQ(cells.LiveCount(), int64_t{1} << 32);
+    ASSERT_EQ(cells.Runs().size(), 3u);
+    EXPECT_EQ(cells.Runs()[2].X, 2147483646);
+    EXPECT_EQ(cells.Runs()[2].Length, 2);
+    TBlockUniverse field;
+    EXPECT_THROW(PlaceCells(field, cells, 0, 0), TRoomLimitError);
 }
 
 TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin) {
@@ -248,13 +242,13 @@ TEST(CentreOffset, PutsTheMiddleOfTheLiveCellsOnTheOrigin) {
 }
 
 TEST(LiveCellsOf, JoinsRunsAcrossBlocksInRowOrder) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     for (int32_t x = 125; x <= 130; ++x)
         field.SetCell(x, -1, 1);
     field.SetCell(-300, -1, 1);
     field.SetCell(0, 5, 1);
     field.SetCell(1, 5, 0);
-    const TPatternCells cells = LiveCellsOf(TFieldCells(field));
+    const TPatternCells cells = LiveCellsOf(field);
     ASSERT_EQ(cells.Runs().size(), 3u);
     const auto run = [&](size_t Index) {
         const TCellRun& cell = cells.Runs()[Index];

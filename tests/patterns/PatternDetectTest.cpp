@@ -1,7 +1,7 @@
 // Pattern files as people write them and as attackers would, read through the
 // content detection: what each loads to, or the exact message it is refused with.
 #include "PatternDetect.h"
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "PatternFile.h"
 #include "PatternGzip.h"
 #include "PatternIo.h"
@@ -34,10 +34,10 @@ class RealWorldShapes : public testing::TestWithParam<TShape> {};
 TEST_P(RealWorldShapes, LoadAsThePeersReadThem) {
     TTempFolder folder;
     const std::string path = folder.Write(GetParam().FileName, GetParam().Content);
-    const TLoadedPattern loaded = ReadPatternFile(path);
+    const TLoadedPattern loaded = ReadPatternFile(path, BlockTarget());
     EXPECT_EQ(loaded.Format, GetParam().Format);
     EXPECT_EQ(loaded.Warnings, std::vector<std::string>{});
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     PlaceLoadedPattern(field, loaded);
     EXPECT_EQ(LiveCells(field), GetParam().Live);
 }
@@ -87,20 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     TTempFolder folder;
-    const TLoadedPattern rle =
-        ReadPatternFile(folder.Write("glider.rle.gz", GzipData("#R 0 0\n" + GliderRle)));
+    const TLoadedPattern rle = ReadPatternFile(
+        folder.Write("glider.rle.gz", GzipData("#R 0 0\n" + GliderRle)), BlockTarget());
     EXPECT_EQ(rle.Format, pfRle);
     // The signature tells, whatever the name.
-    const TLoadedPattern text = ReadPatternFile(folder.Write("grid.dat", GzipData("**\n*")));
-    TInfiniteLifeField field;
+    const TLoadedPattern text =
+        ReadPatternFile(folder.Write("grid.dat", GzipData("**\n*")), BlockTarget());
+    TBlockUniverse field;
     PlaceLoadedPattern(field, text);
     EXPECT_EQ(LiveCells(field), (TCellSet{{0, 0}, {1, 0}, {0, 1}}));
     PlaceLoadedPattern(field, rle);
     for (const char* name : {"out.rle.gz", "out.cells.GZ", "out.txt.gz"}) {
         ASSERT_TRUE(CanSavePatternAs(name)) << name;
-        SavePatternFile(TFieldCells(field), folder.Path(name), {});
+        SavePatternFile(field, folder.Path(name), {});
         EXPECT_TRUE(IsGzipData(ReadBack(folder.Path(name)))) << name;
-        TInfiniteLifeField back;
+        TBlockUniverse back;
         LoadPatternFile(back, folder.Path(name));
         EXPECT_EQ(Normalised(LiveCells(back)), Normalised(LiveCells(field))) << name;
     }
@@ -108,7 +109,7 @@ TEST(CompressedFiles, ReadAndWrittenForEveryFormat) {
     const std::string command =
         "gzip -dc '" + folder.Path("out.rle.gz") + "' > '" + folder.Path("plain.rle") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(TFieldCells(field), {}));
+    EXPECT_EQ(ReadBack(folder.Path("plain.rle")), FormatRle(field, {}));
 }
 
 struct THostile {
@@ -123,7 +124,7 @@ class HostileInputs : public testing::TestWithParam<THostile> {};
 TEST_P(HostileInputs, AreRefusedAndChangeNothing) {
     TTempFolder folder;
     const std::string path = folder.Write(GetParam().FileName, GetParam().Content);
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(9, 9, 1);
     try {
         LoadPatternFile(field, path, int64_t{4} << 20);
@@ -274,9 +275,9 @@ TEST(PatternWarnings, ACutOrOversizedRleLoadsWithAWarning) {
           "the cells reach beyond the size the header gives (x = 3, y = 2)"}},
         {GliderRle, {}}};
     for (const auto& [content, warnings] : cases) {
-        TInfiniteLifeField field;
+        TBlockUniverse field;
         EXPECT_EQ(LoadPatternFile(field, folder.Write("p.rle", content)), warnings) << content;
-        EXPECT_EQ(field.CountFishes(), 5) << content;
+        EXPECT_EQ(field.Population(), 5u) << content;
     }
 }
 
@@ -287,16 +288,17 @@ TEST(PatternBudget, BlocksAreCountedNotTheirSpread) {
     std::string rle = "#R 0 0\nx = 1, y = 1\n";
     for (int band = 0; band < 4000; ++band)
         rle += "o1000000bo128$\n";
-    const TLoadedPattern loaded = ReadPatternFile(folder.Write("far.rle", rle + "!"), 32 << 20);
+    const TLoadedPattern loaded =
+        ReadPatternFile(folder.Write("far.rle", rle + "!"), BlockTarget(), 32 << 20);
     EXPECT_EQ(loaded.Placement.Cells.LiveCount(), 8000);
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     PlaceLoadedPattern(field, loaded);
-    EXPECT_EQ(field.CountFishes(), 8000);
+    EXPECT_EQ(field.Population(), 8000u);
 }
 
 std::string LoadError(const std::string& Path, int64_t Budget) {
     try {
-        ReadPatternFile(Path, Budget);
+        ReadPatternFile(Path, BlockTarget(), Budget);
     } catch (const TQuorvanError& error) {
         return error.what();
     }
@@ -355,7 +357,7 @@ TEST(PatternBudget, ManyShortRunsAreRefusedWhileReading) {
     }
     const std::string path = folder.Write("checks.rle", rle + "!");
     try {
-        ReadPatternFile(path, int64_t{1} << 20);
+        ReadPatternFile(path, BlockTarget(), int64_t{1} << 20);
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_NE(std::string(error.what())
@@ -363,7 +365,8 @@ TEST(PatternBudget, ManyShortRunsAreRefusedWhileReading) {
                   std::string::npos)
             << error.what();
     }
-    EXPECT_EQ(ReadPatternFile(path, int64_t{64} << 20).Placement.Cells.LiveCount(), 200000);
+    EXPECT_EQ(ReadPatternFile(path, BlockTarget(), int64_t{64} << 20).Placement.Cells.LiveCount(),
+              200000);
 }
 
 TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
@@ -393,7 +396,7 @@ TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ofstream(fifo) << GliderRle;
     });
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadPatternFile(field, fifo);
     writer.join();
     EXPECT_EQ(LiveCells(field), GliderCentred);

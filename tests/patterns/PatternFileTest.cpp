@@ -1,6 +1,6 @@
 #include "PatternFile.h"
 
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "PatternIo.h"
 #include "PatternTestSupport.h"
 
@@ -35,7 +35,7 @@ TEST(PatternFormat, ChosenByTheLastExtensionInAnyCase) {
 
 TEST(LoadPatternFile, TextFromTheOriginBitmapCentred) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     // The same bytes read as text: the name decides, not the content.
     LoadPatternFile(field, folder.Write("pattern.dat", "**\r*"));
     EXPECT_EQ(LiveCells(field), (TCellSet{{0, 0}, {1, 0}, {0, 1}}));
@@ -47,14 +47,14 @@ TEST(LoadPatternFile, TextFromTheOriginBitmapCentred) {
 
 TEST(SavePatternFile, WritesEachFormatAndReadsItBack) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     const TCellSet cells{{0, 0}, {1, 0}, {2, 0}, {2, -1}, {1, -2}};
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     for (const char* name : {"out.rle", "out.cells", "out.txt", "OUT.RLE"}) {
         ASSERT_TRUE(CanSavePatternAs(name));
-        SavePatternFile(TFieldCells(field), folder.Path(name), AtGeneration(12));
-        TInfiniteLifeField readBack;
+        SavePatternFile(field, folder.Path(name), AtGeneration(12));
+        TBlockUniverse readBack;
         LoadPatternFile(readBack, folder.Path(name));
         // Only RLE keeps the position; the others keep the shape.
         EXPECT_EQ(Normalised(LiveCells(readBack)), Normalised(cells)) << name;
@@ -76,12 +76,15 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
     const TCase cases[] = {
         {"notes.rle", true}, {"notes.rle.gz", true}, {"notes.cells", false}, {"notes.mc", true}};
     TTempFolder folder;
-    TInfiniteLifeField field;
-    field.SetCellRun(-1, 3, 3, 1);
-    const TPatternNotes notes{.Name = "Blinker", .Author = "John Conway", .Comments = {"Period 2.", "", "  drawn: ooo"}, .Generation = 77};
+    TBlockUniverse field;
+    field.SetRun(-1, 3, 3, true);
+    const TPatternNotes notes{.Name = "Blinker",
+                              .Author = "John Conway",
+                              .Comments = {"Period 2.", "", "  drawn: ooo"},
+                              .Generation = 77};
     for (const TCase& test : cases) {
-        SavePatternFile(TFieldCells(field), folder.Path(test.Name), notes);
-        const TLoadedPattern back = ReadPatternFile(folder.Path(test.Name));
+        SavePatternFile(field, folder.Path(test.Name), notes);
+        const TLoadedPattern back = ReadPatternFile(folder.Path(test.Name), BlockTarget());
         EXPECT_EQ(back.Notes.Name, notes.Name) << test.Name;
         EXPECT_EQ(back.Notes.Author, notes.Author) << test.Name;
         EXPECT_EQ(back.Notes.Comments, notes.Comments) << test.Name;
@@ -89,7 +92,7 @@ TEST(SavePatternFile, KeepsTheNotesEachFormatHolds) {
         EXPECT_EQ(back.Placement.Cells.LiveCount(), 3) << test.Name;
     }
     // A text grid has no place for notes at all.
-    SavePatternFile(TFieldCells(field), folder.Path("notes.txt"), notes);
+    SavePatternFile(field, folder.Path("notes.txt"), notes);
     EXPECT_EQ(ReadBack(folder.Path("notes.txt")), "***\r\n");
 }
 
@@ -114,7 +117,8 @@ TEST(ReadPatternFile, KeepsABoundedShareOfTheComments) {
         text += test.NameLine + longName + "\n";
         for (size_t line = 0; line < MostCommentLines + 500; ++line)
             text += test.Comment + std::to_string(line) + "\n";
-        const TLoadedPattern loaded = ReadPatternFile(folder.Write(test.Name, text + test.Cells));
+        const TLoadedPattern loaded =
+            ReadPatternFile(folder.Write(test.Name, text + test.Cells), BlockTarget());
         EXPECT_EQ(loaded.Notes.Name, longName.substr(0, MostNoteCharacters)) << test.Name;
         ASSERT_EQ(loaded.Notes.Comments.size(), MostCommentLines) << test.Name;
         EXPECT_EQ(loaded.Notes.Comments.back(), std::to_string(MostCommentLines - 1)) << test.Name;
@@ -125,12 +129,12 @@ TEST(ReadPatternFile, KeepsABoundedShareOfTheComments) {
 
 TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     EXPECT_FALSE(CanSavePatternAs("out.bmp"));
     EXPECT_FALSE(CanSavePatternAs("out"));
     try {
-        SavePatternFile(TFieldCells(field), folder.Path("out.bmp"), {});
+        SavePatternFile(field, folder.Path("out.bmp"), {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -139,7 +143,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     }
     const std::string inMissingFolder = folder.Path("no/such/folder/out.rle");
     try {
-        SavePatternFile(TFieldCells(field), inMissingFolder, {});
+        SavePatternFile(field, inMissingFolder, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + inMissingFolder +
@@ -148,7 +152,7 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
 }
 
 std::string LoadError(const std::string& FileName) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     try {
         LoadPatternFile(field, FileName);
     } catch (const TQuorvanError& error) {
@@ -191,7 +195,7 @@ TEST(LoadPatternFile, EndlessOrHugeInputIsCutOffAtTheCap) {
 
 TEST(LoadPatternFile, FolderIsAnError) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     EXPECT_THROW(LoadPatternFile(field, folder.Path("")), TQuorvanError);
 }
 
@@ -227,7 +231,7 @@ std::vector<std::string> FolderEntries(const std::string& Folder) {
 }
 
 // A pattern whose every format takes far more than 4 KB.
-void FillSoup(TInfiniteLifeField& Field) {
+void FillSoup(TBlockUniverse& Field) {
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 200; ++x)
             Field.SetCell(x, y, static_cast<uint8_t>((x * 7 + y * 13) % 3 == 0));
@@ -235,14 +239,14 @@ void FillSoup(TInfiniteLifeField& Field) {
 
 TEST(SavePatternFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     FillSoup(field);
     for (const char* name : {"old.rle", "old.cells", "old.txt"}) {
         const std::string path = folder.Write(name, "#C the old content\nx = 1, y = 1\no!\n");
         {
             const TFileSizeLimit limit(4096);
             try {
-                SavePatternFile(TFieldCells(field), path, AtGeneration(7));
+                SavePatternFile(field, path, AtGeneration(7));
                 FAIL() << "no error";
             } catch (const TQuorvanError& error) {
                 EXPECT_EQ(std::string(error.what()),
@@ -257,20 +261,20 @@ TEST(SavePatternFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
 
 TEST(SavePatternFile, OverTheFileItWasReadFrom) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     FillSoup(field);
     const std::string path = folder.Path("soup.rle");
-    SavePatternFile(TFieldCells(field), path, {});
+    SavePatternFile(field, path, {});
     const std::string saved = ReadBack(path);
-    TInfiniteLifeField loaded;
+    TBlockUniverse loaded;
     LoadPatternFile(loaded, path);
     {
         // Too small for the file: the failed save must not have cut it.
         const TFileSizeLimit limit(saved.size() / 2);
-        EXPECT_THROW(SavePatternFile(TFieldCells(loaded), path, {}), TQuorvanError);
+        EXPECT_THROW(SavePatternFile(loaded, path, {}), TQuorvanError);
     }
     EXPECT_EQ(ReadBack(path), saved);
-    SavePatternFile(TFieldCells(loaded), path, {});
+    SavePatternFile(loaded, path, {});
     EXPECT_EQ(ReadBack(path), saved);
     EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"soup.rle"});
 }
@@ -279,14 +283,14 @@ TEST(SavePatternFile, OverTheFileItWasReadFrom) {
 // none is written.
 TEST(SavePatternFile, RefusesMoreLiveCellsThanCanBeReadBack) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     constexpr int32_t Rows = 17 * BlockSize;
     for (int32_t y = 0; y < Rows; ++y)
-        field.SetCellRun(0, y, int32_t{MassLimit} * BlockSize, 1);
+        field.SetRun(0, y, int64_t{MassLimit} * BlockSize, true);
     const int64_t live = int64_t{Rows} * MassLimit * BlockSize;
     for (const char* name : {"all.rle", "all.cells", "all.txt"}) {
         try {
-            SavePatternFile(TFieldCells(field), folder.Path(name), {});
+            SavePatternFile(field, folder.Path(name), {});
             FAIL() << "no error for " << name;
         } catch (const TQuorvanError& error) {
             EXPECT_EQ(std::string(error.what()),
@@ -300,14 +304,14 @@ TEST(SavePatternFile, RefusesMoreLiveCellsThanCanBeReadBack) {
 
 TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     const std::string target = folder.Write("target.rle", "old");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write |
                                              std::filesystem::perms::group_read);
     std::filesystem::create_symlink("target.rle", folder.Path("link.rle"));
-    SavePatternFile(TFieldCells(field), folder.Path("link.rle"), {});
+    SavePatternFile(field, folder.Path("link.rle"), {});
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.rle")));
     EXPECT_NE(ReadBack(target).find("x = 1, y = 1"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(target).permissions(),
@@ -315,7 +319,7 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
                   std::filesystem::perms::group_read);
     // A link to a file not there yet makes that file.
     std::filesystem::create_symlink("later.rle", folder.Path("ahead.rle"));
-    SavePatternFile(TFieldCells(field), folder.Path("ahead.rle"), {});
+    SavePatternFile(field, folder.Path("ahead.rle"), {});
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("ahead.rle")));
     EXPECT_NE(ReadBack(folder.Path("later.rle")).find("x = 1, y = 1"), std::string::npos);
 }
@@ -323,7 +327,7 @@ TEST(SavePatternFile, KeepsTheFilesPermissionsAndLinks) {
 // The folder would allow the rename, but the file's own permissions say no.
 TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     const std::string path = folder.Write("kept.rle", "old");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
@@ -333,7 +337,7 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
                                 "\": the file is read-only; make it writable first, or save "
                                 "under another name";
     try {
-        SavePatternFile(TFieldCells(field), path, {});
+        SavePatternFile(field, path, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), refusal);
@@ -352,7 +356,7 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         try {
-            SavePatternFile(TFieldCells(field), path, {});
+            SavePatternFile(field, path, {});
         } catch (const TQuorvanError& error) {
             ::_exit(std::string(error.what()) == refusal ? 0 : 2);
         }
@@ -367,12 +371,12 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
 
 TEST(SavePatternFile, AFifoIsWrittenOnlyWhileSomeoneReads) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     const std::string fifo = folder.Path("out.rle");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {
-        SavePatternFile(TFieldCells(field), fifo, {});
+        SavePatternFile(field, fifo, {});
         FAIL() << "no error";
     } catch (const TQuorvanError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + fifo +

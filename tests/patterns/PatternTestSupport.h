@@ -1,9 +1,9 @@
-// Helpers for the pattern tests: a field's live cells as a sorted set read
-// straight from its blocks, moved or normalised for comparison.
+// Helpers for the pattern tests: an engine's live cells as a sorted set read
+// through the universe interface, moved or normalised for comparison.
 #pragma once
 
-#include "InfField.h"
-#include "LiveCellWalk.h"
+#include "BlockUniverse.h"
+#include "LifeUniverse.h"
 #include "PatternNotes.h"
 #include "TempFolder.h"
 
@@ -16,9 +16,12 @@
 
 using TCellSet = std::set<std::pair<int64_t, int64_t>>; // (x, y)
 
-inline TCellSet LiveCells(const TInfiniteLifeField& Field) {
+inline TCellSet LiveCells(const TLifeCells& Cells) {
     TCellSet cells;
-    ForEachLiveCell(Field, [&](int64_t X, int64_t Y) { cells.emplace(X, Y); });
+    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
+        for (int64_t cell = 0; cell < Length; ++cell)
+            cells.emplace(X + cell, Y);
+    });
     return cells;
 }
 
@@ -45,4 +48,11 @@ inline TPatternNotes AtGeneration(int64_t Generation) {
     TPatternNotes notes;
     notes.Generation = Generation;
     return notes;
+}
+
+// An empty block engine to read patterns for: its room is what the checks
+// of a read measure.
+inline const TLifeCells& BlockTarget() {
+    static const TBlockUniverse target;
+    return target;
 }

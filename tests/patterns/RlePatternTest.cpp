@@ -1,6 +1,6 @@
 #include "RlePattern.h"
 
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@ const TCellSet GliderCentred{{0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
 TCellSet LoadRle(const std::string& Content) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromRleFile(field, folder.Write("pattern.rle", Content));
     return LiveCells(field);
 }
 
 std::string LoadError(const std::string& Content) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(7, 7, 1);
     try {
         LoadFromRleFile(field, folder.Write("bad.rle", Content));
@@ -202,14 +202,16 @@ TEST(RleReader, RefusesRunsBeyondTheField) {
 }
 
 TEST(RleWriter, WritesNotesPositionGenerationHeaderAndRuns) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     for (const auto& [x, y] : TCellSet{{11, -20}, {12, -19}, {10, -18}, {11, -18}, {12, -18}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    EXPECT_EQ(FormatRle(TFieldCells(field), AtGeneration(42)),
+    EXPECT_EQ(FormatRle(field, AtGeneration(42)),
               "#CXRLE Pos=10,-20 Gen=42\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\n"
               "bo$2bo$3o!\n");
-    TPatternNotes notes{.Name = "Glider", .Author = "Richard K. Guy", .Comments = {"The smallest spaceship.", "", "  drawn"}};
-    EXPECT_EQ(FormatRle(TFieldCells(field), notes),
+    TPatternNotes notes{.Name = "Glider",
+                        .Author = "Richard K. Guy",
+                        .Comments = {"The smallest spaceship.", "", "  drawn"}};
+    EXPECT_EQ(FormatRle(field, notes),
               "#N Glider\n#O Richard K. Guy\n#C The smallest spaceship.\n#C\n#C   drawn\n"
               "#CXRLE Pos=10,-20\n#R 10 -20\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
 }
@@ -241,11 +243,11 @@ TEST(RleReader, ReadsTheNotesAndTheGeneration) {
 }
 
 TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     for (int32_t x = 0; x < 200; x += 2)
         field.SetCell(x, 0, 1);
     field.SetCell(0, 5, 1);
-    const std::string text = FormatRle(TFieldCells(field), {});
+    const std::string text = FormatRle(field, {});
     EXPECT_NE(text.find("5$o!"), std::string::npos);
     size_t start = 0;
     while (start < text.size()) {
@@ -256,16 +258,15 @@ TEST(RleWriter, MergesEmptyRowsAndKeepsLinesShort) {
 }
 
 TEST(RleWriter, EmptyFieldIsAnEmptyPattern) {
-    TInfiniteLifeField field;
-    EXPECT_EQ(FormatRle(TFieldCells(field), AtGeneration(7)),
-              "#CXRLE Gen=7\nx = 0, y = 0, rule = B3/S23\n!\n");
-    EXPECT_EQ(FormatRle(TFieldCells(field), {}), "x = 0, y = 0, rule = B3/S23\n!\n");
-    EXPECT_EQ(LoadRle(FormatRle(TFieldCells(field), AtGeneration(7))), TCellSet{});
+    TBlockUniverse field;
+    EXPECT_EQ(FormatRle(field, AtGeneration(7)), "#CXRLE Gen=7\nx = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(FormatRle(field, {}), "x = 0, y = 0, rule = B3/S23\n!\n");
+    EXPECT_EQ(LoadRle(FormatRle(field, AtGeneration(7))), TCellSet{});
 }
 
 TEST(RleWriter, ReadsBackToTheSameCells) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     TCellSet cells;
     // Runs across block borders, long runs, rows far apart, negative places.
     for (int32_t x = -300; x < 300; ++x)
@@ -277,22 +278,21 @@ TEST(RleWriter, ReadsBackToTheSameCells) {
     cells.emplace(5000, 128);
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    TInfiniteLifeField readBack;
-    LoadFromRleFile(readBack,
-                    folder.Write("back.rle", FormatRle(TFieldCells(field), AtGeneration(3))));
+    TBlockUniverse readBack;
+    LoadFromRleFile(readBack, folder.Write("back.rle", FormatRle(field, AtGeneration(3))));
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 
 TEST(RleReader, ReadAndWrittenAgainGivesTheSameCells) {
     TTempFolder folder;
-    TInfiniteLifeField first;
+    TBlockUniverse first;
     LoadFromRleFile(first, folder.Write("gun.rle", "x = 36, y = 9, rule = B3/S23\n"
                                                    "24bo$22bobo$12b2o6b2o12b2o$11bo3bo4b2o12b2o$"
                                                    "2o8bo5bo3b2o$2o8bo3bob2o4bobo$10bo5bo7bo$"
                                                    "11bo3bo$12b2o!\n"));
-    EXPECT_EQ(first.CountFishes(), 36);
-    TInfiniteLifeField second;
-    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(TFieldCells(first), {})));
+    EXPECT_EQ(first.Population(), 36u);
+    TBlockUniverse second;
+    LoadFromRleFile(second, folder.Write("again.rle", FormatRle(first, {})));
     EXPECT_EQ(LiveCells(second), LiveCells(first));
 }
 

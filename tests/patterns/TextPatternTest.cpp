@@ -1,6 +1,6 @@
 #include "TextPattern.h"
 
-#include "FieldCells.h"
+#include "BlockUniverse.h"
 #include "PatternTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@ class TextGrid : public testing::TestWithParam<TTextCase> {};
 
 TEST_P(TextGrid, PlacesTheLiveCharacters) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromTextFile(field, folder.Write("pattern.txt", GetParam().Content), 0, 0);
     EXPECT_EQ(LiveCells(field), GetParam().Live);
-    EXPECT_EQ(field.CountFishes(), static_cast<int32_t>(GetParam().Live.size()));
+    EXPECT_EQ(field.Population(), GetParam().Live.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,19 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
                               {{1, 0}, {0, 1}}}),
     [](const testing::TestParamInfo<TTextCase>& Info) { return Info.param.Name; });
 
-TEST(TextGridReader, DeadCharactersCreateNoBlocks) {
+// Dead characters are no runs: the engine is handed the live cell alone
+// (that a dead run takes no block is the block engine's own test).
+TEST(TextGridReader, DeadCharactersAreNoRuns) {
+    const TPatternCells cells = ParseTextPattern("  ..  \n" + std::string(1000, '.') + "*");
+    EXPECT_EQ(cells.Runs().size(), 1u);
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromTextFile(field, folder.Write("dead.txt", "  ..  \n" + std::string(1000, '.') + "*"), 0,
                      0);
-    EXPECT_EQ(field.LineCount(), 1);
-    EXPECT_EQ(field.Line(0).BlockCount, 1);
-    EXPECT_EQ(field.CountFishes(), 1);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{1000, 1}}));
 }
 
 TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(1000, 1000, 1);
     LoadFromTextFile(field, folder.Write("offset.txt", ".*\r*"), 5, -3);
     EXPECT_EQ(LiveCells(field), (TCellSet{{6, -3}, {5, -2}}));
@@ -68,9 +70,9 @@ TEST(TextGridReader, PlacesFromTheGivenPositionAndClearsFirst) {
 
 TEST(TextGridReader, ReadsLongLinesWhole) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     LoadFromTextFile(field, folder.Write("long.txt", std::string(1000, '*')), 0, 0);
-    EXPECT_EQ(field.CountFishes(), 1000);
+    EXPECT_EQ(field.Population(), 1000u);
     TCellSet expected;
     for (int x = 0; x < 1000; ++x)
         expected.emplace(x, 0);
@@ -81,22 +83,34 @@ TEST(TextGridReader, ReadsLongLinesWhole) {
 // lines do not wrap back onto the start.
 TEST(TextGridReader, CountsBeyondSixteenBits) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     const std::string content = std::string(40000, '.') + "*" + std::string(40000, '\r') + "*";
     LoadFromTextFile(field, folder.Write("wide.txt", content), 0, 0);
     EXPECT_EQ(LiveCells(field), (TCellSet{{40000, 0}, {0, 40000}}));
 }
 
-TEST(TextGridReader, PositionsWrapAtTheBoardEdge) {
+// Cells placed past the board's edge are refused, never wrapped onto the
+// opposite edge; the cells before stay.
+TEST(TextGridReader, PositionsPastTheBoardEdgeAreRefused) {
     TTempFolder folder;
-    TInfiniteLifeField field;
-    LoadFromTextFile(field, folder.Write("edge.txt", "**"), 2147483647, 0);
-    EXPECT_EQ(LiveCells(field), (TCellSet{{2147483647, 0}, {-2147483648LL, 0}}));
+    TBlockUniverse field;
+    LoadFromTextFile(field, folder.Write("edge.txt", "**"), 2147483646, 0);
+    EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, 0}, {2147483647, 0}}));
+    const std::string path = folder.Write("past.txt", "**");
+    try {
+        LoadFromTextFile(field, path, 2147483647, 0);
+        FAIL() << "no error";
+    } catch (const TQuorvanError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read pattern file \"" + path +
+                      "\": the pattern reaches beyond the board's 32-bit coordinates");
+    }
+    EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, 0}, {2147483647, 0}}));
 }
 
 TEST(TextGridReader, MissingFileNamesTheFile) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     field.SetCell(0, 0, 1);
     const std::string path = folder.Path("absent.txt");
     try {
@@ -112,7 +126,7 @@ TEST(TextGridReader, MissingFileNamesTheFile) {
 
 TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     std::string content;
     for (int band = 0; band < MassLimit + 1; ++band)
         content += "*" + std::string(BlockSize, '\r');
@@ -126,39 +140,38 @@ TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
                       "\": the pattern is too tall for the field: it needs 8091 block rows of "
                       "128 cells, at most 8090 fit");
     }
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(field.Population(), 0u);
 }
 
 TEST(TextGridReader, RefusesALineWiderThanTheFieldHolds) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     const std::string content(MassLimit * BlockSize + 1, '*');
     EXPECT_THROW(LoadFromTextFile(field, folder.Write("wide.txt", content), 0, 0), TQuorvanError);
-    EXPECT_EQ(field.LineCount(), 0);
+    EXPECT_EQ(field.Population(), 0u);
 }
 
 TEST(TextGridWriter, WritesStarsAndDotsWithCarriageReturnLineFeed) {
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     for (const auto& [x, y] : TCellSet{{11, -5}, {13, -5}, {12, -3}})
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
     field.SetCell(20, -4, 0); // a dead cell widens nothing
-    EXPECT_EQ(FormatTextPattern(TFieldCells(field)), "*.*\r\n\r\n.*\r\n");
+    EXPECT_EQ(FormatTextPattern(field), "*.*\r\n\r\n.*\r\n");
 }
 
 TEST(TextGridWriter, EmptyFieldWritesNothing) {
-    TInfiniteLifeField field;
-    EXPECT_EQ(FormatTextPattern(TFieldCells(field)), "");
+    TBlockUniverse field;
+    EXPECT_EQ(FormatTextPattern(field), "");
 }
 
 TEST(TextGridWriter, ReadsBackToTheSameCells) {
     TTempFolder folder;
-    TInfiniteLifeField field;
+    TBlockUniverse field;
     const TCellSet cells{{0, 0}, {130, 0}, {5, 1}, {0, 300}, {129, 299}};
     for (const auto& [x, y] : cells)
         field.SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
-    TInfiniteLifeField readBack;
-    LoadFromTextFile(readBack, folder.Write("back.txt", FormatTextPattern(TFieldCells(field))), 0,
-                     0);
+    TBlockUniverse readBack;
+    LoadFromTextFile(readBack, folder.Write("back.txt", FormatTextPattern(field)), 0, 0);
     EXPECT_EQ(LiveCells(readBack), cells);
 }
 

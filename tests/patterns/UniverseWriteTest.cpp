@@ -63,12 +63,11 @@ TEST_F(WritersFromEitherEngine, AGunAfterTenMillionGenerationsRoundTripsAsRleAnd
     PlaceRuns(gun, ParseRle(GosperGun).Cells, 0, 0);
     ASSERT_EQ(gun.Step(10000000), 10000000);
     // Its glider stream spans more block rows than the block field has lines.
-    TInfiniteLifeField field;
-    EXPECT_THROW(UniverseToField(gun, field), TQuorvanError);
+    TBlockUniverse field;
+    EXPECT_THROW(PlaceCells(field, LiveCellsOf(gun), 0, 0), TRoomLimitError);
 
     const std::string rlePath = FFolder.Path("gun.rle");
     SavePatternFile(gun, rlePath, {.Name = "Gun", .Generation = gun.Generation()});
-    const TReadingForHashLife forHashLife;
     const TRlePattern rle = ParseRle(FileText(rlePath));
     ASSERT_TRUE(rle.HasPosition);
     EXPECT_EQ(rle.Notes.Generation, 10000000);
@@ -123,8 +122,8 @@ TEST_F(WritersFromEitherEngine, GridsHoldAHashLifePatternTheBlockFieldCannot) {
     constexpr int64_t Cells = 9000;
     for (int64_t cell = 0; cell < Cells; ++cell)
         column.SetCell(cell % 3, cell * 128, true);
-    TInfiniteLifeField field;
-    EXPECT_THROW(UniverseToField(column, field), TQuorvanError);
+    TBlockUniverse field;
+    EXPECT_THROW(PlaceCells(field, LiveCellsOf(column), 0, 0), TRoomLimitError);
     for (const char* name : {"column.cells", "column.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = FFolder.Path(name);
