@@ -7,6 +7,8 @@
 
 #include <string_view>
 
-// The rule Text names; an empty text names Conway's. TQuorvanError naming
-// the rule and what Quorvan runs for any other text.
+// The rule Text names, spaces around it aside; an empty text names Conway's.
+// TQuorvanError naming the rule and what Quorvan runs for any other text,
+// and for a rule with a space inside it, which could be read more ways than
+// one.
 TLifeRule ReadPatternRule(std::string_view Text);

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TErrorCase>& Info) { return Info.param.Name; });
 
 TEST(RleReader, AcceptsConwaysRuleInItsUsualSpellings) {
-    for (const char* rule : {"B3/S23", "b3/s23", "23/3", "S23/B3", "B3S23", " B3 / S32 "})
+    for (const char* rule : {"B3/S23", "b3/s23", "23/3", "S23/B3", "B3S23", " B3/S32 "})
         EXPECT_EQ(LoadRle(std::string("x = 3, y = 3, rule = ") + rule + "\nbo$2bo$3o!"),
                   GliderCentred)
             << rule;
@@ -158,6 +158,26 @@ TEST(RleReader, AnEmptyRuleIsConwaysAndOtherTextIsRefusedByName) {
     for (const char* header :
          {"x = 3, y = 3, rule =", "x = 3, y = 3, rule = \t ", "#r\nx = 3, y = 3"})
         EXPECT_EQ(LoadRle(std::string(header) + "\nbo$2bo$3o!"), GliderCentred) << header;
+}
+
+// A space inside a rule leaves it open to more readings than one (another
+// reader ends the rule at the space and runs "B3/S 23" as B3/S): refused,
+// the rule named as written, from the header and from "#r" alike.
+TEST(RleReader, RefusesARuleWithASpaceInsideIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x = 3, y = 3, rule = B3/S 23", "line 1: the rule \"B3/S 23\" has a space inside it"},
+        {"x = 3, y = 3, rule = B3 / S32 ", "line 1: the rule \"B3 / S32\" has a space inside it"},
+        {"x = 3, y = 3, rule = B3\t/S23", "line 1: the rule \"B3?/S23\" has a space inside it"},
+        {"x = 3, y = 3, rule = B3/S23:T 10,10",
+         "line 1: the rule \"B3/S23:T 10,10\" has a space inside it"},
+        {"#r 23 /3\nx = 3, y = 3", "the rule \"23 /3\" has a space inside it"},
+    };
+    for (const auto& [header, refusal] : cases) {
+        const std::string message = LoadError(std::string(header) + "\nbo$2bo$3o!");
+        EXPECT_NE(message.find(std::string(refusal) + "; write the rule without spaces"),
+                  std::string::npos)
+            << message;
+    }
 }
 
 TEST(RleReader, RefusesARuleItDoesNotRunByName) {
