@@ -12,8 +12,9 @@ namespace {
 // Drawing more often than the screen refreshes would only slow the run.
 constexpr auto Frame = std::chrono::milliseconds(16);
 // A HashLife step no longer than this keeps the window answering its user
-// (a Stop, a repaint, the generation reached) within half a second.
-constexpr double LongestStepSeconds = 0.4;
+// (a Stop, a repaint, the generation reached) within half a second, also
+// when a step is given up and the next, smaller, takes half as long.
+constexpr double LongestStepSeconds = 0.3;
 // The first length of a fast run without a stop generation; each run after
 // it is as long as the fast run has gone so far.
 constexpr int64_t FirstHorizon = int64_t{1} << 16;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -28,6 +29,8 @@ constexpr int FirstTrialExponent = 3;
 constexpr int LargestExponent = 62;
 // Doublings a step grows by, beyond the one after each step, when HashLife is far ahead.
 constexpr int FarAheadGrowth = 2;
+// How much longer than the last a HashLife step of the same size may take.
+constexpr double StepTimeSpread = 1.5;
 
 double SecondsSince(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
@@ -410,8 +413,10 @@ bool TEngineRun::StepCapped(int Exponent) const {
     return FLongestStep > 0 && Exponent > 0;
 }
 
-bool TEngineRun::MayGrow(double Seconds) const {
-    return FLongestStep <= 0 || Seconds < FLongestStep / 2;
+// A step of twice the size takes about twice as long, and one of the same
+// size up to StepTimeSpread times as long.
+bool TEngineRun::FitsLongestStep(double Seconds, int Doublings) const {
+    return FLongestStep <= 0 || std::ldexp(Seconds * StepTimeSpread, Doublings) < FLongestStep;
 }
 
 // The largest step that the rest of this part holds, as HashLife alone would
@@ -435,8 +440,11 @@ void TEngineRun::HashEndStep() {
     }
     FHashGenerations += Power(exponent);
     FDone += Power(exponent);
-    if (exponent == FEndExponent && exponent < LargestExponent && MayGrow(SecondsSince(start)))
+    const double seconds = SecondsSince(start);
+    if (exponent == FEndExponent && exponent < LargestExponent && FitsLongestStep(seconds, 1))
         ++FEndExponent;
+    else if (exponent > 0 && !FitsLongestStep(seconds, 0))
+        FEndExponent = std::min(FEndExponent, exponent - 1);
     Report();
 }
 
@@ -497,6 +505,8 @@ void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
 void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
     Choice.EnteredHash(ConvertSeconds);
     FExponent = FirstTrialExponent;
+    FLastStepSeconds = 0;
+    FLastStepExponent = FirstTrialExponent;
     FSquares = SquaresInUniverse();
 }
 
@@ -505,14 +515,20 @@ void TEngineRun::EnterHash(TEngineChoice& Choice, double ConvertSeconds) {
 // the steps grow eightfold, towards the largest that fit, as with HashLife
 // alone: each new size of step costs the memo a recomputation of the tree.
 // The remainder's small steps come first (HashStepExponent). A step past
-// the longest is taken again in halves; the choice does not count it
-// against HashLife, as it would not have been stopped alone.
+// the longest is taken again no larger than the last step done; the choice
+// does not count it against HashLife, as it would not have been stopped alone.
 bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
-    if (Choice.FarAhead(FDone) && MayGrow(FLastStepSeconds))
+    if (Choice.FarAhead(FDone) &&
+        FitsLongestStep(FLastStepSeconds, FExponent + FarAheadGrowth - FLastStepExponent))
         FExponent = std::min(FExponent + FarAheadGrowth, LargestExponent);
     while (Power(FExponent) > FTarget - FDone)
         --FExponent;
-    const int exponent = HashStepExponent(FExponent, FTarget - FDone);
+    int exponent = HashStepExponent(FExponent, FTarget - FDone);
+    // With a longest step, none larger than the last one's time says fits:
+    // one given up keeps the caller waiting for nothing.
+    while (exponent > FLastStepExponent &&
+           !FitsLongestStep(FLastStepSeconds, exponent - FLastStepExponent))
+        --exponent;
     const int64_t generations = Power(exponent);
     const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
     // The longest step keeps the window answering, on the wall's clock; the
@@ -538,7 +554,12 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
         if (FCancelled)
             throw TRunCancelled();
         if (capped) {
-            FExponent = exponent - 1;
+            // Again at most as large as the last step done, and no larger
+            // before one is done: each step given up kept the caller waiting
+            // for no generation.
+            FExponent = std::min(exponent - 1, FLastStepExponent);
+            FLastStepExponent = FExponent;
+            FLastStepSeconds = FLongestStep;
             return true;
         }
         Choice.StepStopped(ThreadSeconds() - startSeconds,
@@ -548,12 +569,15 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
     }
     const double seconds = ThreadSeconds() - startSeconds;
     FLastStepSeconds = SecondsSince(start);
+    FLastStepExponent = exponent;
     FHashGenerations += generations;
     FDone += generations;
     Report();
     if (exponent == FExponent && FExponent < LargestExponent &&
-        Power(FExponent + 1) <= FTarget - FDone && MayGrow(FLastStepSeconds))
+        Power(FExponent + 1) <= FTarget - FDone && FitsLongestStep(FLastStepSeconds, 1))
         ++FExponent;
+    else if (exponent > 0 && !FitsLongestStep(FLastStepSeconds, 0))
+        FExponent = std::min(FExponent, exponent - 1);
     FSquares = SquaresInUniverse();
     return Choice.StepDone(FDone, generations, seconds, FSquares);
 }

@@ -100,8 +100,10 @@ public:
     int64_t Done() const { return FBase + FDone; }
 
     // HashLife steps of at most about Seconds, for a caller that answers its
-    // user between steps: a longer one is given up and taken in halves, and
-    // steps stop growing once one takes half of it. 0: no limit.
+    // user between steps: a longer one is given up and taken again at most
+    // as large as the last step done; steps grow while one of twice the
+    // size would likely fit, and shrink when one of the same size might
+    // not. 0: no limit.
     void SetLongestStep(double Seconds) { FLongestStep = Seconds; }
 
     // Whether the pattern now lives in the universe rather than the field.
@@ -199,7 +201,7 @@ private:
     void GiveWay(TEngineChoice& Choice);
     bool Paused() const;
     bool StepCapped(int Exponent) const;
-    bool MayGrow(double Seconds) const;
+    bool FitsLongestStep(double Seconds, int Doublings) const;
     void BackToField();
     void Switched(TLifeEngine To, const std::string& Reason);
     int64_t BlockCount() const;
@@ -238,7 +240,10 @@ private:
     // universe's pattern would need in the field.
     int FExponent = 0;
     int64_t FSquares = 0;
+    // The last HashLife step's time on the wall, and its size's exponent,
+    // from which a longest step lets steps grow.
     double FLastStepSeconds = 0;
+    int FLastStepExponent = 0;
     const std::function<void(int64_t)>* FProgress = nullptr;
     TSwitchReport FSwitchReport;
     std::function<bool()> FCancel;
