@@ -113,7 +113,8 @@ int64_t MemoryBudget(const TCliOptions& Options) {
 bool Load(TEngineRun& Run, const TCliOptions& Options, TPatternNotes& Notes, std::ostream& Err) {
     try {
         std::vector<std::string> warnings;
-        LoadPatternAnywhere(Run, Options.Pattern, MemoryBudget(Options), warnings, Notes);
+        LoadPatternAnywhere(Run, Options.Pattern, MemoryBudget(Options), warnings, Notes,
+                            Options.Rule);
         for (const std::string& warning : warnings)
             Err << "quorvan-cli: warning: \"" << Options.Pattern << "\": " << warning << "\n";
         return true;

@@ -16,7 +16,15 @@ TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
     return PatternFormatEntry(Format).Read(Data);
 }
 
-void CentredPlacement(const TParsedPattern& Parsed, int32_t& X, int32_t& Y) {
+void CentredPlacement(const TParsedPattern& Parsed, const TGridShape& RunsOn, int32_t& X,
+                      int32_t& Y) {
+    // bgolly reads a file that names no grid where it lies, and then takes
+    // the grid of the rule it is told to run.
+    if (!Parsed.Notes.Rule.Grid().Bounded() && RunsOn.Bounded()) {
+        X = Parsed.X;
+        Y = Parsed.Y;
+        return;
+    }
     if (!Parsed.Notes.Rule.Grid().Bounded() || !Parsed.HeaderBox) {
         CentreOffset(Parsed.Cells, X, Y);
         return;

@@ -19,8 +19,12 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint);
 // names what it expected.
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format);
 
-// Where a pattern read with Centred goes, its X and Y: the middle of its live
-// cells on (0, 0); but on a bounded grid, where the placement decides what the
-// pattern meets at the grid's edge, the box its RLE header names as bgolly
-// places it, its top-left cell at minus half the box's size.
-void CentredPlacement(const TParsedPattern& Parsed, int32_t& X, int32_t& Y);
+// Where a pattern read with Centred goes, its X and Y, to run on the grid
+// RunsOn: the middle of its live cells on (0, 0); but on a bounded grid,
+// where the placement decides what the pattern meets at the grid's edge, as
+// bgolly places it: on the grid its file names, by the box its RLE header
+// names, its top-left cell at minus half the box's size; on a grid that only
+// another rule than the file's brings, as read, its first row and column on
+// (0, 0).
+void CentredPlacement(const TParsedPattern& Parsed, const TGridShape& RunsOn, int32_t& X,
+                      int32_t& Y);

@@ -104,7 +104,8 @@ TLoadedPattern ReadPatternFile(const std::string& FileName, const TLifeCells& Ta
 }
 
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
-                               const TLifeCells& Target, int64_t MemoryBudget) {
+                               const TLifeCells& Target, int64_t MemoryBudget,
+                               const std::optional<TLifeRule>& RunsUnder) {
     TLoadedPattern loaded{{{}, 0, 0}, std::nullopt, pfText, {}, {}};
     ReadingFile(FileName, [&] {
         const TRunMemoryLimit runLimit(MemoryBudget);
@@ -125,7 +126,7 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         int32_t x = parsed.X;
         int32_t y = parsed.Y;
         if (parsed.Centred)
-            CentredPlacement(parsed, x, y);
+            CentredPlacement(parsed, (RunsUnder ? *RunsUnder : parsed.Notes.Rule).Grid(), x, y);
         RequireWithinBoard(parsed.Cells, x, y);
         loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, Target, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);

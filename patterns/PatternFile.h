@@ -61,10 +61,13 @@ TLoadedPattern ReadPatternFile(const std::string& FileName, const TLifeCells& Ta
                                const TKeepWaiting& KeepWaiting = {});
 
 // The same for bytes already read (and decompressed) from FileName, which
-// gives the format's hint and the messages' name.
+// gives the format's hint and the messages' name; placed to run under
+// RunsUnder where another rule than the file's is to run it
+// (CentredPlacement).
 TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
                                const TLifeCells& Target,
-                               int64_t MemoryBudget = DefaultMemoryBudget());
+                               int64_t MemoryBudget = DefaultMemoryBudget(),
+                               const std::optional<TLifeRule>& RunsUnder = std::nullopt);
 
 // Clears Target, the one the pattern was read for, and places the pattern.
 void PlaceLoadedPattern(TLifeCells& Target, const TLoadedPattern& Pattern);

@@ -9,7 +9,8 @@
 #include <utility>
 
 void LoadPatternAnywhere(TEngineRun& Run, const std::string& FileName, int64_t MemoryBudget,
-                         std::vector<std::string>& Warnings, TPatternNotes& Notes) {
+                         std::vector<std::string>& Warnings, TPatternNotes& Notes,
+                         const std::optional<TLifeRule>& RunsUnder) {
     std::string data;
     bool macrocell = false;
     ReadingFile(FileName, [&] {
@@ -27,7 +28,8 @@ void LoadPatternAnywhere(TEngineRun& Run, const std::string& FileName, int64_t M
             Warnings.push_back(ShortenedNotesWarning());
         return;
     }
-    TLoadedPattern pattern = ReadPatternData(std::move(data), FileName, Run, MemoryBudget);
+    TLoadedPattern pattern =
+        ReadPatternData(std::move(data), FileName, Run, MemoryBudget, RunsUnder);
     PlaceLoadedPattern(Run, pattern);
     Notes = std::move(pattern.Notes);
     Warnings.insert(Warnings.end(), pattern.Warnings.begin(), pattern.Warnings.end());

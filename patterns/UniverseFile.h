@@ -10,11 +10,14 @@
 #include "PatternNotes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Loads FileName ("-": standard input) into Run, replacing its pattern.
+// Loads FileName ("-": standard input) into Run, replacing its pattern,
+// placed to run under RunsUnder where given instead of the file's rule.
 // Appends the reader's warnings and gives the file's notes; TQuorvanError
 // naming the file on failure, which leaves Run as it was.
 void LoadPatternAnywhere(TEngineRun& Run, const std::string& FileName, int64_t MemoryBudget,
-                         std::vector<std::string>& Warnings, TPatternNotes& Notes);
+                         std::vector<std::string>& Warnings, TPatternNotes& Notes,
+                         const std::optional<TLifeRule>& RunsUnder = std::nullopt);

@@ -159,7 +159,8 @@ struct TProgramRun {
     std::string Err;
 };
 
-class PeerCollection : public testing::TestWithParam<TCollectionFile> {
+// Runs both programs on a file in a folder of the test's own.
+class TPeerRuns : public testing::Test {
 protected:
     TProgramRun Run(const std::string& Command) {
         const std::string out = FFolder.Path("stdout");
@@ -175,10 +176,11 @@ protected:
 
     // bgolly's cells after Generations; it prints "generation: population"
     // as it goes, down to the generation it stopped at.
-    TRleCells Reference(const std::string& File, int64_t Generations) {
+    TRleCells Reference(const std::string& File, int64_t Generations, const std::string& Rule) {
         const std::string output = FFolder.Path("reference.rle");
-        const TProgramRun run =
-            Run("bgolly -m " + std::to_string(Generations) + " -o '" + output + "' '" + File + "'");
+        const std::string rule = Rule.empty() ? "" : " -r '" + Rule + "'";
+        const TProgramRun run = Run("bgolly -m " + std::to_string(Generations) + rule + " -o '" +
+                                    output + "' '" + File + "'");
         EXPECT_EQ(run.Exit, 0) << run.Out << run.Err;
         const std::string last = '\n' + Grouped(Generations).append(":");
         EXPECT_NE(run.Out.find(last), std::string::npos) << File << " stopped elsewhere:\n"
@@ -187,16 +189,18 @@ protected:
     }
 
     // Quorvan gives bgolly's cells and rule name after 100 and 1000
-    // generations on each engine that runs the file's grid; HashLife, which
-    // runs the unbounded board only, refuses a bounded grid, naming its rule.
-    void ExpectBgollysCells(const std::string& File) {
+    // generations on each engine that runs the file's grid, under the file's
+    // rule or Rule where one is given; HashLife, which runs the unbounded
+    // board only, refuses a bounded grid, naming its rule.
+    void ExpectBgollysCells(const std::string& File, const std::string& Rule = "") {
+        const std::string ruleOption = Rule.empty() ? "" : " --rule '" + Rule + "'";
         for (const int64_t generations : {int64_t{100}, int64_t{1000}}) {
-            const TRleCells reference = Reference(File, generations);
+            const TRleCells reference = Reference(File, generations, Rule);
             const bool bounded = reference.Rule.find(':') != std::string::npos;
             for (const char* algo : {"block", bounded ? "auto" : "hash"}) {
                 const std::string output = FFolder.Path(std::string(algo) + ".rle");
                 const TProgramRun run =
-                    Quorvan("-q --algo " + std::string(algo) + " -g " +
+                    Quorvan("-q --algo " + std::string(algo) + ruleOption + " -g " +
                             std::to_string(generations) + " -o '" + output + "' '" + File + "'");
                 ASSERT_EQ(run.Exit, 0) << algo << ": " << run.Err;
                 const TRleCells cells = DecodeRle(ReadBack(output));
@@ -206,11 +210,12 @@ protected:
                 EXPECT_TRUE(cells.Cells == reference.Cells) << algo << ", " << generations;
             }
             if (bounded)
-                ExpectHashLifeRefuses(File, reference.Rule);
+                ExpectHashLifeRefuses(File, ruleOption, reference.Rule);
         }
     }
-    void ExpectHashLifeRefuses(const std::string& File, const std::string& Rule) {
-        const TProgramRun run = Quorvan("-q --algo hash -g 1 '" + File + "'");
+    void ExpectHashLifeRefuses(const std::string& File, const std::string& RuleOption,
+                               const std::string& Rule) {
+        const TProgramRun run = Quorvan("-q --algo hash" + RuleOption + " -g 1 '" + File + "'");
         EXPECT_NE(run.Exit, 0);
         EXPECT_NE(run.Err.find("HashLife runs the unbounded board only; the rule " + Rule),
                   std::string::npos)
@@ -219,6 +224,8 @@ protected:
 
     TTempFolder FFolder;
 };
+
+class PeerCollection : public TPeerRuns, public testing::WithParamInterface<TCollectionFile> {};
 
 TEST_P(PeerCollection, RunsAsBgollyOrIsRefusedNamingWhy) {
     ASSERT_EQ(std::system("command -v bgolly >/dev/null"), 0)
@@ -247,6 +254,34 @@ TEST_P(PeerCollection, RunsAsBgollyOrIsRefusedNamingWhy) {
         if (text[at] == 'A' || text[at] == '.')
             text[at] = text[at] == 'A' ? 'o' : 'b';
     ExpectBgollysCells(FFolder.Write("as-conway.rle", text));
+}
+
+// Files of the unbounded board run by quorvan-cli --rule and bgolly -r on a
+// grid of each kind that holds them as read: both place such a file as it
+// lies, its first row and column at 0, whatever grid the rule brings.
+struct TOnAnotherGrid {
+    const char* Path;
+    const char* Rule;
+};
+
+const TOnAnotherGrid OtherGrids[] = {
+    {"Life-Like/replicator.rle", "B1357/S1357:T64,64"},
+    {"Life-Like/Day-and-Night-gun-and-antigun.rle", "B3678/S34678:T240+5,180"},
+    {"Life-Like/Day-and-Night-gun-and-antigun.rle", "B3678/S34678:K240,180*+1"},
+    {"Non-Totalistic/p42-knightship.rle", "B37/S2-i34q:C80,70"},
+    {"Life-Like/Morley/growing-ship.rle", "B368/S245:S520"},
+    {"Life-Like/persian-rugs.lif", "B234/S:P64,48"},
+};
+
+using PeerOnAnotherGrid = TPeerRuns;
+
+TEST_F(PeerOnAnotherGrid, RunsAsBgollyUnderTheRuleGiven) {
+    ASSERT_EQ(std::system("command -v bgolly >/dev/null"), 0)
+        << "bgolly is missing (scripts/test installs the golly package)";
+    for (const TOnAnotherGrid& other : OtherGrids) {
+        SCOPED_TRACE(std::string(other.Path) + " under " + other.Rule);
+        ExpectBgollysCells(Collection + "/" + other.Path, other.Rule);
+    }
 }
 
 // No file of the three folders goes untried.

@@ -39,20 +39,42 @@ TEST(LifeRule, RefusesRulesQuorvanDoesNotRun) {
 // A file on a bounded grid is placed as bgolly places it, by its header's
 // box (its top-left cell at minus half the box), since that decides what
 // meets the grid's edge; on the unbounded board its live cells are centred.
+// Run under another rule's grid, a file that names none lies as read, its
+// first row and column at 0, as bgolly takes the rule it is told after
+// reading; the grid a file names places it whatever rule runs it.
 TEST(LifeRule, ABoundedGridPlacesTheFileByItsHeadersBox) {
-    const std::pair<const char*, std::pair<int32_t, int32_t>> cases[] = {
-        {"x = 7, y = 3, rule = B3/S23:P7,3\n4bo!\n", {1, -1}},
-        {"x = 7, y = 3, rule = B3/S23\n4bo!\n", {0, 0}},
-        {"x = 12, y = 10, rule = B3/S23:S12\n$$2bo!\n", {-4, -3}},
-        {"x = 12, y = 10, rule = B3/S23:T0,10\n$$2bo!\n", {-4, -3}},
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* RunsUnder; // empty: the file's own rule
+        std::pair<int32_t, int32_t> Cell;
+    };
+    const TCase cases[] = {
+        {"grid.rle", "x = 7, y = 3, rule = B3/S23:P7,3\n4bo!\n", "", {1, -1}},
+        {"grid.rle", "x = 7, y = 3, rule = B3/S23\n4bo!\n", "", {0, 0}},
+        {"grid.rle", "x = 12, y = 10, rule = B3/S23:S12\n$$2bo!\n", "", {-4, -3}},
+        {"grid.rle", "x = 12, y = 10, rule = B3/S23:T0,10\n$$2bo!\n", "", {-4, -3}},
+        {"grid.rle", "x = 7, y = 3, rule = B3/S23\n$4bo!\n", "B3/S23:T20,10", {4, 1}},
+        {"grid.rle", "x = 7, y = 3\n$4bo!\n", "B36/S23:P9,0", {4, 1}},
+        {"grid.rle", "x = 7, y = 3, rule = B3/S23:P7,3\n4bo!\n", "B3/S23:T20,10", {1, -1}},
+        {"grid.rle", "x = 7, y = 3, rule = B3/S23:P7,3\n4bo!\n", "B3/S23", {1, -1}},
+        {"grid.rle", "#CXRLE Pos=-5,7\nx = 7, y = 3\n4bo!\n", "B3/S23:T20,20", {-1, 7}},
+        {"grid.rle", "x = 7, y = 3\n4bo!\n", "B3/S23", {0, 0}},
+        {"grid.cells", "!Name: one\n..\n...O\n", "B3/S23:K10,10*", {3, 1}},
+        {"grid.cells", "!Name: one\n..\n...O\n", "", {0, 0}},
     };
     TTempFolder folder;
-    for (const auto& [text, cell] : cases) {
+    for (const TCase& check : cases) {
         TBlockUniverse field;
-        const TLoadedPattern loaded =
-            ReadPatternFile(folder.Write("grid.rle", text), BlockTarget());
+        const std::string text = check.Text;
+        std::optional<TLifeRule> runsUnder;
+        if (*check.RunsUnder != 0)
+            runsUnder = ReadPatternRule(check.RunsUnder);
+        const TLoadedPattern loaded = ReadPatternData(text, folder.Path(check.Name), BlockTarget(),
+                                                      DefaultMemoryBudget(), runsUnder);
         PlaceLoadedPattern(field, loaded);
-        EXPECT_EQ(LiveCells(field), (TCellSet{{cell.first, cell.second}})) << text;
+        EXPECT_EQ(LiveCells(field), (TCellSet{{check.Cell.first, check.Cell.second}}))
+            << text << " under " << check.RunsUnder;
     }
 }
 
