@@ -1,6 +1,7 @@
 // The program: the kernel tables, then the main window with the idle event
 // installed, the message loop until the window closes, and the tables last.
-// One optional argument names a pattern file, opened as File > Open would.
+// One optional argument names a pattern file, opened as File > Open would;
+// -j sets the threads the engines compute on.
 #include "Application.h"
 #include "CommandLine.h"
 #include "ErrorBox.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     BuildKernelTables();
     {
         TMainForm mainForm;
+        mainForm.SetThreads(commandLine.Threads);
         // An error of a run is the run's: its box is titled Run.
         TIdleLoop idle(
             [&](bool& done) { RunGuarded("Run", [&] { mainForm.AppIdle(&application, done); }); },

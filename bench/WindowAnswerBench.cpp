@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     form.resize(900, 700);
     form.show();
     form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
-    form.ChangePattern([threads](TEngineRun& Pattern) { Pattern.SetThreads(threads); });
+    form.SetThreads(threads);
     const int64_t target = form.Generation() + generations;
 
     TAnswerWatch watch(form);

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const UsageLine = "usage: quorvan [pattern-file] | --help | --version\n";
+const char* const UsageLine = "usage: quorvan [-j N] [pattern-file] | --help | --version\n";
 
 TCommandLine UsageError(const QString& Message) {
     return {caUsageError,
@@ -63,14 +63,31 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     const QCommandLineOption version({"V", "version"},
                                      "Displays the version, the Qt version and the license.");
     parser.addOption(version);
+    const QCommandLineOption threads(
+        {"j", "threads"},
+        QString("Threads computing a pass, 1..%1 (default: up to 8, as the machine has "
+                "cores); given, also HashLife's steps.")
+            .arg(MostWindowThreads),
+        "N");
+    parser.addOption(threads);
     if (!parser.parse(Arguments))
         return UsageError(parser.errorText());
     if (parser.isSet(help))
-        return {caShowHelp, {}, HelpText(parser)};
+        return {caShowHelp, {}, HelpText(parser), 0};
     if (parser.isSet(version))
-        return {caShowVersion, {}, VersionText()};
+        return {caShowVersion, {}, VersionText(), 0};
+    int16_t threadCount = 0;
+    if (parser.isSet(threads)) {
+        bool number = false;
+        const int value = parser.value(threads).toInt(&number);
+        if (!number || value < 1 || value > MostWindowThreads)
+            return UsageError(QString("--threads must be 1..%1, not '%2'")
+                                  .arg(MostWindowThreads)
+                                  .arg(parser.value(threads)));
+        threadCount = static_cast<int16_t>(value);
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return UsageError(QString("one pattern file only, not %1").arg(files.size()));
-    return {caOpenWindow, files.value(0), {}};
+    return {caOpenWindow, files.value(0), {}, threadCount};
 }

@@ -77,7 +77,9 @@ public:
     void SetUndoBudget(int64_t Bytes) { FEditing = TFieldEditing(Bytes); }
     void SelectCells(const TCellRect& Rect);
 
-    // Run control.
+    // Run control. Threads: what both engines compute on (-j); 0, as at
+    // first: the block engine's passes on up to 8, HashLife on one.
+    void SetThreads(int16_t Threads) { FField->SetThreads(Threads); }
     void AppIdle(QObject* Sender, bool& Done);
     void StartRun();
     void StopRun();

@@ -8,6 +8,8 @@ class TCommandLineTest : public QObject {
 private slots:
     void DecidesWhatTheProgramDoes_data();
     void DecidesWhatTheProgramDoes();
+    void TakesTheThreads_data();
+    void TakesTheThreads();
 };
 
 void TCommandLineTest::DecidesWhatTheProgramDoes_data() {
@@ -30,7 +32,7 @@ void TCommandLineTest::DecidesWhatTheProgramDoes_data() {
     QTest::newRow("--help") << QStringList{"--help"} << int(caShowHelp) << ""
                             << "--version";
     QTest::newRow("-h with a file") << QStringList{"-h", "a.rle"} << int(caShowHelp) << ""
-                                    << "usage: quorvan [pattern-file]";
+                                    << "usage: quorvan [-j N] [pattern-file]";
     QTest::newRow("--help lists -V") << QStringList{"--help"} << int(caShowHelp) << ""
                                      << "-V, --version";
     QTest::newRow("--help lists -h") << QStringList{"--help"} << int(caShowHelp) << ""
@@ -49,6 +51,14 @@ void TCommandLineTest::DecidesWhatTheProgramDoes_data() {
                                           << "x";
     QTest::newRow("two files") << QStringList{"a.rle", "b.rle"} << int(caUsageError) << ""
                                << "one pattern file only";
+    QTest::newRow("--help lists -j") << QStringList{"--help"} << int(caShowHelp) << ""
+                                     << "-j, --threads <N>";
+    for (const char* refused : {"0", "65", "four", "4x", "-3"})
+        QTest::newRow(qPrintable(QString("-j ") + refused))
+            << QStringList{"-j", refused, "a.rle"} << int(caUsageError) << ""
+            << QString("--threads must be 1..64, not '%1'").arg(refused);
+    QTest::newRow("-j without its number") << QStringList{"-j"} << int(caUsageError) << ""
+                                           << "Missing value after '-j'";
 }
 
 void TCommandLineTest::DecidesWhatTheProgramDoes() {
@@ -65,9 +75,30 @@ void TCommandLineTest::DecidesWhatTheProgramDoes() {
         QCOMPARE(commandLine.Text, textHolds);
     // Help and errors show the usage; an error says where to find more.
     if (action == caShowHelp || action == caUsageError)
-        QVERIFY(commandLine.Text.contains("usage: quorvan [pattern-file] | --help | --version\n"));
+        QVERIFY(commandLine.Text.contains(
+            "usage: quorvan [-j N] [pattern-file] | --help | --version\n"));
     if (action == caUsageError)
         QVERIFY(commandLine.Text.startsWith("quorvan: "));
+}
+
+void TCommandLineTest::TakesTheThreads_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("patternFile");
+    QTest::newRow("none given") << QStringList{"a.rle"} << 0 << "a.rle";
+    QTest::newRow("-j 4") << QStringList{"-j", "4", "a.rle"} << 4 << "a.rle";
+    QTest::newRow("after the file") << QStringList{"a.rle", "-j", "1"} << 1 << "a.rle";
+    QTest::newRow("--threads=64") << QStringList{"--threads=64"} << 64 << "";
+}
+
+void TCommandLineTest::TakesTheThreads() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, threads);
+    QFETCH(QString, patternFile);
+    const TCommandLine commandLine = ParseCommandLine(QStringList{"quorvan"} + arguments);
+    QCOMPARE(int(commandLine.Action), int(caOpenWindow));
+    QCOMPARE(int(commandLine.Threads), threads);
+    QCOMPARE(commandLine.PatternFile, patternFile);
 }
 
 QTEST_GUILESS_MAIN(TCommandLineTest)
