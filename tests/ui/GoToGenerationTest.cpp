@@ -122,13 +122,18 @@ private slots:
 
     void aCancelledJumpStopsWhereItGotAndTheProgramGoesOn_data() {
         QTest::addColumn<int64_t>("offset");
-        QTest::newRow("on the board") << int64_t{0};
+        QTest::addColumn<int>("threads");
+        QTest::newRow("on the board") << int64_t{0} << 0;
         // Only HashLife can run it there: the jump is cancelled inside its steps.
-        QTest::newRow("beyond the board, with HashLife") << (int64_t{1} << 40);
+        QTest::newRow("beyond the board, with HashLife") << (int64_t{1} << 40) << 0;
+        // Cancelled while the threads share a step out (-j 4).
+        QTest::newRow("beyond the board, with HashLife on 4 threads") << (int64_t{1} << 40) << 4;
     }
 
     void aCancelledJumpStopsWhereItGotAndTheProgramGoesOn() {
         QFETCH(int64_t, offset);
+        QFETCH(int, threads);
+        Form->SetThreads(static_cast<int16_t>(threads));
         // Under Seeds a soup grows chaotically for ever, every generation
         // larger than the last: no engine reaches the target, and the jump
         // is still going when the progress dialog shows after 0.3 s. (A
