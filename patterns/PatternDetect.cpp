@@ -3,6 +3,8 @@
 #include "ForeignFileRefusal.h"
 #include "PatternFormatTable.h"
 
+#include <algorithm>
+
 TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
     // No two formats' signs can both show, so the table's order does not matter.
     for (const TPatternFormatEntry& entry : PatternFormatTable())
@@ -14,6 +16,27 @@ TPatternFormat DetectPatternFormat(std::string_view Data, TPatternFormat Hint) {
 TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format) {
     RefuseForeignFile(Data);
     return PatternFormatEntry(Format).Read(Data);
+}
+
+uint64_t CellsBeyondGrid(const TPatternCells& Cells, int32_t X, int32_t Y, const TGridShape& Grid) {
+    if (!Grid.Bounded())
+        return 0;
+    uint64_t beyond = 0;
+    for (const TCellRun& run : Cells.Runs()) {
+        if (run.Value == 0)
+            continue;
+        const int64_t row = int64_t{run.Y} + Y;
+        const int64_t left = int64_t{run.X} + X;
+        const int64_t right = left + run.Length - 1;
+        int64_t inside = run.Length;
+        if (Grid.Height() != 0 && (row < Grid.Top() || row > Grid.Bottom()))
+            inside = 0;
+        else if (Grid.Width() != 0)
+            inside = std::max<int64_t>(0, std::min(right, Grid.Right()) -
+                                              std::max(left, Grid.Left()) + 1);
+        beyond += static_cast<uint64_t>(run.Length - inside);
+    }
+    return beyond;
 }
 
 void CentredPlacement(const TParsedPattern& Parsed, const TGridShape& RunsOn, int32_t& X,

@@ -28,3 +28,7 @@ TParsedPattern ParsePatternData(std::string_view Data, TPatternFormat Format);
 // (0, 0).
 void CentredPlacement(const TParsedPattern& Parsed, const TGridShape& RunsOn, int32_t& X,
                       int32_t& Y);
+
+// How many of the live cells, moved by (X, Y), lie beyond Grid's edge,
+// where a bounded grid leaves them out.
+uint64_t CellsBeyondGrid(const TPatternCells& Cells, int32_t X, int32_t Y, const TGridShape& Grid);

@@ -125,11 +125,18 @@ TLoadedPattern ReadPatternData(std::string Data, const std::string& FileName,
         std::string().swap(Data);
         int32_t x = parsed.X;
         int32_t y = parsed.Y;
+        const TLifeRule& runsUnder = RunsUnder ? *RunsUnder : parsed.Notes.Rule;
         if (parsed.Centred)
-            CentredPlacement(parsed, (RunsUnder ? *RunsUnder : parsed.Notes.Rule).Grid(), x, y);
+            CentredPlacement(parsed, runsUnder.Grid(), x, y);
         RequireWithinBoard(parsed.Cells, x, y);
+        const uint64_t beyond = CellsBeyondGrid(parsed.Cells, x, y, runsUnder.Grid());
         loaded.Placement = CheckPlacement(std::move(parsed.Cells), x, y, Target, MemoryBudget);
         loaded.Warnings = std::move(parsed.Warnings);
+        if (beyond > 0)
+            loaded.Warnings.push_back(std::to_string(beyond) + " live cell" +
+                                      (beyond == 1 ? " lies" : "s lie") +
+                                      " beyond the edge of the grid of " + runsUnder.Name() +
+                                      " and " + (beyond == 1 ? "is" : "are") + " left out");
         loaded.Notes = std::move(parsed.Notes);
         if (loaded.Notes.Shortened)
             loaded.Warnings.push_back(ShortenedNotesWarning());

@@ -78,6 +78,39 @@ TEST(LifeRule, ABoundedGridPlacesTheFileByItsHeadersBox) {
     }
 }
 
+// Cells that a file puts beyond the edge of the grid it runs on are left
+// out, and a warning counts them.
+TEST(LifeRule, CellsBeyondTheGridAreLeftOutWithAWarning) {
+    struct TCase {
+        const char* Text;
+        const char* RunsUnder; // empty: the file's own rule
+        const char* Warning;   // empty: none
+    };
+    const TCase cases[] = {
+        {"x = 10, y = 1, rule = B3/S23:T4,4\n10o!\n", "",
+         "6 live cells lie beyond the edge of the grid of B3/S23:T4,4 and are left out"},
+        {"x = 3, y = 3, rule = B3/S23:P3,2\n3o$3o$3o!\n", "",
+         "3 live cells lie beyond the edge of the grid of B3/S23:P3,2 and are left out"},
+        {"x = 1, y = 5\n4$o!\n", "B3/S23:T0,4",
+         "1 live cell lies beyond the edge of the grid of B3/S23:T0,4 and is left out"},
+        {"x = 9, y = 1\n8bo!\n", "B3/S23:T0,4", ""},
+        {"x = 3, y = 1, rule = B3/S23:T10,10\n3o!\n", "", ""},
+        {"x = 3, y = 1, rule = B3/S23:T10,10\n3o!\n", "B3/S23", ""},
+    };
+    TTempFolder folder;
+    for (const TCase& check : cases) {
+        std::optional<TLifeRule> runsUnder;
+        if (*check.RunsUnder != 0)
+            runsUnder = ReadPatternRule(check.RunsUnder);
+        const TLoadedPattern loaded = ReadPatternData(
+            check.Text, folder.Path("grid.rle"), BlockTarget(), DefaultMemoryBudget(), runsUnder);
+        const std::vector<std::string> expected = *check.Warning != 0
+                                                      ? std::vector<std::string>{check.Warning}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(loaded.Warnings, expected) << check.Text << " under " << check.RunsUnder;
+    }
+}
+
 // Each format that has a place for the rule reads it; the writers give it back.
 TEST(LifeRule, TravelsWithThePatternThroughTheFilesThatCarryIt) {
     const std::pair<const char*, const char*> files[] = {
