@@ -1,27 +1,57 @@
 #include "HashLifeShare.h"
 
-THashLifeShare::THashLifeShare(THashNodeStore& Store, int Step, int SpawnLevel,
+#include <algorithm>
+#include <chrono>
+
+THashLifeShare::THashLifeShare(THashNodeStore& Store, int Step, int SpawnLevel, size_t Threads,
                                std::function<bool()> Interrupt)
     : FStore(Store), FStep(Step), FSpawnLevel(SpawnLevel), FInterrupt(std::move(Interrupt)),
-      FCaller(std::this_thread::get_id()) {}
+      FCaller(std::this_thread::get_id()), FQueues(new TQueue[Threads]), FThreadCount(Threads) {}
 
-void THashLifeShare::Push(const THashLifeJob* Jobs, size_t Count) {
-    const std::lock_guard<std::mutex> lock(FJobMutex);
-    FJobs.insert(FJobs.end(), Jobs, Jobs + Count);
-    FJobCount.store(FJobs.size(), std::memory_order_relaxed);
+void THashLifeShare::Push(const THashLifeJob* Jobs, size_t Count, size_t Thread) {
+    TQueue& queue = FQueues[Thread];
+    {
+        const std::lock_guard<THashLifeSpinLock> lock(queue.Lock);
+        queue.Jobs.insert(queue.Jobs.end(), Jobs, Jobs + Count);
+        queue.Count.store(queue.Jobs.size(), std::memory_order_relaxed);
+    }
+    Wake();
 }
 
-// The newest job: the smallest, most often, and the one whose nodes are
-// still in this thread's cache.
-bool THashLifeShare::Pop(THashLifeJob& Job) {
-    if (FJobCount.load(std::memory_order_relaxed) == 0)
+bool THashLifeShare::Pop(THashLifeJob& Job, int Below, size_t Thread) {
+    if (TakeNewest(FQueues[Thread], Below, Job))
+        return true;
+    for (size_t other = 1; other < FThreadCount; ++other)
+        if (TakeOldest(FQueues[(Thread + other) % FThreadCount], Below, Job))
+            return true;
+    return false;
+}
+
+bool THashLifeShare::TakeNewest(TQueue& Queue, int Below, THashLifeJob& Job) {
+    if (Queue.Count.load(std::memory_order_relaxed) == 0)
         return false;
-    const std::lock_guard<std::mutex> lock(FJobMutex);
-    if (FJobs.empty())
+    const std::lock_guard<THashLifeSpinLock> lock(Queue.Lock);
+    const auto found = std::find_if(Queue.Jobs.rbegin(), Queue.Jobs.rend(),
+                                    [Below](const THashLifeJob& J) { return J.Level < Below; });
+    if (found == Queue.Jobs.rend())
         return false;
-    Job = FJobs.back();
-    FJobs.pop_back();
-    FJobCount.store(FJobs.size(), std::memory_order_relaxed);
+    Job = *found;
+    Queue.Jobs.erase(std::next(found).base());
+    Queue.Count.store(Queue.Jobs.size(), std::memory_order_relaxed);
+    return true;
+}
+
+bool THashLifeShare::TakeOldest(TQueue& Queue, int Below, THashLifeJob& Job) {
+    if (Queue.Count.load(std::memory_order_relaxed) == 0)
+        return false;
+    const std::lock_guard<THashLifeSpinLock> lock(Queue.Lock);
+    const auto found = std::find_if(Queue.Jobs.begin(), Queue.Jobs.end(),
+                                    [Below](const THashLifeJob& J) { return J.Level < Below; });
+    if (found == Queue.Jobs.end())
+        return false;
+    Job = *found;
+    Queue.Jobs.erase(found);
+    Queue.Count.store(Queue.Jobs.size(), std::memory_order_relaxed);
     return true;
 }
 
@@ -32,7 +62,7 @@ void THashLifeShare::SetFull() {
 
 void THashLifeShare::Fail(std::exception_ptr Failure) {
     {
-        const std::lock_guard<std::mutex> lock(FJobMutex);
+        const std::lock_guard<std::mutex> lock(FFailureMutex);
         if (FFailure == nullptr)
             FFailure = std::move(Failure);
     }
@@ -59,6 +89,7 @@ bool THashLifeShare::Poll() {
             if (++FArrived == FTakingPart) {
                 TidyAndRelease();
             } else {
+                Wake();
                 const uint64_t round = FRound;
                 FRelease.wait(lock, [&] { return FRound != round; });
             }
@@ -76,4 +107,41 @@ void THashLifeShare::TidyAndRelease() {
     FArrived = 0;
     ++FRound;
     FRelease.notify_all();
+}
+
+bool THashLifeWait::Take(THashLifeJob& Job) {
+    if (FShare.Pop(Job, FBelow, FThread)) {
+        if (FHungry)
+            FShare.FHungry.fetch_sub(1, std::memory_order_relaxed);
+        FHungry = false;
+        FWaits = 0;
+        return true;
+    }
+    if (!FHungry)
+        FShare.FHungry.fetch_add(1, std::memory_order_relaxed);
+    FHungry = true;
+    Pause();
+    return false;
+}
+
+void THashLifeWait::Pause() {
+    ++FWaits;
+    if (FWaits < SpinningWaits) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } else if (FWaits < YieldingWaits || !FMayDoze) {
+        std::this_thread::yield();
+    } else {
+        // Dozing, every wait polls: a wake may be the hold's or the stop's.
+        std::unique_lock<std::mutex> lock(FShare.FDozeMutex);
+        FShare.FDozing.fetch_add(1, std::memory_order_seq_cst);
+        FShare.FDoze.wait_for(lock, std::chrono::milliseconds(1));
+        FShare.FDozing.fetch_sub(1, std::memory_order_relaxed);
+        lock.unlock();
+        FStopped = FShare.Poll();
+        return;
+    }
+    if (FWaits % WaitsBetweenPolls == 0)
+        FStopped = FShare.Poll();
 }

@@ -50,18 +50,12 @@ void THashLifeStep::Poll() {
         throw THashLifeInterrupted();
 }
 
-uint32_t THashLifeStep::Known(uint32_t Node, int Step) const {
-    const THashNode& node = FStore.At(Node);
-    const uint32_t result = LoadResult(node);
-    if (result == 0 || LoadResultStep(node) != ResultStepOf(node.Level, Step, FOddStart))
-        return 0;
-    return result;
-}
-
 // The results of Nodes (one level) in Out, protected; with a share and
-// large enough nodes, handed out to the other threads.
+// large enough nodes, handed out to the other threads while one of them
+// waits for work.
 void THashLifeStep::Results(const uint32_t* Nodes, int Count, int Step, uint32_t* Out) {
-    if (FShare != nullptr && FStore.At(Nodes[0]).Level >= FShare->SpawnLevel()) {
+    if (FShare != nullptr && FShare->Hungry() &&
+        FStore.At(Nodes[0]).Level >= FShare->SpawnLevel()) {
         SharedResults(Nodes, Count, Step, Out);
         return;
     }
@@ -69,54 +63,55 @@ void THashLifeStep::Results(const uint32_t* Nodes, int Count, int Step, uint32_t
         Out[index] = Made(Result(Nodes[index], Step));
 }
 
-// The unknown results but one as jobs, that one here, then jobs till all
-// are in. Returns only once no job of its own is left anywhere, as the jobs
-// point into this frame.
+// The unknown results but one as jobs, that one here, then the ones other
+// threads claimed, then jobs till all are in. Returns only once no job of
+// its own is left anywhere, as the jobs point into this frame.
 void THashLifeStep::SharedResults(const uint32_t* Nodes, int Count, int Step, uint32_t* Out) {
+    const int level = FStore.At(Nodes[0]).Level;
     THashLifeJob jobs[9];
     std::atomic<int32_t> pending{0};
     int32_t handed = 0;
     int own = -1;
+    uint32_t claimed = 0;
     for (int index = 0; index < Count; ++index) {
-        if (const uint32_t known = Known(Nodes[index], Step); known != 0) {
+        const uint32_t known = LoadResult(FStore.At(Nodes[index]));
+        if (known == ClaimedResult) {
+            claimed |= 1u << index;
+        } else if (known != 0) {
             Out[index] = known;
             ++FRecalled;
         } else if (own < 0) {
             own = index;
         } else {
-            jobs[handed++] = {Nodes[index], &Out[index], &pending};
+            jobs[handed++] = {Nodes[index], level, &Out[index], &pending};
         }
     }
     pending.store(handed, std::memory_order_relaxed);
     if (handed > 0)
-        FShare->Push(jobs, static_cast<size_t>(handed));
-    if (own >= 0) {
-        try {
+        FShare->Push(jobs, static_cast<size_t>(handed), FThread);
+    try {
+        if (own >= 0)
             Out[own] = Result(Nodes[own], Step);
-        } catch (...) {
-            FShare->Stop();
-            Drain(pending);
-            throw;
-        }
+        for (int index = 0; index < Count; ++index)
+            if ((claimed >> index & 1) != 0)
+                Out[index] = Result(Nodes[index], Step);
+    } catch (...) {
+        FShare->Stop();
+        Drain(pending, level + 1);
+        throw;
     }
-    Drain(pending);
+    Drain(pending, level + 1);
     // A job skipped for the stop left its result unwritten.
     if (FShare->Stopped())
         throw THashLifeInterrupted();
 }
 
-void THashLifeStep::Drain(const std::atomic<int32_t>& Pending) {
+void THashLifeStep::Drain(const std::atomic<int32_t>& Pending, int Below) {
+    THashLifeWait wait(*FShare, FThread, Below, true);
     THashLifeJob job;
-    for (uint32_t waits = 0; Pending.load(std::memory_order_acquire) > 0;) {
-        if (FShare->Pop(job)) {
+    while (Pending.load(std::memory_order_acquire) > 0)
+        if (wait.Take(job))
             Run(job);
-            waits = 0;
-            continue;
-        }
-        if (++waits % THashLifeShare::WaitsBetweenPolls == 0)
-            FShare->Poll();
-        THashLifeShare::Pause(waits);
-    }
 }
 
 void THashLifeStep::Run(const THashLifeJob& Job) {
@@ -134,19 +129,69 @@ void THashLifeStep::Run(const THashLifeJob& Job) {
         }
         Unprotect(depth);
     }
-    if (Job.Pending != nullptr)
-        Job.Pending->fetch_sub(1, std::memory_order_release);
+    // The last one wakes the step that handed the jobs out.
+    if (Job.Pending != nullptr && Job.Pending->fetch_sub(1, std::memory_order_release) == 1)
+        FShare->Wake();
 }
 
 uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
     const THashNode& node = FStore.At(Node);
-    const int level = node.Level;
-    const auto generations = static_cast<uint8_t>(std::min(Step, level - 2));
-    const uint8_t resultStep = ResultStepOf(level, Step, FOddStart);
-    if (const uint32_t known = LoadResult(node); known != 0 && LoadResultStep(node) == resultStep) {
+    const uint32_t known = LoadResult(node);
+    if (known != 0 && known != ClaimedResult &&
+        LoadResultStep(node) == ResultStepOf(node.Level, Step, FOddStart)) {
         ++FRecalled;
         return known;
     }
+    if (FShare != nullptr)
+        return ClaimResult(Node, Step);
+    const uint32_t result = Compute(Node, Step);
+    // Nodes never move, so node still names the same slot.
+    StoreResult(FStore.At(Node), result, ResultStepOf(node.Level, Step, FOddStart));
+    return result;
+}
+
+// With a share: computed here once this thread has claimed the node, else
+// the claimant's, waited for while running jobs smaller than the node's
+// parent. In a shared step every result in the store is for its step.
+uint32_t THashLifeStep::ClaimResult(uint32_t Node, int Step) {
+    THashNode& node = FStore.At(Node);
+    std::atomic_ref<uint32_t> slot(node.Result);
+    // A large node's claimant wakes its waiters, a small one's is soon done.
+    const bool large = node.Level >= FShare->SpawnLevel();
+    THashLifeWait wait(*FShare, FThread, node.Level + 1, large);
+    THashLifeJob job;
+    for (;;) {
+        uint32_t seen = 0;
+        if (slot.compare_exchange_strong(seen, ClaimedResult, std::memory_order_relaxed,
+                                         std::memory_order_acquire))
+            break;
+        if (seen != ClaimedResult) {
+            ++FRecalled;
+            return seen;
+        }
+        if (wait.Take(job))
+            Run(job);
+        else if (wait.Stopped())
+            throw THashLifeInterrupted();
+    }
+    uint32_t result = 0;
+    try {
+        result = Compute(Node, Step);
+    } catch (...) {
+        slot.store(0, std::memory_order_relaxed);
+        throw;
+    }
+    StoreResult(node, result, ResultStepOf(node.Level, Step, FOddStart));
+    if (large)
+        FShare->Wake();
+    return result;
+}
+
+// The result of a node whose result is not known yet.
+uint32_t THashLifeStep::Compute(uint32_t Node, int Step) {
+    const THashNode& node = FStore.At(Node);
+    const int level = node.Level;
+    const auto generations = static_cast<uint8_t>(std::min(Step, level - 2));
     Poll();
     const size_t depth = Depth();
     uint32_t result = 0;
@@ -157,8 +202,6 @@ uint32_t THashLifeStep::Result(uint32_t Node, int Step) {
     else
         result = PartResult(Node, Step);
     Unprotect(depth);
-    // Nodes never move, so node still names the same slot.
-    StoreResult(FStore.At(Node), result, resultStep);
     return result;
 }
 

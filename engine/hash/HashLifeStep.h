@@ -58,10 +58,11 @@ public:
 class THashLifeStep {
 public:
     // Slots and Share, when given, are the ones this step makes its nodes in
-    // and shares its work through while other threads share the store.
+    // and shares its work through while other threads share the store, as
+    // the share's thread Thread.
     explicit THashLifeStep(THashNodeStore& Store, THashNodeStore::TSlots* Slots = nullptr,
-                           THashLifeShare* Share = nullptr)
-        : FStore(Store), FSlots(Slots), FShare(Share) {}
+                           THashLifeShare* Share = nullptr, size_t Thread = 0)
+        : FStore(Store), FSlots(Slots), FShare(Share), FThread(Thread) {}
 
     // The circuits the leaves are advanced with from an even and from an odd
     // generation, nullptr for Conway's rule. The results memoised in the
@@ -104,10 +105,11 @@ private:
     uint32_t BaseResult(const THashNode& Node, int Generations);
     uint32_t FullResult(uint32_t Node, int Step);
     uint32_t PartResult(uint32_t Node, int Step);
-    uint32_t Known(uint32_t Node, int Step) const;
+    uint32_t ClaimResult(uint32_t Node, int Step);
+    uint32_t Compute(uint32_t Node, int Step);
     void Results(const uint32_t* Nodes, int Count, int Step, uint32_t* Out);
     void SharedResults(const uint32_t* Nodes, int Count, int Step, uint32_t* Out);
-    void Drain(const std::atomic<int32_t>& Pending);
+    void Drain(const std::atomic<int32_t>& Pending, int Below);
     void Subsquares(uint32_t Node, uint32_t* Nine);
     uint32_t Centre(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest, uint32_t SouthEast);
     uint32_t Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
@@ -133,6 +135,7 @@ private:
     THashNodeStore& FStore;
     THashNodeStore::TSlots* FSlots;
     THashLifeShare* FShare;
+    size_t FThread;
     const TRuleCircuit* FCircuits[2] = {nullptr, nullptr};
     bool FOddStart = false;
     std::function<bool()> FInterrupt;

@@ -8,14 +8,16 @@
 
 namespace {
 
-// Nodes this large or larger hand their results out: a smaller one costs
-// little more than handing it out.
-constexpr int SpawnLevel = 12;
+// Nodes this large or larger hand their results out while a thread waits
+// for work: a smaller one costs little more than handing it out, and the
+// smaller the jobs, the sooner the large nodes that wait for them are done.
+constexpr int SpawnLevel = 6;
 // A root smaller than this is not worth waking the helpers for.
 constexpr int SmallestSharedRoot = SpawnLevel + 2;
 
 struct TWorker {
-    TWorker(THashNodeStore& Store, THashLifeShare& Share) : Step(Store, &Slots, &Share) {}
+    TWorker(THashNodeStore& Store, THashLifeShare& Share, size_t Thread)
+        : Step(Store, &Slots, &Share, Thread) {}
     THashNodeStore::TSlots Slots;
     THashLifeStep Step;
 };
@@ -63,11 +65,12 @@ bool THashLifeTeam::SharedResult(TWorkCrew& Crew, uint32_t Root, int Step, uint3
         FStore.ForgetResultsNotFor(Step, FMain.OddStart());
         FSharedStep = sharedStep;
     }
-    THashLifeShare share(FStore, Step, SpawnLevel, [this] { return FMain.InterruptWanted(); });
     const size_t threads = static_cast<size_t>(Crew.Helpers()) + 1;
+    THashLifeShare share(FStore, Step, SpawnLevel, threads,
+                         [this] { return FMain.InterruptWanted(); });
     std::vector<std::unique_ptr<TWorker>> workers;
     for (size_t thread = 0; thread < threads; ++thread) {
-        workers.push_back(std::make_unique<TWorker>(FStore, share));
+        workers.push_back(std::make_unique<TWorker>(FStore, share, thread));
         workers.back()->Step.TakeRuleFrom(FMain);
     }
     std::atomic<bool> done{false};
@@ -77,21 +80,16 @@ bool THashLifeTeam::SharedResult(TWorkCrew& Crew, uint32_t Root, int Step, uint3
         THashLifeStep& step = workers[Index]->Step;
         share.Enter(workers[Index]->Slots);
         if (Index == 0) {
-            const THashLifeJob root{Root, &Result, nullptr};
+            const THashLifeJob root{Root, FStore.At(Root).Level, &Result, nullptr};
             step.Run(root);
             done.store(true, std::memory_order_release);
+            share.Wake();
         } else {
+            THashLifeWait wait(share, Index, MaxNodeLevel + 1, true);
             THashLifeJob job;
-            for (uint32_t waits = 0; !done.load(std::memory_order_acquire);) {
-                if (share.Pop(job)) {
+            while (!done.load(std::memory_order_acquire))
+                if (wait.Take(job))
                     step.Run(job);
-                    waits = 0;
-                } else {
-                    if (++waits % THashLifeShare::WaitsBetweenPolls == 0)
-                        share.Poll();
-                    THashLifeShare::Pause(waits);
-                }
-            }
         }
         share.Leave();
     };

@@ -8,7 +8,8 @@
 // helpers, which take jobs till the root's result is in, each a recursion
 // of its own (THashLifeStep) making its nodes in slots of its own. Results
 // are memoised in the shared store, so a square whose result one thread
-// computed is known to all.
+// computed is known to all, and claimed while they are computed, so that
+// no two threads compute one.
 //
 // The result is the node one thread makes: nodes are canonical, so every
 // way of computing a square's result finds the same node.

@@ -322,7 +322,7 @@ void THashNodeStore::Mark(bool KeepResults) {
             FMarkStack.insert(FMarkStack.end(), node.Child, node.Child + 4);
         if (!KeepResults)
             node.Result = 0;
-        else if (node.Result != 0)
+        else if (node.Result != 0 && node.Result != ClaimedResult)
             FMarkStack.push_back(node.Result);
     }
 }

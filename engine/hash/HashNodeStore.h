@@ -59,6 +59,10 @@ inline uint8_t ResultStepOf(int Level, int Step, bool OddStart) {
     return static_cast<uint8_t>(std::min(Step, Level - 2) | (OddStart ? OddStartMark : 0));
 }
 
+// The result of a node whose result a thread sharing the store is computing
+// (HashLifeShare.h); no node has this index.
+constexpr uint32_t ClaimedResult = 0xFFFFFFFF;
+
 // A node's memoised result, as published by StoreResult.
 inline uint32_t LoadResult(const THashNode& Node) {
     return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(Node.Result))

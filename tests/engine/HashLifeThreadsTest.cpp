@@ -50,7 +50,8 @@ TEST(HashLifeThreads, MatchOneThreadOnPatternsOfTheCollection) {
     };
     for (const TPatternCase& test : cases) {
         auto alone = Loaded(test.Name, 1);
-        for (const int32_t threads : {2, 8}) {
+        // Three: the threads' queues taken from round a count that is not a power of two.
+        for (const int32_t threads : {2, 3, 8}) {
             auto threaded = Loaded(test.Name, threads);
             for (const int64_t generations : test.Generations)
                 threaded->Advance(generations);
