@@ -31,6 +31,10 @@ constexpr int LargestExponent = 62;
 constexpr int FarAheadGrowth = 2;
 // How much longer than the last a HashLife step of the same size may take.
 constexpr double StepTimeSpread = 1.5;
+// A slice of block passes reads the clock about this often, and at least
+// after this many passes.
+constexpr double ClockSpacing = 5e-5;
+constexpr int64_t MostPassesUnread = 64;
 
 double SecondsSince(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
@@ -359,12 +363,17 @@ void TEngineRun::Switched(TLifeEngine To, const std::string& Reason) {
 // pauses, or, with a slice above 0, until that much time has passed.
 // Measures the passes after the first, which pays for warming up (threads,
 // the memo, blocks new to it), or the first when the run ends after it.
+// The clock is read about every ClockSpacing seconds, not after every
+// pass: reading a thread's clock is a call into the kernel, about a
+// microsecond, and a small pattern's pass takes only ten or twenty.
 TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds) {
     const double start = ThreadSeconds();
     double measured = start;
     const int64_t from = FDone;
     int64_t measuredFrom = FDone;
     bool first = true;
+    int64_t passes = 0;
+    int64_t nextRead = 1;
     while (FDone < Until) {
         const auto count = static_cast<int16_t>(std::min<int64_t>(FPerPass, Until - FDone));
         FDone += GuardedPass(FBlock.Spare(), FBlock.Field(), count, FFieldBudget);
@@ -379,9 +388,17 @@ TEngineRun::TBlockSlice TEngineRun::RunBlock(int64_t Until, double SliceSeconds)
             measured = ThreadSeconds();
             measuredFrom = FDone;
         }
+        if (FDone == measuredFrom || ++passes < nextRead)
+            continue;
         // A slice measures at least one pass after the first.
-        if (FDone > measuredFrom && ThreadSeconds() - start >= SliceSeconds)
+        const double now = ThreadSeconds();
+        if (now - start >= SliceSeconds)
             break;
+        const double perPass = (now - measured) / static_cast<double>(passes);
+        const double unread = perPass > 0
+                                  ? std::min(ClockSpacing / perPass, double{MostPassesUnread})
+                                  : double{MostPassesUnread};
+        nextRead = passes + std::max<int64_t>(1, static_cast<int64_t>(unread));
     }
     if (FDone == measuredFrom)
         return {FDone - from, ThreadSeconds() - start};
