@@ -4,14 +4,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 // What a trial of HashLife may lose, as a share of the block engine's
 // forecast for the rest of the run. Each trial that never ran ahead
 // quarters the share of the next, so all trials on a pattern that HashLife
-// cannot run lose about a fifteenth.
-constexpr double TrialShare = 0.05;
+// cannot run lose about a twenty-fifth. Small, as a trial that HashLife
+// would win on a regular pattern may lose more once its steps show that.
+constexpr double TrialShare = 0.03;
 constexpr double FailedTrialFactor = 0.25;
 constexpr double SmallestShare = TrialShare / 1024;
 // What HashLife may fall behind when its steps show it ending well ahead,
@@ -19,11 +21,30 @@ constexpr double SmallestShare = TrialShare / 1024;
 constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
 // A trial on a pattern whose growth so far would more than double it over
-// the rest of the run may lose this multiple of the budget: its forecast
-// holds that growth only for as many generations as it has seen, and so
-// falls short most where a small seed grows fast and regularly and
-// HashLife's first cold steps need the most.
+// the rest of the run may lose this multiple of the budget once its steps
+// prove regular: its forecast holds that growth only for as many
+// generations as it has seen, and so falls short most where a small seed
+// grows fast and regularly and HashLife's first cold steps need the most.
+// Whether such a trial is worth making at all is judged on that multiple.
 constexpr double GrowingShareFactor = 2;
+// Regular: the results computed a generation fall by this much a doubling
+// of the step, or more, over this many doublings (a soup's fall by about
+// 0.85 as its ash settles, a methuselah's stay; a breeder's, a replicator's
+// and a set of oscillators' halve or nearly).
+constexpr double RegularWorkTrend = 0.8;
+constexpr int RegularDoublings = 3;
+// The opening: patterns whose conversion is guessed this cheap, on runs at
+// least this long (a shorter one costs the block engine too little for its
+// start to matter); what it may lose, as a share of the guessed block
+// engine's forecast but at least so many seconds. With the trials after
+// it, all lose less than a tenth.
+constexpr double OpeningConversionSeconds = 1e-4;
+constexpr int64_t OpeningGenerations = 1024;
+constexpr double OpeningShare = 0.02;
+constexpr double OpeningSeconds = 0.0005;
+// The block engine's cost in the opening: as it runs a small pattern's
+// first passes, a few tenths of a microsecond a block and generation.
+constexpr double OpeningBlockCost = 3e-7;
 // "Well ahead": HashLife's forecast at most this share of the block engine's.
 constexpr double WellAheadShare = 0.5;
 // Slices the block engine's cost is taken from before the first trial:
@@ -32,7 +53,7 @@ constexpr int64_t TrustedSlices = 3;
 // A conversion this cheap is always worth measuring the block engine.
 constexpr double CheapConversionSeconds = 0.002;
 // A trial that may lose less than this would learn nothing.
-constexpr double LeastBudget = 0.003;
+constexpr double LeastBudget = 0.002;
 // The block engine's first slice measures it; later ones keep it measured.
 constexpr double FirstSliceSeconds = 0.0005;
 constexpr double LongestSliceSeconds = 0.25;
@@ -105,6 +126,17 @@ bool TEngineChoice::MeasureBlockFirst(double ConvertSeconds) const {
     return ConvertSeconds <= std::max(CheapConversionSeconds, Budget(0));
 }
 
+bool TEngineChoice::OpensWithHash(double ConvertSeconds) {
+    if (FGenerations < OpeningGenerations || ConvertSeconds > OpeningConversionSeconds)
+        return false;
+    FGrowingTrial = false;
+    FOpening = true;
+    FBlockCost = OpeningBlockCost;
+    FTrialBudget = std::max(OpeningSeconds, OpeningShare * BlockForecast(FGenerations));
+    FReason = "a pattern this small opens with HashLife";
+    return true;
+}
+
 double TEngineChoice::BlockSliceSeconds() const {
     return std::clamp(FDwell - FBlockSeconds, FirstSliceSeconds, LongestSliceSeconds);
 }
@@ -155,10 +187,12 @@ bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
     // Judged as the trial begins: squares that go up and down during it
     // would make the pattern look fast-growing at one step and not the next.
     const bool growing = FGrowth * static_cast<double>(remaining) > FBlocks;
-    const double budget = (growing ? GrowingShareFactor : 1) * Budget(Done);
-    if (budget < LeastBudget || ConvertSeconds > budget / 2)
+    const double most = (growing ? GrowingShareFactor : 1) * Budget(Done);
+    if (most < LeastBudget || ConvertSeconds > most / 2)
         return false;
-    FTrialBudget = budget;
+    FTrialBudget = Budget(Done);
+    FGrowingTrial = growing;
+    FOpening = false;
     FReason = "trying HashLife: the block engine would need about " + Seconds(blockRest) +
               " for the remaining " + std::to_string(remaining) + " generations";
     return true;
@@ -171,6 +205,8 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
     FTimedSteps = 0;
     FCostTrend = 1;
     FBlockSeconds = 0;
+    std::fill(std::begin(FWork), std::end(FWork), 0.0);
+    FLastExponent = -1;
 }
 
 // What HashLife may fall behind: once it has run ahead, no more than it
@@ -180,10 +216,12 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
 // trial's when it began: the forecast it is taken from moves with every
 // step's squares, and a trial is judged on what it was allowed to lose.
 double TEngineChoice::Allowed(int64_t Done) const {
-    const double budget = std::max(Budget(Done), FTrialBudget);
+    const bool regular = Regular();
+    const double share = FOpening ? FTrialBudget : std::max(Budget(Done), FTrialBudget);
+    const double budget = share * (FGrowingTrial && regular ? GrowingShareFactor : 1);
     if (FBestLead > 0)
         return std::min(budget, std::max(FBestLead, budget * GainedShare));
-    if (!HashWellAhead(Done))
+    if (!regular || !HashWellAhead(Done))
         return budget;
     return std::max(budget, FaithShare * BlockForecast(FGenerations - Done));
 }
@@ -198,7 +236,7 @@ bool TEngineChoice::FarAhead(int64_t Done) const {
 }
 
 bool TEngineChoice::StepDone(int64_t Done, int64_t Generations, double Seconds,
-                             int64_t SquaresAfter) {
+                             int64_t SquaresAfter, int64_t Computed) {
     const double before = FBlocks;
     FBlocks = static_cast<double>(SquaresAfter);
     const auto generations = static_cast<double>(Generations);
@@ -207,6 +245,7 @@ bool TEngineChoice::StepDone(int64_t Done, int64_t Generations, double Seconds,
     const double blockStep = FBlockCost * generations * std::max(1.0, (before + FBlocks) / 2);
     FLead += blockStep - Seconds;
     NoteTrend(Generations, Seconds);
+    NoteWork(Generations, Computed);
     if (Done >= FGenerations)
         return true;
     // A lead beyond the budget would keep a pattern turned chaotic too long.
@@ -232,15 +271,19 @@ void TEngineChoice::StepStopped(double Seconds, const std::string& Why) {
 }
 
 void TEngineChoice::EnteredBlock(double ConvertSeconds) {
-    const double loss = std::max(0.0, -FLead) + ConvertSeconds;
-    // A trial that never ran ahead makes the next one cheaper and later.
-    const bool ranAhead = FBestLead > 0;
-    if (!ranAhead)
-        FShare = std::max(SmallestShare, FShare * FailedTrialFactor);
-    FDwell = std::max(
-        {(ranAhead ? 2 : FailedDwellFactor) * FDwell, DwellPerLoss * loss, FirstSliceSeconds});
     FBlockSeconds = 0;
     FLastStep = 0;
+    // The opening was judged against a guess: the first trial against the
+    // measured block engine comes as soon as it is measured, with its full share.
+    if (std::exchange(FOpening, false))
+        return;
+    const double loss = std::max(0.0, -FLead) + ConvertSeconds;
+    // A trial that never ran ahead makes the next one cheaper and later.
+    const bool failed = FBestLead <= 0;
+    if (failed)
+        FShare = std::max(SmallestShare, FShare * FailedTrialFactor);
+    FDwell = std::max(
+        {(failed ? FailedDwellFactor : 2) * FDwell, DwellPerLoss * loss, FirstSliceSeconds});
 }
 
 // The cost a generation over doublings of the step, from the last two steps
@@ -260,6 +303,25 @@ void TEngineChoice::NoteTrend(int64_t Generations, double Seconds) {
     }
     FLastStep = Generations;
     FLastCost = cost;
+}
+
+// By each size of step's latest: a step repeated at one size (the
+// remainder's) is compared with the steps of the sizes below it.
+void TEngineChoice::NoteWork(int64_t Generations, int64_t Computed) {
+    const int exponent = std::bit_width(static_cast<uint64_t>(Generations)) - 1;
+    if (exponent < 0 || exponent >= StepSizes)
+        return;
+    // A step that computed nothing is counted as one that computed one.
+    FWork[exponent] =
+        static_cast<double>(std::max<int64_t>(Computed, 1)) / static_cast<double>(Generations);
+    FLastExponent = exponent;
+}
+
+bool TEngineChoice::Regular() const {
+    const int earlier = FLastExponent - RegularDoublings;
+    if (earlier < 0 || FWork[earlier] <= 0)
+        return false;
+    return FWork[FLastExponent] <= FWork[earlier] * std::pow(RegularWorkTrend, RegularDoublings);
 }
 
 // Only against a block engine that has been measured, and one that HashLife is behind.

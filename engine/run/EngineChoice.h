@@ -18,25 +18,41 @@
 // engine would have needed for the step's generations and takes off what
 // the step took (the conversions too). A step is stopped as soon as the
 // lead would fall below minus what HashLife may lose. On a trial that has
-// not yet run ahead that is its budget: a twentieth of what the block
+// not yet run ahead that is its budget: three hundredths of what the block
 // engine would still need for the whole run (never less than when the
-// trial began: the forecast moves with each step's squares; a tenth where
-// the growth seen would more than double the pattern by the run's end, as
-// the forecast holds that growth only as long as it has been seen), so a pattern
-// that HashLife cannot run costs at most a twentieth more than the block
+// trial began: the forecast moves with each step's squares), so a pattern
+// that HashLife cannot run costs at most three hundredths more than the block
 // engine alone, and each trial that never ran ahead quarters the next
 // one's budget and quadruples the wait for it. A trial also ends early when its cost a
 // generation does not fall as its steps double and is several times the
-// block engine's: a chaotic pattern. A regular pattern makes the memo hit
-// and each doubled step cost about the same as the last, so the lead grows
-// with every step. Where the steps show that (the cost a generation falling
-// step by step) and a forecast of HashLife's own remaining steps says it
-// ends the run well before the block engine would, it may fall further
-// behind first (a quarter of the block engine's forecast): a busy pattern
-// settling into order (a breeder, a sparse set of oscillators) starts slow
-// on a cold memo. Once ahead, HashLife may lose no more than it gained, and
-// its lead is held at most at the budget, so that a pattern turning
-// chaotic hands the run back soon.
+// block engine's: a chaotic pattern.
+//
+// Regularity is told by the memo: on a regular pattern the results that
+// a step has to compute (not find memoised) hardly grow as the steps
+// double, so their number a generation falls by about half a doubling; on
+// a chaotic one it stays. Counted results carry no timing noise, and a
+// methuselah whose step happens to be quick once does not pass for
+// regular. Only a trial whose steps show that may lose more: twice the
+// budget where the growth seen would more than double the pattern by the
+// run's end (the forecast holds growth only as long as it has been seen,
+// and so falls short most where a small seed grows fast and regularly),
+// and a quarter of the block engine's forecast where a forecast of
+// HashLife's own remaining steps (the cost a generation falling step by
+// step) says it ends the run well before the block engine would: a busy
+// pattern settling into order (a breeder, a sparse set of oscillators)
+// starts slow on a cold memo. Once ahead, HashLife may lose no more than
+// it gained, and its lead is held at most at the budget, so that a pattern
+// turning chaotic hands the run back soon.
+//
+// A small pattern on a run of a thousand generations or more opens with
+// HashLife before the block engine has run at all: converting it costs
+// microseconds, and the block engine's first passes (its threads starting,
+// the caches cold) would take longer than HashLife needs for a whole short
+// run of a replicator or a spaceship. The opening is a trial judged against
+// a block engine guessed fast (HashLife has to prove itself) that may lose
+// a fiftieth of that guess's forecast (half a millisecond at least, more
+// once its steps prove regular); it costs the trials after it nothing, as
+// it says nothing of the block engine measured.
 //
 // Switching is bounded: after HashLife hands back, the block engine runs
 // for a dwell before the next trial, at least four times the loss and
@@ -71,6 +87,9 @@ public:
     // first, to measure the block engine: when that costs ConvertSeconds,
     // no more than a trial may lose.
     bool MeasureBlockFirst(double ConvertSeconds) const;
+    // Whether the run opens with HashLife, for a pattern so small that
+    // converting it costs ConvertSeconds at most; EnteredHash follows.
+    bool OpensWithHash(double ConvertSeconds);
 
     // Seconds the block engine runs before it may be asked whether to try HashLife.
     double BlockSliceSeconds() const;
@@ -89,10 +108,12 @@ public:
     // Whether HashLife's lead has reached the most it is held at: its steps
     // need no longer grow one doubling at a time.
     bool FarAhead(int64_t Done) const;
-    // A step of Generations took Seconds and left the pattern needing
-    // SquaresAfter blocks (Done counts them). False when the block engine
-    // is to take the run back.
-    bool StepDone(int64_t Done, int64_t Generations, double Seconds, int64_t SquaresAfter);
+    // A step of Generations (a power of two) took Seconds, computed
+    // Computed results that the memo did not hold, and left the pattern
+    // needing SquaresAfter blocks (Done counts them). False when the block
+    // engine is to take the run back.
+    bool StepDone(int64_t Done, int64_t Generations, double Seconds, int64_t SquaresAfter,
+                  int64_t Computed);
     // A step was stopped after Seconds: past its allowance, or over
     // HashLife's memory budget (Why says which). The run goes back to the block engine.
     void StepStopped(double Seconds, const std::string& Why);
@@ -108,9 +129,12 @@ public:
     double Dwell() const { return FDwell; }
 
 private:
+    // Whether this trial's steps have shown the memo's regularity.
+    bool Regular() const;
     double BlockForecastFrom(double Blocks, int64_t Generations) const;
     double Allowed(int64_t Done) const;
     void NoteTrend(int64_t Generations, double Seconds);
+    void NoteWork(int64_t Generations, int64_t Computed);
     void NoteGrowth();
     bool Hopeless(int64_t Done) const;
     bool HashWellAhead(int64_t Done) const;
@@ -146,5 +170,13 @@ private:
     double FLastCost = 0;
     double FCostTrend = 1;
     int FTimedSteps = 0;
+    // Results computed a generation by this trial's last step of each size
+    // (0: none yet), and the size of its last step.
+    static constexpr int StepSizes = 63;
+    double FWork[StepSizes] = {};
+    int FLastExponent = -1;
+    // Whether this trial began on a pattern growing fast, and whether it is the opening.
+    bool FGrowingTrial = false;
+    bool FOpening = false;
     std::string FReason;
 };

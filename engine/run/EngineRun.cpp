@@ -472,16 +472,38 @@ void TEngineRun::StartAuto() {
         HashToEnd("");
         return;
     }
-    TEngineChoice& choice =
-        FChoice.emplace(FUntil, FInUniverse ? SquaresInUniverse() : BlockCount());
+    const int64_t blocks = FInUniverse ? SquaresInUniverse() : BlockCount();
+    TEngineChoice& choice = FChoice.emplace(FUntil, blocks);
+    const double convertSeconds = static_cast<double>(blocks) * FConvertSecondsPerBlock;
+    if (choice.OpensWithHash(convertSeconds)) {
+        if (!FInUniverse)
+            OpenWithHash(choice);
+        else
+            EnterHash(choice, 0);
+        return;
+    }
     // The choice needs the block engine measured.
-    if (FInUniverse && choice.MeasureBlockFirst(static_cast<double>(SquaresInUniverse()) *
-                                                FConvertSecondsPerBlock)) {
+    if (FInUniverse && choice.MeasureBlockFirst(convertSeconds)) {
         BackToField();
         Switched(leBlock, "the block engine is measured first");
     }
     if (FInUniverse)
         EnterHash(choice, 0);
+}
+
+void TEngineRun::OpenWithHash(TEngineChoice& Choice) {
+    const double start = ThreadSeconds();
+    try {
+        FieldToUniverse(FBlock.Field(), FUniverse);
+    } catch (const TQuorvanError&) {
+        Choice.StepStopped(ThreadSeconds() - start,
+                           "the field did not fit HashLife's memory budget");
+        Choice.EnteredBlock(0);
+        return;
+    }
+    FInUniverse = true;
+    EnterHash(Choice, ThreadSeconds() - start);
+    Switched(leHash, Choice.Reason());
 }
 
 void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
@@ -557,6 +579,7 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
         start + std::chrono::duration_cast<TClock::duration>(
                     std::chrono::duration<double>(capped ? FLongestStep : 0));
     const double allowedUntil = startSeconds + allowance;
+    const int64_t computedBefore = FUniverse.ResultsComputed();
     bool stepped;
     try {
         stepped = FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline, allowedUntil] {
@@ -596,7 +619,8 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
     else if (exponent > 0 && !FitsLongestStep(FLastStepSeconds, 0))
         FExponent = std::min(FExponent, exponent - 1);
     FSquares = SquaresInUniverse();
-    return Choice.StepDone(FDone, generations, seconds, FSquares);
+    return Choice.StepDone(FDone, generations, seconds, FSquares,
+                           FUniverse.ResultsComputed() - computedBefore);
 }
 
 // The block engine takes the run back, unless it cannot hold the pattern:

@@ -195,6 +195,7 @@ private:
     void HashToEnd(const std::string& Reason);
     void HashEndStep();
     void StartAuto();
+    void OpenWithHash(TEngineChoice& Choice);
     void AutoBlockSlice(TEngineChoice& Choice);
     void EnterHash(TEngineChoice& Choice, double ConvertSeconds);
     bool AutoHashStep(TEngineChoice& Choice);

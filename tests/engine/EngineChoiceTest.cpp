@@ -29,8 +29,14 @@ double MostSwitches(double Seconds, double Factor) {
 struct TPatternModel {
     double BlockCost = 1e-7; // seconds a block and generation
     std::function<double(int64_t Generation)> Blocks;
-    // A HashLife step of Step generations from Generation.
+    // A HashLife step of Step generations from Generation: its time, and
+    // the results it computes (a regular pattern's hardly grow with the step).
     std::function<double(int64_t Generation, int64_t Step)> StepSeconds;
+    std::function<int64_t(int64_t Generation, int64_t Step)> StepWork = [](int64_t, int64_t) {
+        return int64_t{1000};
+    };
+    // What converting it between the engines costs: a small pattern opens with HashLife.
+    double ConvertSeconds = 1e-3;
 };
 
 struct TOutcome {
@@ -54,6 +60,8 @@ public:
           FChoice(Generations, static_cast<int64_t>(Model.Blocks(0))) {}
 
     TOutcome Run() {
+        if (FChoice.OpensWithHash(FModel.ConvertSeconds))
+            EnterHash();
         while (FDone < FGenerations) {
             if (FOutcome.EndsIn == leBlock)
                 BlockSlice();
@@ -88,12 +96,15 @@ private:
         }
         FOutcome.Seconds += spent;
         FChoice.BlockSlice(measuredGenerations, measured, before, Blocks());
-        if (FDone < FGenerations && FChoice.WantsHash(FDone, ConvertSeconds)) {
-            FOutcome.Seconds += ConvertSeconds;
-            FChoice.EnteredHash(ConvertSeconds);
-            Switch(leHash);
-            FStep = PassGenerations;
-        }
+        if (FDone < FGenerations && FChoice.WantsHash(FDone, FModel.ConvertSeconds))
+            EnterHash();
+    }
+
+    void EnterHash() {
+        FOutcome.Seconds += FModel.ConvertSeconds;
+        FChoice.EnteredHash(FModel.ConvertSeconds);
+        Switch(leHash);
+        FStep = PassGenerations;
     }
 
     void HashStep() {
@@ -113,13 +124,13 @@ private:
         const int64_t step = FStep;
         if (2 * FStep <= FGenerations - FDone)
             FStep *= 2;
-        if (!FChoice.StepDone(FDone, step, seconds, Blocks()))
+        if (!FChoice.StepDone(FDone, step, seconds, Blocks(), FModel.StepWork(FDone - step, step)))
             BackToBlock();
     }
 
     void BackToBlock() {
-        FOutcome.Seconds += ConvertSeconds;
-        FChoice.EnteredBlock(ConvertSeconds);
+        FOutcome.Seconds += FModel.ConvertSeconds;
+        FChoice.EnteredBlock(FModel.ConvertSeconds);
         Switch(leBlock);
     }
 
@@ -159,6 +170,7 @@ TPatternModel ChaoticPattern() {
     TPatternModel model;
     model.Blocks = [](int64_t) { return 100.0; };
     model.StepSeconds = [](int64_t, int64_t Step) { return ChaoticStep(Step); };
+    model.StepWork = [](int64_t, int64_t Step) { return 1000 * Step; };
     return model;
 }
 
@@ -194,10 +206,14 @@ TEST(EngineChoice, SwitchesAreBoundedOnAPatternThatAlternates) {
     auto chaotic = [](int64_t Generation) { return Generation / Phase % 2 == 1; };
     TPatternModel model;
     model.Blocks = [](int64_t) { return 100.0; };
+    auto crossesChaos = [&](int64_t Generation, int64_t Step) {
+        return chaotic(Generation) || chaotic(Generation + Step - 1) || Step >= Phase;
+    };
     model.StepSeconds = [&](int64_t Generation, int64_t Step) {
-        const bool crossesChaos =
-            chaotic(Generation) || chaotic(Generation + Step - 1) || Step >= Phase;
-        return crossesChaos ? ChaoticStep(Step) : 0.001;
+        return crossesChaos(Generation, Step) ? ChaoticStep(Step) : 0.001;
+    };
+    model.StepWork = [&](int64_t Generation, int64_t Step) {
+        return crossesChaos(Generation, Step) ? 1000 * Step : 1000;
     };
     const TOutcome outcome = RunAuto(model, Generations);
     const double blockAlone = BlockAlone(model, Generations);
@@ -230,8 +246,8 @@ TEST(EngineChoice, NoTrialThatCouldLoseTooLittleOrWouldSpendItOnTheConversion) {
     TEngineChoice choice(100000, 100);
     for (int slice = 0; slice < 3; ++slice)
         choice.BlockSlice(1000, 0.01, 100, 100);
-    EXPECT_NEAR(choice.Budget(0), 0.05, 1e-9);
-    EXPECT_FALSE(choice.WantsHash(0, 0.03));
+    EXPECT_NEAR(choice.Budget(0), 0.03, 1e-9);
+    EXPECT_FALSE(choice.WantsHash(0, 0.02));
     EXPECT_TRUE(choice.WantsHash(0, 0.0001));
     // Near the end a trial could lose no more than a fraction of a millisecond.
     EXPECT_FALSE(choice.WantsHash(99000, 0.0001));
@@ -250,29 +266,131 @@ TEST(EngineChoice, TheBlockForecastFollowsTheGrowthSeenSoFar) {
 // The forecast of a pattern still growing holds its growth only as long as
 // it has been seen: where that growth would more than double the pattern
 // over the rest of the run, a trial may lose twice the usual share of it,
-// as judged when the trial begins.
-TEST(EngineChoice, AFastGrowingPatternMayLoseMoreOnATrial) {
+// but only once its steps prove the pattern regular by the memo (the
+// results they compute stay about the same as they double). A methuselah
+// grows fast too, and its results grow with the step.
+TEST(EngineChoice, AFastGrowingPatternMayLoseMoreOnceItsStepsProveRegular) {
     struct TCase {
         const char* Name;
         // The blocks at the start and after each of three slices of 1000 generations.
         std::vector<int64_t> Blocks;
-        double Share;
+        // The results computed by the trial's steps of 8, 16, 32, ... generations.
+        std::vector<int64_t> Work;
+        double Factor;
     };
-    const std::vector<TCase> cases = {
-        {"steady", {100, 100, 100, 100}, 0.05},
-        {"growing fast", {10, 40, 70, 100}, 0.1},
-        {"growing slowly", {100, 101, 102, 103}, 0.05},
-        {"shrinking", {400, 300, 200, 100}, 0.05},
+    const std::vector<int64_t> fast{10, 40, 70, 100};
+    const std::vector<int64_t> steady{100, 100, 100, 100};
+    const std::vector<int64_t> regular{800, 900, 1000, 1000};
+    const TCase cases[] = {
+        {"growing fast, regular", fast, regular, 2},
+        {"growing fast, results growing with the step", fast, {800, 1600, 3200, 6400}, 1},
+        // 0.9 a doubling: a soup's ash settling, not a regular pattern.
+        {"growing fast, results falling slowly", fast, {8000, 14400, 25900, 46700}, 1},
+        {"growing fast, too few steps to tell", fast, {800, 900, 1000}, 1},
+        {"steady, regular", steady, regular, 1},
+        {"growing slowly, regular", {100, 101, 102, 103}, regular, 1},
+        {"shrinking, regular", {400, 300, 200, 100}, regular, 1},
     };
+    constexpr double Cost = 1e-7;
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
         TEngineChoice choice(100000, test.Blocks[0]);
-        for (size_t slice = 1; slice < test.Blocks.size(); ++slice)
-            choice.BlockSlice(1000, 0.01, test.Blocks[slice - 1], test.Blocks[slice]);
-        const int64_t done = 3000;
+        for (size_t slice = 1; slice < test.Blocks.size(); ++slice) {
+            const double mean =
+                static_cast<double>(test.Blocks[slice - 1] + test.Blocks[slice]) / 2;
+            choice.BlockSlice(1000, Cost * 1000 * mean, test.Blocks[slice - 1], test.Blocks[slice]);
+        }
+        int64_t done = 3000;
         ASSERT_TRUE(choice.WantsHash(done, 0));
-        EXPECT_NEAR(choice.TrialBudget(), test.Share * choice.BlockForecast(100000 - done), 1e-12);
+        EXPECT_NEAR(choice.TrialBudget(), choice.Budget(done), 1e-12);
+        choice.EnteredHash(0);
+        const int64_t squares = test.Blocks.back();
+        int64_t step = 8;
+        for (const int64_t work : test.Work) {
+            done += step;
+            // Each step loses a little against the block engine, at the same cost a generation.
+            const double seconds = 1.01 * Cost * static_cast<double>(step * squares);
+            ASSERT_TRUE(choice.StepDone(done, step, seconds, squares, work));
+            step *= 2;
+        }
+        // What the next step may lose beyond the block engine's time for it.
+        const double allowed =
+            choice.StepAllowance(done, step, squares) - choice.BlockForecast(step) - choice.Lead();
+        EXPECT_NEAR(allowed, test.Factor * std::max(choice.Budget(done), choice.TrialBudget()),
+                    1e-12);
     }
+}
+
+// A methuselah: the first steps of a trial run on a cold memo, so their
+// cost a generation falls as they double, and a forecast from those steps
+// alone would have HashLife end far ahead; but the results they compute
+// grow with the step, and the pattern grows on, so the cost soon rises
+// again. The trial may lose no more than its budget.
+TEST(EngineChoice, AMethuselahWhoseFirstStepsGetCheaperGetsNoMoreThanItsBudget) {
+    TPatternModel model;
+    model.Blocks = [](int64_t Generation) { return 100 + static_cast<double>(Generation) / 1000; };
+    model.StepSeconds = [&model](int64_t Generation, int64_t Step) {
+        const double step = static_cast<double>(Step);
+        // Eight times the block engine's cost at 8, falling by 0.7 a
+        // doubling to 512 (where it is about the block engine's), then rising.
+        const double fall = std::pow(std::min(step, 512.0) / 8, std::log2(0.7));
+        const double rise = std::sqrt(std::max(step, 512.0) / 512);
+        return 8e-7 * model.Blocks(Generation) * step * fall * rise;
+    };
+    model.StepWork = [](int64_t, int64_t Step) { return 1000 * Step; };
+    for (const int64_t generations : {100000, 1000000}) {
+        SCOPED_TRACE(generations);
+        const TOutcome outcome = RunAuto(model, generations);
+        EXPECT_EQ(outcome.EndsIn, leBlock);
+        EXPECT_LT(outcome.Seconds, 1.1 * BlockAlone(model, generations));
+    }
+}
+
+// A pattern so small that converting it costs next to nothing opens with
+// HashLife before the block engine has run: a small seed that HashLife runs
+// best (a replicator, a spaceship) is never run by the block engine at all,
+// and a small chaotic one pays for the opening with no more than a trial.
+TEST(EngineChoice, ASmallPatternOpensWithHashLife) {
+    struct TCase {
+        const char* Name;
+        TPatternModel Model;
+        TLifeEngine EndsIn;
+    };
+    TPatternModel regular = RegularPattern();
+    regular.ConvertSeconds = 1e-5;
+    regular.StepSeconds = [](int64_t, int64_t) { return 2e-5; };
+    // One that HashLife's cold memo runs slowly at first: its first steps
+    // lose more than the budget, but they prove it regular and HashLife's
+    // forecast far ahead.
+    TPatternModel slowStart = regular;
+    slowStart.StepSeconds = [](int64_t Generation, int64_t) {
+        return Generation < 256 ? 1.5e-3 : 2e-5;
+    };
+    TPatternModel chaotic = ChaoticPattern();
+    chaotic.ConvertSeconds = 1e-5;
+    TCase cases[] = {
+        {"regular", regular, leHash},
+        {"regular, slow at first", slowStart, leHash},
+        {"chaotic", chaotic, leBlock},
+    };
+    constexpr int64_t Generations = 100000;
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const TOutcome outcome = RunAuto(test.Model, Generations);
+        EXPECT_EQ(outcome.EndsIn, test.EndsIn);
+        if (test.EndsIn == leHash) {
+            EXPECT_EQ(outcome.Switches, 1);
+            EXPECT_EQ(outcome.HashGenerations, Generations);
+        }
+        EXPECT_LT(outcome.Seconds, 1.1 * BlockAlone(test.Model, Generations));
+    }
+    // Not a pattern whose conversion takes longer than it could lose, nor
+    // a run so short that the block engine's start costs next to nothing.
+    EXPECT_FALSE(TEngineChoice(Generations, 1000).OpensWithHash(0.005));
+    EXPECT_FALSE(TEngineChoice(100, 10).OpensWithHash(1e-5));
+    TEngineChoice choice(Generations, 10);
+    EXPECT_TRUE(choice.OpensWithHash(1e-5));
+    EXPECT_FALSE(choice.Reason().empty());
 }
 
 // A trial is judged on the budget it began with, whatever the squares of
@@ -320,7 +438,7 @@ TEST(EngineChoice, ATrialKeepsTheBudgetItBeganWith) {
             // What the block engine would have needed, and the loss on top.
             const double blockStep = 1e-7 * static_cast<double>(step * (before + squares)) / 2;
             const double loss = test.LossShare * budget * static_cast<double>(step);
-            if (!choice.StepDone(done, step, blockStep + loss, squares))
+            if (!choice.StepDone(done, step, blockStep + loss, squares, 1000 * step))
                 handedBack = index + 1;
             before = squares;
             step *= 2;
