@@ -211,6 +211,24 @@ private slots:
         QVERIFY(Errors.empty());
     }
 
+    // A pattern the block field's lines cannot hold (a cell in each of 8091
+    // block rows) opens into HashLife, is counted and shown as any other,
+    // and Undo brings back what the field held before.
+    void aPatternTallerThanTheBlockFieldOpensIntoHashLife() {
+        PutCells(*Form, {{-7, 3}});
+        QByteArray rle = "#R 0 0\nx = 1, y = 1035521\n";
+        for (int band = 0; band < 8091; ++band)
+            rle += band + 1 < 8091 ? "o128$\n" : "o!\n";
+        Form->OpenPatternFileNamed(WriteFile("tall.rle", rle));
+        QVERIFY(Errors.empty());
+        QVERIFY(Form->Field().InUniverse());
+        QCOMPARE(Form->Field().Population(), uint64_t{8091});
+        QVERIFY(Form->Field().Cell(0, int64_t{8090} * 128));
+        QCOMPARE(Form->windowTitle(), QString("tall.rle - Quorvan"));
+        Form->EditUndo->trigger();
+        QCOMPARE(LiveCells(Form->Field()), (TCellSet{{-7, 3}}));
+    }
+
     // An empty file is no pattern: the field, the title and what Undo
     // brings back stay as the last good file left them.
     void anEmptyFileIsRefusedAndKeepsFieldTitleAndUndo() {
