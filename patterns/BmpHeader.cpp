@@ -6,6 +6,9 @@
 
 namespace {
 
+// Pictures larger are no pictures of patterns: a few bytes of compressed
+// pixels would otherwise make a run for each of two billion rows.
+constexpr int64_t MaxPictureSide = int64_t{1} << 20;
 constexpr size_t FileHeaderBytes = 14;
 constexpr uint32_t CoreHeaderBytes = 12;
 constexpr uint32_t InfoHeaderBytes = 40;
@@ -127,6 +130,10 @@ TBmpHeader CheckBmpHeader(std::string_view Data) {
     // A top-down height of -2^31 has no positive 32-bit counterpart.
     if (width <= 0 || height == 0 || height > INT32_MAX)
         Invalid("its size is " + size + " pixels");
+    if (width > MaxPictureSide || height > MaxPictureSide)
+        throw TQuorvanError(
+            "the picture of " + size + " pixels is larger than Quorvan reads (at most " +
+            std::to_string(MaxPictureSide) + " x " + std::to_string(MaxPictureSide) + ")");
     if (!KnownVariant(header.BitCount, header.Compression))
         Invalid(std::to_string(header.BitCount) + " bits per pixel with compression " +
                 std::to_string(header.Compression) + " is not a known variant");

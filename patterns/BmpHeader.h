@@ -29,7 +29,8 @@ struct TBmpHeader {
 };
 
 // The header of the BMP file Data, or TQuorvanError saying why it is refused:
-// not a bitmap, an unsupported variant, or an uncompressed picture
+// not a bitmap, an unsupported variant, more than 2^20 pixels a side, or an
+// uncompressed picture
 // whose pixels the file is too short to contain, a palette of more than 256
 // colours, or colour masks that are empty or not one block of bits.
 TBmpHeader CheckBmpHeader(std::string_view Data);

@@ -38,7 +38,7 @@ class TPatternCells;
 // While one lives, the runs of every TPatternCells on its thread may take at
 // most Bytes of memory; adding a run beyond raises TQuorvanError. A load sets
 // it to its memory budget: a small file of many short runs (a checkerboard
-// bitmap) takes many times its size as runs, before any block is counted.
+// bitmap) takes many times its size as runs, before an engine counts them.
 class TRunMemoryLimit {
 public:
     explicit TRunMemoryLimit(int64_t Bytes);

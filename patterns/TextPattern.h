@@ -16,7 +16,7 @@ TPatternCells ParseTextPattern(std::string_view Data);
 
 // Reads the file, then replaces Target's cells: the file's k-th placing
 // character of line r lands on (X + k, Y + r). TQuorvanError naming the file
-// on failure, the field untouched.
+// on failure, Target untouched.
 void LoadFromTextFile(TLifeCells& Target, const std::string& FileName, int32_t X, int32_t Y);
 
 // The live cells as a text grid of "*" and "." with CR LF line ends,

@@ -156,8 +156,9 @@ public:
     // Room for a read pattern: the field's, and where the field's shape
     // alone stops it (its lines, the blocks of one, its 32-bit board or
     // count), HashLife's, which then takes the pattern, unless the rule
-    // bounds the grid. A picture the field cannot take as pixels is read as
-    // runs, so that the pixel checks are the field's.
+    // bounds the grid. A picture is checked by the field's pixel checks
+    // (WidestPattern, the placed RoomCheck) as it is decoded; one they
+    // refuse for its shape is read as runs instead (PatternFile.h).
     int64_t WidestPattern() const override { return FBlock.WidestPattern(); }
     std::unique_ptr<TRoomCheck> RoomCheck(TRoomCheckKind Kind, int64_t MemoryBudget) const override;
     void RequireRoom(const TPlacedRows& Pattern, int64_t MemoryBudget) const override;

@@ -251,6 +251,23 @@ TEST(BitmapReader, RefusesAPictureLargerThanTheField) {
     EXPECT_NE(LoadError(wide).find("the picture of 1035521 x 1 pixels is larger than the field "
                                    "can hold (at most 1035520 x 1035520)"),
               std::string::npos);
+    // Past what any picture of a pattern is, a few bytes claiming a row for
+    // each of two billion rows among them, refused for every engine.
+    const std::pair<int32_t, int32_t> sizes[] = {{1048577, 1}, {1, 1048577}, {1, 2147483647}};
+    for (const auto& [width, height] : sizes) {
+        const std::string huge =
+            BuildBmp({width, height, 8, 1, false, {0x000000}, {}, Bytes({0, 0, 0, 1})});
+        int32_t parsedWidth = 0;
+        int32_t parsedHeight = 0;
+        try {
+            ParseBitmap(huge, parsedWidth, parsedHeight);
+            ADD_FAILURE() << "no error for " << width << " x " << height;
+        } catch (const TQuorvanError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is larger than Quorvan reads (at most 1048576 x 1048576)");
+        }
+    }
 }
 
 TEST(BitmapReader, RefusesFilesThatAreNoBitmap) {
