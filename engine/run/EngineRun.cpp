@@ -46,11 +46,40 @@ double SecondsSince(TClock::time_point Start) {
 // the decisions with it. The block engine's helpers are not counted: this
 // thread takes its share of each pass and waits, spinning, for theirs, so
 // its time is the pass's on a machine with cores to spare.
-double ThreadSeconds() {
+double ClockSeconds(clockid_t Clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(Clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+double ThreadSeconds() {
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// A HashLife step on threads: this thread dozes while it waits for the
+// helpers' results, so its clock alone would count a step shared out as
+// cheaper than it is. The step counts what the process spent on it spread
+// over its threads (as this thread's, spinning, would count the step on a
+// machine with cores to spare), or this thread's time when that is more.
+class TStepClock {
+public:
+    explicit TStepClock(int32_t Threads)
+        : FThreads(std::max(Threads, 1)), FThread(ThreadSeconds()),
+          FProcess(FThreads > 1 ? ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) : 0) {}
+
+    double Seconds() const {
+        const double thread = ThreadSeconds() - FThread;
+        if (FThreads == 1)
+            return thread;
+        const double process = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - FProcess;
+        return std::max(thread, process / static_cast<double>(FThreads));
+    }
+
+private:
+    int32_t FThreads;
+    double FThread;
+    double FProcess;
+};
 
 int64_t Power(int Exponent) {
     return int64_t{1} << Exponent;
@@ -571,23 +600,23 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
     const int64_t generations = Power(exponent);
     const double allowance = Choice.StepAllowance(FDone, generations, FSquares);
     // The longest step keeps the window answering, on the wall's clock; the
-    // allowance is the choice's, on this thread's.
+    // allowance is the choice's, on the step's CPU clock.
     const bool capped = StepCapped(exponent) && FLongestStep < allowance;
     const TClock::time_point start = TClock::now();
-    const double startSeconds = ThreadSeconds();
+    const TStepClock clock(FUniverse.Threads());
     const TClock::time_point deadline =
         start + std::chrono::duration_cast<TClock::duration>(
                     std::chrono::duration<double>(capped ? FLongestStep : 0));
-    const double allowedUntil = startSeconds + allowance;
     const int64_t computedBefore = FUniverse.ResultsComputed();
     bool stepped;
     try {
-        stepped = FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline, allowedUntil] {
-            return (capped ? TClock::now() > deadline : ThreadSeconds() > allowedUntil) ||
-                   Cancelled();
-        });
+        stepped =
+            FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline, &clock, allowance] {
+                return (capped ? TClock::now() > deadline : clock.Seconds() > allowance) ||
+                       Cancelled();
+            });
     } catch (const TQuorvanError&) {
-        Choice.StepStopped(ThreadSeconds() - startSeconds, "HashLife reached its memory budget");
+        Choice.StepStopped(clock.Seconds(), "HashLife reached its memory budget");
         return false;
     }
     if (!stepped) {
@@ -602,12 +631,11 @@ bool TEngineRun::AutoHashStep(TEngineChoice& Choice) {
             FLastStepSeconds = FLongestStep;
             return true;
         }
-        Choice.StepStopped(ThreadSeconds() - startSeconds,
-                           "HashLife's step of " + std::to_string(generations) +
-                               " generations fell behind the block engine");
+        Choice.StepStopped(clock.Seconds(), "HashLife's step of " + std::to_string(generations) +
+                                                " generations fell behind the block engine");
         return false;
     }
-    const double seconds = ThreadSeconds() - startSeconds;
+    const double seconds = clock.Seconds();
     FLastStepSeconds = SecondsSince(start);
     FLastStepExponent = exponent;
     FHashGenerations += generations;
