@@ -5,23 +5,13 @@
 // block field, which joins its blocks the same way. Standard library only.
 #pragma once
 
+#include "HashLifeJoin.h"
 #include "HashLifeUniverse.h"
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-// A node and where it lies, in units of its own side.
-struct TPlacedNode {
-    int64_t X;
-    int64_t Y;
-    uint32_t Node;
-};
-
-// Joins the nodes of one level by four into nodes of the next, empty squares
-// filling the gaps. Protects what it makes.
-std::vector<TPlacedNode> JoinLevel(THashNodeStore& Store, std::vector<TPlacedNode> Nodes,
-                                   int Level);
 // Makes Universe's pattern the root whose quadrants are Nodes, of level
 // Level, each at -1 or 0 both ways; missing quadrants are empty.
 void SetPatternFromQuadrants(THashLifeUniverse& Universe, const std::vector<TPlacedNode>& Nodes,

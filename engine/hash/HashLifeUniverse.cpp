@@ -2,7 +2,7 @@
 
 #include "CellsHash.h"
 #include "Common.h"
-#include "HashLifeBuilder.h"
+#include "HashLifeJoin.h"
 #include "RuleCircuit.h"
 #include "RulePhases.h"
 

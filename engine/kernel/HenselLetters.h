@@ -10,7 +10,7 @@
 // Every letter in its canonical order; a count takes a subsequence of it.
 constexpr std::string_view HenselOrder = "cekainyqjrtwz";
 
-// The eight neighbours of a neighbourhood index (see LifeRuleTable.h) as a
+// The eight neighbours of a neighbourhood index (Neighbourhood.h) as a
 // byte: bit 0 north-west, 1 north, 2 north-east, 3 west, 4 east, 5 south-west,
 // 6 south, 7 south-east.
 uint8_t NeighbourBits(uint32_t Neighbourhood);

@@ -1,7 +1,7 @@
 #include "LifeRuleName.h"
 
 #include "HenselLetters.h"
-#include "LifeRuleTable.h"
+#include "Neighbourhood.h"
 
 #include <array>
 #include <bit>

@@ -1,22 +1,17 @@
 // A two-state rule of the eight-cell neighbourhood as the engines run it: for
 // each of the 512 neighbourhoods whether the centre lives next, with the
 // rule's canonical name, and the grid it runs on. The readers and the command
-// line parse it, both engines build their steps from it. Standard library only.
-//
-// A neighbourhood is a 9-bit index, the cells row by row from the top left:
-// bit 8 north-west, 7 north, 6 north-east, 5 west, 4 the cell itself, 3 east,
-// 2 south-west, 1 south, 0 south-east - the order MAP rules list them in.
+// line parse it, both engines build their steps from it. Neighbourhoods are
+// indexed as Neighbourhood.h says. Standard library only.
 #pragma once
 
 #include "GridShape.h"
+#include "Neighbourhood.h"
 
 #include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The neighbourhood bit of the cell itself.
-constexpr uint32_t RuleCentreBit = 1u << 4;
 
 class TLifeRule {
 public:
