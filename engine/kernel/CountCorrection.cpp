@@ -36,8 +36,9 @@ uint32_t Marked(uint32_t Neighbours, bool Dead) {
 // neighbours in Wanted (a set of marked-cell sets, Marked of each, all of
 // Marks cells), chosen greedily to cover them all: a set of cells may be a
 // product when every neighbourhood of the count whose marked cells include
-// it is wanted.
-std::vector<uint32_t> CoverMarked(const std::bitset<512>& Wanted, int Marks) {
+// it is allowed (Wanted, and those another term covers the same way).
+std::vector<uint32_t> CoverMarked(const std::bitset<512>& Wanted, const std::bitset<512>& Allowed,
+                                  int Marks) {
     const auto& sets = NeighbourSets();
     std::vector<uint32_t> candidates;
     for (const uint32_t cells : sets) {
@@ -45,7 +46,7 @@ std::vector<uint32_t> CoverMarked(const std::bitset<512>& Wanted, int Marks) {
             continue;
         bool implies = true;
         for (const uint32_t marked : sets)
-            if (CellCount(marked) == Marks && (marked & cells) == cells && !Wanted.test(marked)) {
+            if (CellCount(marked) == Marks && (marked & cells) == cells && !Allowed.test(marked)) {
                 implies = false;
                 break;
             }
@@ -79,18 +80,53 @@ std::vector<uint32_t> CoverMarked(const std::bitset<512>& Wanted, int Marks) {
 }
 
 // The term for the neighbourhoods of Count live neighbours in Neighbours
-// (sets of live neighbours), for a cell as Centre says.
-TCorrectionTerm MakeTerm(int Count, int Centre, const std::bitset<512>& Neighbours) {
+// (sets of live neighbours), for a cell as Centre says, which may also hold
+// for those in Allowed.
+TCorrectionTerm MakeTerm(int Count, int Centre, bool Gives, const std::bitset<512>& Neighbours,
+                         const std::bitset<512>& Allowed) {
     TCorrectionTerm term;
     term.Count = Count;
     term.Centre = Centre;
+    term.Gives = Gives;
     term.DeadCells = Count > 4;
     std::bitset<512> wanted;
-    for (const uint32_t neighbours : NeighbourSets())
+    std::bitset<512> allowed;
+    for (const uint32_t neighbours : NeighbourSets()) {
         if (Neighbours.test(neighbours))
             wanted.set(Marked(neighbours, term.DeadCells));
-    term.Products = CoverMarked(wanted, term.DeadCells ? 8 - Count : Count);
+        if (Allowed.test(neighbours))
+            allowed.set(Marked(neighbours, term.DeadCells));
+    }
+    term.Products = CoverMarked(wanted, allowed, term.DeadCells ? 8 - Count : Count);
     return term;
+}
+
+bool Holds(const TCorrectionTerm& Term, uint32_t Neighbourhood) {
+    const uint32_t live = Neighbourhood & NeighbourMask;
+    const bool alive = (Neighbourhood & RuleCentreBit) != 0;
+    if ((Term.AsksCount && CellCount(live) != Term.Count) ||
+        (Term.Centre >= 0 && alive != (Term.Centre == 1)))
+        return false;
+    const uint32_t marked = Marked(live, Term.DeadCells);
+    return std::any_of(Term.Products.begin(), Term.Products.end(),
+                       [marked](uint32_t Cells) { return (marked & Cells) == Cells; });
+}
+
+// Whether Correction gives the rule's answer for every neighbourhood.
+bool Exact(const TLifeRule& Rule, const TCountCorrection& Correction) {
+    for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood) {
+        const int alive = (neighbourhood & RuleCentreBit) != 0 ? 1 : 0;
+        const int count = CellCount(neighbourhood & NeighbourMask);
+        const bool counted = ((Correction.CountCode >> (9 * alive + count)) & 1u) != 0;
+        bool given = false;
+        bool taken = false;
+        for (const TCorrectionTerm& term : Correction.Terms)
+            if (Holds(term, neighbourhood))
+                (term.Gives ? given : taken) = true;
+        if ((given || (counted && !taken)) != Rule.Next(neighbourhood))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -101,6 +137,7 @@ TCountCorrection CorrectCounts(const TLifeRule& Rule) {
         // For each cell state, the neighbours where the rule differs from
         // what most of the count's shapes do.
         std::bitset<512> differ[2];
+        bool most[2];
         for (int alive = 0; alive < 2; ++alive) {
             const uint32_t centre = alive != 0 ? RuleCentreBit : 0;
             int live = 0;
@@ -110,20 +147,37 @@ TCountCorrection CorrectCounts(const TLifeRule& Rule) {
                     ++shapes;
                     live += Rule.Next(neighbours | centre) ? 1 : 0;
                 }
-            const bool most = 2 * live > shapes;
-            correction.CountCode |= (most ? 1u : 0u) << (9 * alive + count);
+            most[alive] = 2 * live > shapes;
+            correction.CountCode |= (most[alive] ? 1u : 0u) << (9 * alive + count);
             for (const uint32_t neighbours : NeighbourSets())
-                if (CellCount(neighbours) == count && Rule.Next(neighbours | centre) != most)
+                if (CellCount(neighbours) == count && Rule.Next(neighbours | centre) != most[alive])
                     differ[alive].set(neighbours);
         }
-        const std::bitset<512> both = differ[0] & differ[1];
+        // A term for either cell where both differ the same way.
+        const std::bitset<512> both =
+            most[0] == most[1] ? differ[0] & differ[1] : std::bitset<512>();
         if (both.any())
-            correction.Terms.push_back(MakeTerm(count, -1, both));
+            correction.Terms.push_back(MakeTerm(count, -1, !most[0], both, both));
+        // The neighbourhoods the term for either cell covers may be covered
+        // again.
         for (int alive = 0; alive < 2; ++alive) {
             const std::bitset<512> only = differ[alive] & ~both;
             if (only.any())
-                correction.Terms.push_back(MakeTerm(count, alive, only));
+                correction.Terms.push_back(
+                    MakeTerm(count, alive, !most[alive], only, differ[alive]));
         }
     }
     return correction;
+}
+
+void LoosenCorrection(const TLifeRule& Rule, TCountCorrection& Correction) {
+    for (TCorrectionTerm& term : Correction.Terms) {
+        term.AsksCount = false;
+        if (!Exact(Rule, Correction))
+            term.AsksCount = true;
+        const int centre = term.Centre;
+        term.Centre = -1;
+        if (!Exact(Rule, Correction))
+            term.Centre = centre;
+    }
 }

@@ -87,10 +87,10 @@ std::string Sum(std::vector<uint32_t> Products, bool Dead) {
 // (counts 1 .. 7 differ from 8 in bits 0 .. 2 already), its cell and its cells.
 std::string TermExpression(const TCorrectionTerm& Term) {
     std::vector<std::string> factors;
-    const int countBits = Term.Count == 8 ? 0 : 3;
+    const int countBits = !Term.AsksCount ? 0 : Term.Count == 8 ? 0 : 3;
     for (int bit = 0; bit < countBits; ++bit)
         factors.push_back(Input(RuleCountInput + bit, ((Term.Count >> bit) & 1) != 0));
-    if (Term.Count == 0 || Term.Count == 8)
+    if (Term.AsksCount && (Term.Count == 0 || Term.Count == 8))
         factors.push_back(Input(RuleCountInput + 3, Term.Count == 8));
     if (Term.Centre >= 0)
         factors.push_back(Input(4, Term.Centre == 1));
@@ -101,7 +101,8 @@ std::string TermExpression(const TCorrectionTerm& Term) {
 }
 
 void WriteRule(std::ostream& Out, int Index, const TLifeRule& Rule) {
-    const TCountCorrection correction = CorrectCounts(Rule);
+    TCountCorrection correction = CorrectCounts(Rule);
+    LoosenCorrection(Rule, correction);
     Out << "// " << Rule.Name() << ": count code " << correction.CountCode << ", "
         << correction.Terms.size() << " corrections.\n"
         << "struct TGeneratedRule" << Index << " {\n"
@@ -111,14 +112,21 @@ void WriteRule(std::ostream& Out, int Index, const TLifeRule& Rule) {
         << "        const TBits counted = CompiledCount<" << correction.CountCode
         << "u>(TCountBits<TBits>{In[" << int{RuleCountInput} << "], In[" << RuleCountInput + 1
         << "], In[" << RuleCountInput + 2 << "], In[" << RuleCountInput + 3 << "], In[4]});\n";
-    std::string corrections;
-    for (size_t term = 0; term < correction.Terms.size(); ++term) {
-        Out << "        const TBits c" << term << " = " << TermExpression(correction.Terms[term])
-            << ";\n";
-        corrections += (term == 0 ? "c" : " | c") + std::to_string(term);
+    // Life taken where the count rule gives it, given where it does not.
+    std::string taken;
+    std::string given;
+    for (size_t index = 0; index < correction.Terms.size(); ++index) {
+        const TCorrectionTerm& term = correction.Terms[index];
+        Out << "        const TBits c" << index << " = " << TermExpression(term) << ";\n";
+        std::string& terms = term.Gives ? given : taken;
+        terms += (terms.empty() ? "c" : " | c") + std::to_string(index);
     }
-    Out << "        return "
-        << (corrections.empty() ? "counted" : "counted ^ (" + corrections + ")") << ";\n"
+    std::string next = "counted";
+    if (!taken.empty())
+        next += " & ~" + Grouped(taken);
+    if (!given.empty())
+        next = Grouped(next) + " | " + Grouped(given);
+    Out << "        return " << next << ";\n"
         << "    }\n"
         << "};\n\n";
 }

@@ -1,6 +1,7 @@
 // A rule of shapes as its count rule and the corrections: rebuilt from them,
 // every rule gives its own table back, with products no cell can be taken
-// from, and the named rules come out as the letters they take away or add.
+// from, and the named rules come out as the letters they take away or add,
+// asking the count and the cell only where they must.
 #include "CountCorrection.h"
 #include "CountRule.h"
 #include "LifeRuleTable.h"
@@ -20,7 +21,8 @@ constexpr uint32_t Neighbours = 0x1FFu & ~RuleCentreBit;
 bool TermHolds(const TCorrectionTerm& Term, uint32_t Neighbourhood) {
     const bool alive = (Neighbourhood & RuleCentreBit) != 0;
     const uint32_t live = Neighbourhood & Neighbours;
-    if (std::popcount(live) != Term.Count || (Term.Centre >= 0 && alive != (Term.Centre == 1)))
+    if ((Term.AsksCount && std::popcount(live) != Term.Count) ||
+        (Term.Centre >= 0 && alive != (Term.Centre == 1)))
         return false;
     for (const uint32_t cells : Term.Products)
         if ((Term.DeadCells ? ~live & cells : live & cells) == cells)
@@ -28,16 +30,18 @@ bool TermHolds(const TCorrectionTerm& Term, uint32_t Neighbourhood) {
     return false;
 }
 
-// Where the corrections disagree with the rule's table, or two terms hold at once.
+// Where the corrections disagree with the rule's table.
 std::string Mismatch(const TLifeRule& Rule, const TCountCorrection& Correction) {
     for (uint32_t neighbourhood = 0; neighbourhood < 512; ++neighbourhood) {
         const bool alive = (neighbourhood & RuleCentreBit) != 0;
         const int count = std::popcount(neighbourhood & Neighbours);
-        int holding = 0;
+        bool given = false;
+        bool taken = false;
         for (const TCorrectionTerm& term : Correction.Terms)
-            holding += TermHolds(term, neighbourhood) ? 1 : 0;
+            if (TermHolds(term, neighbourhood))
+                (term.Gives ? given : taken) = true;
         const bool counted = ((Correction.CountCode >> ((alive ? 9 : 0) + count)) & 1u) != 0;
-        if (holding > 1 || (counted != (holding == 1)) != Rule.Next(neighbourhood))
+        if ((given || (counted && !taken)) != Rule.Next(neighbourhood))
             return "neighbourhood " + std::to_string(neighbourhood);
     }
     return "";
@@ -59,9 +63,17 @@ std::vector<TLifeRule> RulesOfEachKind() {
     return rules;
 }
 
-TEST(CountCorrection, RebuildsEveryRulesTable) {
-    for (const TLifeRule& rule : RulesOfEachKind())
+TCountCorrection Loosened(const TLifeRule& Rule) {
+    TCountCorrection correction = CorrectCounts(Rule);
+    LoosenCorrection(Rule, correction);
+    return correction;
+}
+
+TEST(CountCorrection, RebuildsEveryRulesTableAlsoLoosened) {
+    for (const TLifeRule& rule : RulesOfEachKind()) {
         EXPECT_EQ(Mismatch(rule, CorrectCounts(rule)), "") << rule.Name();
+        EXPECT_EQ(Mismatch(rule, Loosened(rule)), "") << rule.Name();
+    }
 }
 
 // A product with a cell fewer would hold where the rule does not differ
@@ -82,14 +94,17 @@ TEST(CountCorrection, NoProductNamesACellItDoesNotNeed) {
     }
 }
 
-// Each named rule's count rule, and its terms: count, cell, how many
-// products of how many cells (the letter's orientations).
+// Each named rule's count rule, and its terms: count, whether it is asked,
+// cell, whether life is given, whether the products name dead cells, how
+// many products of how many cells (the letter's orientations).
 struct TNamedCase {
     const char* Rule;
     uint32_t CountCode;
     struct TShape {
-        int Count, Centre;
-        bool DeadCells;
+        int Count;
+        bool AsksCount;
+        int Centre;
+        bool Gives, DeadCells;
         size_t Products;
         int Cells;
     };
@@ -99,29 +114,35 @@ struct TNamedCase {
 TEST(CountCorrection, NamedRulesCorrectTheLettersTheyTakeOrAdd) {
     const TNamedCase cases[] = {
         {"B36/S23", CountCode("36", "23"), {}},
-        // 2a: a corner beside an edge, 8 ways.
-        {"B2-a/S12", CountCode("2", "12"), {{2, 0, false, 8, 2}}},
+        // 2a: a corner beside an edge, 8 ways; where the count rule gives
+        // life to a dead cell beside such a pair, it has two neighbours.
+        {"B2-a/S12", CountCode("2", "12"), {{2, false, 0, false, false, 8, 2}}},
         // 3a: a corner and the two edges beside it, 4 ways.
-        {"B3/S23-a", CountCode("3", "23"), {{3, 1, false, 4, 3}}},
-        // 2e: two edges at a right angle; 3i: a side of three, 4 ways each.
-        {"B2e3i/S23", CountCode("", "23"), {{2, 0, false, 4, 2}, {3, 0, false, 4, 3}}},
+        {"B3/S23-a", CountCode("3", "23"), {{3, false, 1, false, false, 4, 3}}},
+        // 2e: two edges at a right angle; 3i: a side of three, 4 ways each;
+        // a live cell with them survives anyway.
+        {"B2e3i/S23",
+         CountCode("", "23"),
+         {{2, true, -1, true, false, 4, 2}, {3, true, -1, true, false, 4, 3}}},
         // 6e: the two dead cells are edges at a right angle, named as dead.
-        {"B3/S236e", CountCode("3", "23"), {{6, 1, true, 4, 2}}},
-        {"B3/S235e", CountCode("3", "23"), {{5, 1, true, 4, 3}}},
+        {"B3/S236e", CountCode("3", "23"), {{6, true, 1, true, true, 4, 2}}},
+        {"B3/S235e", CountCode("3", "23"), {{5, true, 1, true, true, 4, 3}}},
         // 4a: four in a row round the ring, 8 ways, named as live ones.
-        {"B34a/S23", CountCode("3", "23"), {{4, 0, false, 8, 4}}},
+        {"B34a/S23", CountCode("3", "23"), {{4, true, 0, true, false, 8, 4}}},
         // In both states the same letter: one term for either cell.
-        {"B2-a/S2-a", CountCode("2", "2"), {{2, -1, false, 8, 2}}},
+        {"B2-a/S2-a", CountCode("2", "2"), {{2, false, -1, false, false, 8, 2}}},
     };
     for (const TNamedCase& named : cases) {
-        const TCountCorrection correction = CorrectCounts(TLifeRule::Parse(named.Rule));
+        const TCountCorrection correction = Loosened(TLifeRule::Parse(named.Rule));
         EXPECT_EQ(correction.CountCode, named.CountCode) << named.Rule;
         ASSERT_EQ(correction.Terms.size(), named.Terms.size()) << named.Rule;
         for (size_t index = 0; index < named.Terms.size(); ++index) {
             const TCorrectionTerm& term = correction.Terms[index];
             const TNamedCase::TShape& shape = named.Terms[index];
             EXPECT_EQ(term.Count, shape.Count) << named.Rule;
+            EXPECT_EQ(term.AsksCount, shape.AsksCount) << named.Rule;
             EXPECT_EQ(term.Centre, shape.Centre) << named.Rule;
+            EXPECT_EQ(term.Gives, shape.Gives) << named.Rule;
             EXPECT_EQ(term.DeadCells, shape.DeadCells) << named.Rule;
             ASSERT_EQ(term.Products.size(), shape.Products) << named.Rule;
             for (const uint32_t cells : term.Products)
