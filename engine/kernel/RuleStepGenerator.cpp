@@ -1,10 +1,10 @@
 // Writes the steps of the named rules of shapes as code: each rule as its
 // count rule (CountRule.h's compiled form, on the count's bits the steps add
 // up anyway) corrected where its shapes differ (CountCorrection.h), each
-// correction a product of the count, the cell and a sum of products of
-// cells, factored. A few dozen operations a word, where the rule's circuit
-// (RuleCircuit.h) asks the cells one after another in a chain of nodes. The
-// build runs it and LifeFastKernel.cpp includes what it writes.
+// correction the count and the cell where it needs them and a factored sum
+// of products of cells. A few dozen operations a word, where the rule's
+// circuit (RuleCircuit.h) asks the cells one after another in a chain of
+// nodes. The build runs it and LifeFastKernel.cpp includes what it writes.
 // usage: rule_step_generator OUTPUT
 #include "CountCorrection.h"
 #include "LifeRuleTable.h"
