@@ -1,6 +1,8 @@
 // View > Step Back: the generation shown before the current one, computed
-// again from the step-back store's nearest snapshot by the block engine
-// under a progress box that can cancel (shown only for a long recomputation).
+// again from the step-back store's nearest snapshot with the engines a run
+// chooses (HashLife takes a breeder's thousands of generations in an
+// instant), under a progress box that can cancel (shown only for a long
+// recomputation).
 #include "MainFm.h"
 
 #include "CellTiles.h"
@@ -26,15 +28,17 @@ void TMainForm::StepBack() {
     }
     TStepProgress progress("Step Back", "Computing the previous generation...", this);
     const TStepControl control = progress.Control();
-    const std::unique_ptr<TLifeUniverse> universe = NewUniverse(leBlock, FField->Rule());
-    const auto generation = FStepBack.StepBack(*universe, control);
+    TEngineRun universe(laAuto, MaxGenerations);
+    universe.SetRule(FField->Rule());
+    universe.SetFieldBudget(FRunBudget);
+    const auto generation = FStepBack.StepBack(universe, control);
     progress.Close();
     if (!generation)
         return;
     // Within the run series' undo step, so that Undo still returns to where it began.
     FEditing.BeginRun(*FField, FGeneration);
     TCellsSnapshot previous;
-    previous.Take(*universe);
+    previous.Take(universe);
     previous.Restore(*FField);
     FGeneration = *generation;
     FEditing.EndRun(*FField, FGeneration);
