@@ -5,7 +5,8 @@
 // as possible" to a stop generation, shown frame by frame as the idle loop
 // shows it. Prints the wall time, the process's CPU time (every thread's)
 // and the status bar's calculation time, and the population reached,
-// which the script checks against the CLI's.
+// which the script checks against the CLI's; after the fast run, the time
+// Step Back takes to the frame before.
 //
 // usage: window_run_bench goto|fast PATTERN GENERATIONS
 #include "Application.h"
@@ -70,8 +71,17 @@ int main(int argc, char** argv) {
                      static_cast<long long>(form.Generation()), static_cast<long long>(target));
         return 1;
     }
-    std::printf("wall %.3f calc %.3f population %llu cpu %.3f\n", wall,
+    std::printf("wall %.3f calc %.3f population %llu cpu %.3f", wall,
                 form.RunLoop().CalcTime() / 1000.0,
                 static_cast<unsigned long long>(form.Field().Population()), cpu);
+    // After a fast run, Step Back to the frame before the last, from the
+    // snapshots the run kept.
+    if (mode != "goto") {
+        const auto back = std::chrono::steady_clock::now();
+        form.StepBack();
+        std::printf(" stepback %.3f",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count());
+    }
+    std::printf("\n");
     return 0;
 }

@@ -4,8 +4,9 @@
 # step included) and a run with "As fast as possible" to a stop generation
 # (every frame drawn), both offscreen (bench/WindowRunBench.cpp), against
 # the CLI's compute time for the same generations. The median of three
-# each; prints window / CLI (wall), the window's CPU time (all its threads),
-# and checks that both end on the same population.
+# each; prints window / CLI (wall), the window's CPU time (all its threads)
+# and, after the fast run, Step Back's time to the frame before; checks that
+# both end on the same population.
 # Targets: Go To within 1.2 x the CLI, the fast run within 1.5 x.
 # usage: bench/window.sh [BUILD]     (default build/bench)
 set -euo pipefail
@@ -41,10 +42,11 @@ workloads=(
     "LWSS breeder|goto|$(golly_file LWSS-breeder.rle)|90000"
 )
 
-printf '%-18s %-5s %12s %10s %10s %10s %10s %8s\n' workload mode generations cli-s window-s calc-s cpu-s ratio
+printf '%-18s %-5s %12s %10s %10s %10s %10s %8s %10s\n' workload mode generations cli-s window-s calc-s \
+    cpu-s ratio stepback-s
 for workload in "${workloads[@]}"; do
     IFS='|' read -r name mode pattern generations <<<"$workload"
-    cli_times=() window_times=() calc_times=() cpu_times=()
+    cli_times=() window_times=() calc_times=() cpu_times=() back_times=()
     cli_population= window_population=
     for _ in 1 2 3; do
         report=$("$cli" -g "$generations" "$pattern")
@@ -55,6 +57,7 @@ for workload in "${workloads[@]}"; do
         calc_times+=("$(awk '{ print $4 }' <<<"$line")")
         window_population=$(awk '{ print $6 }' <<<"$line")
         cpu_times+=("$(awk '{ print $8 }' <<<"$line")")
+        back_times+=("$(awk '{ print ($10 == "" ? 0 : $10) }' <<<"$line")")
     done
     [ "$cli_population" = "$window_population" ] ||
         echo "window.sh: $name: the window ends on $window_population fishes, the CLI on $cli_population"
@@ -62,6 +65,7 @@ for workload in "${workloads[@]}"; do
     w=$(printf '%s\n' "${window_times[@]}" | median)
     t=$(printf '%s\n' "${calc_times[@]}" | median)
     u=$(printf '%s\n' "${cpu_times[@]}" | median)
-    printf '%-18s %-5s %12s %10.3f %10.3f %10.3f %10.3f %8.2f\n' "$name" "$mode" "$generations" "$c" "$w" "$t" "$u" \
-        "$(awk -v w="$w" -v c="$c" 'BEGIN { print (c > 0 ? w / c : 0) }')"
+    b=$(printf '%s\n' "${back_times[@]}" | median)
+    printf '%-18s %-5s %12s %10.3f %10.3f %10.3f %10.3f %8.2f %10.3f\n' "$name" "$mode" "$generations" \
+        "$c" "$w" "$t" "$u" "$(awk -v w="$w" -v c="$c" 'BEGIN { print (c > 0 ? w / c : 0) }')" "$b"
 done
