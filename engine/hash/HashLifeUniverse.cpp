@@ -468,13 +468,31 @@ void THashLifeUniverse::Advance(int64_t Generations,
     if (Generations > std::numeric_limits<int64_t>::max() - FGeneration)
         throw TQuorvanError("The generation would pass 9223372036854775807");
     int64_t done = 0;
+    // A step that needs more memory than the budget is taken again in
+    // halves, halved again as they need, and no later step is larger: the
+    // run goes on in smaller steps and gives up only where a single
+    // generation does not fit. The generations left of a step stay a
+    // multiple of the size of step, as that only shrinks.
+    int most = LargestExponent;
     for (int exponent = LargestExponent; exponent >= 0; --exponent) {
         if ((Generations >> exponent & 1) == 0)
             continue;
-        AdvancePower(exponent);
-        done += int64_t{1} << exponent;
-        if (Progress)
-            Progress(done);
+        for (int64_t left = int64_t{1} << exponent; left > 0;) {
+            const int size = std::min(exponent, most);
+            try {
+                AdvancePower(size);
+            } catch (const TLimitError& error) {
+                if (error.Kind() != lkMemory || size == 0)
+                    throw;
+                most = size - 1;
+                ++FStepsHalved;
+                continue;
+            }
+            left -= int64_t{1} << size;
+            done += int64_t{1} << size;
+            if (Progress)
+                Progress(done);
+        }
     }
 }
 

@@ -39,11 +39,14 @@ public:
     bool Cell(int64_t X, int64_t Y) const override;
 
     // Advances Generations (>= 0) generations: one step for each set bit,
-    // the largest first. Progress, when set, is told the generations done so
-    // far after each step. A step interrupted (see SetInterrupt) or refused
-    // for memory throws and leaves the pattern as it was before that step.
+    // the largest first; a step refused for memory is taken in smaller ones
+    // (halved as they need, the later steps no larger). Progress, when set,
+    // is told the generations done so far after each step. A step
+    // interrupted (see SetInterrupt), or refused for memory with a single
+    // generation, throws and leaves the pattern as it was before that step.
     void Advance(int64_t Generations, const std::function<void(int64_t Done)>& Progress = nullptr);
-    // One step of 2^Exponent generations, Exponent 0 .. 62.
+    // One step of 2^Exponent generations, Exponent 0 .. 62; one refused for
+    // memory throws TLimitError and leaves the pattern as it was.
     void AdvancePower(int Exponent);
     // The same step, asking Interrupt on the way: false when it said stop,
     // the pattern then as before the step. Interrupt is dropped afterwards,
@@ -110,6 +113,8 @@ public:
     // Results computed and found memoised by all steps so far.
     int64_t ResultsComputed() const { return FStep.Computed(); }
     int64_t ResultsRecalled() const { return FStep.Recalled(); }
+    // How often Advance took a step refused for memory in smaller ones.
+    int64_t StepsHalved() const { return FStepsHalved; }
 
 private:
     uint64_t NodeCellsHash(uint32_t Node) const;
@@ -131,5 +136,6 @@ private:
     mutable std::unordered_map<uint32_t, uint64_t> FCellsHashes;
     mutable int64_t FCellsHashCollections = -1;
     int64_t FGeneration = 0;
+    int64_t FStepsHalved = 0;
     bool FOddGeneration = false;
 };

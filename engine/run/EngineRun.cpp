@@ -450,7 +450,7 @@ void TEngineRun::HashToEnd(const std::string& Reason) {
     FUniverse.SetGeneration(0);
     FUniverse.SetOddGeneration(odd);
     FHashToEnd = true;
-    FEndExponent = LargestExponent;
+    FEndExponent = FMostEndExponent = LargestExponent;
     if (FLongestStep > 0)
         FEndExponent = FirstTrialExponent;
 }
@@ -466,7 +466,10 @@ bool TEngineRun::FitsLongestStep(double Seconds, int Doublings) const {
 }
 
 // The largest step that the rest of this part holds, as HashLife alone would
-// take the generations; with a longest step, one that grows towards it.
+// take the generations; with a longest step, one that grows towards it. A
+// step refused for memory is taken again in halves, and the steps grow no
+// larger again: the run gives up only where a single generation does not
+// fit, the pattern then at the generation reached.
 void TEngineRun::HashEndStep() {
     int exponent = LargestExponent;
     while (Power(exponent) > FTarget - FDone)
@@ -476,9 +479,18 @@ void TEngineRun::HashEndStep() {
     const bool capped = StepCapped(exponent);
     const TClock::time_point deadline = start + std::chrono::duration_cast<TClock::duration>(
                                                     std::chrono::duration<double>(FLongestStep));
-    if (!FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline] {
+    bool stepped = false;
+    try {
+        stepped = FUniverse.AdvancePowerUnless(exponent, [this, capped, deadline] {
             return (capped && TClock::now() > deadline) || Cancelled();
-        })) {
+        });
+    } catch (const TLimitError& error) {
+        if (error.Kind() != lkMemory || exponent == 0)
+            throw;
+        FEndExponent = FMostEndExponent = exponent - 1;
+        return;
+    }
+    if (!stepped) {
         if (FCancelled)
             throw TRunCancelled();
         FEndExponent = exponent - 1;
@@ -487,7 +499,7 @@ void TEngineRun::HashEndStep() {
     FHashGenerations += Power(exponent);
     FDone += Power(exponent);
     const double seconds = SecondsSince(start);
-    if (exponent == FEndExponent && exponent < LargestExponent && FitsLongestStep(seconds, 1))
+    if (exponent == FEndExponent && exponent < FMostEndExponent && FitsLongestStep(seconds, 1))
         ++FEndExponent;
     else if (exponent > 0 && !FitsLongestStep(seconds, 0))
         FEndExponent = std::min(FEndExponent, exponent - 1);

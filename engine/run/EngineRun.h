@@ -232,6 +232,8 @@ private:
     std::optional<TEngineChoice> FChoice;
     bool FHashToEnd = false;
     int FEndExponent = 0;
+    // The largest step a run kept by HashLife takes: less than one refused for memory.
+    int FMostEndExponent = 0;
     double FLongestStep = 0;
     const std::function<bool()>* FPause = nullptr;
     int64_t FHashGenerations = 0;

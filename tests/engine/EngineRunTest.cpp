@@ -67,6 +67,30 @@ TEST_F(EngineRun, AutoStaysWithTheBlockEngineWhenHashLifeHasNoRoom) {
     EXPECT_THROW(hash.Run(300), TQuorvanError);
 }
 
+// HashLife's steps refused for memory are taken in smaller ones: the run
+// stops where a single generation does not fit, not at the last step that
+// did, with the cells of a run under a large budget.
+TEST_F(EngineRun, AHashLifeRunOutOfMemoryGoesOnInSmallerSteps) {
+    const TCellSet cells = RandomSoup(9, 0, 0, 32, 32, 0.4);
+    TEngineRun run(laHash, 8, 384 << 10);
+    run.SetRule(TLifeRule::Parse("B2/S"));
+    FillField(run.Field(), cells);
+    int64_t lastDone = 0;
+    try {
+        run.Run(1024, [&](int64_t Done) { lastDone = Done; });
+        ADD_FAILURE() << "the run kept to the budget";
+    } catch (const TLimitError& error) {
+        EXPECT_EQ(error.Kind(), lkMemory);
+    }
+    EXPECT_GT(lastDone, 256);
+    TEngineRun large(laHash, 8);
+    large.SetRule(TLifeRule::Parse("B2/S"));
+    FillField(large.Field(), cells);
+    large.Run(lastDone);
+    EXPECT_TRUE(
+        SameCells(UniverseCells(run.ResultUniverse()), UniverseCells(large.ResultUniverse())));
+}
+
 TEST_F(EngineRun, APatternLoadedIntoTheUniverseRunsWithEveryAlgorithm) {
     const TCellSet cells = RandomSoup(23, -20, -20, 40, 40, 0.45);
     const TCellSet expected = RunWith(laBlock, cells, 777, 8);

@@ -4,6 +4,7 @@
 #include "HashLifeBuilder.h"
 #include "HashLifeConvert.h"
 #include "HashLifeUniverse.h"
+#include "LifeRuleTable.h"
 #include "UniverseCells.h"
 #include "life_kernel.h"
 
@@ -271,6 +272,38 @@ TEST_F(HashLife, ABudgetTooSmallFailsClearlyAndKeepsThePattern) {
         universe.SetCell(cell.X, cell.Y, true);
     universe.Advance(400);
     EXPECT_TRUE(SameCells(UniverseCells(universe), Glider(100, 100)));
+}
+
+// Seeds (B2/S) makes a soup explode: under a small budget the run goes on
+// in smaller steps than the one refused, to the last generation that fits.
+TEST_F(HashLife, ARunTooLargeForItsBudgetGoesOnInSmallerSteps) {
+    const TCellSet cells = RandomSoup(9, 0, 0, 32, 32, 0.4);
+    const auto seeds = [&](int64_t Budget) {
+        auto universe = std::make_unique<THashLifeUniverse>(Budget);
+        Load(cells, *universe);
+        universe->SetRule(TLifeRule::Parse("B2/S"));
+        return universe;
+    };
+    auto small = seeds(384 << 10);
+    int64_t told = 0;
+    try {
+        small->Advance(1024, [&](int64_t Done) { told = Done; });
+        FAIL() << "the run kept to the budget";
+    } catch (const TLimitError& error) {
+        EXPECT_EQ(error.Kind(), lkMemory);
+    }
+    EXPECT_GT(small->StepsHalved(), 0);
+    // The largest step that fits is 256 generations: the run went on past it.
+    EXPECT_GT(told, 256);
+    EXPECT_EQ(small->Generation(), told);
+    // It gave up where a single generation does not fit.
+    const TCellSet reached = UniverseCells(*small);
+    EXPECT_THROW(small->AdvancePower(0), TLimitError);
+    EXPECT_EQ(small->Generation(), told);
+    EXPECT_TRUE(SameCells(UniverseCells(*small), reached));
+    auto large = seeds(DefaultHashLifeBudget());
+    large->Advance(told);
+    EXPECT_TRUE(SameCells(reached, UniverseCells(*large)));
 }
 
 TEST_F(HashLife, AnInterruptedStepLeavesThePatternAsItWas) {
