@@ -535,12 +535,19 @@ int64_t THashLifeUniverse::Step(int64_t Generations, const TStepControl& Control
     return FGeneration - before;
 }
 
+// A node never changes while it lives: the same root, with no collection
+// since (which may reuse its index), has the same cells.
 uint64_t THashLifeUniverse::Population() const {
-    return SumOverTree(FStore, FRoot, [](const THashNode& Node) -> std::optional<uint64_t> {
+    if (FRoot == FPopulationRoot && FStore.Collections() == FPopulationCollections)
+        return FPopulation;
+    FPopulation = SumOverTree(FStore, FRoot, [](const THashNode& Node) -> std::optional<uint64_t> {
         if (Node.Level != LeafLevel)
             return std::nullopt;
         return static_cast<uint64_t>(std::popcount(THashNodeStore::LeafBits(Node)));
     });
+    FPopulationRoot = FRoot;
+    FPopulationCollections = FStore.Collections();
+    return FPopulation;
 }
 
 uint64_t THashLifeUniverse::SquareCount(int Level) const {

@@ -135,6 +135,12 @@ private:
     // collections when they were begun: a collection may reuse an index.
     mutable std::unordered_map<uint32_t, uint64_t> FCellsHashes;
     mutable int64_t FCellsHashCollections = -1;
+    // The population counted last, of which root, and the collections then:
+    // a window asks after each frame from the status bar, the plot and the
+    // step-back store, and one count of the tree serves them all.
+    mutable uint64_t FPopulation = 0;
+    mutable uint32_t FPopulationRoot = 0;
+    mutable int64_t FPopulationCollections = -1;
     int64_t FGeneration = 0;
     int64_t FStepsHalved = 0;
     bool FOddGeneration = false;
