@@ -1,8 +1,9 @@
 #include "PatternSettling.h"
 
-#include "HashLifeUniverse.h"
+#include "EngineRun.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -58,10 +59,6 @@ std::vector<TCell> CellsOf(std::string_view Picture) {
     return cells;
 }
 
-TCellRuns RunsOf(const THashLifeUniverse& Universe) {
-    return TCellRuns::Of(Universe);
-}
-
 int Sign(int64_t Value) {
     return Value > 0 ? 1 : Value < 0 ? -1 : 0;
 }
@@ -72,7 +69,7 @@ const std::unordered_multimap<uint64_t, TShipPhase>& ShipPhases() {
         std::unordered_multimap<uint64_t, TShipPhase> all;
         for (const std::string_view ship : Ships)
             for (int orientation = 0; orientation < 8; ++orientation) {
-                THashLifeUniverse universe(int64_t{64} << 20);
+                const std::unique_ptr<TLifeUniverse> universe = NewUniverse(leHash, TLifeRule());
                 for (TCell cell : CellsOf(ship)) {
                     if (orientation & 1)
                         cell.X = -cell.X;
@@ -80,20 +77,20 @@ const std::unordered_multimap<uint64_t, TShipPhase>& ShipPhases() {
                         cell.Y = -cell.Y;
                     if (orientation & 4)
                         std::swap(cell.X, cell.Y);
-                    universe.SetCell(cell.X, cell.Y, true);
+                    universe->SetCell(cell.X, cell.Y, true);
                 }
                 // Each of the four ships has period 4.
                 for (int phase = 0; phase < 4; ++phase) {
-                    const TCellRuns now = RunsOf(universe);
-                    THashLifeUniverse later(int64_t{64} << 20);
+                    const TCellRuns now = TCellRuns::Of(*universe);
+                    const std::unique_ptr<TLifeUniverse> later = NewUniverse(leHash, TLifeRule());
                     for (const TCellSpan& run : now.Runs())
-                        later.SetRun(run.X, run.Y, run.Length, true);
-                    later.Step(4);
-                    const TCellRuns moved = RunsOf(later);
+                        later->SetRun(run.X, run.Y, run.Length, true);
+                    later->Step(4);
+                    const TCellRuns moved = TCellRuns::Of(*later);
                     all.emplace(now.ShapeHash(), TShipPhase{now.Normalised(),
                                                             Sign(moved.Box().Left - now.Box().Left),
                                                             Sign(moved.Box().Top - now.Box().Top)});
-                    universe.Step(1);
+                    universe->Step(1);
                 }
             }
         return all;

@@ -116,9 +116,11 @@ TEST(BlockRoom, RefusesByTheBlocksTheLiveRunsNeed) {
         EXPECT_EQ(RoomRefusal(field, test.Rows, test.Budget), test.Refusal) << test.Name;
     // HashLife has no lines nor a 32-bit count.
     const THashLifeUniverse hash;
-    for (const auto& test : cases)
-        if (std::string(test.Name) != "over budget")
+    for (const auto& test : cases) {
+        if (std::string(test.Name) != "over budget") {
             EXPECT_EQ(RoomRefusal(hash, test.Rows, test.Budget), "") << test.Name;
+        }
+    }
 }
 
 // Placed a block row at a time: the cells where the runs say, no block for
