@@ -11,28 +11,31 @@ namespace {
 // What a trial of HashLife may lose, as a share of the block engine's
 // forecast for the rest of the run. Each trial that never ran ahead
 // quarters the share of the next, so all trials on a pattern that HashLife
-// cannot run lose about a twenty-fifth. Small, as a trial that HashLife
-// would win on a regular pattern may lose more once its steps show that.
-constexpr double TrialShare = 0.03;
+// cannot run lose about a fifteenth. Less would hand a breeder back while
+// its switch engines still collide, before its steps prove it regular.
+constexpr double TrialShare = 0.05;
 constexpr double FailedTrialFactor = 0.25;
 constexpr double SmallestShare = TrialShare / 1024;
 // What HashLife may fall behind when its steps show it ending well ahead,
 // and the least share of the budget it may lose once it has run ahead.
 constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
-// A trial on a pattern whose growth so far would more than double it over
-// the rest of the run may lose this multiple of the budget once its steps
-// prove regular: its forecast holds that growth only for as many
-// generations as it has seen, and so falls short most where a small seed
-// grows fast and regularly and HashLife's first cold steps need the most.
-// Whether such a trial is worth making at all is judged on that multiple.
-constexpr double GrowingShareFactor = 2;
+// A trial whose steps prove the pattern regular may lose this multiple of
+// the budget: HashLife's first steps on a cold memo cost the most where
+// the pattern is large and busy (a set of oscillators). So may a pattern
+// whose growth so far would more than double it over the rest of the run
+// be tried on that multiple: the forecast holds that growth only for as
+// many generations as it has seen, and so falls short most where a small
+// seed grows fast.
+constexpr double RegularShareFactor = 2;
 // Regular: the results computed a generation fall by this much a doubling
-// of the step, or more, over this many doublings (a soup's fall by about
-// 0.85 as its ash settles, a methuselah's stay; a breeder's, a replicator's
-// and a set of oscillators' halve or nearly).
+// of the step, or more, over the last three doublings, or two at the
+// trial's start (a soup's fall by about 0.85 as its ash settles, a
+// methuselah's stay; a breeder's, a replicator's and a set of oscillators'
+// halve or nearly).
 constexpr double RegularWorkTrend = 0.8;
 constexpr int RegularDoublings = 3;
+constexpr int FewestRegularDoublings = 2;
 // The opening: patterns whose conversion is guessed this cheap, on runs at
 // least this long (a shorter one costs the block engine too little for its
 // start to matter); what it may lose, as a share of the guessed block
@@ -53,7 +56,7 @@ constexpr int64_t TrustedSlices = 3;
 // A conversion this cheap is always worth measuring the block engine.
 constexpr double CheapConversionSeconds = 0.002;
 // A trial that may lose less than this would learn nothing.
-constexpr double LeastBudget = 0.002;
+constexpr double LeastBudget = 0.003;
 // The block engine's first slice measures it; later ones keep it measured.
 constexpr double FirstSliceSeconds = 0.0005;
 constexpr double LongestSliceSeconds = 0.25;
@@ -129,10 +132,11 @@ bool TEngineChoice::MeasureBlockFirst(double ConvertSeconds) const {
 bool TEngineChoice::OpensWithHash(double ConvertSeconds) {
     if (FGenerations < OpeningGenerations || ConvertSeconds > OpeningConversionSeconds)
         return false;
-    FGrowingTrial = false;
     FOpening = true;
-    FBlockCost = OpeningBlockCost;
+    // The budget from the low guess, as a trial's would be: a small pattern
+    // whose block engine runs fast loses no more.
     FTrialBudget = std::max(OpeningSeconds, OpeningShare * BlockForecast(FGenerations));
+    FBlockCost = OpeningBlockCost;
     FReason = "a pattern this small opens with HashLife";
     return true;
 }
@@ -187,11 +191,10 @@ bool TEngineChoice::WantsHash(int64_t Done, double ConvertSeconds) {
     // Judged as the trial begins: squares that go up and down during it
     // would make the pattern look fast-growing at one step and not the next.
     const bool growing = FGrowth * static_cast<double>(remaining) > FBlocks;
-    const double most = (growing ? GrowingShareFactor : 1) * Budget(Done);
+    const double most = (growing ? RegularShareFactor : 1) * Budget(Done);
     if (most < LeastBudget || ConvertSeconds > most / 2)
         return false;
     FTrialBudget = Budget(Done);
-    FGrowingTrial = growing;
     FOpening = false;
     FReason = "trying HashLife: the block engine would need about " + Seconds(blockRest) +
               " for the remaining " + std::to_string(remaining) + " generations";
@@ -207,6 +210,7 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
     FBlockSeconds = 0;
     std::fill(std::begin(FWork), std::end(FWork), 0.0);
     FLastExponent = -1;
+    FFirstExponent = -1;
 }
 
 // What HashLife may fall behind: once it has run ahead, no more than it
@@ -218,7 +222,7 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
 double TEngineChoice::Allowed(int64_t Done) const {
     const bool regular = Regular();
     const double share = FOpening ? FTrialBudget : std::max(Budget(Done), FTrialBudget);
-    const double budget = share * (FGrowingTrial && regular ? GrowingShareFactor : 1);
+    const double budget = share * (regular ? RegularShareFactor : 1);
     if (FBestLead > 0)
         return std::min(budget, std::max(FBestLead, budget * GainedShare));
     if (!regular || !HashWellAhead(Done))
@@ -315,13 +319,25 @@ void TEngineChoice::NoteWork(int64_t Generations, int64_t Computed) {
     FWork[exponent] =
         static_cast<double>(std::max<int64_t>(Computed, 1)) / static_cast<double>(Generations);
     FLastExponent = exponent;
+    if (FFirstExponent < 0)
+        FFirstExponent = exponent;
+}
+
+// The factor a doubling of the step by which the results computed a
+// generation change, over the last three doublings (two at the trial's
+// start); 1 until the trial's steps tell.
+double TEngineChoice::WorkTrend() const {
+    const int doublings = std::min(RegularDoublings, FLastExponent - FFirstExponent);
+    if (FFirstExponent < 0 || doublings < FewestRegularDoublings)
+        return 1;
+    const double earlier = FWork[FLastExponent - doublings];
+    if (earlier <= 0)
+        return 1;
+    return std::pow(FWork[FLastExponent] / earlier, 1.0 / doublings);
 }
 
 bool TEngineChoice::Regular() const {
-    const int earlier = FLastExponent - RegularDoublings;
-    if (earlier < 0 || FWork[earlier] <= 0)
-        return false;
-    return FWork[FLastExponent] <= FWork[earlier] * std::pow(RegularWorkTrend, RegularDoublings);
+    return WorkTrend() <= RegularWorkTrend;
 }
 
 // Only against a block engine that has been measured, and one that HashLife is behind.
@@ -334,15 +350,19 @@ bool TEngineChoice::Hopeless(int64_t Done) const {
 }
 
 // HashLife's steps as the run takes them, each doubling the last until the
-// rest is shorter, each doubling changing the cost a generation by the trend.
+// rest is shorter, each doubling changing the cost a generation as it
+// changes the results computed: the memo's count carries none of the
+// noise of the steps' times, where one step that happens to be slow would
+// make a regular pattern look as if its cost grew with the step.
 double TEngineChoice::HashForecast(int64_t Remaining) const {
     double total = 0;
     double cost = FLastCost;
     int64_t step = FLastStep;
+    const double trend = std::clamp(WorkTrend(), LeastTrend, GreatestTrend);
     while (Remaining > 0) {
         const int64_t next = std::min(2 * step, FloorPower(Remaining));
         if (next > step)
-            cost *= FCostTrend;
+            cost *= trend;
         total += cost * static_cast<double>(next);
         Remaining -= next;
         step = next;
@@ -351,7 +371,7 @@ double TEngineChoice::HashForecast(int64_t Remaining) const {
 }
 
 bool TEngineChoice::HashWellAhead(int64_t Done) const {
-    if (FLastStep == 0 || FTimedSteps == 0 || FCostTrend >= 1)
+    if (FLastStep == 0)
         return false;
     const int64_t remaining = FGenerations - Done;
     return HashForecast(remaining) < WellAheadShare * BlockForecast(remaining);

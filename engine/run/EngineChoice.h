@@ -18,10 +18,10 @@
 // engine would have needed for the step's generations and takes off what
 // the step took (the conversions too). A step is stopped as soon as the
 // lead would fall below minus what HashLife may lose. On a trial that has
-// not yet run ahead that is its budget: three hundredths of what the block
+// not yet run ahead that is its budget: a twentieth of what the block
 // engine would still need for the whole run (never less than when the
 // trial began: the forecast moves with each step's squares), so a pattern
-// that HashLife cannot run costs at most three hundredths more than the block
+// that HashLife cannot run costs at most a twentieth more than the block
 // engine alone, and each trial that never ran ahead quarters the next
 // one's budget and quadruples the wait for it. A trial also ends early when its cost a
 // generation does not fall as its steps double and is several times the
@@ -33,10 +33,10 @@
 // a chaotic one it stays. Counted results carry no timing noise, and a
 // methuselah whose step happens to be quick once does not pass for
 // regular. Only a trial whose steps show that may lose more: twice the
-// budget where the growth seen would more than double the pattern by the
-// run's end (the forecast holds growth only as long as it has been seen,
-// and so falls short most where a small seed grows fast and regularly),
-// and a quarter of the block engine's forecast where a forecast of
+// budget (a large busy pattern such as a set of oscillators costs HashLife
+// most on a cold memo; and the forecast holds growth only as long as it has
+// been seen, so falls short most where a small seed grows fast and
+// regularly), and a quarter of the block engine's forecast where a forecast of
 // HashLife's own remaining steps (the cost a generation falling step by
 // step) says it ends the run well before the block engine would: a busy
 // pattern settling into order (a breeder, a sparse set of oscillators)
@@ -130,6 +130,7 @@ public:
 
 private:
     // Whether this trial's steps have shown the memo's regularity.
+    double WorkTrend() const;
     bool Regular() const;
     double BlockForecastFrom(double Blocks, int64_t Generations) const;
     double Allowed(int64_t Done) const;
@@ -171,12 +172,12 @@ private:
     double FCostTrend = 1;
     int FTimedSteps = 0;
     // Results computed a generation by this trial's last step of each size
-    // (0: none yet), and the size of its last step.
+    // (0: none yet), and the sizes of its first and last steps.
     static constexpr int StepSizes = 63;
     double FWork[StepSizes] = {};
+    int FFirstExponent = -1;
     int FLastExponent = -1;
-    // Whether this trial began on a pattern growing fast, and whether it is the opening.
-    bool FGrowingTrial = false;
+    // Whether this trial is the opening.
     bool FOpening = false;
     std::string FReason;
 };

@@ -246,8 +246,8 @@ TEST(EngineChoice, NoTrialThatCouldLoseTooLittleOrWouldSpendItOnTheConversion) {
     TEngineChoice choice(100000, 100);
     for (int slice = 0; slice < 3; ++slice)
         choice.BlockSlice(1000, 0.01, 100, 100);
-    EXPECT_NEAR(choice.Budget(0), 0.03, 1e-9);
-    EXPECT_FALSE(choice.WantsHash(0, 0.02));
+    EXPECT_NEAR(choice.Budget(0), 0.05, 1e-9);
+    EXPECT_FALSE(choice.WantsHash(0, 0.03));
     EXPECT_TRUE(choice.WantsHash(0, 0.0001));
     // Near the end a trial could lose no more than a fraction of a millisecond.
     EXPECT_FALSE(choice.WantsHash(99000, 0.0001));
@@ -263,13 +263,12 @@ TEST(EngineChoice, TheBlockForecastFollowsTheGrowthSeenSoFar) {
     EXPECT_NEAR(choice.BlockForecast(3000), 1e-6 * (1000 * 160 + 2000 * 210), 1e-9);
 }
 
-// The forecast of a pattern still growing holds its growth only as long as
-// it has been seen: where that growth would more than double the pattern
-// over the rest of the run, a trial may lose twice the usual share of it,
-// but only once its steps prove the pattern regular by the memo (the
-// results they compute stay about the same as they double). A methuselah
-// grows fast too, and its results grow with the step.
-TEST(EngineChoice, AFastGrowingPatternMayLoseMoreOnceItsStepsProveRegular) {
+// A trial may lose twice its budget once its steps prove the pattern
+// regular by the memo: the results they compute stay about the same as
+// they double, over three doublings or two at the start. A methuselah's and
+// a soup's grow with the step; a pattern growing fast is tried on twice its
+// budget but gets it only so.
+TEST(EngineChoice, ATrialMayLoseMoreOnceItsStepsProveRegular) {
     struct TCase {
         const char* Name;
         // The blocks at the start and after each of three slices of 1000 generations.
@@ -286,12 +285,16 @@ TEST(EngineChoice, AFastGrowingPatternMayLoseMoreOnceItsStepsProveRegular) {
         {"growing fast, results growing with the step", fast, {800, 1600, 3200, 6400}, 1},
         // 0.9 a doubling: a soup's ash settling, not a regular pattern.
         {"growing fast, results falling slowly", fast, {8000, 14400, 25900, 46700}, 1},
-        {"growing fast, too few steps to tell", fast, {800, 900, 1000}, 1},
-        {"steady, regular", steady, regular, 1},
-        {"growing slowly, regular", {100, 101, 102, 103}, regular, 1},
-        {"shrinking, regular", {400, 300, 200, 100}, regular, 1},
+        {"growing fast, too few steps to tell", fast, {800, 900}, 1},
+        {"steady, regular", steady, regular, 2},
+        {"steady, regular over two doublings", steady, {800, 900, 1000}, 2},
+        {"steady, results growing with the step", steady, {800, 1600, 3200, 6400}, 1},
+        // Regular over the first two doublings, not over three: a methuselah's start.
+        {"steady, results falling and growing again", steady, {800, 1000, 1000, 4000}, 1},
+        {"shrinking, regular", {400, 300, 200, 100}, regular, 2},
     };
-    constexpr double Cost = 1e-7;
+    // Steps too short to time well: no forecast of HashLife's own steps adds faith.
+    constexpr double Cost = 5e-8;
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
         TEngineChoice choice(100000, test.Blocks[0]);
@@ -364,7 +367,7 @@ TEST(EngineChoice, ASmallPatternOpensWithHashLife) {
     // forecast far ahead.
     TPatternModel slowStart = regular;
     slowStart.StepSeconds = [](int64_t Generation, int64_t) {
-        return Generation < 256 ? 1.5e-3 : 2e-5;
+        return Generation < 256 ? 6e-4 : 2e-5;
     };
     TPatternModel chaotic = ChaoticPattern();
     chaotic.ConvertSeconds = 1e-5;
