@@ -16,8 +16,9 @@ namespace {
 constexpr double TrialShare = 0.05;
 constexpr double FailedTrialFactor = 0.25;
 constexpr double SmallestShare = TrialShare / 1024;
-// What HashLife may fall behind when its steps show it ending well ahead,
-// and the least share of the budget it may lose once it has run ahead.
+// The least share of the budget HashLife may lose once it has run ahead,
+// and the most of the block engine's forecast it may fall behind when its
+// steps show it ending ahead.
 constexpr double GainedShare = 0.25;
 constexpr double FaithShare = 0.25;
 // A trial whose steps prove the pattern regular may lose this multiple of
@@ -48,8 +49,10 @@ constexpr double OpeningSeconds = 0.0005;
 // The block engine's cost in the opening: as it runs a small pattern's
 // first passes, a few tenths of a microsecond a block and generation.
 constexpr double OpeningBlockCost = 3e-7;
-// "Well ahead": HashLife's forecast at most this share of the block engine's.
-constexpr double WellAheadShare = 0.5;
+// Of what HashLife's forecast saves on the block engine's, the share it
+// may fall behind first (a forecast of half the block engine's gives the
+// whole FaithShare).
+constexpr double ForecastTrust = 0.5;
 // Slices the block engine's cost is taken from before the first trial:
 // the first after a start runs on a cold memo and cold caches.
 constexpr int64_t TrustedSlices = 3;
@@ -216,7 +219,8 @@ void TEngineChoice::EnteredHash(double ConvertSeconds) {
 // What HashLife may fall behind: once it has run ahead, no more than it
 // gained (but a quarter of the budget at least), so that a pattern turning
 // chaotic gives back at most that twice; before, the budget, or more where
-// its steps show it ending well ahead. The budget is never less than the
+// its steps show it ending ahead: a part of what its forecast saves, so
+// that a close call is given less room than a clear one. The budget is never less than the
 // trial's when it began: the forecast it is taken from moves with every
 // step's squares, and a trial is judged on what it was allowed to lose.
 double TEngineChoice::Allowed(int64_t Done) const {
@@ -225,9 +229,12 @@ double TEngineChoice::Allowed(int64_t Done) const {
     const double budget = share * (regular ? RegularShareFactor : 1);
     if (FBestLead > 0)
         return std::min(budget, std::max(FBestLead, budget * GainedShare));
-    if (!regular || !HashWellAhead(Done))
+    if (!regular || FLastStep == 0)
         return budget;
-    return std::max(budget, FaithShare * BlockForecast(FGenerations - Done));
+    const int64_t remaining = FGenerations - Done;
+    const double blockRest = BlockForecast(remaining);
+    const double saved = blockRest - HashForecast(remaining);
+    return std::max(budget, std::min(FaithShare * blockRest, ForecastTrust * saved));
 }
 
 double TEngineChoice::StepAllowance(int64_t Done, int64_t Generations, int64_t Squares) const {
@@ -368,11 +375,4 @@ double TEngineChoice::HashForecast(int64_t Remaining) const {
         step = next;
     }
     return total;
-}
-
-bool TEngineChoice::HashWellAhead(int64_t Done) const {
-    if (FLastStep == 0)
-        return false;
-    const int64_t remaining = FGenerations - Done;
-    return HashForecast(remaining) < WellAheadShare * BlockForecast(remaining);
 }

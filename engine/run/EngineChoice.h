@@ -36,13 +36,13 @@
 // budget (a large busy pattern such as a set of oscillators costs HashLife
 // most on a cold memo; and the forecast holds growth only as long as it has
 // been seen, so falls short most where a small seed grows fast and
-// regularly), and a quarter of the block engine's forecast where a forecast of
-// HashLife's own remaining steps (the cost a generation falling step by
-// step) says it ends the run well before the block engine would: a busy
-// pattern settling into order (a breeder, a sparse set of oscillators)
-// starts slow on a cold memo. Once ahead, HashLife may lose no more than
-// it gained, and its lead is held at most at the budget, so that a pattern
-// turning chaotic hands the run back soon.
+// regularly), and up to a quarter of the block engine's forecast, half of
+// what HashLife would save, where a forecast of its own remaining steps
+// (the results computed falling step by step) says it ends the run before
+// the block engine would: a busy pattern settling into order (a breeder, a
+// sparse set of oscillators) starts slow on a cold memo. Once ahead,
+// HashLife may lose no more than it gained, and its lead is held at most
+// at the budget, so that a pattern turning chaotic hands the run back soon.
 //
 // A small pattern on a run of a thousand generations or more opens with
 // HashLife before the block engine has run at all: converting it costs
@@ -138,7 +138,6 @@ private:
     void NoteWork(int64_t Generations, int64_t Computed);
     void NoteGrowth();
     bool Hopeless(int64_t Done) const;
-    bool HashWellAhead(int64_t Done) const;
     double HashForecast(int64_t Remaining) const;
 
     int64_t FGenerations;

@@ -183,6 +183,23 @@ TEST(EngineChoice, ARegularPatternEndsInHashLife) {
     EXPECT_LT(outcome.Seconds, BlockAlone(model, 1000000) / 100);
 }
 
+// A large set of oscillators: HashLife's first steps on a cold memo fall
+// further behind than twice the budget, but they prove the pattern regular
+// and forecast HashLife ending far ahead, so the trial goes on.
+TEST(EngineChoice, ABusyRegularPatternKeepsHashLifeThroughItsColdStart) {
+    TPatternModel model;
+    model.Blocks = [](int64_t) { return 100.0; };
+    model.StepSeconds = [](int64_t Generation, int64_t) {
+        return Generation < 2048 ? 0.015 : 1e-3;
+    };
+    constexpr int64_t Generations = 100000;
+    const TOutcome outcome = RunAuto(model, Generations);
+    const double blockAlone = BlockAlone(model, Generations);
+    EXPECT_EQ(outcome.EndsIn, leHash);
+    EXPECT_EQ(outcome.Switches, 1);
+    EXPECT_LT(outcome.Seconds, blockAlone / 2);
+}
+
 TEST(EngineChoice, AChaoticPatternStaysWithTheBlockEngine) {
     const TPatternModel model = ChaoticPattern();
     for (const int64_t generations : {2000, 100000, 10000000}) {
