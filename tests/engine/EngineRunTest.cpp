@@ -119,15 +119,6 @@ TEST_F(EngineRun, ACopyOfTheResultHoldsItsCellsFromEitherEngine) {
     }
 }
 
-TCellSet CellsOf(const TLifeCells& Cells) {
-    TCellSet cells;
-    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
-        for (int64_t x = X; x < X + Length; ++x)
-            cells.insert(TCell{x, Y});
-    });
-    return cells;
-}
-
 // The copy holds the run's cells, rule and counter in the engine asked for,
 // and steps apart from the run: the run's cells stay, and both reach the same.
 TEST_F(EngineRun, ACopyRunsApartInTheEngineAskedFor) {
@@ -378,15 +369,6 @@ TEST_F(EngineRun, ACancelledRunHoldsTheGenerationLastReported) {
     }
 }
 
-TCellSet RunCells(const TEngineRun& Run) {
-    TCellSet cells;
-    Run.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
-        for (int64_t x = X; x < X + Length; ++x)
-            cells.insert({x, Y});
-    });
-    return cells;
-}
-
 // A run in parts ends where one run would, however its parts are cut: by
 // a caller that pauses after every block pass and HashLife step, by fixed
 // batches, and with HashLife's steps held so short that each is given up
@@ -438,7 +420,7 @@ TEST_F(EngineRun, ARunInPartsEndsWhereOneRunWould) {
         }
         EXPECT_GT(parts, 1);
         EXPECT_EQ(run.Done(), test.Generations);
-        EXPECT_TRUE(SameCells(RunCells(run), expected));
+        EXPECT_TRUE(SameCells(CellsOf(run), expected));
     }
 }
 
@@ -458,7 +440,7 @@ TEST_F(EngineRun, ACellSetBetweenPartsGoesIntoTheRun) {
         EXPECT_EQ(run.RunTo(600), 600);
         TCellSet start = ReferenceSteps(glider, 200);
         start.insert(blinker.begin(), blinker.end());
-        EXPECT_TRUE(SameCells(RunCells(run), ReferenceSteps(start, 400)));
+        EXPECT_TRUE(SameCells(CellsOf(run), ReferenceSteps(start, 400)));
     }
 }
 

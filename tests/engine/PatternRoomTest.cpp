@@ -6,6 +6,7 @@
 #include "EngineRun.h"
 #include "FieldTestSupport.h"
 #include "HashLifeUniverse.h"
+#include "UniverseCells.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,6 @@ private:
     int64_t FBottom = INT64_MIN;
     int64_t FLive = 0;
 };
-
-TCellSet CellsOf(const TLifeCells& Cells) {
-    TCellSet cells;
-    Cells.VisitRuns([&](int64_t X, int64_t Y, int64_t Length) {
-        for (int64_t cell = 0; cell < Length; ++cell)
-            cells.insert({X + cell, Y});
-    });
-    return cells;
-}
 
 std::string RoomRefusal(const TLifeCells& Cells, const TRows& Rows, int64_t MemoryBudget) {
     try {
