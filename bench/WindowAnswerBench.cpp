@@ -12,8 +12,7 @@
 // population the field ends at, which the script checks against the CLI's.
 //
 // usage: window_answer_bench goto|run PATTERN GENERATIONS THREADS [CANCEL-SECONDS]
-#include "MainFm.h"
-#include "VParamDg.h"
+#include "WindowBench.h"
 #include "life_kernel.h"
 
 #include <QApplication>
@@ -98,9 +97,7 @@ int main(int argc, char** argv) {
     const auto threads = static_cast<int16_t>(std::strtol(argv[4], nullptr, 10));
     const double cancelAfter = argc == 6 ? std::strtod(argv[5], nullptr) : -1;
     TMainForm form;
-    form.resize(900, 700);
-    form.show();
-    form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
+    OpenWindowOn(form, argv[2]);
     form.SetThreads(threads);
     const int64_t target = form.Generation() + generations;
 
@@ -123,20 +120,12 @@ int main(int argc, char** argv) {
     if (jump) {
         form.JumpToGeneration(target);
     } else {
-        ViewOptions->ShowEvery = ShowAsFastAsPossible;
-        ViewOptions->DelayIndex = 0;
-        ViewOptions->DelayTime = 0;
-        ViewOptions->StopGeneration = target;
-        form.StartRun();
-        bool done = false;
         TClock::time_point shown = TClock::now();
-        while (!done) {
-            form.AppIdle(nullptr, done);
-            QCoreApplication::processEvents();
+        RunFastTo(form, target, [&] {
             const TClock::time_point now = TClock::now();
             longestFrame = std::max(longestFrame, now - shown);
             shown = now;
-        }
+        });
     }
     const TClock::time_point end = TClock::now();
     watch.Finish(end);

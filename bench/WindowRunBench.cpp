@@ -9,9 +9,7 @@
 // Step Back takes to the frame before.
 //
 // usage: window_run_bench goto|fast PATTERN GENERATIONS
-#include "Application.h"
-#include "MainFm.h"
-#include "VParamDg.h"
+#include "WindowBench.h"
 #include "life_kernel.h"
 
 #include <QApplication>
@@ -43,25 +41,14 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const int64_t generations = std::strtoll(argv[3], nullptr, 10);
     TMainForm form;
-    form.resize(900, 700);
-    form.show();
-    form.OpenPatternFileNamed(QString::fromLocal8Bit(argv[2]));
+    OpenWindowOn(form, argv[2]);
     const int64_t target = form.Generation() + generations;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     if (mode == "goto") {
         form.JumpToGeneration(target);
     } else {
-        ViewOptions->ShowEvery = ShowAsFastAsPossible;
-        ViewOptions->DelayIndex = 0;
-        ViewOptions->DelayTime = 0;
-        ViewOptions->StopGeneration = target;
-        form.StartRun();
-        bool done = false;
-        while (!done) {
-            form.AppIdle(nullptr, done);
-            QCoreApplication::processEvents();
-        }
+        RunFastTo(form, target, [] {});
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
