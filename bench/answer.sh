@@ -11,7 +11,7 @@
 # usage: bench/answer.sh [BUILD]     (default build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
+source bench/lib.sh
 
 build=${1:-build/bench}
 cli=$build/cli/quorvan-cli
@@ -19,13 +19,7 @@ window=$build/bench/window_answer_bench
 
 step "checking packages for the window answer benchmark"
 ensure_packages golly coreutils
-for program in "$cli" "$window"; do
-    if [ ! -x "$program" ]; then
-        echo "answer.sh: $program is not built; scripts/bench builds it"
-        exit 1
-    fi
-done
-golly_file() { dpkg -L golly | grep -E "/$1\$" | head -n 1; }
+require_built "$cli" "$window"
 # The offscreen window wants a runtime folder of its own.
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 worst() { sort -g | tail -n 1; }

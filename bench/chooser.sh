@@ -15,7 +15,7 @@
 #        THREADS=N bench/chooser.sh ...      threads of the block engine (default: its own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
+source bench/lib.sh
 
 cli=${1:-build/bench/cli/quorvan-cli}
 cap=${CAP:-120}
@@ -24,14 +24,8 @@ work=build/bench/chooser
 
 step "checking packages for the chooser benchmark"
 ensure_packages golly python3 coreutils
-if [ ! -x "$cli" ]; then
-    echo "chooser.sh: $cli is not built; scripts/bench builds it"
-    exit 1
-fi
+require_built "$cli"
 mkdir -p "$work"
-
-# The golly package's public patterns, found by name (its folders differ between versions).
-golly_file() { dpkg -L golly | grep -E "/$1\$" | head -n 1; }
 
 step "making the random soups (fixed seeds)"
 [ -s "$work/soup-1024.rle" ] || python3 bench/make_soup.py 1024 1024 1 "$work/soup-1024.rle"

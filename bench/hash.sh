@@ -10,7 +10,7 @@
 #        RUNS=N bench/hash.sh ...           runs per figure (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
+source bench/lib.sh
 
 cli=${1:-build/bench/cli/quorvan-cli}
 runs=${RUNS:-3}
@@ -18,15 +18,8 @@ work=build/bench/hash
 
 step "checking packages for the HashLife benchmark"
 ensure_packages golly time
-if [ ! -x "$cli" ]; then
-    echo "hash.sh: $cli is not built; scripts/bench builds it"
-    exit 1
-fi
+require_built "$cli"
 mkdir -p "$work"
-
-# A file of the golly package, found by its folder and name (the package's
-# folders differ between versions).
-golly_file() { dpkg -L golly | grep -E "/$1/$2\$" | head -n 1; }
 
 # name, folder, file, generations
 cases=(
@@ -74,7 +67,7 @@ declare -A file_of generations_of
 rows=()
 for entry in "${cases[@]}"; do
     IFS='|' read -r name folder base generations <<<"$entry"
-    file=$(golly_file "$folder" "$base")
+    file=$(golly_file "$folder/$base")
     file_of[$name]=$file
     generations_of[$name]=$generations
     step "timing $name, $generations generations, one thread against bgolly"

@@ -12,7 +12,7 @@
 #        SET=short|long|rules|all bench/peer.sh  which set to run (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
+source bench/lib.sh
 
 cli=${1:-build/bench/cli/quorvan-cli}
 per_pass=${PER_PASS:-8}
@@ -21,10 +21,7 @@ work=build/bench/peer
 
 step "checking packages for the peer benchmark"
 ensure_packages golly python3 hyperfine
-if [ ! -x "$cli" ]; then
-    echo "peer.sh: $cli is not built; scripts/bench builds it"
-    exit 1
-fi
+require_built "$cli"
 mkdir -p "$work"
 
 # The two breeders the golly package ships, found by name (the package's

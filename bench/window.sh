@@ -11,7 +11,7 @@
 # usage: bench/window.sh [BUILD]     (default build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib.sh
+source bench/lib.sh
 
 build=${1:-build/bench}
 cli=$build/cli/quorvan-cli
@@ -20,14 +20,8 @@ work=build/bench/window
 
 step "checking packages for the window benchmark"
 ensure_packages golly python3 coreutils
-for program in "$cli" "$window"; do
-    if [ ! -x "$program" ]; then
-        echo "window.sh: $program is not built; scripts/bench builds it"
-        exit 1
-    fi
-done
+require_built "$cli" "$window"
 mkdir -p "$work"
-golly_file() { dpkg -L golly | grep -E "/$1\$" | head -n 1; }
 [ -s "$work/soup-2500.rle" ] || python3 bench/make_soup.py 2500 2500 3 "$work/soup-2500.rle"
 
 median() { sort -g | sed -n 2p; }
