@@ -19,39 +19,33 @@ void THashLifeShare::Push(const THashLifeJob* Jobs, size_t Count, size_t Thread)
 }
 
 bool THashLifeShare::Pop(THashLifeJob& Job, int Below, size_t Thread) {
-    if (TakeNewest(FQueues[Thread], Below, Job))
+    if (Take(FQueues[Thread], Below, true, Job))
         return true;
     for (size_t other = 1; other < FThreadCount; ++other)
-        if (TakeOldest(FQueues[(Thread + other) % FThreadCount], Below, Job))
+        if (Take(FQueues[(Thread + other) % FThreadCount], Below, false, Job))
             return true;
     return false;
 }
 
-bool THashLifeShare::TakeNewest(TQueue& Queue, int Below, THashLifeJob& Job) {
+// Its own thread takes the newest job, the others the oldest.
+bool THashLifeShare::Take(TQueue& Queue, int Below, bool Newest, THashLifeJob& Job) {
     if (Queue.Count.load(std::memory_order_relaxed) == 0)
         return false;
     const std::lock_guard<THashLifeSpinLock> lock(Queue.Lock);
-    const auto found = std::find_if(Queue.Jobs.rbegin(), Queue.Jobs.rend(),
-                                    [Below](const THashLifeJob& J) { return J.Level < Below; });
-    if (found == Queue.Jobs.rend())
+    std::vector<THashLifeJob>& jobs = Queue.Jobs;
+    const auto fits = [Below](const THashLifeJob& J) { return J.Level < Below; };
+    auto found = jobs.end();
+    if (!Newest) {
+        found = std::find_if(jobs.begin(), jobs.end(), fits);
+    } else if (const auto last = std::find_if(jobs.rbegin(), jobs.rend(), fits);
+               last != jobs.rend()) {
+        found = std::next(last).base();
+    }
+    if (found == jobs.end())
         return false;
     Job = *found;
-    Queue.Jobs.erase(std::next(found).base());
-    Queue.Count.store(Queue.Jobs.size(), std::memory_order_relaxed);
-    return true;
-}
-
-bool THashLifeShare::TakeOldest(TQueue& Queue, int Below, THashLifeJob& Job) {
-    if (Queue.Count.load(std::memory_order_relaxed) == 0)
-        return false;
-    const std::lock_guard<THashLifeSpinLock> lock(Queue.Lock);
-    const auto found = std::find_if(Queue.Jobs.begin(), Queue.Jobs.end(),
-                                    [Below](const THashLifeJob& J) { return J.Level < Below; });
-    if (found == Queue.Jobs.end())
-        return false;
-    Job = *found;
-    Queue.Jobs.erase(found);
-    Queue.Count.store(Queue.Jobs.size(), std::memory_order_relaxed);
+    jobs.erase(found);
+    Queue.Count.store(jobs.size(), std::memory_order_relaxed);
     return true;
 }
 

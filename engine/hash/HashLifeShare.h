@@ -141,8 +141,7 @@ private:
         std::atomic<size_t> Count{0};
         std::vector<THashLifeJob> Jobs;
     };
-    static bool TakeNewest(TQueue& Queue, int Below, THashLifeJob& Job);
-    static bool TakeOldest(TQueue& Queue, int Below, THashLifeJob& Job);
+    static bool Take(TQueue& Queue, int Below, bool Newest, THashLifeJob& Job);
     std::unique_ptr<TQueue[]> FQueues;
     const size_t FThreadCount;
     // Threads waiting that found no job, on a line of its own: read at
