@@ -222,6 +222,11 @@ void THashLifeStep::Subsquares(uint32_t Node, uint32_t* Nine) {
     const uint32_t* ne = FStore.At(quadrant[qdNorthEast]).Child;
     const uint32_t* sw = FStore.At(quadrant[qdSouthWest]).Child;
     const uint32_t* se = FStore.At(quadrant[qdSouthEast]).Child;
+    FStore.PrefetchInterior(nw[qdNorthEast], ne[qdNorthWest], nw[qdSouthEast], ne[qdSouthWest]);
+    FStore.PrefetchInterior(nw[qdSouthWest], nw[qdSouthEast], sw[qdNorthWest], sw[qdNorthEast]);
+    FStore.PrefetchInterior(nw[qdSouthEast], ne[qdSouthWest], sw[qdNorthEast], se[qdNorthWest]);
+    FStore.PrefetchInterior(ne[qdSouthWest], ne[qdSouthEast], se[qdNorthWest], se[qdNorthEast]);
+    FStore.PrefetchInterior(sw[qdNorthEast], se[qdNorthWest], sw[qdSouthEast], se[qdSouthWest]);
     Nine[0] = quadrant[qdNorthWest];
     Nine[1] = Made(Interior(nw[qdNorthEast], ne[qdNorthWest], nw[qdSouthEast], ne[qdSouthWest]));
     Nine[2] = quadrant[qdNorthEast];
@@ -240,6 +245,10 @@ uint32_t THashLifeStep::FullResult(uint32_t Node, int Step) {
     Subsquares(Node, nine);
     uint32_t half[9];
     Results(nine, 9, Step, half);
+    FStore.PrefetchInterior(half[0], half[1], half[3], half[4]);
+    FStore.PrefetchInterior(half[1], half[2], half[4], half[5]);
+    FStore.PrefetchInterior(half[3], half[4], half[6], half[7]);
+    FStore.PrefetchInterior(half[4], half[5], half[7], half[8]);
     const uint32_t squares[4] = {Made(Interior(half[0], half[1], half[3], half[4])),
                                  Made(Interior(half[1], half[2], half[4], half[5])),
                                  Made(Interior(half[3], half[4], half[6], half[7])),

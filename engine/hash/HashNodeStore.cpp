@@ -55,10 +55,21 @@ THashNodeStore::THashNodeStore(int64_t BudgetBytes)
 uint64_t THashNodeStore::HashOf(const THashNode& Node) const {
     if (Node.Level == LeafLevel)
         return Mix((uint64_t{Node.Child[0]} << 32 | Node.Child[1]) ^ 0x243F6A8885A308D3ull);
-    return Mix(uint64_t{Node.Child[0]} * 0x9E3779B97F4A7C15ull +
-               uint64_t{Node.Child[1]} * 0xC2B2AE3D27D4EB4Full +
-               uint64_t{Node.Child[2]} * 0x165667B19E3779F9ull +
-               uint64_t{Node.Child[3]} * 0xD6E8FEB86659FD93ull);
+    return InteriorHash(Node.Child[0], Node.Child[1], Node.Child[2], Node.Child[3]);
+}
+
+uint64_t THashNodeStore::InteriorHash(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                                      uint32_t SouthEast) {
+    return Mix(
+        uint64_t{NorthWest} * 0x9E3779B97F4A7C15ull + uint64_t{NorthEast} * 0xC2B2AE3D27D4EB4Full +
+        uint64_t{SouthWest} * 0x165667B19E3779F9ull + uint64_t{SouthEast} * 0xD6E8FEB86659FD93ull);
+}
+
+void THashNodeStore::PrefetchInterior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                                      uint32_t SouthEast) {
+    if (const uint32_t head = Head(InteriorHash(NorthWest, NorthEast, SouthWest, SouthEast));
+        head != 0)
+        __builtin_prefetch(&At(head));
 }
 
 // The node like Wanted in the chain from From to To (not included), or 0.

@@ -113,6 +113,11 @@ public:
     uint32_t Interior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
                       uint32_t SouthEast, TSlots* Slots = nullptr);
 
+    // Starts loading the first node Interior of these children compares: a
+    // caller that makes several nodes at once overlaps their cache misses.
+    void PrefetchInterior(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                          uint32_t SouthEast);
+
     // Before threads share the store: makes every empty node, so that no
     // thread has to. After: Give back what each thread's slots still hold,
     // then Tidy, which sizes the table for the nodes made. WantsToGrow says
@@ -189,6 +194,8 @@ private:
     void Mark(bool KeepResults);
     void Sweep();
     uint64_t HashOf(const THashNode& Node) const;
+    static uint64_t InteriorHash(uint32_t NorthWest, uint32_t NorthEast, uint32_t SouthWest,
+                                 uint32_t SouthEast);
 
     int64_t FBudget;
     int64_t FCapacity;
