@@ -29,13 +29,8 @@ TEST(CellsReader, ReportsAForeignCharacterWithItsLine) {
     TTempFolder folder;
     TBlockUniverse field;
     const std::string path = folder.Write("bad.cells", "!comment\n.O.\n.X.\n");
-    try {
-        LoadFromCellsFile(field, path);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read pattern file \"" + path + "\": line 3: unexpected character 'X'");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromCellsFile(field, path); }),
+              "Cannot read pattern file \"" + path + "\": line 3: unexpected character 'X'");
     EXPECT_EQ(field.Population(), 0u);
 }
 
@@ -82,12 +77,7 @@ TEST(CellsWriter, RefusesAGridTooLargeToWrite) {
     // Two cells and a diagonal far apart: small in blocks, huge as characters.
     for (int32_t step = 0; step < 2000; ++step)
         field.SetCell(step * 1000, step * 1000, 1);
-    try {
-        FormatCells(field, {});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_NE(std::string(error.what()).find("save it as RLE"), std::string::npos);
-    }
+    EXPECT_NE(ErrorOf([&] { FormatCells(field, {}); }).find("save it as RLE"), std::string::npos);
 }
 
 } // namespace

@@ -85,12 +85,8 @@ class PlaceCellsRefuses : public testing::TestWithParam<TTooLarge> {};
 
 TEST_P(PlaceCellsRefuses, BeforeTouchingTheField) {
     TBlockUniverse field;
-    try {
-        PlaceCells(field, GetParam().Make(), 0, 0);
-        FAIL() << "no error";
-    } catch (const TRoomLimitError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().Message);
-    }
+    EXPECT_EQ(ErrorOf<TRoomLimitError>([&] { PlaceCells(field, GetParam().Make(), 0, 0); }),
+              GetParam().Message);
     EXPECT_EQ(field.Population(), 0u);
 }
 

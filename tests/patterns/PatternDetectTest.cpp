@@ -126,13 +126,8 @@ TEST_P(HostileInputs, AreRefusedAndChangeNothing) {
     const std::string path = folder.Write(GetParam().FileName, GetParam().Content);
     TBlockUniverse field;
     field.SetCell(9, 9, 1);
-    try {
-        LoadPatternFile(field, path, int64_t{4} << 20);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read pattern file \"" + path + "\": " + GetParam().Message);
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadPatternFile(field, path, int64_t{4} << 20); }),
+              "Cannot read pattern file \"" + path + "\": " + GetParam().Message);
     EXPECT_EQ(LiveCells(field), (TCellSet{{9, 9}}));
 }
 
@@ -356,15 +351,11 @@ TEST(PatternBudget, ManyShortRunsAreRefusedWhileReading) {
         rle += line + "$\n";
     }
     const std::string path = folder.Write("checks.rle", rle + "!");
-    try {
-        ReadPatternFile(path, BlockTarget(), int64_t{1} << 20);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_NE(std::string(error.what())
-                      .find("runs of live cells alone take more than the memory budget of 1 MB"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string refusal =
+        ErrorOf([&] { ReadPatternFile(path, BlockTarget(), int64_t{1} << 20); });
+    EXPECT_NE(refusal.find("runs of live cells alone take more than the memory budget of 1 MB"),
+              std::string::npos)
+        << refusal;
     EXPECT_EQ(ReadPatternFile(path, BlockTarget(), int64_t{64} << 20).Placement.Cells.LiveCount(),
               200000);
 }
@@ -384,12 +375,8 @@ TEST(PatternStreams, FoldersAndFifosWithoutAWriter) {
     const std::string fifo = folder.Path("pipe.rle");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    try {
-        ReadWholeFile(fifo, {.WriterWaitMs = 50});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_STREQ(error.what(), "it is a FIFO, and no program wrote to it within 50 ms");
-    }
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(fifo, {.WriterWaitMs = 50}); }),
+              "it is a FIFO, and no program wrote to it within 50 ms");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     // A writer that comes a little later is waited for.
     std::thread writer([&] {

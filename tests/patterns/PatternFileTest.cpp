@@ -133,22 +133,12 @@ TEST(SavePatternFile, RefusesOtherExtensionsAndUnwritablePlaces) {
     field.SetCell(0, 0, 1);
     EXPECT_FALSE(CanSavePatternAs("out.bmp"));
     EXPECT_FALSE(CanSavePatternAs("out"));
-    try {
-        SavePatternFile(field, folder.Path("out.bmp"), {});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot write pattern file \"" + folder.Path("out.bmp") +
-                      "\": patterns are saved as .rle, .cells, .txt or .mc, not as \".bmp\"");
-    }
+    EXPECT_EQ(ErrorOf([&] { SavePatternFile(field, folder.Path("out.bmp"), {}); }),
+              "Cannot write pattern file \"" + folder.Path("out.bmp") +
+                  "\": patterns are saved as .rle, .cells, .txt or .mc, not as \".bmp\"");
     const std::string inMissingFolder = folder.Path("no/such/folder/out.rle");
-    try {
-        SavePatternFile(field, inMissingFolder, {});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + inMissingFolder +
-                                                 "\": No such file or directory");
-    }
+    EXPECT_EQ(ErrorOf([&] { SavePatternFile(field, inMissingFolder, {}); }),
+              "Cannot write pattern file \"" + inMissingFolder + "\": No such file or directory");
 }
 
 std::string LoadError(const std::string& FileName) {
@@ -245,13 +235,8 @@ TEST(SavePatternFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
         const std::string path = folder.Write(name, "#C the old content\nx = 1, y = 1\no!\n");
         {
             const TFileSizeLimit limit(4096);
-            try {
-                SavePatternFile(field, path, AtGeneration(7));
-                FAIL() << "no error";
-            } catch (const TQuorvanError& error) {
-                EXPECT_EQ(std::string(error.what()),
-                          "Cannot write pattern file \"" + path + "\": File too large");
-            }
+            EXPECT_EQ(ErrorOf([&] { SavePatternFile(field, path, AtGeneration(7)); }),
+                      "Cannot write pattern file \"" + path + "\": File too large");
         }
         EXPECT_EQ(ReadBack(path), "#C the old content\nx = 1, y = 1\no!\n") << name;
         EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{name}) << name;
@@ -336,12 +321,7 @@ TEST(SavePatternFile, RefusesToReplaceAReadOnlyFile) {
     const std::string refusal = "Cannot write pattern file \"" + path +
                                 "\": the file is read-only; make it writable first, or save "
                                 "under another name";
-    try {
-        SavePatternFile(field, path, {});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()), refusal);
-    }
+    EXPECT_EQ(ErrorOf([&] { SavePatternFile(field, path, {}); }), refusal);
     EXPECT_EQ(ReadBack(path), "old");
     EXPECT_EQ(FolderEntries(folder.Path("")), std::vector<std::string>{"kept.rle"});
     if (::geteuid() != 0)
@@ -375,13 +355,9 @@ TEST(SavePatternFile, AFifoIsWrittenOnlyWhileSomeoneReads) {
     field.SetCell(0, 0, 1);
     const std::string fifo = folder.Path("out.rle");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    try {
-        SavePatternFile(field, fifo, {});
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot write pattern file \"" + fifo +
-                                                 "\": it is a FIFO that no program reads from");
-    }
+    EXPECT_EQ(ErrorOf([&] { SavePatternFile(field, fifo, {}); }),
+              "Cannot write pattern file \"" + fifo +
+                  "\": it is a FIFO that no program reads from");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 

@@ -1,8 +1,10 @@
 // Helpers for the pattern tests: an engine's live cells as a sorted set read
-// through the universe interface, moved or normalised for comparison.
+// through the universe interface, moved or normalised for comparison, and
+// the message of the error a read or save raises.
 #pragma once
 
 #include "BlockUniverse.h"
+#include "Common.h"
 #include "LifeUniverse.h"
 #include "PatternNotes.h"
 #include "TempFolder.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 
 using TCellSet = std::set<std::pair<int64_t, int64_t>>; // (x, y)
@@ -41,6 +44,17 @@ inline TCellSet Normalised(const TCellSet& Cells) {
         top = std::min(top, y);
     }
     return Shifted(Cells, -left, -top);
+}
+
+// The message of the error of type TError that Action raises, or "no error"
+// where it raises none; an error of another type escapes and fails the test.
+template <typename TError = TQuorvanError, typename TAction> std::string ErrorOf(TAction Action) {
+    try {
+        Action();
+    } catch (const TError& Error) {
+        return Error.what();
+    }
+    return "no error";
 }
 
 // Notes that give only the generation, as a save of a drawn pattern has.

@@ -97,14 +97,9 @@ TEST(TextGridReader, PositionsPastTheBoardEdgeAreRefused) {
     LoadFromTextFile(field, folder.Write("edge.txt", "**"), 2147483646, 0);
     EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, 0}, {2147483647, 0}}));
     const std::string path = folder.Write("past.txt", "**");
-    try {
-        LoadFromTextFile(field, path, 2147483647, 0);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read pattern file \"" + path +
-                      "\": the pattern reaches beyond the board's 32-bit coordinates");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromTextFile(field, path, 2147483647, 0); }),
+              "Cannot read pattern file \"" + path +
+                  "\": the pattern reaches beyond the board's 32-bit coordinates");
     EXPECT_EQ(LiveCells(field), (TCellSet{{2147483646, 0}, {2147483647, 0}}));
 }
 
@@ -113,13 +108,8 @@ TEST(TextGridReader, MissingFileNamesTheFile) {
     TBlockUniverse field;
     field.SetCell(0, 0, 1);
     const std::string path = folder.Path("absent.txt");
-    try {
-        LoadFromTextFile(field, path, 0, 0);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read pattern file \"" + path + "\": No such file or directory");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromTextFile(field, path, 0, 0); }),
+              "Cannot read pattern file \"" + path + "\": No such file or directory");
     // A failed read leaves the field as it was.
     EXPECT_EQ(LiveCells(field), (TCellSet{{0, 0}}));
 }
@@ -131,15 +121,10 @@ TEST(TextGridReader, RefusesMoreBlockRowsThanTheFieldHolds) {
     for (int band = 0; band < MassLimit + 1; ++band)
         content += "*" + std::string(BlockSize, '\r');
     const std::string path = folder.Write("tall.txt", content);
-    try {
-        LoadFromTextFile(field, path, 0, 0);
-        FAIL() << "no error";
-    } catch (const TQuorvanError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read pattern file \"" + path +
-                      "\": the pattern is too tall for the field: it needs 8091 block rows of "
-                      "128 cells, at most 8090 fit");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadFromTextFile(field, path, 0, 0); }),
+              "Cannot read pattern file \"" + path +
+                  "\": the pattern is too tall for the field: it needs 8091 block rows of "
+                  "128 cells, at most 8090 fit");
     EXPECT_EQ(field.Population(), 0u);
 }
 
