@@ -533,18 +533,8 @@ void TEngineRun::StartAuto() {
 }
 
 void TEngineRun::OpenWithHash(TEngineChoice& Choice) {
-    const double start = ThreadSeconds();
-    try {
-        FieldToUniverse(FBlock.Field(), FUniverse);
-    } catch (const TQuorvanError&) {
-        Choice.StepStopped(ThreadSeconds() - start,
-                           "the field did not fit HashLife's memory budget");
-        Choice.EnteredBlock(0);
-        return;
-    }
-    FInUniverse = true;
-    EnterHash(Choice, ThreadSeconds() - start);
-    Switched(leHash, Choice.Reason());
+    if (const std::optional<double> seconds = FieldIntoHash(Choice))
+        TakeUpHash(Choice, *seconds);
 }
 
 void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
@@ -563,22 +553,34 @@ void TEngineRun::AutoBlockSlice(TEngineChoice& Choice) {
     if (FDone >= FUntil ||
         !Choice.WantsHash(FDone, static_cast<double>(blocks) * FConvertSecondsPerBlock))
         return;
+    const std::optional<double> seconds = FieldIntoHash(Choice);
+    if (!seconds)
+        return;
+    // Small patterns show the fixed costs rather than those per block.
+    if (blocks >= MeasuredConversionBlocks)
+        FConvertSecondsPerBlock = *seconds / static_cast<double>(blocks);
+    TakeUpHash(Choice, *seconds);
+}
+
+// The block field copied into HashLife's universe, and the seconds it took;
+// none when it does not fit HashLife's memory budget, and then the block
+// engine keeps the run.
+std::optional<double> TEngineRun::FieldIntoHash(TEngineChoice& Choice) {
     const double start = ThreadSeconds();
     try {
         FieldToUniverse(FBlock.Field(), FUniverse);
     } catch (const TQuorvanError&) {
-        // The field does not fit HashLife's memory budget: it stays with the block engine.
         Choice.StepStopped(ThreadSeconds() - start,
                            "the field did not fit HashLife's memory budget");
         Choice.EnteredBlock(0);
-        return;
+        return std::nullopt;
     }
-    const double seconds = ThreadSeconds() - start;
-    // Small patterns show the fixed costs rather than those per block.
-    if (blocks >= MeasuredConversionBlocks)
-        FConvertSecondsPerBlock = seconds / static_cast<double>(blocks);
+    return ThreadSeconds() - start;
+}
+
+void TEngineRun::TakeUpHash(TEngineChoice& Choice, double ConvertSeconds) {
     FInUniverse = true;
-    EnterHash(Choice, seconds);
+    EnterHash(Choice, ConvertSeconds);
     Switched(leHash, Choice.Reason());
 }
 

@@ -198,6 +198,8 @@ private:
     void StartAuto();
     void OpenWithHash(TEngineChoice& Choice);
     void AutoBlockSlice(TEngineChoice& Choice);
+    std::optional<double> FieldIntoHash(TEngineChoice& Choice);
+    void TakeUpHash(TEngineChoice& Choice, double ConvertSeconds);
     void EnterHash(TEngineChoice& Choice, double ConvertSeconds);
     bool AutoHashStep(TEngineChoice& Choice);
     void GiveWay(TEngineChoice& Choice);
