@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,19 @@ private:
     int32_t FThreads;
     double FThread;
     double FProcess;
+};
+
+// Field holds Value for as long as the scope lasts, and its empty value
+// after, however the scope is left.
+template <typename T> class TSetWhile {
+public:
+    TSetWhile(T& Field, T Value) : FField(Field) { FField = std::move(Value); }
+    ~TSetWhile() { FField = T(); }
+    TSetWhile(const TSetWhile&) = delete;
+    TSetWhile& operator=(const TSetWhile&) = delete;
+
+private:
+    T& FField;
 };
 
 int64_t Power(int Exponent) {
@@ -274,14 +288,8 @@ bool TEngineRun::Paused() const {
 
 void TEngineRun::Run(int64_t Generations, const std::function<void(int64_t Done)>& Progress) {
     Begin(Generations);
-    FProgress = &Progress;
-    try {
-        RunTo(Generations);
-    } catch (...) {
-        FProgress = nullptr;
-        throw;
-    }
-    FProgress = nullptr;
+    const TSetWhile progress(FProgress, &Progress);
+    RunTo(Generations);
 }
 
 void TEngineRun::SetGeneration(int64_t Generation) {
@@ -292,15 +300,11 @@ void TEngineRun::SetGeneration(int64_t Generation) {
 int64_t TEngineRun::Step(int64_t Generations, const TStepControl& Control) {
     if (Generations > std::numeric_limits<int64_t>::max() - Generation())
         throw TQuorvanError("The generation would pass 9223372036854775807");
-    SetCancel(Control.Cancelled);
+    const TSetWhile cancel(FCancel, Control.Cancelled);
     try {
         Run(Generations, Control.Progress);
     } catch (const TRunCancelled&) {
-    } catch (...) {
-        SetCancel(nullptr);
-        throw;
     }
-    SetCancel(nullptr);
     return Done();
 }
 
@@ -326,21 +330,15 @@ int64_t TEngineRun::RunTo(int64_t Until, const std::function<bool()>& Pause) {
     FChanged = false;
     FCancelled = false;
     FTarget = std::clamp<int64_t>(Until - FBase, FDone, FUntil);
-    FPause = &Pause;
-    try {
-        if (!FStarted) {
-            FStarted = true;
-            Report();
-            if (FUntil > 0)
-                Start();
-        }
-        for (bool first = true; FDone < FTarget && (first || !Paused()); first = false)
-            RunPart();
-    } catch (...) {
-        FPause = nullptr;
-        throw;
+    const TSetWhile pause(FPause, &Pause);
+    if (!FStarted) {
+        FStarted = true;
+        Report();
+        if (FUntil > 0)
+            Start();
     }
-    FPause = nullptr;
+    for (bool first = true; FDone < FTarget && (first || !Paused()); first = false)
+        RunPart();
     return Done();
 }
 
