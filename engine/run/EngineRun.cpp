@@ -201,36 +201,30 @@ const TLifeCells& TEngineRun::Cells() const {
     return FBlock;
 }
 
+TLifeCells& TEngineRun::Cells() {
+    if (FInUniverse)
+        return FUniverse;
+    return FBlock;
+}
+
 void TEngineRun::SetCell(int64_t X, int64_t Y, bool Live) {
     FChanged = true;
-    if (FInUniverse)
-        FUniverse.SetCell(X, Y, Live);
-    else
-        FBlock.SetCell(X, Y, Live);
+    Cells().SetCell(X, Y, Live);
 }
 
 void TEngineRun::SetRun(int64_t X, int64_t Y, int64_t Length, bool Live) {
     FChanged = true;
-    if (FInUniverse)
-        FUniverse.SetRun(X, Y, Length, Live);
-    else
-        FBlock.SetRun(X, Y, Length, Live);
+    Cells().SetRun(X, Y, Length, Live);
 }
 
 void TEngineRun::ClearWithin(const TCellArea& Area) {
     FChanged = true;
-    if (FInUniverse)
-        FUniverse.ClearWithin(Area);
-    else
-        FBlock.ClearWithin(Area);
+    Cells().ClearWithin(Area);
 }
 
 void TEngineRun::SetRowBitsWithin(const TCellArea& Area, const TRowBitsSource& Fill) {
     FChanged = true;
-    if (FInUniverse)
-        FUniverse.SetRowBitsWithin(Area, Fill);
-    else
-        FBlock.SetRowBitsWithin(Area, Fill);
+    Cells().SetRowBitsWithin(Area, Fill);
 }
 
 // An empty pattern goes back to the field, where editing begins.

@@ -185,7 +185,9 @@ private:
         double Seconds;
     };
 
+    // The engine that holds the pattern now.
     const TLifeCells& Cells() const;
+    TLifeCells& Cells();
     // Whether HashLife takes a read pattern the field's shape cannot hold.
     bool UniverseTakesOverflow() const { return !FRule.Grid().Bounded(); }
     // Whether the field's shape holds the pattern; else HashLife takes it.
